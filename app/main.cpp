@@ -1,0 +1,63 @@
+// Kotopal: an assistant for writing the remarks of pupils' report cards.
+#include "classsheet/FrmHiper.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "help/UsageWindow.h"
+#include "help/frmAbout.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "platform/Services.h"
+#include "platform/SystemLauncher.h"
+#include "platform/Translations.h"
+#include "platform/core/AppFolder.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/SingleInstance.h"
+#include "shell/Assets.h"
+#include "shell/Formdai.h"
+#include "shell/Workbench.h"
+
+#include <QApplication>
+#include <QIcon>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Kotopal"_s);
+    QApplication::setOrganizationName(u"Kotopal"_s);
+    // The start window closes before the work screens open: the program ends only when an
+    // exit command has closed every window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installJapaneseTranslations(app);
+    initAssets();
+    QApplication::setWindowIcon(QIcon(u":/kotopal/icon.svg"_s));
+
+    MessageBoxDialogs dialogs;
+    SystemClipboard clipboard;
+    QSettingsStore settings;
+    SystemLauncher launcher;
+    SystemClock clock;
+    QtFileDialogs fileDialogs;
+    Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs,
+                      resolveAppFolder(QApplication::applicationDirPath())};
+
+    Workbench::Factories factories;
+    factories.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
+    factories.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
+    factories.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
+    factories.usageWindow = createUsageWindow;
+    factories.about = createAboutBox;
+
+    Workbench bench(services, std::move(factories));
+    QObject::connect(&bench, &Workbench::finished, &app, &QCoreApplication::quit);
+
+    SingleInstance instance;
+    Formdai start(services, instance, [&bench] { bench.startFromOk(); });
+    if (!start.Form_Load())
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,83 @@
+// Message boxes on QMessageBox.
+#include "platform/Dialogs.h"
+
+#include "platform/core/Product.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None: return QMessageBox::NoIcon;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Warning:
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void prepare(QMessageBox &box, const QString &title, const QString &text, MessageIcon icon)
+{
+    box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    box.setText(displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(qtIcon(icon));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+} // namespace
+
+QString displayText(const QString &text)
+{
+    QString t = text;
+    t.replace(u"\r\n"_s, u"\n"_s);
+    t.replace(u"\n\r"_s, u"\n"_s);
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+void MessageBoxDialogs::inform(QWidget *parent, const QString &title, const QString &text,
+                               MessageIcon icon)
+{
+    QMessageBox box(parent);
+    prepare(box, title, text, icon);
+    box.addButton(u"OK"_s, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool MessageBoxDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text,
+                                 MessageIcon icon)
+{
+    QMessageBox box(parent);
+    prepare(box, title, text, icon);
+    QPushButton *yes = box.addButton(u"はい(&Y)"_s, QMessageBox::YesRole);
+    QPushButton *no = box.addButton(u"いいえ(&N)"_s, QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool MessageBoxDialogs::askRetryCancel(QWidget *parent, const QString &title,
+                                       const QString &text, MessageIcon icon)
+{
+    QMessageBox box(parent);
+    prepare(box, title, text, icon);
+    QPushButton *retry = box.addButton(u"再試行(&R)"_s, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == retry;
+}
+
+} // namespace kotopal

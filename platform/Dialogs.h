@@ -1,0 +1,40 @@
+// Message boxes. Every window asks through this interface, so tests can script the answers.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kotopal {
+
+enum class MessageIcon { None, Question, Warning, Exclamation, Information, Critical };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // An OK box. An empty title means the application title "Kotopal".
+    virtual void inform(QWidget *parent, const QString &title, const QString &text,
+                        MessageIcon icon = MessageIcon::None) = 0;
+    // Yes/No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text,
+                          MessageIcon icon = MessageIcon::Question) = 0;
+    // Retry/Cancel; true for Retry.
+    virtual bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
+                                MessageIcon icon = MessageIcon::Exclamation) = 0;
+};
+
+// QMessageBox with Japanese button texts and the application title.
+class MessageBoxDialogs final : public Dialogs {
+public:
+    void inform(QWidget *parent, const QString &title, const QString &text,
+                MessageIcon icon) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &text,
+                  MessageIcon icon) override;
+    bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
+                        MessageIcon icon) override;
+};
+
+// Line breaks as the message texts carry them (CR LF, LF CR, lone CR) shown as breaks.
+QString displayText(const QString &text);
+
+} // namespace kotopal

@@ -1,0 +1,61 @@
+// Example screen base.
+#include "shell/ExampleScreen.h"
+
+#include "platform/Accessible.h"
+#include "platform/Services.h"
+#include "shell/Workbench.h"
+#include "shell/core/Captions.h"
+
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+ExampleScreen::ExampleScreen(Workbench &bench, ScreenId id, QString captionPrefix)
+    : WorkScreen(bench, id), captionPrefix_(std::move(captionPrefix))
+{
+    Text1 = named(new TextBox(body()), u"Text1"_s, u"所見例文"_s);
+    Text2 = named(new TextBox(body()), u"Text2"_s, u"コピーバッファ"_s);
+    Text2->hide();
+    Text4 = named(new TextBox(body()), u"Text4"_s, u"所見ストック"_s);
+    Text4->setReadOnly(true);
+    Text4->setCaretToEndOnFocusOut(true);
+    Text4->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2 = named(new QLabel(body()), u"Label2"_s, u"簡易ナビ"_s);
+    Label2->setWordWrap(true);
+    Timer1.setInterval(60000);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+ExampleScreen &ExampleScreen::other() const
+{
+    return screenId() == ScreenId::Form1 ? bench().form2() : bench().form1();
+}
+
+void ExampleScreen::setCaptionFromClock()
+{
+    setWindowTitle(captionPrefix_ + captionDate(services().clock.today()));
+}
+
+void ExampleScreen::Timer1_Timer()
+{
+    setCaptionFromClock();
+}
+
+void ExampleScreen::buildMenus(const QString &switchCaption,
+                               const QList<std::pair<QString, QString>> &switches)
+{
+    addExitMenu(u"mnuEXIT"_s);
+    addHiddenEditMenu();
+    addSwitchMenu(switchCaption, switches);
+    addMinimiseMenu();
+    addUsageMenu();
+    addAboutMenu(u"バージョン情報(&A)"_s);
+    mnuload = addCommandMenu(u"mnuload"_s, u"保存所見を開く(&F)"_s);
+    connect(mnuload, &QAction::triggered, this, [this] { bench().openSavedRemarkPicker(); });
+    addExitMenu(u"mnuEXIT2"_s);
+}
+
+} // namespace kotopal

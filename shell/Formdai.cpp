@@ -1,0 +1,107 @@
+// The start window.
+#include "shell/Formdai.h"
+
+#include "platform/Accessible.h"
+#include "platform/Services.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/Twips.h"
+#include "shell/Assets.h"
+#include "shell/core/Captions.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+constexpr int kWidth = 4590, kHeight = 4620;
+constexpr int kButtonTop = 4080, kButtonWidth = 1125, kButtonHeight = 405;
+
+QPixmap startPicture(QSize size, qreal dpr)
+{
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::white);
+    initAssets();
+    QSvgRenderer svg(u":/kotopal/start.svg"_s);
+    QPainter p(&pm);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+} // namespace
+
+Formdai::Formdai(Services &services, SingleInstance &instance, std::function<void()> onOk)
+    : services_(services), instance_(instance), onOk_(std::move(onOk))
+{
+    setObjectName(u"Formdai"_s);
+    setAccessibleName(u"Kotopal"_s);
+    setWindowTitle(u"Kotopal"_s);
+    // No border, no taskbar entry, above every other window.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+
+    Image1 = named(new QLabel(this), u"Image1"_s, u"Kotopal 所見作成支援"_s);
+    Image1->setGeometry(twipsRect(0, 0, 4575, 4635));
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setLineWidth(1);
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    Image1->setPixmap(startPicture(Image1->size(), dpr));
+
+    Command1 = named(new QPushButton(u"OK"_s, this), u"Command1"_s, u"OK"_s);
+    QFont f = Command1->font();
+    f.setPointSizeF(13.5);
+    f.setBold(true);
+    Command1->setFont(f);
+    Command1->setGeometry(twipsRect(leftTwips_, kButtonTop, kButtonWidth, kButtonHeight));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+bool Formdai::Form_Load()
+{
+    Timer1.start();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+    bounceStep_ = 21;
+    if (!instance_.acquire()) {
+        services_.dialogs.inform(
+            this, QString(),
+            u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s,
+            MessageIcon::None);
+        Timer1.stop();
+        close();
+        return false;
+    }
+    show();
+    raise();
+    activateWindow();
+    Command1->setFocus();
+    return true;
+}
+
+void Formdai::Command1_Click()
+{
+    Timer1.stop();
+    close();
+    if (onOk_)
+        onOk_();
+}
+
+void Formdai::Timer1_Timer()
+{
+    bounceStep_ = kotopal::bounceStep(leftTwips_, kButtonWidth, kWidth, bounceStep_);
+    leftTwips_ += bounceStep_;
+    Command1->setGeometry(twipsRect(leftTwips_, kButtonTop, kButtonWidth, kButtonHeight));
+}
+
+} // namespace kotopal

@@ -1,0 +1,41 @@
+// The start window: the program's picture and the bouncing OK button.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace kotopal {
+
+class SingleInstance;
+struct Services;
+
+class Formdai : public QWidget {
+    Q_OBJECT
+public:
+    // `onOk` runs the rest of the start-up after the window has closed.
+    Formdai(Services &services, SingleInstance &instance, std::function<void()> onOk);
+
+    // Centres the window and makes it topmost; refuses a second copy. Returns false when
+    // the program must end (another copy is running).
+    bool Form_Load();
+    void Command1_Click();
+    void Timer1_Timer();
+
+    QLabel *Image1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QTimer Timer1;
+    int bounceStep() const { return bounceStep_; }
+    int buttonLeftTwips() const { return leftTwips_; }
+
+private:
+    Services &services_;
+    SingleInstance &instance_;
+    std::function<void()> onOk_;
+    int bounceStep_ = 21;
+    int leftTwips_ = 1680;
+};
+
+} // namespace kotopal

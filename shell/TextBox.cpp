@@ -1,0 +1,111 @@
+// Text boxes of the screens.
+#include "shell/TextBox.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+
+namespace kotopal {
+
+TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setKeepSelectionVisible(true);
+    setTabChangesFocus(false);
+}
+
+void TextBox::setKeepSelectionVisible(bool on)
+{
+    QPalette p = palette();
+    const QPalette defaults;
+    const QPalette::ColorGroup from = on ? QPalette::Active : QPalette::Inactive;
+    p.setColor(QPalette::Inactive, QPalette::Highlight, defaults.color(from, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               defaults.color(from, QPalette::HighlightedText));
+    setPalette(p);
+}
+
+void TextBox::setText(const QString &text)
+{
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+}
+
+qsizetype TextBox::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+qsizetype TextBox::selLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+QString TextBox::selText() const
+{
+    QString s = textCursor().selectedText();
+    // QTextCursor marks line breaks of a selection with U+2029.
+    s.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    s.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return s;
+}
+
+void TextBox::setSelection(qsizetype start, qsizetype length)
+{
+    QTextCursor c = textCursor();
+    const qsizetype end = document()->characterCount() - 1;
+    c.setPosition(int(qBound<qsizetype>(qsizetype(0), start, end)));
+    c.setPosition(int(qBound<qsizetype>(qsizetype(0), start + length, end)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TextBox::collapseSelection()
+{
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    setTextCursor(c);
+}
+
+void TextBox::insertAtCaret(const QString &text)
+{
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+}
+
+void TextBox::moveCaretToEnd()
+{
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::End);
+    setTextCursor(c);
+}
+
+void TextBox::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    // A context menu or a message box taking the focus for a moment is no leaving.
+    if (caretToEnd_ && e->reason() != Qt::PopupFocusReason)
+        moveCaretToEnd();
+    Q_EMIT focusLost();
+}
+
+void TextBox::mousePressEvent(QMouseEvent *e)
+{
+    QPlainTextEdit::mousePressEvent(e);
+    Q_EMIT mousePressed(e->button());
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QPlainTextEdit::mouseReleaseEvent(e);
+    Q_EMIT mouseReleased(e->button());
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+}
+
+} // namespace kotopal

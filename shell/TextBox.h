@@ -1,0 +1,45 @@
+// A multi-line text box as the screens use it: a plain text edit whose selection stays
+// visible without the focus, that can move its caret to the end when it loses the focus,
+// and that reports mouse-ups.
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace kotopal {
+
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    // Replaces the whole text; the caret goes to the start, as when a program sets a box.
+    void setText(const QString &text);
+    qsizetype selStart() const;
+    qsizetype selLength() const;
+    QString selText() const;
+    void setSelection(qsizetype start, qsizetype length);
+    void collapseSelection();
+    // Inserts at the caret, replacing the selection; the caret ends after the text.
+    void insertAtCaret(const QString &text);
+    void moveCaretToEnd();
+
+    void setCaretToEndOnFocusOut(bool on) { caretToEnd_ = on; }
+    void setKeepSelectionVisible(bool on);
+
+Q_SIGNALS:
+    void mouseReleased(Qt::MouseButton button);
+    void mousePressed(Qt::MouseButton button);
+    void focusLost();
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    bool caretToEnd_ = false;
+};
+
+} // namespace kotopal

@@ -1,0 +1,74 @@
+// What the three work screens share: the selected-remark box, the hidden edit menu whose
+// keys win over the text boxes' own, the exit on the window system's close, fmypath.
+#pragma once
+
+#include "shell/TextBox.h"
+#include "shell/core/ProgramState.h"
+
+#include <QMainWindow>
+
+class QMenu;
+class QAction;
+class QPushButton;
+
+namespace kotopal {
+
+class Workbench;
+struct Services;
+
+class WorkScreen : public QMainWindow {
+    Q_OBJECT
+public:
+    WorkScreen(Workbench &bench, ScreenId id);
+    ~WorkScreen() override;
+
+    ScreenId screenId() const { return id_; }
+    Workbench &bench() const { return bench_; }
+    Services &services() const;
+
+    // The window's load: runs once, after construction, before the screen is first shown.
+    virtual void Form_Load() {}
+    // Makes the application folder current and returns it.
+    QString fmypath();
+
+    TextBox *Text3 = nullptr; // selected-remark box
+    // The area under the menu bar that holds the controls at their design positions.
+    QWidget *body() const { return body_; }
+    // Sizes the screen so that its area under the menu bar is `width` x `height` twips.
+    void setBodySizeTwips(int width, int height);
+
+    // The hidden "編集(&E)" menu. Subclasses give the items their work.
+    QMenu *mnuEDIT = nullptr;
+    QAction *mnuCUT = nullptr;
+    QAction *mnuCOPY = nullptr;
+    QAction *mnuPASTE = nullptr;
+    virtual void mnuCUT_Click() {}
+    virtual void mnuCOPY_Click() {}
+    virtual void mnuPASTE_Click() {}
+
+    // Set by the workbench while the program ends: closing is then allowed.
+    void allowClose() { closing_ = true; }
+
+protected:
+    // Builders for the menu bar, in the order each screen lays it out.
+    QAction *addCommandMenu(const QString &designName, const QString &caption);
+    QMenu *addHiddenEditMenu();
+    QMenu *addSwitchMenu(const QString &caption, const QList<std::pair<QString, QString>> &items);
+    void addExitMenu(const QString &designName);
+    void addMinimiseMenu();
+    void addUsageMenu();
+    void addAboutMenu(const QString &caption);
+    // A button that runs the switch of the table row named `designName`.
+    QPushButton *makeSwitchButton(const QString &designName, const QString &caption);
+
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Workbench &bench_;
+    ScreenId id_;
+    QWidget *body_ = nullptr;
+    bool closing_ = false;
+};
+
+} // namespace kotopal

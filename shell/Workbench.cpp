@@ -1,0 +1,279 @@
+// The program-wide object of the work screens.
+#include "shell/Workbench.h"
+
+#include "platform/core/AppFolder.h"
+#include "shell/ExampleScreen.h"
+#include "shell/WorkScreen.h"
+#include "shell/core/SwitchTable.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+Workbench::Workbench(Services &services, Factories factories)
+    : services_(services), factories_(std::move(factories))
+{
+}
+
+Workbench::~Workbench()
+{
+    for (QPointer<QWidget> &w : usage_)
+        delete w.data();
+    delete about_.data();
+    for (QPointer<QWidget> &w : others_)
+        delete w.data();
+    delete frmHiper_;
+    delete form2_;
+    delete form1_;
+}
+
+void Workbench::loadScreen(WorkScreen *screen)
+{
+    screen->Form_Load();
+}
+
+void Workbench::startFromOk()
+{
+    if (screensLoaded())
+        return;
+    form1_ = factories_.form1(*this);
+    loadScreen(form1_);
+    form2_ = factories_.form2(*this);
+    loadScreen(form2_);
+    frmHiper_ = factories_.frmHiper(*this);
+    loadScreen(frmHiper_);
+    frmHiper_->show();
+    if (factories_.usageWindow) {
+        usage_[int(ScreenId::FrmHiper)] = factories_.usageWindow(*this, ScreenId::FrmHiper);
+        if (QWidget *u = usage_[int(ScreenId::FrmHiper)])
+            u->show();
+    }
+    startupReminderTest();
+    QCursor::setPos(100, 100);
+}
+
+WorkScreen &Workbench::screen(ScreenId id) const
+{
+    switch (id) {
+    case ScreenId::Form1: return *form1_;
+    case ScreenId::Form2: return *form2_;
+    case ScreenId::FrmHiper: return *frmHiper_;
+    }
+    return *frmHiper_;
+}
+
+void Workbench::runSwitch(ScreenId from, const QString &control)
+{
+    const SwitchRow *row = findSwitch(from, control);
+    if (!row || !screensLoaded())
+        return;
+    WorkScreen &source = screen(row->from);
+    WorkScreen &target = screen(row->to);
+    for (SwitchStep step : row->steps) {
+        switch (step) {
+        case SwitchStep::HideSource:
+            source.hide();
+            break;
+        case SwitchStep::Mirror: {
+            const QString text = source.Text3->text();
+            for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+                if (id != row->from)
+                    screen(id).Text3->setText(text);
+            }
+            break;
+        }
+        case SwitchStep::ResetHints:
+            state_.hintTopic = 0;
+            state_.hintStep = 0;
+            break;
+        case SwitchStep::StopHintTimer:
+            form1_->stopHintRotation();
+            break;
+        case SwitchStep::ShowTargetUsage:
+            if (QWidget *u = usage_[int(row->to)])
+                u->show();
+            break;
+        case SwitchStep::HideSourceUsage:
+            if (QWidget *u = usage_[int(row->from)])
+                u->hide();
+            break;
+        case SwitchStep::ShowTarget:
+            target.show();
+            target.raise();
+            target.activateWindow();
+            break;
+        case SwitchStep::EntryReminder:
+            entryReminderTest();
+            break;
+        }
+    }
+}
+
+void Workbench::minimise(ScreenId id)
+{
+    WorkScreen &s = screen(id);
+    s.showMinimized();
+    if (s.isMinimized()) {
+        if (QWidget *u = usage_[int(id)])
+            u->showMinimized();
+    }
+}
+
+void Workbench::exitCommand(ScreenId id)
+{
+    QString question;
+    int flag = 0;
+    if (id == ScreenId::FrmHiper) {
+        question = u"保存していないデータがあれば消失します。　終了しますか？"_s;
+        flag = 1;
+    } else {
+        const bool stockHasData = !static_cast<ExampleScreen &>(screen(id)).Text4->text().isEmpty();
+        question = stockHasData ? u"「 所見ストック 」にデータがあります。終了しますか？"_s
+                                : u"終了しますか？"_s;
+    }
+    const bool yes = services_.dialogs.askYesNo(&screen(id), QString(), question,
+                                                MessageIcon::Question);
+    bool ended = false;
+    if (yes)
+        ended = closeEverything();
+    writeReminderFlag(services_.settings, flag);
+    if (ended)
+        Q_EMIT finished();
+}
+
+bool Workbench::closeEverything()
+{
+    // Windows that may refuse (the editor with unsaved work) are asked first, so that a
+    // refusal leaves the work screens standing and the program is never left without one.
+    QList<QWidget *> others;
+    for (const QPointer<QWidget> &w : others_) {
+        if (w)
+            others.append(w);
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == form1_ || w == form2_ || w == frmHiper_ || others.contains(w))
+            continue;
+        if (w->isVisible() && !w->inherits("QMenu"))
+            others.append(w);
+    }
+    for (QWidget *w : others) {
+        if (!w->close())
+            return false;
+    }
+    for (QPointer<QWidget> &u : usage_) {
+        if (u)
+            u->close();
+    }
+    if (about_)
+        about_->close();
+    for (WorkScreen *s : {static_cast<WorkScreen *>(form1_), static_cast<WorkScreen *>(form2_),
+                          frmHiper_}) {
+        s->allowClose();
+        s->close();
+    }
+    return true;
+}
+
+void Workbench::openUsageWindow(ScreenId id)
+{
+    if (usage_[int(id)]) {
+        const QString first = id == ScreenId::Form2
+            ? u"「使い方」は、起動中か、または最小化されています。"_s
+            : u"「使い方」は起動中か、または最小化されています。"_s;
+        services_.dialogs.inform(&screen(id), QString(),
+                                 first + u"\n\r"_s + u"タスクバーに見あたりませんか。"_s,
+                                 MessageIcon::None);
+        return;
+    }
+    if (!factories_.usageWindow)
+        return;
+    QWidget *u = factories_.usageWindow(*this, id);
+    usage_[int(id)] = u;
+    if (!u)
+        return;
+    u->show();
+    if (id != ScreenId::FrmHiper) {
+        screen(id).activateWindow();
+        screen(id).raise();
+    }
+}
+
+QWidget *Workbench::usageWindow(ScreenId id) const
+{
+    return usage_[int(id)];
+}
+
+void Workbench::usageWindowClosed(ScreenId id)
+{
+    usage_[int(id)] = nullptr;
+}
+
+void Workbench::openAbout()
+{
+    if (!about_ && factories_.about)
+        about_ = factories_.about(*this);
+    if (about_) {
+        about_->show();
+        about_->raise();
+        about_->activateWindow();
+    }
+}
+
+void Workbench::openClassRemarkPicker()
+{
+    if (factories_.openClassRemarkPicker)
+        factories_.openClassRemarkPicker(*this);
+}
+
+void Workbench::openSavedRemarkPicker()
+{
+    if (factories_.openSavedRemarkPicker)
+        factories_.openSavedRemarkPicker(*this);
+}
+
+void Workbench::registerWindow(QWidget *window)
+{
+    others_.removeAll(nullptr);
+    if (window && !others_.contains(window))
+        others_.append(window);
+}
+
+bool Workbench::lastSavePointerExists() const
+{
+    return QFileInfo::exists(appFile(services_.appFolder, u"ydata.dtt"_s));
+}
+
+void Workbench::showContinueReminder()
+{
+    services_.dialogs.inform(
+        screensLoaded() ? &frmHiper() : nullptr, u"ご注意！"_s,
+        u"前回の所見作成の続きをする場合は、\r\n\r\n必ず右上の　「作成データの読み込み」　から、\r\n\r\n前回の保存データを読み込んで始めて下さい！　"_s,
+        MessageIcon::None);
+}
+
+void Workbench::startupReminderTest()
+{
+    if (!lastSavePointerExists())
+        return;
+    if (readReminderFlag(services_.settings) == 1) {
+        writeReminderFlag(services_.settings, 1);
+        showContinueReminder();
+    }
+}
+
+void Workbench::entryReminderTest()
+{
+    if (!lastSavePointerExists())
+        return;
+    if (readReminderFlag(services_.settings) == 0) {
+        writeReminderFlag(services_.settings, 1);
+        showContinueReminder();
+    }
+}
+
+} // namespace kotopal

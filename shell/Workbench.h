@@ -1,0 +1,94 @@
+// Owns the three work screens and the program-wide values; runs the screen switches, the
+// minimise and exit commands, the continue reminder, and opens the usage windows and the
+// About box. Every screen reaches the others' boxes through it.
+#pragma once
+
+#include "platform/Services.h"
+#include "shell/core/ProgramState.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace kotopal {
+
+class WorkScreen;
+class ExampleScreen;
+
+class Workbench : public QObject {
+    Q_OBJECT
+public:
+    // The windows of the other folders, given by main (or by a test).
+    struct Factories {
+        std::function<ExampleScreen *(Workbench &)> form1;
+        std::function<ExampleScreen *(Workbench &)> form2;
+        std::function<WorkScreen *(Workbench &)> frmHiper;
+        std::function<QWidget *(Workbench &, ScreenId)> usageWindow; // Frmsetu, Frmsetu2, Frmsetu3
+        std::function<QWidget *(Workbench &)> about;                 // frmAbout
+        std::function<void(Workbench &)> openClassRemarkPicker;       // allsyoken
+        std::function<void(Workbench &)> openSavedRemarkPicker;       // exported stock files
+    };
+
+    Workbench(Services &services, Factories factories);
+    ~Workbench() override;
+
+    Services &services() const { return services_; }
+    ProgramState &state() { return state_; }
+
+    // The OK of the start window: loads ① and ② hidden, shows ③ and its usage window,
+    // runs the start-up reminder test and moves the pointer.
+    void startFromOk();
+    bool screensLoaded() const { return form1_ != nullptr; }
+
+    ExampleScreen &form1() const { return *form1_; }
+    ExampleScreen &form2() const { return *form2_; }
+    WorkScreen &frmHiper() const { return *frmHiper_; }
+    WorkScreen &screen(ScreenId id) const;
+
+    // Runs the switch of `control` on screen `from` (a row of the switch table).
+    void runSwitch(ScreenId from, const QString &control);
+    void minimise(ScreenId id);
+    void exitCommand(ScreenId id);
+
+    // The "使い方(&S)" menu of a screen.
+    void openUsageWindow(ScreenId id);
+    QWidget *usageWindow(ScreenId id) const;
+    // Usage windows close themselves; this lets the workbench forget them.
+    void usageWindowClosed(ScreenId id);
+    void openAbout();
+    QWidget *aboutBox() const { return about_; }
+    void openClassRemarkPicker();
+    void openSavedRemarkPicker();
+
+    // Windows opened from the screens (dialogs, the editor) that the exit must close first.
+    void registerWindow(QWidget *window);
+
+    // The continue reminder: the test at start-up and the one on entry to screen ③.
+    void startupReminderTest();
+    void entryReminderTest();
+    void showContinueReminder();
+    bool lastSavePointerExists() const;
+
+Q_SIGNALS:
+    // Every window has closed after an exit command: the program ends.
+    void finished();
+
+private:
+    void loadScreen(WorkScreen *screen);
+    bool closeEverything();
+
+    Services &services_;
+    Factories factories_;
+    ProgramState state_;
+    ExampleScreen *form1_ = nullptr;
+    ExampleScreen *form2_ = nullptr;
+    WorkScreen *frmHiper_ = nullptr;
+    QPointer<QWidget> usage_[3];
+    QPointer<QWidget> about_;
+    QList<QPointer<QWidget>> others_;
+};
+
+} // namespace kotopal

@@ -1,0 +1,19 @@
+// The values that belong to no single screen; one copy for the whole program.
+#pragma once
+
+#include <QString>
+
+namespace kotopal {
+
+enum class ScreenId { Form1 = 0, Form2 = 1, FrmHiper = 2 };
+
+struct ProgramState {
+    // Number of the last stock entry. Kept wide: a long evening of copies never wraps.
+    qint64 copyCounter = 0;
+    int hintTopic = 0;  // subject index 0..9 last clicked on screen ①
+    int hintStep = 0;   // position 0..5 in that subject's tips
+    QString currentSetName;
+    QString viewerFilePath;
+};
+
+} // namespace kotopal

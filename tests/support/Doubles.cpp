@@ -1,0 +1,49 @@
+// Test doubles.
+#include "tests/support/Doubles.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal::test {
+
+void ScriptedDialogs::inform(QWidget *, const QString &title, const QString &text, MessageIcon icon)
+{
+    DialogCall c{DialogCall::Inform, title, text, icon};
+    calls.append(c);
+    if (onCall)
+        onCall(c);
+}
+
+bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text, MessageIcon icon)
+{
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon});
+}
+
+bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QString &text,
+                                     MessageIcon icon)
+{
+    return answer(DialogCall{DialogCall::RetryCancel, title, text, icon});
+}
+
+bool ScriptedDialogs::answer(DialogCall call)
+{
+    calls.append(call);
+    if (onCall)
+        onCall(call);
+    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const DialogCall &c : calls)
+        out.append(c.text);
+    return out;
+}
+
+TestEnv::TestEnv()
+    : clock(QDateTime(QDate(2009, 3, 5), QTime(10, 0))),
+      services{dialogs, clipboard, settings, launcher, clock, fileDialogs, folder.path()}
+{
+}
+
+} // namespace kotopal::test

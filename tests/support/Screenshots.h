@@ -1,0 +1,11 @@
+// Renders a window to PNG when KOTOPAL_SCREENSHOT_DIR is set (./test.sh sets it).
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kotopal::test {
+// Returns the file written, or empty when screenshots are off or the write failed.
+QString saveScreenshot(QWidget *window, const QString &name);
+}

@@ -15,6 +15,9 @@ namespace kotopal {
 namespace {
 bool folderIsWritable(const QString &folder)
 {
+    // Permission bits first: a folder installed read-only counts as such for every user.
+    if (!(QFileInfo(folder).permissions() & QFileDevice::WriteOwner))
+        return false;
     QTemporaryFile probe(folder + u"/.kotopal-write-test-XXXXXX"_s);
     return probe.open();
 }

@@ -72,13 +72,24 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     WriteResult r;
     const QFileInfo info(path);
-    // QSaveFile would replace a read-only file by renaming over it: refuse, as Windows does.
-    if (info.exists() && !info.isWritable()) {
+    // The permission bits decide, not access(): a read-only file or folder stays read-only
+    // for every user, as a read-only attribute does on Windows. (QSaveFile alone would
+    // rename over a read-only file.)
+    if (info.exists() && info.isDir()) {
+        r.error = u"同じ名前のフォルダーがあります。"_s;
+        return r;
+    }
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         r.error = u"ファイルは読み取り専用です。"_s;
         return r;
     }
-    if (info.exists() && info.isDir()) {
-        r.error = u"同じ名前のフォルダーがあります。"_s;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists()) {
+        r.error = u"保存先のフォルダーがありません。"_s;
+        return r;
+    }
+    if (!(folder.permissions() & QFileDevice::WriteOwner)) {
+        r.error = u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s;
         return r;
     }
     QSaveFile f(path);
@@ -95,6 +106,8 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
         r.error = f.errorString();
         return r;
     }
+    if (info.exists())
+        QFile::setPermissions(path, info.permissions());
     r.ok = true;
     return r;
 }

@@ -39,7 +39,8 @@ struct WriteResult {
     QString error; // the system's description of the failure, when !ok
 };
 
-// Replaces `path` with `bytes` atomically. A read-only file is not replaced.
+// Replaces `path` with `bytes` atomically. A file or folder without write permission (its
+// permission bits, whoever runs the program) is left alone and reported.
 WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);
 // Appends `bytes` to `path` (created when missing), also by atomic replacement.
 WriteResult appendFileAtomically(const QString &path, const QByteArray &bytes);

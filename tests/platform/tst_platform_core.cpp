@@ -1,0 +1,288 @@
+// Code page 932 conversion, the line reader and writer, atomic writes, the reminder flag and
+// the single-instance lock.
+#include "platform/core/AppFolder.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/core/MemorySettings.h"
+#include "tests/support/core/TempAppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+class TestPlatformCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void decode_data();
+    void decode();
+    void controlBytesRoundTrip();
+    void encodeReportsWhatCp932CannotHold_data();
+    void encodeReportsWhatCp932CannotHold();
+    void readLines_data();
+    void readLines();
+    void joinedTextSavesBackByteForByte_data();
+    void joinedTextSavesBackByteForByte();
+    void lineEndConversion();
+    void failedWritesLeaveTheOldFile();
+    void appendIsAtomicAndCreates();
+    void reminderFlag_data();
+    void reminderFlag();
+    void singleInstance();
+    void appFolderFallsBackToUserFolder();
+};
+
+void TestPlatformCore::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("invalid");
+    QTest::newRow("ascii backslash and tilde stay ascii") << QByteArray("a\\~") << u"a\\~"_s << 0;
+    QTest::newRow("kanji") << QByteArray("\x8a\xbf\x8e\x9a") << u"漢字"_s << 0;
+    QTest::newRow("NEC row 13 circled one") << QByteArray("\x87\x40") << u"①"_s << 0;
+    QTest::newRow("IBM extension kanji") << QByteArray("\xfb\xfc") << u"髙"_s << 0;
+    QTest::newRow("NEC-selected IBM kanji") << QByteArray("\xed\x40") << u"纊"_s << 0;
+    QTest::newRow("wave dash as Windows has it") << QByteArray("\x81\x60") << u"\uFF5E"_s << 0;
+    QTest::newRow("half-width katakana") << QByteArray("\xb1") << u"ｱ"_s << 0;
+    QTest::newRow("lone lead byte at end") << QByteArray("a\x82") << u"a\uFFFD"_s << 1;
+    QTest::newRow("undefined lead byte") << QByteArray("\xa0z") << u"\uFFFDz"_s << 1;
+}
+
+void TestPlatformCore::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(int, invalid);
+    const Cp932Decoded d = decodeCp932(bytes);
+    QCOMPARE(d.text, text);
+    QCOMPARE(d.invalidSequences, qsizetype(invalid));
+}
+
+void TestPlatformCore::controlBytesRoundTrip()
+{
+    // Windows maps every byte below 0x80 to the same code point; ICU swaps three of them.
+    QByteArray bytes;
+    for (int b = 0; b < 0x80; ++b)
+        bytes.append(char(b));
+    const Cp932Decoded d = decodeCp932(bytes);
+    QCOMPARE(d.text.size(), 0x80);
+    for (int b = 0; b < 0x80; ++b)
+        QCOMPARE(int(d.text.at(b).unicode()), b);
+    const Cp932Encoded e = encodeCp932(d.text);
+    QCOMPARE(e.bytes, bytes);
+    QVERIFY(e.unmappable.isEmpty());
+}
+
+void TestPlatformCore::encodeReportsWhatCp932CannotHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<char32_t>>("unmappable");
+    QTest::newRow("all representable") << u"よくできました①"_s << QByteArray("\x82\xe6\x82\xad\x82\xc5\x82\xab\x82\xdc\x82\xb5\x82\xbd\x87\x40")
+                                       << QList<char32_t>{};
+    QTest::newRow("emoji and surrogate-pair kanji") << u"a😀𠮷b😀"_s << QByteArray("a??b?")
+                                                    << QList<char32_t>{0x1F600, 0x20BB7};
+    QTest::newRow("characters ICU drops silently") << u"a\u200Bb\uFEFFc\u00ADd\uFE0Fe"_s
+                                                   << QByteArray("a?b?c?d?e")
+                                                   << QList<char32_t>{0x200B, 0xFEFF, 0x00AD, 0xFE0F};
+    QTest::newRow("wave dash and minus get Windows' look-alikes") << u"\u301C\u2212"_s
+                                                                  << QByteArray("\x81\x60\x81\x7c")
+                                                                  << QList<char32_t>{0x301C, 0x2212};
+}
+
+void TestPlatformCore::encodeReportsWhatCp932CannotHold()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<char32_t>, unmappable);
+    const Cp932Encoded e = encodeCp932(text);
+    QCOMPARE(e.bytes, bytes);
+    QCOMPARE(e.unmappable, unmappable);
+    QCOMPARE(cp932Unmappable(text), unmappable);
+    if (!unmappable.isEmpty())
+        QVERIFY(describeCharacters(unmappable).contains(QString::fromUcs4(&unmappable[0], 1)));
+}
+
+void TestPlatformCore::readLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("lastEnded");
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
+    QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s} << true;
+    QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s} << false;
+    QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\n") << QStringList{u"a"_s, u"b"_s} << true;
+    QTest::newRow("lone LF stays in the line") << QByteArray("a\nb\r\n") << QStringList{u"a\nb"_s} << true;
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx\r\n") << QStringList{u""_s, u""_s, u"x"_s} << true;
+    QTest::newRow("Japanese") << QByteArray("\x8d\x91\x8c\xea\r\n") << QStringList{u"国語"_s} << true;
+}
+
+void TestPlatformCore::readLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, lastEnded);
+    test::TempAppFolder folder;
+    QVERIFY(folder.write(u"f.txt"_s, bytes));
+    const ReadLinesResult r = kotopal::readLines(folder.file(u"f.txt"_s));
+    QVERIFY(r.ok);
+    QCOMPARE(r.lines, lines);
+    QCOMPARE(r.lastLineEnded, lastEnded);
+}
+
+void TestPlatformCore::joinedTextSavesBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("written by the program") << QByteArray("\x8d\x91\r\n\r\nb\r\n") << QByteArray("\x8d\x91\r\n\r\nb\r\n");
+    QTest::newRow("last line gains its CR LF") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR becomes CR LF") << QByteArray("a\rb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty file becomes CR LF") << QByteArray() << QByteArray("\r\n");
+}
+
+void TestPlatformCore::joinedTextSavesBackByteForByte()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    test::TempAppFolder folder;
+    QVERIFY(folder.write(u"x.dat"_s, before));
+    const ReadTextResult t = readJoinedText(folder.file(u"x.dat"_s));
+    QVERIFY(t.ok);
+    // Through the widget form and back, as a screen does.
+    const QString widget = toWidgetText(t.text);
+    QVERIFY(writeCp932Text(folder.file(u"x.dat"_s), toFileText(widget)).ok);
+    QCOMPARE(folder.read(u"x.dat"_s), after);
+    // A second load and save changes nothing any more.
+    const ReadTextResult again = readJoinedText(folder.file(u"x.dat"_s));
+    QVERIFY(writeCp932Text(folder.file(u"x.dat"_s), again.text).ok);
+    QCOMPARE(folder.read(u"x.dat"_s), after);
+}
+
+void TestPlatformCore::lineEndConversion()
+{
+    QCOMPARE(toWidgetText(u"a\r\nb\rc\nd"_s), u"a\nb\nc\nd"_s);
+    QCOMPARE(toFileText(u"a\nb\n"_s), u"a\r\nb\r\n"_s);
+    QCOMPARE(toFileText(toWidgetText(u"x\r\n\r\ny"_s)), u"x\r\n\r\ny"_s);
+}
+
+void TestPlatformCore::failedWritesLeaveTheOldFile()
+{
+    test::TempAppFolder folder;
+    QVERIFY(folder.write(u"keep.txt"_s, "old"));
+    const QString keep = folder.file(u"keep.txt"_s);
+
+    QFile::setPermissions(keep, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    WriteResult r = writeFileAtomically(keep, "new");
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(folder.read(u"keep.txt"_s), QByteArray("old"));
+    QFile::setPermissions(keep, QFile::ReadOwner | QFile::WriteOwner);
+
+    r = writeFileAtomically(folder.file(u"no-such-folder/a.txt"_s), "x");
+    QVERIFY(!r.ok);
+    QVERIFY(!folder.exists(u"no-such-folder/a.txt"_s));
+
+    QDir(folder.path()).mkdir(u"locked"_s);
+    QVERIFY(folder.write(u"locked/a.txt"_s, "old"));
+    QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
+    r = writeFileAtomically(folder.file(u"locked/a.txt"_s), "new");
+    QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!r.ok);
+    QCOMPARE(folder.read(u"locked/a.txt"_s), QByteArray("old"));
+
+    const QString msg = writeFailedMessage(keep, r.error);
+    QVERIFY(msg.contains(keep));
+    QVERIFY(msg.contains(u"書き込めませんでした"_s));
+
+    // A successful replace keeps no temporary file behind.
+    QVERIFY(writeFileAtomically(keep, "new").ok);
+    QCOMPARE(folder.read(u"keep.txt"_s), QByteArray("new"));
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList{u"keep.txt"_s});
+}
+
+void TestPlatformCore::appendIsAtomicAndCreates()
+{
+    test::TempAppFolder folder;
+    const QString f = folder.file(u"out.txt"_s);
+    QVERIFY(appendFileAtomically(f, "one\r\n").ok);
+    QVERIFY(appendFileAtomically(f, "two\r\n").ok);
+    QCOMPARE(folder.read(u"out.txt"_s), QByteArray("one\r\ntwo\r\n"));
+    QVERIFY(!appendFileAtomically(folder.file(u"missing/out.txt"_s), "x").ok);
+}
+
+void TestPlatformCore::reminderFlag_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("read");
+    QTest::newRow("missing") << QString() << 0;
+    QTest::newRow("zero") << u"0"_s << 0;
+    QTest::newRow("one") << u"1"_s << 1;
+    QTest::newRow("not a number") << u"abc"_s << 0;
+    QTest::newRow("empty") << u""_s << 0;
+}
+
+void TestPlatformCore::reminderFlag()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, read);
+    test::MemorySettings s;
+    if (!stored.isNull())
+        s.setValue(u"Sazanami"_s, u"startup"_s, u"zdata"_s, stored);
+    QCOMPARE(readReminderFlag(s), read);
+    writeReminderFlag(s, 1);
+    QCOMPARE(s.reminder(), std::optional<QString>(u"1"_s));
+}
+
+void TestPlatformCore::singleInstance()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"k.lock"_s);
+    SingleInstance first(lock);
+    QVERIFY(first.acquire());
+    SingleInstance second(lock);
+    QVERIFY(!second.acquire());
+
+    // A lock left by a copy that crashed names a process that no longer runs.
+    const QString stale = dir.filePath(u"stale.lock"_s);
+    {
+        QFile f(stale);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("999999\nKotopal\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    SingleInstance after(stale);
+    QVERIFY(after.acquire());
+}
+
+void TestPlatformCore::appFolderFallsBackToUserFolder()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QTemporaryDir program;
+    QDir(program.path()).mkpath(u"Data"_s);
+    QFile f(program.filePath(u"Data/x11.dat"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("example\r\n");
+    f.close();
+
+    QCOMPARE(resolveAppFolder(program.path()), QDir::cleanPath(program.path()));
+    QVERIFY(QFileInfo(program.filePath(u"syoken"_s)).isDir());
+
+    // Installed read-only: the per-user folder, seeded with the examples, takes its place.
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const QString user = resolveAppFolder(program.path());
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(user.startsWith(home.path()), qPrintable(user));
+    QFile seeded(user + u"/Data/x11.dat"_s);
+    QVERIFY(seeded.open(QIODevice::ReadOnly));
+    QCOMPARE(seeded.readAll(), QByteArray("example\r\n"));
+    QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
+}
+
+QTEST_APPLESS_MAIN(TestPlatformCore)
+#include "tst_platform_core.moc"

@@ -1,0 +1,58 @@
+// Stock export files.
+#include "stock/core/StockExport.h"
+
+#include "platform/core/AppFolder.h"
+#include "platform/core/Cp932.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+QString exportBaseName(const QDate &date)
+{
+    // The Japanese long date has no leading zeros and no weekday; built by hand so that a
+    // locale's own long format (with weekday or slashes) never reaches a file name.
+    return u"所見"_s + QString::number(date.year()) + u'年' + QString::number(date.month())
+        + u'月' + QString::number(date.day()) + u'日';
+}
+
+QString proposedExportPath(const QString &appFolder, const QDate &date)
+{
+    return QDir::toNativeSeparators(appFile(appFolder, exportBaseName(date) + u".txt"_s));
+}
+
+QString resolveExportPath(const QString &appFolder, const QString &typed)
+{
+    const QString path = QDir::fromNativeSeparators(typed);
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(appFile(appFolder, path));
+}
+
+QString exportBlock(QStringView stock)
+{
+    return u'"' + toFileText(stock) + u"\"\r\n"_s;
+}
+
+QList<char32_t> exportUnmappable(QStringView stock)
+{
+    return cp932Unmappable(stock);
+}
+
+QString unmappableExportQuestion(const QList<char32_t> &chars)
+{
+    return u"所見ストックに、シフトJIS（コードページ932）のテキストファイルに保存できない文字があります。\n"_s
+        + describeCharacters(chars)
+        + u"\nこれらの文字は「?」などに置き換えて保存されます。保存しますか？"_s;
+}
+
+WriteResult appendStockExport(const QString &path, QStringView stock)
+{
+    if (path.isEmpty())
+        return WriteResult{false, u"ファイル名が指定されていません。"_s};
+    return appendFileAtomically(path, encodeCp932(exportBlock(stock)).bytes);
+}
+
+} // namespace kotopal

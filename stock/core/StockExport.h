@@ -1,0 +1,35 @@
+// Export of the remark stock to a text file: the proposed file name, the quoted block that
+// each export appends, and the write itself (code page 932, CR LF).
+#pragma once
+
+#include "platform/core/TextFile.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace kotopal {
+
+// "所見" and the Japanese long date, e.g. "所見2008年8月18日".
+QString exportBaseName(const QDate &date);
+// The file the export dialog proposes: the base name with ".txt" in the application folder.
+QString proposedExportPath(const QString &appFolder, const QDate &date);
+// The path the user left in the dialog; a bare name lies in the application folder, never
+// in whatever folder happens to be current.
+QString resolveExportPath(const QString &appFolder, const QString &typed);
+
+// The bytes' text of one export: a double quote, the stock with CR LF line ends, a double
+// quote and CR LF. Quotes inside the stock are written as they are.
+QString exportBlock(QStringView stock);
+
+// Characters of the stock that code page 932 cannot hold (written as substitutes).
+QList<char32_t> exportUnmappable(QStringView stock);
+// The question asked before such characters are written as substitutes.
+QString unmappableExportQuestion(const QList<char32_t> &chars);
+
+// Appends the block of `stock` to `path` (created when missing). The file is replaced
+// atomically, so a failed export leaves an existing file as it was.
+WriteResult appendStockExport(const QString &path, QStringView stock);
+
+} // namespace kotopal

@@ -142,8 +142,11 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     Label1->setPalette(lp);
 
     Command1 = named(new QPushButton(u"この画面を閉じる"_s, this), u"Command1"_s, u"この画面を閉じる"_s);
-    Command1->setFont(pGothic(8.25));
     Command1->setGeometry(twipsRect(screen == ScreenId::FrmHiper ? 3150 : 2850, 60, 795, 465));
+    // The button is narrower than its caption: it wraps onto two lines, as buttons of the
+    // design's toolkit do.
+    Command1->setFont(pGothic(8.25));
+    Command1->setText(u"この画面を\n閉じる"_s);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     buildLabels();

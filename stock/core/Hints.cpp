@@ -116,15 +116,12 @@ HintTick hintTick(int topic, int step)
 {
     HintTick t;
     t.show = inTable(topic, step);
-    if (t.show)
+    // Outside the table the tick does nothing at all, the step included.
+    t.nextStep = step;
+    if (t.show) {
         t.text = hintText(topic, step);
-    // A step outside 0..5 is left where it is: only the table's own steps advance.
-    if (step >= 0 && step < kHintSteps - 1)
-        t.nextStep = step + 1;
-    else if (step == kHintSteps - 1)
-        t.nextStep = 0;
-    else
-        t.nextStep = step;
+        t.nextStep = (step + 1) % kHintSteps;
+    }
     return t;
 }
 

@@ -48,6 +48,19 @@ QString unmappableExportQuestion(const QList<char32_t> &chars)
         + u"\nこれらの文字は「?」などに置き換えて保存されます。保存しますか？"_s;
 }
 
+QString stockAfterExport(QStringView current, QStringView exported)
+{
+    // Stock entries carry distinct numbers, so a run of whole entries that both texts share
+    // is the same entries, not a coincidence of wording.
+    for (qsizetype k = qMin(current.size(), exported.size()); k >= 2; --k) {
+        if (current[k - 1] != u'\n' || current[k - 2] != u'\n')
+            continue;
+        if (exported.endsWith(current.first(k)))
+            return current.sliced(k).toString();
+    }
+    return current.toString();
+}
+
 WriteResult appendStockExport(const QString &path, QStringView stock)
 {
     if (path.isEmpty())

@@ -28,6 +28,12 @@ QList<char32_t> exportUnmappable(QStringView stock);
 // The question asked before such characters are written as substitutes.
 QString unmappableExportQuestion(const QList<char32_t> &chars);
 
+// What a stock keeps after an export of `exported`: the export dialog does not block the
+// screens, so entries copied while it stood open must survive the emptying. Removes the
+// longest start of `current` (ending after an entry's blank line) that `exported` ends
+// with; with nothing in common the stock is kept whole. Both texts in the widgets' "\n" form.
+QString stockAfterExport(QStringView current, QStringView exported);
+
 // Appends the block of `stock` to `path` (created when missing). The file is replaced
 // atomically, so a failed export leaves an existing file as it was.
 WriteResult appendStockExport(const QString &path, QStringView stock);

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void exportName_data();
     void exportName();
     void exportPathTypedByTheUser();
+    void stockAfterExport_data();
+    void stockAfterExport();
     void twoExportsOnOneDayAppendTwoBlocks();
     void exportKeepsQuotesAndReportsUnmappable();
     void exportIntoMissingFolderFails();
@@ -106,8 +108,8 @@ void TestStockCore::rotationOutsideTheTable_data()
     QTest::addColumn<int>("topic");
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("nextStep");
-    QTest::newRow("topic below") << -1 << 2 << 3;
-    QTest::newRow("topic above") << 10 << 5 << 0;
+    QTest::newRow("topic below") << -1 << 2 << 2;
+    QTest::newRow("topic above") << 10 << 5 << 5;
     QTest::newRow("step above") << 3 << 6 << 6;
     QTest::newRow("step below") << 3 << -1 << -1;
 }
@@ -159,6 +161,30 @@ void TestStockCore::exportPathTypedByTheUser()
     QCOMPARE(resolveExportPath(u"/apps/kotopal"_s, u"メモ.txt"_s), u"/apps/kotopal/メモ.txt"_s);
     QCOMPARE(resolveExportPath(u"/apps/kotopal"_s, u"/home/t/所見.txt"_s), u"/home/t/所見.txt"_s);
     QCOMPARE(resolveExportPath(u"/apps/kotopal"_s, QString()), QString());
+}
+
+void TestStockCore::stockAfterExport_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("exported");
+    QTest::addColumn<QString>("kept");
+    const QString e1 = u"1-A\n\n"_s, e2 = u"2-B\n二行目\n\n"_s, e3 = u"3-C\n\n"_s;
+    QTest::newRow("unchanged since the dialog opened") << e1 + e2 << e1 + e2 << QString();
+    QTest::newRow("copied while the dialog stood open") << e1 + e2 + e3 << e1 + e2 << e3;
+    QTest::newRow("other stock held only the last entries") << e2 << e1 + e2 << QString();
+    QTest::newRow("other stock, last entries and a new one") << e2 + e3 << e1 + e2 << e3;
+    QTest::newRow("emptied meanwhile, then a new entry") << e3 << e1 + e2 << e3;
+    QTest::newRow("empty stock") << QString() << e1 << QString();
+    QTest::newRow("remark with a blank line inside")
+        << u"1-A\n\nB\n\n2-C\n\n"_s << u"1-A\n\nB\n\n"_s << u"2-C\n\n"_s;
+}
+
+void TestStockCore::stockAfterExport()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, exported);
+    QFETCH(QString, kept);
+    QCOMPARE(kotopal::stockAfterExport(current, exported), kept);
 }
 
 void TestStockCore::twoExportsOnOneDayAppendTwoBlocks()

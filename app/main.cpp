@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -59,5 +60,9 @@ int main(int argc, char *argv[])
     Formdai start(services, instance, [&bench] { bench.startFromOk(); });
     if (!start.Form_Load())
         return 0;
+    // The start-up benchmark asks the program to end as soon as the start window is up and
+    // the event loop has nothing left to do.
+    if (qEnvironmentVariableIsSet("KOTOPAL_QUIT_WHEN_IDLE"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -186,8 +186,15 @@ void UsageWindow::buildLabels()
         l->setGeometry(twipsRect(s.left, s.top, s.width, s.height));
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setFont(s.face == Face::Gothic ? gothic(s.points, s.bold, s.italic)
-                                          : pGothic(s.points, s.bold, s.italic));
+        QFont font = s.face == Face::Gothic ? gothic(s.points, s.bold, s.italic)
+                                            : pGothic(s.points, s.bold, s.italic);
+        l->setFont(font);
+        // The installed Gothic runs a little larger than the design's face; a text that would
+        // be cut off at the bottom of its box is set a little smaller instead.
+        while (font.pointSizeF() > 7.0 && l->heightForWidth(l->width()) > l->height()) {
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+            l->setFont(font);
+        }
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, s.colour);
         l->setPalette(p);

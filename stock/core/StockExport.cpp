@@ -41,11 +41,12 @@ QList<char32_t> exportUnmappable(QStringView stock)
     return cp932Unmappable(stock);
 }
 
-QString unmappableExportQuestion(const QList<char32_t> &chars)
+QString unmappableExportQuestion(const QString &path, const QList<char32_t> &chars)
 {
-    return u"所見ストックに、シフトJIS（コードページ932）のテキストファイルに保存できない文字があります。\n"_s
+    return u"所見ストックに、ファイル「"_s + QDir::toNativeSeparators(path)
+        + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
         + describeCharacters(chars)
-        + u"\nこれらの文字は「?」などに置き換えて保存されます。保存しますか？"_s;
+        + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
 }
 
 QString stockAfterExport(QStringView current, QStringView exported)

@@ -207,7 +207,9 @@ void TestStockCore::exportKeepsQuotesAndReportsUnmappable()
     const QString stock = u"1-「\"引用\"」①😀\n\n"_s;
     const QList<char32_t> bad = exportUnmappable(stock);
     QCOMPARE(bad, QList<char32_t>{U'😀'});
-    QVERIFY(unmappableExportQuestion(bad).contains(u"😀"_s));
+    const QString question = unmappableExportQuestion(folder.file(u"a.txt"_s), bad);
+    QVERIFY(question.contains(u"😀"_s));
+    QVERIFY(question.contains(u"a.txt"_s));
     QVERIFY(appendStockExport(folder.file(u"a.txt"_s), stock).ok);
     QCOMPARE(folder.read(u"a.txt"_s),
              "\"1-" + sjis(u"「"_s) + "\"" + sjis(u"引用"_s) + "\"" + sjis(u"」①"_s) + "?\r\n\r\n\"\r\n");

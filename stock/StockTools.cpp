@@ -1,0 +1,194 @@
+// Composition tools of the example screens.
+#include "stock/StockTools.h"
+
+#include "platform/Services.h"
+#include "platform/core/TextFile.h"
+#include "shell/ExampleScreen.h"
+#include "shell/TextBox.h"
+#include "shell/Workbench.h"
+#include "stock/StockExportDialog.h"
+#include "stock/core/Hints.h"
+#include "stock/core/RemarkStock.h"
+
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+QString text(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+void setBold(QPushButton *button, bool bold)
+{
+    if (!button)
+        return;
+    QFont f = button->font();
+    f.setBold(bold);
+    button->setFont(f);
+}
+
+// Appends at the end of the stock without moving what the user has selected in it.
+void appendToStock(TextBox &stock, const QString &entry)
+{
+    QTextCursor c(stock.document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(entry);
+}
+
+} // namespace
+
+StockTools::StockTools(ExampleScreen &screen) : QObject(&screen), screen_(screen)
+{
+    setObjectName(u"StockTools"_s);
+    Command1 = screen.findChild<QPushButton *>(u"Command1"_s);
+    Command2 = screen.findChild<QPushButton *>(u"Command2"_s);
+    Command3 = screen.findChild<QPushButton *>(u"Command3"_s);
+    Command4 = screen.findChild<QPushButton *>(u"Command4"_s);
+    if (Command1)
+        connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    if (Command2)
+        connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    if (Command3)
+        connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    if (Command4) {
+        connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+        // Screen ① offers the export too: a teacher who composed there keeps the stock
+        // without going to screen ②.
+        Command4->setVisible(true);
+    }
+    if (screen.screenId() == ScreenId::Form1) {
+        Timer2 = screen.findChild<QTimer *>(u"Timer2"_s);
+        if (Timer2)
+            connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    }
+}
+
+void StockTools::Command1_Click()
+{
+    ExampleScreen &s = screen_;
+    Workbench &bench = s.bench();
+    Services &services = s.services();
+    const QString remark = s.Text3->text();
+    if (remark.isEmpty()) {
+        services.dialogs.inform(&s, text(stocktext::kNoDataCopyTitle), text(stocktext::kNoData));
+    } else {
+        qint64 &counter = bench.state().copyCounter;
+        ++counter;
+        // The clipboard gets the widgets' "\n" form: Qt writes it as CR LF on Windows and
+        // keeps the line ends each other system expects.
+        const bool copied = services.clipboard.setText(remark);
+        // The entry is made from the box itself, never read back from the clipboard, which
+        // another program may hold or change.
+        const QString entry = toWidgetText(stockEntry(counter, remark));
+        appendToStock(*s.Text4, entry);
+        appendToStock(*s.other().Text4, entry);
+        if (copied)
+            services.dialogs.inform(&s, text(stocktext::kCopyDoneTitle),
+                                    stocktext::copyDone(s.screenId()));
+        else
+            services.dialogs.inform(&s, QString(), stocktext::clipboardFailedAfterCopy(),
+                                    MessageIcon::Exclamation);
+        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
+            bench.screen(id).Text3->setText(QString());
+    }
+    setBold(Command2, true);
+}
+
+void StockTools::Command2_Click()
+{
+    screen_.Text3->setText(QString());
+    screen_.Label2->setText(stocktext::deleteAllHint(screen_.screenId()));
+    setBold(Command2, false);
+}
+
+void StockTools::Command3_Click()
+{
+    ExampleScreen &s = screen_;
+    Services &services = s.services();
+    TextBox &box = *s.Text3;
+    if (box.text().isEmpty()) {
+        services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
+    } else {
+        const QString fragment = s.Text2->text();
+        const qsizetype at = findCurrentSentence(box.text(), fragment);
+        if (at < 0) {
+            services.dialogs.inform(&s, text(stocktext::kCannotDeleteTitle),
+                                    text(stocktext::kCannotDelete));
+            box.setFocus();
+            if (Command3)
+                Command3->setEnabled(false);
+            return;
+        }
+        // The user removes it with the Delete key; the program only selects it.
+        box.setSelection(at, fragment.size());
+        box.setFocus();
+    }
+    s.Label2->setText(text(stocktext::kDelKeyHint));
+}
+
+void StockTools::Command4_Click()
+{
+    ExampleScreen &s = screen_;
+    Services &services = s.services();
+    services.clipboard.clear();
+    const QString stock = s.Text4->text();
+    if (stock.isEmpty()) {
+        services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
+        return;
+    }
+    if (services.clipboard.setText(stock))
+        services.dialogs.inform(&s, text(stocktext::kAllCopiedTitle),
+                                stocktext::allCopied(s.screenId()));
+    else
+        services.dialogs.inform(&s, QString(), stocktext::clipboardFailedAfterSaveAndCopy(),
+                                MessageIcon::Exclamation);
+    if (services.dialogs.askYesNo(&s, QString(), stocktext::askExport(s.screenId()),
+                                  MessageIcon::Question))
+        openExportDialog();
+}
+
+void StockTools::openExportDialog()
+{
+    Workbench &bench = screen_.bench();
+    StockExportDialog *dialog = nullptr;
+    if (screen_.screenId() == ScreenId::Form1)
+        dialog = new Formhozon(bench);
+    else
+        dialog = new Formhozon2(bench);
+    dialog->Form_Load();
+    bench.registerWindow(dialog);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    exportDialog_ = dialog;
+}
+
+void StockTools::Timer2_Timer()
+{
+    ProgramState &state = screen_.bench().state();
+    const HintTick tick = hintTick(state.hintTopic, state.hintStep);
+    if (tick.show)
+        screen_.Label2->setText(tick.text);
+    state.hintStep = tick.nextStep;
+}
+
+StockTools *attachStockTools(ExampleScreen &screen)
+{
+    if (StockTools *existing = stockToolsOf(screen))
+        return existing;
+    return new StockTools(screen);
+}
+
+StockTools *stockToolsOf(const ExampleScreen &screen)
+{
+    return screen.findChild<StockTools *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace kotopal

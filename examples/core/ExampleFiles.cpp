@@ -1,5 +1,7 @@
-// Example file names.
+// Example library files.
 #include "examples/core/ExampleFiles.h"
+
+#include "platform/core/Cp932.h"
 
 #include <QDir>
 
@@ -10,6 +12,28 @@ namespace kotopal {
 QString exampleFilePath(const QString &appFolder, QChar letter, int number)
 {
     return QDir(appFolder).filePath(u"Data/"_s + letter + QString::number(number) + u".dat"_s);
+}
+
+ExampleText readExampleFile(const QString &path)
+{
+    ExampleText out;
+    const ReadTextResult r = readJoinedText(path);
+    out.ok = r.ok;
+    out.error = r.error;
+    out.invalidSequences = r.invalidSequences;
+    if (r.ok)
+        out.text = toWidgetText(r.text);
+    return out;
+}
+
+QList<char32_t> exampleUnmappable(const QString &paneText)
+{
+    return cp932Unmappable(toFileText(paneText));
+}
+
+WriteResult writeExampleFile(const QString &path, const QString &paneText)
+{
+    return writeCp932Text(path, toFileText(paneText));
 }
 
 } // namespace kotopal

@@ -1,6 +1,9 @@
-// Names and numbers of the example library files.
+// Names, numbers, reading and writing of the example library files.
 #pragma once
 
+#include "platform/core/TextFile.h"
+
+#include <QList>
 #include <QString>
 
 namespace kotopal {
@@ -13,5 +16,20 @@ constexpr int exampleFileNumber(int groupIndex, int itemIndex)
 
 // Absolute path of example file N of screen ① ('x') or ② ('z') under the application folder.
 QString exampleFilePath(const QString &appFolder, QChar letter, int number);
+
+struct ExampleText {
+    bool ok = false;
+    QString text;                   // as a text box holds it ("\n" line breaks)
+    qsizetype invalidSequences = 0; // bytes that were not code page 932, shown as U+FFFD
+    QString error;
+};
+// Reads an example file for the pane. Lines are joined, not each terminated, so that
+// writing the pane back unchanged gives the file its own bytes again.
+ExampleText readExampleFile(const QString &path);
+
+// The characters of the pane's text that code page 932 cannot store.
+QList<char32_t> exampleUnmappable(const QString &paneText);
+// Writes the pane's text in code page 932 with CR LF, and CR LF after it, atomically.
+WriteResult writeExampleFile(const QString &path, const QString &paneText);
 
 } // namespace kotopal

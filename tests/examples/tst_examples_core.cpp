@@ -1,0 +1,412 @@
+// Logic of the example browser: numbering of the example files, reading and writing them
+// byte for byte, the background gradient, the balloon tip texts and the fixed texts.
+#include "examples/core/BalloonTexts.h"
+#include "examples/core/Categories.h"
+#include "examples/core/ExampleFiles.h"
+#include "examples/core/ExampleTexts.h"
+#include "examples/core/Gradient.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/core/TempAppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTest>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using kotopal::test::TempAppFolder;
+using kotopal::test::sjis;
+
+namespace {
+const ExampleLibrary &libraryOf(QChar letter)
+{
+    return letter == u'x' ? subjectLibrary() : gradeLibrary();
+}
+} // namespace
+
+class TestExamplesCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fileNumbering_data();
+    void fileNumbering();
+    void everyCategoryHasItsOwnFile_data();
+    void everyCategoryHasItsOwnFile();
+    void pictureSetsKeepTheirOddMapping_data();
+    void pictureSetsKeepTheirOddMapping();
+
+    void loadAndSaveBytes_data();
+    void loadAndSaveBytes();
+    void invalidBytesLoadAsSubstitutes();
+    void missingFileIsReported();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+    void unmappableCharactersAreFound_data();
+    void unmappableCharactersAreFound();
+
+    void colourParts();
+    void gradientLines_data();
+    void gradientLines();
+    void gradientNeedsAWidth();
+
+    void balloonTipTexts_data();
+    void balloonTipTexts();
+    void teaserIsDrawnEvenly();
+    void saveBoxGuide();
+};
+
+void TestExamplesCore::fileNumbering_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("国語・読む") << QChar(u'x') << u"国語"_s << u"読む"_s << u"x13.dat"_s;
+    QTest::newRow("国語・言語") << QChar(u'x') << u"国語"_s << u"言語"_s << u"x14.dat"_s;
+    QTest::newRow("生活科・気づき") << QChar(u'x') << u"生活科"_s << u"気づき"_s << u"x52.dat"_s;
+    QTest::newRow("家庭科・知・理") << QChar(u'x') << u"家庭科"_s << u"知・理"_s << u"x83.dat"_s;
+    QTest::newRow("行動・基本の生活") << QChar(u'x') << u"行動"_s << u"基本の生活"_s << u"x101.dat"_s;
+    QTest::newRow("行動・公共心") << QChar(u'x') << u"行動"_s << u"公共心"_s << u"x110.dat"_s;
+    QTest::newRow("低学年・1年1学期") << QChar(u'z') << u"低学年"_s << u"1年1学期"_s << u"z19.dat"_s;
+    QTest::newRow("高学年・6年トータル") << QChar(u'z') << u"高学年"_s << u"6年トータル"_s << u"z38.dat"_s;
+    QTest::newRow("所見03") << QChar(u'z') << u"所見の保存箱"_s << u"所見03"_s << u"z43.dat"_s;
+    QTest::newRow("所見10") << QChar(u'z') << u"所見の保存箱"_s << u"所見10"_s << u"z50.dat"_s;
+}
+
+void TestExamplesCore::fileNumbering()
+{
+    QFETCH(QChar, letter);
+    QFETCH(QString, group);
+    QFETCH(QString, item);
+    QFETCH(QString, fileName);
+    const ExampleLibrary &lib = libraryOf(letter);
+    QCOMPARE(lib.letter, letter);
+    int g = -1, i = -1;
+    for (int k = 0; k < lib.groups.size(); ++k) {
+        if (lib.groups[k].word == group) {
+            g = k;
+            i = int(lib.groups[k].items.indexOf(item));
+        }
+    }
+    QVERIFY2(g >= 0 && i >= 0, "category not in the table");
+    const int n = exampleFileNumber(g, i);
+    const QString appFolder = u"/tmp/kotopal app"_s;
+    QCOMPARE(exampleFilePath(appFolder, letter, n), appFolder + u"/Data/"_s + fileName);
+    const CategoryRef back = categoryOfFile(lib, n);
+    QCOMPARE(back.group, g);
+    QCOMPARE(back.item, i);
+}
+
+void TestExamplesCore::everyCategoryHasItsOwnFile_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("screen ①") << QChar(u'x') << 10 << 37 << 11 << 110;
+    QTest::newRow("screen ②") << QChar(u'z') << 4 << 33 << 11 << 50;
+}
+
+void TestExamplesCore::everyCategoryHasItsOwnFile()
+{
+    QFETCH(QChar, letter);
+    QFETCH(int, groups);
+    QFETCH(int, files);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    const ExampleLibrary &lib = libraryOf(letter);
+    QCOMPARE(lib.groups.size(), groups);
+    QSet<int> numbers;
+    for (int g = 0; g < lib.groups.size(); ++g) {
+        QVERIFY(!lib.groups[g].items.isEmpty());
+        QVERIFY(lib.groups[g].items.size() <= 10); // ten item buttons at most
+        for (int i = 0; i < lib.groups[g].items.size(); ++i)
+            numbers.insert(exampleFileNumber(g, i));
+    }
+    QCOMPARE(numbers.size(), files);
+    QCOMPARE(*std::min_element(numbers.begin(), numbers.end()), lowest);
+    QCOMPARE(*std::max_element(numbers.begin(), numbers.end()), highest);
+    QVERIFY(!categoryOfFile(lib, 10).isValid());
+    QVERIFY(!categoryOfFile(lib, highest + 1).isValid());
+}
+
+void TestExamplesCore::pictureSetsKeepTheirOddMapping_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QList<int>>("sets");
+    QTest::newRow("screen ①") << QChar(u'x') << QList<int>{3, 4, 5, 6, 9, 7, 8, 10, 11, 12};
+    QTest::newRow("screen ②") << QChar(u'z') << QList<int>{3, 4, 5, 6};
+}
+
+void TestExamplesCore::pictureSetsKeepTheirOddMapping()
+{
+    QFETCH(QChar, letter);
+    QFETCH(QList<int>, sets);
+    const ExampleLibrary &lib = libraryOf(letter);
+    QList<int> actual;
+    for (const CategoryGroup &g : lib.groups)
+        actual.append(g.pictureSet);
+    QCOMPARE(actual, sets);
+}
+
+void TestExamplesCore::loadAndSaveBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray jp = sjis(u"明るく元気にあいさつができました。\r\n友達に優しく接しています。①\r\n"_s);
+    QTest::newRow("CR LF lines come back unchanged")
+        << QByteArray("a\r\nb\r\n") << u"a\nb"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("Japanese text comes back unchanged")
+        << jp << u"明るく元気にあいさつができました。\n友達に優しく接しています。①"_s << jp;
+    QTest::newRow("empty lines at the end are kept")
+        << QByteArray("a\r\n\r\n\r\n") << u"a\n\n"_s << QByteArray("a\r\n\r\n\r\n");
+    QTest::newRow("empty file") << QByteArray() << QString() << QByteArray("\r\n");
+    QTest::newRow("file of one CR LF") << QByteArray("\r\n") << QString() << QByteArray("\r\n");
+    QTest::newRow("last line without CR LF gains one")
+        << QByteArray("a\r\nb") << u"a\nb"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR ends a line")
+        << QByteArray("a\rb\r\n") << u"a\nb"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone LF inside a line becomes a break")
+        << QByteArray("a\nb\r\n") << u"a\nb"_s << QByteArray("a\r\nb\r\n");
+}
+
+void TestExamplesCore::loadAndSaveBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, pane);
+    QFETCH(QByteArray, saved);
+    TempAppFolder app;
+    QVERIFY(app.write(u"Data/x13.dat"_s, file));
+    const QString path = exampleFilePath(app.path(), u'x', 13);
+    const ExampleText t = readExampleFile(path);
+    QVERIFY(t.ok);
+    QCOMPARE(t.text, pane);
+    QCOMPARE(t.invalidSequences, 0);
+    QVERIFY(exampleUnmappable(t.text).isEmpty());
+    const WriteResult w = writeExampleFile(path, t.text);
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QCOMPARE(app.read(u"Data/x13.dat"_s), saved);
+    // A second round changes nothing more: no file grows by an empty line at each save.
+    QVERIFY(writeExampleFile(path, readExampleFile(path).text).ok);
+    QCOMPARE(app.read(u"Data/x13.dat"_s), saved);
+}
+
+void TestExamplesCore::invalidBytesLoadAsSubstitutes()
+{
+    TempAppFolder app;
+    // 0x81 0x20 is no code page 932 character; 0xA0 is unassigned.
+    QByteArray bytes = sjis(u"よく"_s) + QByteArray("\x81\x20", 2) + sjis(u"頑張る"_s) + "\xA0\r\n";
+    QVERIFY(app.write(u"Data/z11.dat"_s, bytes));
+    const ExampleText t = readExampleFile(exampleFilePath(app.path(), u'z', 11));
+    QVERIFY(t.ok);
+    QVERIFY(t.invalidSequences >= 2);
+    QVERIFY(t.text.startsWith(u"よく"_s));
+    QVERIFY(t.text.contains(u"頑張る"_s));
+    QVERIFY(t.text.contains(QChar(0xFFFD)));
+    // Saving it would write substitutes: the save must be able to say so.
+    QVERIFY(exampleUnmappable(t.text).contains(char32_t(0xFFFD)));
+}
+
+void TestExamplesCore::missingFileIsReported()
+{
+    TempAppFolder app;
+    const ExampleText t = readExampleFile(exampleFilePath(app.path(), u'x', 110));
+    QVERIFY(!t.ok);
+    QVERIFY(t.text.isEmpty());
+    QVERIFY(!t.error.isEmpty());
+}
+
+void TestExamplesCore::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("removeDataFolder");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("missing Data folder") << true;
+}
+
+void TestExamplesCore::failedWriteKeepsTheOldFile()
+{
+    QFETCH(bool, removeDataFolder);
+    TempAppFolder app;
+    const QString path = exampleFilePath(app.path(), u'z', 45);
+    const QByteArray old = sjis(u"前の所見\r\n"_s);
+    if (removeDataFolder) {
+        QVERIFY(QDir(app.file(u"Data"_s)).removeRecursively());
+    } else {
+        QVERIFY(app.write(u"Data/z45.dat"_s, old));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    }
+    const WriteResult w = writeExampleFile(path, u"新しい所見"_s);
+    QVERIFY(!w.ok);
+    QVERIFY(!w.error.isEmpty());
+    QVERIFY(writeFailedMessage(path, w.error).contains(path));
+    if (removeDataFolder) {
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QCOMPARE(app.read(u"Data/z45.dat"_s), old);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void TestExamplesCore::unmappableCharactersAreFound_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QList<char32_t>>("unmappable");
+    QTest::newRow("plain Japanese") << u"よく頑張りました。①Ⅱ"_s << QList<char32_t>{};
+    QTest::newRow("emoji and 𠮷, each once")
+        << u"😀𠮷田さん😀\nは"_s << QList<char32_t>{0x1F600, 0x20BB7};
+}
+
+void TestExamplesCore::unmappableCharactersAreFound()
+{
+    QFETCH(QString, pane);
+    QFETCH(QList<char32_t>, unmappable);
+    QCOMPARE(exampleUnmappable(pane), unmappable);
+    if (!unmappable.isEmpty()) {
+        const QString q = exampletext::unmappableSaveQuestion(u"x13.dat"_s, unmappable);
+        QVERIFY(q.contains(u"x13.dat"_s));
+        QVERIFY(q.contains(u"😀"_s));
+        QVERIFY(q.contains(u"𠮷"_s));
+    }
+}
+
+void TestExamplesCore::colourParts()
+{
+    // The colour value is laid out 0x00BBGGRR.
+    const quint32 c = 0x00E16059;
+    QCOMPARE(redPart(c), qint16(0x59));
+    QCOMPARE(greenPart(c), qint16(0x60));
+    QCOMPARE(bluePart(c), qint16(0xE1));
+    QCOMPARE(rgbValue(89, 96, 225), c);
+}
+
+void TestExamplesCore::gradientLines_data()
+{
+    QTest::addColumn<quint32>("start");
+    QTest::addColumn<quint32>("end");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("r");
+    QTest::addColumn<int>("g");
+    QTest::addColumn<int>("b");
+    const quint32 s1 = rgbValue(128, 128, 255), e1 = rgbValue(192, 255, 255);
+    const quint32 s2 = rgbValue(255, 192, 128), e2 = rgbValue(255, 192, 255);
+    QTest::newRow("① first line") << s1 << e1 << 0 << 128 << 128 << 255;
+    QTest::newRow("① second line") << s1 << e1 << 1 << 128 << 128 << 255;
+    QTest::newRow("① line 100") << s1 << e1 << 100 << 136 << 144 << 255;
+    QTest::newRow("① line 600") << s1 << e1 << 600 << 178 << 226 << 255;
+    QTest::newRow("② first line") << s2 << e2 << 0 << 255 << 192 << 128;
+    QTest::newRow("② line 100") << s2 << e2 << 100 << 255 << 192 << 144;
+    QTest::newRow("② line 600") << s2 << e2 << 600 << 255 << 192 << 226;
+}
+
+void TestExamplesCore::gradientLines()
+{
+    QFETCH(quint32, start);
+    QFETCH(quint32, end);
+    QFETCH(int, index);
+    QFETCH(int, r);
+    QFETCH(int, g);
+    QFETCH(int, b);
+    // The screens' area under the menu bar is 11550 twips wide: 774 lines.
+    const int n = gradientLineCount(11550);
+    QCOMPARE(n, 774);
+    const QList<GradientLine> lines = kotopal::gradientLines(start, end, n);
+    QCOMPARE(lines.size(), n);
+    QCOMPARE(lines.at(index), (GradientLine{r, g, b}));
+    // A smooth gradient: each part moves towards the end by at most one per line and
+    // never passes it.
+    for (int i = 1; i < n; ++i) {
+        const GradientLine &p = lines.at(i - 1), &c = lines.at(i);
+        for (auto [a, z, from, to] : {std::tuple{p.r, c.r, int(redPart(start)), int(redPart(end))},
+                                      std::tuple{p.g, c.g, int(greenPart(start)), int(greenPart(end))},
+                                      std::tuple{p.b, c.b, int(bluePart(start)), int(bluePart(end))}}) {
+            QVERIFY(z - a >= 0 && z - a <= 1);
+            QVERIFY(z >= from && z <= to);
+        }
+    }
+}
+
+void TestExamplesCore::gradientNeedsAWidth()
+{
+    QCOMPARE(gradientLineCount(0), 0);
+    QCOMPARE(gradientLineCount(7), 0); // less than half a unit
+    QVERIFY(kotopal::gradientLines(rgbValue(128, 128, 255), rgbValue(192, 255, 255), 0).isEmpty());
+    QVERIFY(kotopal::gradientLines(rgbValue(128, 128, 255), rgbValue(192, 255, 255), -3).isEmpty());
+    QCOMPARE(roundHalfEven(2.5f), 2);
+    QCOMPARE(roundHalfEven(3.5f), 4);
+    QCOMPARE(roundHalfEven(3.4f), 3);
+    QCOMPARE(roundHalfEven(-2.5f), -2);
+}
+
+void TestExamplesCore::balloonTipTexts_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("expected");
+    auto tip = [](int hyphens, const QStringList &lines) -> QString {
+        QString t = QString(hyphens, u'-') + u"\r\n"_s;
+        for (const QString &l : lines)
+            t += l + u"\r\n"_s;
+        return t + QString(hyphens, u'-');
+    };
+    QTest::newRow("① pane") << int(ScreenId::Form1) << u"Text1"_s
+                            << tip(41, {u"☆☆ 必要な文を探したら、ドラッグして下さい ☆☆"_s});
+    QTest::newRow("① selected remark")
+        << int(ScreenId::Form1) << u"Text3"_s
+        << tip(33, {u"☆☆ 文は編集可能です。付け足しも可能☆☆"_s,
+                    u"◆◆ その後は、画面３に移動しましょう。◆◆"_s});
+    QTest::newRow("① stock") << int(ScreenId::Form1) << u"Text4"_s
+                             << tip(39, {u"\u3000☆☆ 所見ストックの内容を保存しましょう。☆☆"_s});
+    QTest::newRow("② pane") << int(ScreenId::Form2) << u"Text1"_s
+                            << tip(30, {u"\u3000☆☆必要な文をドラッグしましょう☆☆"_s});
+    QTest::newRow("② selected remark")
+        << int(ScreenId::Form2) << u"Text3"_s
+        << tip(35, {u"\u3000☆☆\u3000\u3000文章が決まったら、\u3000☆☆\u3000"_s,
+                    u"  ◆◆    画面３に移動しよう。\u3000◆◆"_s});
+    QTest::newRow("② stock has none") << int(ScreenId::Form2) << u"Text4"_s << QString();
+    QTest::newRow("③ has none") << int(ScreenId::FrmHiper) << u"Text3"_s << QString();
+}
+
+void TestExamplesCore::balloonTipTexts()
+{
+    QFETCH(int, screen);
+    QFETCH(QString, control);
+    QFETCH(QString, expected);
+    const QString text = balloonTipText(ScreenId(screen), control);
+    QCOMPARE(text, expected);
+    if (!text.isEmpty())
+        QVERIFY(!text.endsWith(u"\r\n"_s));
+}
+
+void TestExamplesCore::teaserIsDrawnEvenly()
+{
+    QCOMPARE(exampletext::teaserNumber(0.0), 1);
+    QCOMPARE(exampletext::teaserNumber(0.1999), 1);
+    QCOMPARE(exampletext::teaserNumber(0.2), 2);
+    QCOMPARE(exampletext::teaserNumber(0.5), 3);
+    QCOMPARE(exampletext::teaserNumber(0.79), 4);
+    QCOMPARE(exampletext::teaserNumber(0.9999999), 5);
+    QSet<QString> texts;
+    for (int n = 1; n <= 5; ++n)
+        texts.insert(exampletext::teaser(n));
+    QCOMPARE(texts.size(), 5);
+    QVERIFY(!texts.contains(QString()));
+    QVERIFY(texts.contains(exampletext::gradeTeaser()));
+}
+
+void TestExamplesCore::saveBoxGuide()
+{
+    const QString guide = exampletext::saveBoxGuide();
+    QVERIFY(guide.endsWith(u"す。\r\n"_s));
+    const QStringList lines = guide.split(u"\r\n"_s);
+    QCOMPARE(lines.size(), 19); // 18 lines, each ended by CR LF
+    QCOMPARE(lines.at(0), u"過去の所見"_s);
+    QCOMPARE(lines.at(6), u"けます。\u3000"_s);
+    QCOMPARE(lines.at(12), QString(5, QChar(0x3000)));
+    QCOMPARE(lines.at(15), u"、DELボタ"_s);
+}
+
+QTEST_GUILESS_MAIN(TestExamplesCore)
+#include "tst_examples_core.moc"

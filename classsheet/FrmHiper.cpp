@@ -1,17 +1,72 @@
 // Screen ③.
 #include "classsheet/FrmHiper.h"
 
+#include "classsheet/Formhozon3.h"
+#include "classsheet/Rfiles.h"
+#include "classsheet/SheetWidgets.h"
+#include "classsheet/frmFO.h"
+#include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
+#include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kRemarkRest(250, 250, 209);
+const QColor kRemarkSelected(236, 255, 255);
+const QColor kDarkText(64, 64, 64);
+
+// Row grid of the design, in twips.
+constexpr int kRowTop = 2820;
+constexpr int kRowPitch = 495;
+constexpr int kRowHeight = 457;
+constexpr int kRemarkLeft[4] = {3525, 6360, 9195, 12030};
+constexpr int kRemarkWidth = 2205;
+constexpr int kCheckLeft[4] = {2910, 5730, 8565, 11400};
+constexpr int kCheckWidth = 645;
+constexpr int kCheckWideUnits = 49; // rows 9 to 39: room for two digits
+
+void setColours(QWidget *w, const QColor &base, const QColor &text)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (base.isValid())
+            p.setColor(g, QPalette::Base, base);
+        if (text.isValid()) {
+            p.setColor(g, QPalette::Text, text);
+            p.setColor(g, QPalette::WindowText, text);
+        }
+    }
+    w->setPalette(p);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                  double points, const QColor &colour)
+{
+    auto *l = named(new QLabel(text, parent), name, text);
+    l->setFont(gothic(points));
+    setColours(l, QColor(), colour);
+    l->adjustSize();
+    l->move(twipsToPixels(left), twipsToPixels(top));
+    return l;
+}
+
+} // namespace
 
 FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
 {
@@ -32,6 +87,10 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuMEIBO = fileItem(u"mnuMEIBO"_s, u"名簿ファイルを開く(&i)"_s);
     QAction *exit = fileItem(u"mnuEXIT"_s, u"終了(&X)"_s);
     connect(exit, &QAction::triggered, this, [this] { this->bench().exitCommand(ScreenId::FrmHiper); });
+    connect(mnuKESU, &QAction::triggered, this, [this] { mnuKESU_Click(); });
+    connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
+    connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
+    connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
 
     addHiddenEditMenu();
     addSwitchMenu(u"★ 画面 移動(&J)"_s,
@@ -43,6 +102,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     addAboutMenu(u"バージョン情報(&V)"_s);
     addExitMenu(u"mnuEXIT2"_s);
 
+    buildSheet();
+
     Text3->setGeometry(twipsRect(2895, 8100, 8835, 1485));
     Command2 = makeSwitchButton(u"Command2"_s, u"画面①へ"_s);
     Command2->setGeometry(twipsRect(11880, 9135, 1215, 405));
@@ -50,6 +111,170 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     Command5->setGeometry(twipsRect(13140, 9135, 1215, 405));
     for (QPushButton *b : {Command2, Command5})
         b->setFont(gothic(9.75));
+}
+
+FrmHiper::~FrmHiper()
+{
+    // The workbench deletes the dialogs it knows first; these are what is left.
+    delete saveDialog_.data();
+    delete loadDialog_.data();
+    delete rosterDialog_.data();
+}
+
+Formhozon3 *FrmHiper::saveDialog() const
+{
+    return saveDialog_.data();
+}
+
+Rfiles *FrmHiper::loadDialog() const
+{
+    return loadDialog_.data();
+}
+
+frmFO *FrmHiper::rosterDialog() const
+{
+    return rosterDialog_.data();
+}
+
+void FrmHiper::buildSheet()
+{
+    QWidget *b = body();
+
+    // The row number strip lies under the roster box's left edge, the click zones over it.
+    Text8 = named(new RosterBox(b), u"Text8"_s, u"クラス名簿"_s);
+    rowNumbers = new RowNumberStrip(b, Text8, kPupilRows);
+    rowNumbers->setObjectName(u"rowNumbers"_s);
+    rowNumbers->setGeometry(twipsRect(210, 240, 375, 8115));
+    Text8->setGeometry(twipsRect(540, 270, 2115, 8115));
+    Text8->setFont(gothic(9.75));
+    Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(Text8, Qt::white, kDarkText);
+    Text8->raise();
+    rosterLabel = makeLabel(b, u"rosterLabel"_s, u"クラス名簿 (貼り付け可）"_s, 120, 30, 9, kNavy);
+
+    Text7 = named(new TextBox(b), u"Text7"_s, u"番号"_s);
+    QString numbers;
+    for (int row = 0; row < kPupilRows; ++row)
+        numbers += RowNumberStrip::label(row) + u'\n';
+    Text7->setText(numbers);
+    Text7->hide();
+
+    for (int row = 0; row < kPupilRows; ++row) {
+        auto *zone = new ClickZone(b);
+        named(zone, u"Image1(%1)"_s.arg(row), RowNumberStrip::label(row) + u" 番のチェック"_s);
+        zone->setEnabled(false);
+        connect(zone, &ClickZone::clicked, this, [this, row] { Image1_Click(row); });
+        Image1[row] = zone;
+    }
+    connect(Text8, &QPlainTextEdit::updateRequest, this, [this] { placeRowZones(); });
+
+    Label3_2 = named(new QLabel(restingPupilHeader(), b), u"Label3(2)"_s, u"個人の所見の見出し"_s);
+    Label3_2->setFont(gothic(9.75));
+    Label3_2->setGeometry(twipsRect(2940, 150, 6255, 240));
+    setHeader(restingPupilHeader(), kNavy);
+
+    Text6 = named(new TextBox(b), u"Text6"_s, u"個人の所見"_s);
+    Text6->setGeometry(twipsRect(2940, 390, 9165, 1965));
+    Text6->setFont(gothic(9.75));
+    Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(Text6, kRemarkSelected, kDarkText);
+    {
+        // The edit box hides its selection when it loses the focus.
+        QPalette p = Text6->palette();
+        p.setColor(QPalette::Inactive, QPalette::Highlight, kRemarkSelected);
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, kDarkText);
+        Text6->setPalette(p);
+    }
+
+    Command7 = named(new QPushButton(u"文字を大きく"_s, b), u"Command7"_s, u"文字を大きく"_s);
+    Command7->setGeometry(twipsRect(9240, 60, 1335, 315));
+    Command7->setFont(gothic(9));
+    Command8[0] = named(new QPushButton(u"←"_s, b), u"Command8(0)"_s, u"所見の枠を狭く"_s);
+    Command8[0]->setGeometry(twipsRect(10740, 60, 585, 315));
+    Command8[1] = named(new QPushButton(u"→"_s, b), u"Command8(1)"_s, u"所見の枠を広く"_s);
+    Command8[1]->setGeometry(twipsRect(11490, 60, 555, 315));
+    for (QPushButton *c : Command8)
+        c->setFont(gothic(12));
+
+    Command6 = named(new WrapButton(u"作成データの読み込み"_s, b), u"Command6"_s, u"作成データの読み込み"_s);
+    Command6->setGeometry(twipsRect(12450, 390, 1650, 795));
+    Command6->setFont(gothic(11.25, true));
+    Command3 = named(new QPushButton(u"修正"_s, b), u"Command3"_s, u"修正"_s);
+    Command3->setGeometry(twipsRect(12450, 1560, 1665, 765));
+    Command3->setFont(gothic(12, true));
+    Command3->setEnabled(false);
+
+    static const QString headings[4] = {u"個人の所見(1～10)"_s, u"個人の所見(11～20)"_s,
+                                        u"個人の所見(21～30)"_s, u"個人の所見(31～40)"_s};
+    constexpr int rosterHeadingLeft[4] = {2940, 5790, 8625, 11505};
+    constexpr int remarkHeadingLeft[4] = {3630, 6420, 9255, 12135};
+    for (int c = 0; c < 4; ++c) {
+        rosterHeadings[c] = makeLabel(b, u"rosterHeading(%1)"_s.arg(c), u"名簿"_s, rosterHeadingLeft[c], 2595, 9, kNavy);
+        rosterHeadings[c]->setAccessibleName(u"名簿"_s);
+        remarkHeadings[c] = makeLabel(b, u"remarkHeading(%1)"_s.arg(c), headings[c], remarkHeadingLeft[c], 2595, 9, kNavy);
+    }
+
+    for (int row = 0; row < kPupilRows; ++row) {
+        const int col = row / 10;
+        const int r = row % 10;
+        const int top = kRowTop + kRowPitch * r;
+        auto *box = named(new TextBox(b), u"Text4(%1)"_s.arg(row),
+                          QString::number(row + 1) + u"番の所見"_s);
+        box->setGeometry(twipsRect(row == 0 ? 3540 : kRemarkLeft[col], top, kRemarkWidth, kRowHeight));
+        box->setFont(gothic(8.25));
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setColours(box, kRemarkRest, row == 0 ? kBlack : kDarkText);
+        connect(box, &TextBox::mouseReleased, this, [this, row](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                Text4_Click(row);
+        });
+        Text4[row] = box;
+
+        const int checkLeft = row == 9 ? 2880 : row == 20 ? 8550 : kCheckLeft[col];
+        auto *check = named(new QCheckBox(b), u"Check1(%1)"_s.arg(row), pupilCheckCaption(row));
+        check->setGeometry(twipsRect(checkLeft, top, kCheckWidth, kRowHeight));
+        check->setFont(gothic(9));
+        setCheckCaptionColour(row, kBlack);
+        Check1[row] = check;
+    }
+
+    Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
+    Check2->setGeometry(twipsRect(6690, 7800, 3525, 285));
+    selectedRemarkLabel = makeLabel(b, u"selectedRemarkLabel"_s, u"選　択　所 見 文（ 文章の修正可 )"_s, 3180, 7890, 9, kNavy);
+    Text3->setFont(gothic(8.25));
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(Text3, kRemarkRest, kNavy);
+
+    Command4 = named(new WrapButton(u"全データの保存とコピー"_s, b), u"Command4"_s, u"全データの保存とコピー"_s);
+    Command4->setGeometry(twipsRect(12330, 7830, 1671, 514));
+    Command4->setFont(gothic(9.75, true));
+    Command1 = named(new QPushButton(u"個別　コピー"_s, b), u"Command1"_s, u"個別　コピー"_s);
+    Command1->setGeometry(twipsRect(12330, 8490, 1671, 514));
+    Command1->setFont(gothic(9.75, true));
+
+    // Hidden helpers.
+    Text5 = named(new TextBox(b), u"Text5"_s, u"全員分の所見"_s);
+    Text1 = named(new TextBox(b), u"Text1"_s, u"作業用"_s);
+    Text2 = named(new TextBox(b), u"Text2"_s, u"作業用のコピー"_s);
+    for (TextBox *t : {Text5, Text1, Text2})
+        t->hide();
+
+    // A focused button takes Enter itself; elsewhere Enter is the load button's.
+    for (QPushButton *c : {Command6, Command3, Command7, Command8[0], Command8[1], Command4, Command1})
+        c->setAutoDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8[0], &QPushButton::clicked, this, [this] { Command8_Click(0); });
+    connect(Command8[1], &QPushButton::clicked, this, [this] { Command8_Click(1); });
+
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    setEditBoxWidth(editBoxWidth_);
+    placeRowZones();
 }
 
 void FrmHiper::setDateCaption()
@@ -61,8 +286,406 @@ void FrmHiper::Form_Load()
 {
     setDateCaption();
     fmypath();
+    setEditBoxWidth(kEditBoxLoadWidth);
     move(0, 0);
+    {
+        QFont f = gothic(10.5);
+        Text1->setFont(f);
+        Text3->setFont(gothic(10));
+        Text6->setFont(gothic(10));
+    }
     bench().state().copyCounter = 0;
+    for (int row = 0; row < kPupilRows; ++row) {
+        Text4[row]->setFont(gothic(6));
+        if (row >= 9) {
+            Check1[row]->resize(unitsToPixels(kCheckWideUnits, kSheetUnitAcross), Check1[row]->height());
+        }
+        Check1[row]->setText(pupilCheckCaption(row));
+        Image1[row]->setEnabled(true);
+    }
+    placeRowZones();
+}
+
+// --- Look ------------------------------------------------------------------------------
+
+void FrmHiper::setCheckCaptionColour(int row, const QColor &c)
+{
+    setColours(Check1[row], QColor(), c);
+}
+
+QColor FrmHiper::checkCaptionColour(int row) const
+{
+    return Check1[row]->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+void FrmHiper::setRemarkBackground(int row, bool selected)
+{
+    setColours(Text4[row], selected ? kRemarkSelected : kRemarkRest, QColor());
+}
+
+QColor FrmHiper::remarkBackground(int row) const
+{
+    return Text4[row]->palette().color(QPalette::Active, QPalette::Base);
+}
+
+void FrmHiper::setHeader(const QString &text, const QColor &colour)
+{
+    Label3_2->setText(text);
+    setColours(Label3_2, QColor(), colour);
+}
+
+QColor FrmHiper::headerColour() const
+{
+    return Label3_2->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+void FrmHiper::setEditBoxWidth(int units)
+{
+    editBoxWidth_ = units;
+    Text6->resize(unitsToPixels(units, kSheetUnitAcross), Text6->height());
+}
+
+void FrmHiper::placeRowZones()
+{
+    if (!rowNumbers)
+        return;
+    const int left = twipsToPixels(225);
+    const int right = Text8->x();
+    const QRect strip = rowNumbers->geometry();
+    for (int row = 0; row < kPupilRows; ++row) {
+        const QRect r = rowNumbers->numberRect(row);
+        Image1[row]->setGeometry(left, r.top(), right - left, r.height());
+        const int mid = r.center().y();
+        Image1[row]->setVisible(mid >= strip.top() && mid <= strip.bottom());
+        Image1[row]->raise();
+    }
+    rowNumbers->update();
+}
+
+// --- Individual copy and the blink -----------------------------------------------------
+
+void FrmHiper::Command1_Click()
+{
+    const QString remark = Text3->text();
+    const QString stamp = dateStamp(services().clock.today());
+    if (remark.isEmpty()) {
+        services().dialogs.inform(this, u" ノ ー デ ー タ "_s, u" データがありません "_s, MessageIcon::None);
+        return;
+    }
+    int checked = 0;
+    for (QCheckBox *c : Check1)
+        checked += c->isChecked() ? 1 : 0;
+    if (checked == 0) {
+        services().dialogs.inform(this, u" チ ェ ッ ク を 入 れ て ね ！"_s,
+                                  u" 名簿のチェックがありません。コピー先にチェックを入れてください。 "_s,
+                                  MessageIcon::None);
+        return;
+    }
+    const QString text = Check2->isChecked() ? stamp + remark : remark;
+    services().clipboard.clear();
+    const bool onClipboard = services().clipboard.setText(text);
+    // The boxes receive the text that was meant for the clipboard, whatever the clipboard
+    // made of it.
+    for (int row = 0; row < kPupilRows; ++row) {
+        if (!Check1[row]->isChecked())
+            continue;
+        Text4[row]->moveCaretToEnd();
+        Text4[row]->insertAtCaret(text);
+        setCheckCaptionColour(row, kRed);
+    }
+    if (onClipboard) {
+        services().dialogs.inform(this, u"コピー終了"_s,
+                                  u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s,
+                                  MessageIcon::None);
+    } else {
+        services().dialogs.inform(this, u"コピー終了"_s,
+                                  u"「 チェック付き児童枠」に一つのデータをコピーしました。\r\n\r\nクリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s,
+                                  MessageIcon::Warning);
+    }
+    Text3->setText(QString());
+    bench().form2().Text3->setText(QString());
+    bench().form1().Text3->setText(QString());
+    Timer1.start();
+}
+
+void FrmHiper::Timer1_Timer()
+{
+    for (int row = 0; row < kPupilRows; ++row) {
+        if (Check1[row]->isChecked())
+            setCheckCaptionColour(row, checkCaptionColour(row) == kRed ? kBlack : kRed);
+    }
+    ++blinkCounter;
+    if (blinkCounter > kBlinkTicks) {
+        for (int row = 0; row < kPupilRows; ++row) {
+            setCheckCaptionColour(row, kBlack);
+            Check1[row]->setChecked(false);
+            setRemarkBackground(row, false);
+        }
+        blinkCounter = 0;
+        Timer1.stop();
+    }
+}
+
+// --- One pupil -------------------------------------------------------------------------
+
+void FrmHiper::Text4_Click(int row)
+{
+    const QString remark = Text4[row]->text();
+    Text6->setText(remark);
+    selectedRow = row;
+    const QString count = characterCountText(remark);
+    setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
+    Command3->setEnabled(true);
+    for (int i = 0; i < kPupilRows; ++i)
+        setCheckCaptionColour(i, kBlack);
+    setCheckCaptionColour(row, kRed);
+    for (int i = 0; i < kPupilRows; ++i)
+        setRemarkBackground(i, false);
+    setRemarkBackground(row, true);
+
+    selectedName.clear();
+    if (Text8->text().isEmpty())
+        return;
+    const std::optional<QString> name
+        = rosterNameOf(services().appFolder, bench().state().currentSetName, row);
+    if (!name)
+        return;
+    selectedName = *name;
+    setHeader(pupilHeaderWithName(row + 1, selectedName, count), kRed);
+}
+
+void FrmHiper::Command3_Click()
+{
+    const QString text = Text6->text();
+    Text4[selectedRow]->setText(text);
+    Label3_2->setText(pupilHeaderWithName(selectedRow + 1, selectedName, characterCountText(text)));
+}
+
+void FrmHiper::Image1_Click(int row)
+{
+    Check1[row]->setChecked(!Check1[row]->isChecked());
+}
+
+void FrmHiper::Command7_Click()
+{
+    QFont f = Text6->font();
+    if (f.pointSizeF() != 12) {
+        Text6->setFont(gothic(12));
+        Command7->setText(u"文字を小さく"_s);
+    } else {
+        Text6->setFont(gothic(10));
+        Command7->setText(u"文字を大きく"_s);
+    }
+    Command7->setAccessibleName(Command7->text());
+}
+
+void FrmHiper::Command8_Click(int index)
+{
+    setEditBoxWidth(index == 0 ? narrowedEditBox(editBoxWidth_) : widenedEditBox(editBoxWidth_));
+}
+
+// --- Hidden edit menu ------------------------------------------------------------------
+
+void FrmHiper::mnuCUT_Click()
+{
+    Text2->setText(Text1->selText());
+    Text1->insertAtCaret(QString());
+}
+
+void FrmHiper::mnuCOPY_Click()
+{
+    const QString taken = Text1->selText();
+    Text2->setText(taken);
+    bench().form2().Text2->setText(taken);
+    Text1->collapseSelection();
+    Text3->collapseSelection();
+    bench().form2().Text3->collapseSelection();
+}
+
+void FrmHiper::mnuPASTE_Click()
+{
+    Text1->collapseSelection();
+    const QString buffer = Text2->text();
+    Text3->insertAtCaret(buffer);
+    bench().form2().Text3->insertAtCaret(buffer);
+}
+
+// --- Sheet content ---------------------------------------------------------------------
+
+SheetContent FrmHiper::sheetContent() const
+{
+    SheetContent s;
+    for (const TextBox *box : Text4)
+        s.remarks.append(toFileText(box->text()));
+    s.roster = toFileText(Text8->text());
+    return s;
+}
+
+bool FrmHiper::sheetHasData() const
+{
+    for (const TextBox *box : Text4) {
+        if (!box->text().isEmpty())
+            return true;
+    }
+    return !Text8->text().isEmpty();
+}
+
+void FrmHiper::setRosterText(const QString &fileText)
+{
+    Text8->setText(toWidgetText(fileText));
+}
+
+void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
+{
+    for (int row = 0; row < kPupilRows; ++row)
+        Text4[row]->setText(toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
+    setRosterText(sheet.roster);
+    setWindowTitle(setCaption(setName));
+    for (int row = 0; row < kPupilRows; ++row) {
+        Text4[row]->moveCaretToEnd();
+        setCheckCaptionColour(row, kBlack);
+        Check1[row]->setChecked(false);
+        setRemarkBackground(row, false);
+    }
+}
+
+void FrmHiper::resetEditBox()
+{
+    Command3->setEnabled(false);
+    Text6->setText(QString());
+    setHeader(restingPupilHeader(), kNavy);
+}
+
+// --- Save, load, import ----------------------------------------------------------------
+
+void FrmHiper::Command4_Click()
+{
+    services().clipboard.clear();
+    Text5->setText(QString());
+    if (!sheetHasData()) {
+        services().dialogs.inform(this, u" ノーデータ "_s, u" 保存する所見データがありません "_s,
+                                  MessageIcon::None);
+        return;
+    }
+    const FileOutcome scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
+    if (!scratch.ok) {
+        services().dialogs.inform(this, QString(), scratch.message, MessageIcon::Warning);
+        return;
+    }
+    if (!services().dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,
+                                     u"クリップボードとファイルに「全所見データ 」を保存します。いいですか？"_s,
+                                     MessageIcon::Question))
+        return;
+    openSaveDialog();
+}
+
+void FrmHiper::openSaveDialog()
+{
+    if (!saveDialog_) {
+        saveDialog_ = new Formhozon3(*this);
+        bench().registerWindow(saveDialog_);
+        saveDialog_->Form_Load();
+    }
+    saveDialog_->show();
+    saveDialog_->raise();
+    saveDialog_->activateWindow();
+}
+
+void FrmHiper::Command6_Click()
+{
+    if (!loadDialog_) {
+        loadDialog_ = new Rfiles(*this);
+        bench().registerWindow(loadDialog_);
+    }
+    loadDialog_->Form_Load();
+    loadDialog_->show();
+    loadDialog_->raise();
+    loadDialog_->activateWindow();
+}
+
+void FrmHiper::mnuYomikomi_Click()
+{
+    Command6_Click();
+}
+
+void FrmHiper::mnuMEIBO_Click()
+{
+    if (!rosterDialog_) {
+        rosterDialog_ = new frmFO(*this);
+        bench().registerWindow(rosterDialog_);
+        rosterDialog_->Form_Load();
+    }
+    rosterDialog_->show();
+    rosterDialog_->raise();
+    rosterDialog_->activateWindow();
+}
+
+// --- New and clear ---------------------------------------------------------------------
+
+void FrmHiper::mnuKESU_Click()
+{
+    if (!services().dialogs.askYesNo(this, u"（（　新規作成　））"_s,
+                                     u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s,
+                                     MessageIcon::Question))
+        return;
+    for (TextBox *box : Text4)
+        box->setText(QString());
+    Text6->setText(QString());
+    Text8->setText(QString());
+    Text3->setText(QString());
+    setDateCaption();
+}
+
+void FrmHiper::mnuKESU2_Click()
+{
+    if (!services().dialogs.askYesNo(this, u"（（　クラス名簿以外のデータの消去　））"_s,
+                                     u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s,
+                                     MessageIcon::Question))
+        return;
+    for (TextBox *box : Text4)
+        box->setText(QString());
+    Text6->setText(QString());
+    Text3->setText(QString());
+    setDateCaption();
+}
+
+// --- Keys ------------------------------------------------------------------------------
+
+bool FrmHiper::isSheetTextBox(QObject *o) const
+{
+    if (o == Text8 || o == Text6 || o == Text3)
+        return true;
+    for (const TextBox *box : Text4) {
+        if (o == box)
+            return true;
+    }
+    return false;
+}
+
+bool FrmHiper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible() && isSheetTextBox(watched)) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            if (ke->modifiers() & Qt::ControlModifier)
+                static_cast<TextBox *>(watched)->insertAtCaret(u"\n"_s);
+            else
+                Command6_Click();
+            return true;
+        }
+    }
+    return WorkScreen::eventFilter(watched, event);
+}
+
+void FrmHiper::keyPressEvent(QKeyEvent *e)
+{
+    // Enter on a check box or the window itself: the default button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && !(e->modifiers() & Qt::ControlModifier)) {
+        Command6_Click();
+        return;
+    }
+    WorkScreen::keyPressEvent(e);
 }
 
 } // namespace kotopal

@@ -1,23 +1,65 @@
-// Screen ③, the class screen: the sheet of one class of up to 40 pupils.
+// Screen ③, the class screen: the sheet of one class of up to 40 pupils, the individual
+// copy, per-pupil correction, and the commands that save, load, import and clear the sheet.
 #pragma once
 
+#include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassSheet.h"
 #include "shell/WorkScreen.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <array>
 
 namespace kotopal {
+
+class ClickZone;
+class RosterBox;
+class RowNumberStrip;
+class Formhozon3;
+class Rfiles;
+class frmFO;
 
 class FrmHiper : public WorkScreen {
     Q_OBJECT
 public:
     explicit FrmHiper(Workbench &bench);
+    ~FrmHiper() override;
     void Form_Load() override;
     // "Kotopal　画面 ③  " and today's date.
     void setDateCaption();
 
-    QPushButton *Command2 = nullptr; // 画面①へ
-    QPushButton *Command5 = nullptr; // 画面②へ
+    // --- Controls, named as the design names them ---------------------------------------
+    std::array<TextBox *, kPupilRows> Text4{};    // pupil remark boxes
+    std::array<QCheckBox *, kPupilRows> Check1{}; // pupil checks "1番" … "40番"
+    std::array<ClickZone *, kPupilRows> Image1{}; // click zones over the row numbers
+    RosterBox *Text8 = nullptr;                   // class roster
+    RowNumberStrip *rowNumbers = nullptr;         // the strip of numbers beside the roster
+    TextBox *Text7 = nullptr;                     // the row numbers as text, never shown
+    TextBox *Text6 = nullptr;                     // pupil edit box
+    QLabel *Label3_2 = nullptr;                   // pupil header, Label3(2) of the design
+    QCheckBox *Check2 = nullptr;                  // 日付の挿入
+    TextBox *Text5 = nullptr;                     // class remark text during a save, hidden
+    TextBox *Text1 = nullptr;                     // hidden, always empty (edit menu source)
+    TextBox *Text2 = nullptr;                     // hidden buffer of the edit menu
+    QTimer Timer1;                                // blink, 500 ms
+
+    QPushButton *Command6 = nullptr;              // 作成データの読み込み
+    QPushButton *Command3 = nullptr;              // 修正
+    QPushButton *Command7 = nullptr;              // 文字を大きく / 文字を小さく
+    std::array<QPushButton *, 2> Command8{};      // ← →
+    QPushButton *Command4 = nullptr;              // 全データの保存とコピー
+    QPushButton *Command1 = nullptr;              // 個別　コピー
+    QPushButton *Command2 = nullptr;              // 画面①へ
+    QPushButton *Command5 = nullptr;              // 画面②へ
+
+    QLabel *rosterLabel = nullptr;                // "クラス名簿 (貼り付け可）"
+    QLabel *selectedRemarkLabel = nullptr;        // label of the selected-remark box
+    std::array<QLabel *, 4> rosterHeadings{};     // "名簿" over each check column
+    std::array<QLabel *, 4> remarkHeadings{};     // "個人の所見(1～10)" …
 
     QMenu *mnuFILE = nullptr;
     QAction *mnuKESU = nullptr;
@@ -25,6 +67,70 @@ public:
     QAction *mnuKESU2 = nullptr;
     QAction *mnuMEIBO = nullptr;
     QAction *mnuloadAll = nullptr; // "全員分所見を開く(&A)", mnuload of the design
+
+    // --- Window state ----------------------------------------------------------------------
+    int selectedRow = 0;  // row last put into the edit box; target of 修正
+    QString selectedName; // its name from the set roster file, or empty
+    int blinkCounter = 0; // blink ticks since the last individual copy
+
+    // --- Handlers ----------------------------------------------------------------------------
+    void Command1_Click();        // individual copy
+    void Timer1_Timer();          // blink step
+    void Text4_Click(int row);    // select pupil
+    void Command3_Click();        // write back
+    void Image1_Click(int row);   // toggle a check
+    void Command7_Click();        // font toggle
+    void Command8_Click(int index); // 0: narrow, 1: widen
+    void Command4_Click();        // start a save
+    void Command6_Click();        // open the load dialog
+    void mnuYomikomi_Click();
+    void mnuKESU_Click();         // new
+    void mnuKESU2_Click();        // clear all but the roster
+    void mnuMEIBO_Click();        // roster import
+    void mnuCUT_Click() override;
+    void mnuCOPY_Click() override;
+    void mnuPASTE_Click() override;
+
+    // --- What the dialogs use ---------------------------------------------------------------
+    // The sheet in file form (CR LF line breaks).
+    SheetContent sheetContent() const;
+    // Whether any pupil remark box or the roster holds text.
+    bool sheetHasData() const;
+    // Fills the boxes and the roster from a loaded set and shows its name.
+    void showLoadedSet(const QString &setName, const SheetContent &sheet);
+    // After a load or its refusal: 修正 off, edit box empty, header at rest.
+    void resetEditBox();
+    void setRosterText(const QString &fileText);
+
+    // The dialogs while they exist (the save and load dialogs go when closed).
+    Formhozon3 *saveDialog() const;
+    Rfiles *loadDialog() const;
+    frmFO *rosterDialog() const;
+
+    // Width of the pupil edit box in layout units.
+    int editBoxWidth() const { return editBoxWidth_; }
+    QColor checkCaptionColour(int row) const;
+    QColor remarkBackground(int row) const;
+    QColor headerColour() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildSheet();
+    void setCheckCaptionColour(int row, const QColor &c);
+    void setRemarkBackground(int row, bool selected);
+    void setHeader(const QString &text, const QColor &colour);
+    void setEditBoxWidth(int units);
+    void placeRowZones();
+    void openSaveDialog();
+    bool isSheetTextBox(QObject *o) const;
+
+    int editBoxWidth_ = kEditBoxLoadWidth;
+    QPointer<Formhozon3> saveDialog_;
+    QPointer<Rfiles> loadDialog_;
+    QPointer<frmFO> rosterDialog_;
 };
 
 } // namespace kotopal

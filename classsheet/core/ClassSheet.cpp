@@ -1,2 +1,85 @@
-// The class sheet's logic lives in this folder's core files.
+// The class sheet's texts.
 #include "classsheet/core/ClassSheet.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/core/TextFile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+int widenedEditBox(int width)
+{
+    return width < kEditBoxWideLimit ? width + kEditBoxStep : width;
+}
+
+int narrowedEditBox(int width)
+{
+    return width > kEditBoxNarrowLimit ? width - kEditBoxStep : width;
+}
+
+qint64 cp932Length(QStringView text)
+{
+    return qint64(encodeCp932(toFileText(text)).bytes.size());
+}
+
+QString characterCountText(QStringView text)
+{
+    const qint64 bytes = cp932Length(text);
+    QString s = QString::number(bytes / 2);
+    if (bytes % 2)
+        s += u".5"_s;
+    return s;
+}
+
+QString dateStamp(const QDate &date)
+{
+    // Built from the numbers, not a locale pattern: the stamp is "/"-separated everywhere.
+    auto two = [](int v) { return QString::number(v % 100).rightJustified(2, u'0'); };
+    return u"("_s + two(date.year()) + u'/' + two(date.month()) + u'/' + two(date.day()) + u")"_s;
+}
+
+QString restingPupilHeader()
+{
+    return u"個人の所見　確認・修正　（各個人の所見枠をクリック）"_s;
+}
+
+QString pupilHeaderWithoutName(qint64 pupilNumber, QStringView count)
+{
+    return u"名簿番号　"_s + QString::number(pupilNumber) + u"番 【　】(文字数： "_s + count
+        + u")"_s;
+}
+
+QString pupilHeaderWithName(qint64 pupilNumber, QStringView name, QStringView count)
+{
+    return u"名簿番号　"_s + QString::number(pupilNumber) + u"番 【 "_s + name
+        + u" 】(文字数： "_s + count + u")"_s;
+}
+
+QString pupilCheckCaption(int row)
+{
+    return QString::number(row + 1) + u"番"_s;
+}
+
+QString setCaption(const QString &setName)
+{
+    return u"速攻 Kotopal　画面 ③   ファイル名 : "_s + setName;
+}
+
+QString classRemarkText(const QStringList &names, const QStringList &remarks)
+{
+    QString out;
+    for (int row = 0; row < kPupilRows; ++row) {
+        const QString name = row < names.size() ? names[row] : QString();
+        const QString remark = row < remarks.size() ? remarks[row] : QString();
+        out += QString::number(row + 1) + u"番　"_s + name + u"\r\n"_s + remark + u"\r\n\r\n"_s;
+    }
+    return out;
+}
+
+QString classRemarkFileText(const QString &setName, const QString &remarkText)
+{
+    return u"所見ファイル名　："_s + setName + u"\r\n\r\n"_s + remarkText;
+}
+
+} // namespace kotopal

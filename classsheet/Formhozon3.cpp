@@ -1,0 +1,173 @@
+// Save-all dialog.
+#include "classsheet/Formhozon3.h"
+
+#include "classsheet/FrmHiper.h"
+#include "classsheet/core/ClassDataSet.h"
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/Twips.h"
+#include "shell/ExampleScreen.h"
+#include "shell/Workbench.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+QLabel *label(QWidget *parent, const QString &name, const QString &text, const QFont &font,
+              const QColor &colour)
+{
+    auto *l = named(new QLabel(text, parent), name, text);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+} // namespace
+
+Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
+{
+    setObjectName(u"Formhozon3"_s);
+    setWindowTitle(u"全所見データの保存　"_s);
+    setAccessibleName(u"全所見データの保存"_s);
+    // Stays above the other windows, no task bar entry, no minimise or maximise button;
+    // the class screen stays usable while it is open.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(twipsToPixels(6900), twipsToPixels(3900));
+    setFont(gothic(9));
+
+    const QColor blue(0, 0, 255);
+    Label3 = label(this, u"Label3"_s, u"新規保存"_s, gothic(9), blue);
+    Label3->move(twipsToPixels(2220), twipsToPixels(135));
+    Label2 = label(this, u"Label2"_s,
+                   u"ファイル名　(最初は必ず入力して下さい！新学期や次学期など、新たに所見を作るときは、表示されている名前を消して、新しい名前をつけて下さい）"_s,
+                   gothic(12, true), Qt::black);
+    Label2->setGeometry(twipsRect(540, 360, 5805, 825));
+    Label2->setWordWrap(true);
+    Label4_0 = label(this, u"Label4(0)"_s, u"上書き保存"_s, gothic(9), blue);
+    Label4_0->move(twipsToPixels(2250), twipsToPixels(1305));
+    Label1 = label(this, u"Label1"_s,
+                   u"既に作成済みのファイルを保存するときは、同じファイル名であることを確認して、そのまま保存ボタンを押して下さい。"_s,
+                   gothic(12, true), QColor(255, 0, 0));
+    Label1->setGeometry(twipsRect(540, 1530, 5805, 915));
+    Label1->setWordWrap(true);
+    Label4_1 = label(this, u"Label4(1)"_s, u"ファイル名入力欄"_s, gothic(9, true), blue);
+    Label4_1->move(twipsToPixels(2295), twipsToPixels(2295));
+    for (QLabel *l : {Label3, Label4_0, Label4_1})
+        l->adjustSize();
+
+    Text3 = named(new QLineEdit(this), u"Text3"_s, u"ファイル名入力欄"_s);
+    Text3->setGeometry(twipsRect(540, 2565, 5775, 465));
+    Text3->setFont(gothic(14.25, true));
+    Text3->setAlignment(Qt::AlignCenter);
+    {
+        QPalette p = Text3->palette();
+        p.setColor(QPalette::Text, QColor(255, 0, 0));
+        Text3->setPalette(p);
+    }
+    Label4_1->setBuddy(Text3);
+
+    Command1 = named(new QPushButton(u"保存"_s, this), u"Command1"_s, u"保存"_s);
+    Command1->setGeometry(twipsRect(2010, 3285, 1380, 480));
+    Command1->setDefault(true);
+    Command2 = named(new QPushButton(u"やめる"_s, this), u"Command2"_s, u"やめる"_s);
+    Command2->setGeometry(twipsRect(4005, 3285, 1275, 465));
+    Command2->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    Text1 = named(new QLineEdit(this), u"Text1"_s, u"保存先のフォルダー"_s);
+    Text1->hide();
+}
+
+void Formhozon3::Form_Load()
+{
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        move(r.x() + (r.width() - frameGeometry().width()) / 8,
+             r.y() + (r.height() - frameGeometry().height()) / 8);
+    }
+    const QString folder = sheet_.services().appFolder;
+    Text1->setText(QDir::toNativeSeparators(saveFolderPath(folder) + u'/'));
+    Text3->clear();
+    const PointerValue pointer = readLastSavePointer(folder);
+    if (pointer.ok) {
+        Text3->setText(pointer.value);
+        Command1->setFocus();
+    } else {
+        // The first save after installation: from now on the pointer exists. A failure
+        // here shows again, with the file's name, when the save itself writes it.
+        writeLastSavePointer(folder, QString());
+    }
+}
+
+void Formhozon3::refuseName(const QString &message)
+{
+    sheet_.services().dialogs.inform(this, QString(), message, MessageIcon::Warning);
+    Text3->setFocus();
+    Text3->selectAll();
+}
+
+void Formhozon3::Command1_Click()
+{
+    Services &services = sheet_.services();
+    const QString name = Text3->text();
+    if (name.isEmpty()) {
+        services.dialogs.inform(this, u" ノ ー デ ー タ "_s, u"ファイル名がありません。入力してください。 "_s,
+                                MessageIcon::None);
+        Text3->setFocus();
+        return;
+    }
+    if (const QString problem = setNameProblem(name); !problem.isEmpty()) {
+        refuseName(problem);
+        return;
+    }
+    if (const QString clash = setNameCollision(services.appFolder, name); !clash.isEmpty()) {
+        refuseName(clash);
+        return;
+    }
+    const SheetContent sheet = sheet_.sheetContent();
+    if (const QList<char32_t> lost = unmappableCharacters(name, sheet); !lost.isEmpty()) {
+        if (!services.dialogs.askYesNo(this, u"（（　所見データの保存　））"_s, substituteQuestion(lost),
+                                       MessageIcon::Question))
+            return;
+    }
+
+    const SaveOutcome saved = saveClassDataSet(services.appFolder, name, sheet);
+    sheet_.Text5->setText(toWidgetText(saved.remarkText));
+    if (!saved.ok) {
+        services.dialogs.inform(this, u"（（　所見データの保存　））"_s, saved.message, MessageIcon::Warning);
+        return;
+    }
+
+    services.clipboard.clear();
+    const bool onClipboard = services.clipboard.setText(toWidgetText(saved.remarkText));
+    Workbench &bench = sheet_.bench();
+    bench.form1().Text4->setText(QString());
+    bench.form2().Text4->setText(QString());
+    hide();
+    QString done = u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\n"_s;
+    done += onClipboard ? u"クリップボードに全児童分のデータをコピーしました！"_s
+                        : u"クリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s;
+    services.dialogs.inform(&sheet_, u"全データの保存・コピー完了"_s, done,
+                            onClipboard ? MessageIcon::None : MessageIcon::Warning);
+    sheet_.setWindowTitle(setCaption(name));
+    close();
+}
+
+void Formhozon3::Command2_Click()
+{
+    close();
+}
+
+} // namespace kotopal

@@ -1,0 +1,161 @@
+// Load dialog.
+#include "classsheet/Rfiles.h"
+
+#include "classsheet/FrmHiper.h"
+#include "classsheet/core/ClassDataSet.h"
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+#include "platform/core/AppFolder.h"
+#include "platform/core/Twips.h"
+#include "shell/Workbench.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
+{
+    setObjectName(u"Rfiles"_s);
+    setWindowTitle(u"所見ファイルの読み込み"_s);
+    setAccessibleName(u"所見ファイルの読み込み"_s);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsToPixels(5400), twipsToPixels(3360));
+    setFont(gothic(9));
+
+    Label4 = named(new QLabel(u"ファイル名"_s, this), u"Label4"_s, u"ファイル名"_s);
+    Label4->move(twipsToPixels(510), twipsToPixels(120));
+    Label5 = named(new QLabel(u"(読み込むデータを選択して下さい）"_s, this), u"Label5"_s,
+                   u"(読み込むデータを選択して下さい）"_s);
+    Label5->move(twipsToPixels(1530), twipsToPixels(120));
+    {
+        QPalette p = Label5->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        Label5->setPalette(p);
+    }
+    File1 = named(new QListWidget(this), u"File1"_s, u"保存データの一覧"_s);
+    File1->setGeometry(twipsRect(225, 360, 4965, 1890));
+    File1->setFont(gothic(9));
+    File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Label4->setBuddy(File1);
+    // A mouse click or an arrow key chooses; the focus alone does not.
+    connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> items = File1->selectedItems();
+        if (!items.isEmpty())
+            File1_Click(File1->row(items.first()));
+    });
+
+    Label2 = named(new QLabel(u"ファイル名："_s, this), u"Label2"_s, u"ファイル名："_s);
+    Label2->move(twipsToPixels(210), twipsToPixels(2415));
+    Label1 = named(new QLabel(this), u"Label1"_s, u"選んだデータ"_s);
+    Label1->setGeometry(twipsRect(1290, 2415, 4065, 330));
+    Label1->setFont(gothic(9, true));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QPalette p = Label1->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        Label1->setPalette(p);
+    }
+    for (QLabel *l : {Label4, Label5, Label2})
+        l->adjustSize();
+
+    Command1 = named(new QPushButton(u"ＯＫ"_s, this), u"Command1"_s, u"ＯＫ"_s);
+    Command1->setGeometry(twipsRect(975, 2730, 1215, 495));
+    Command1->setFont(gothic(9, true));
+    Command2 = named(new QPushButton(u"戻る"_s, this), u"Command2"_s, u"戻る"_s);
+    Command2->setGeometry(twipsRect(3000, 2730, 1215, 495));
+    Command2->setFont(gothic(9, true));
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    Label6 = named(new QLabel(this), u"Label6"_s, u"データの名前"_s);
+    Label7 = named(new QLabel(this), u"Label7"_s, u"前回のデータ"_s);
+    Label6->hide();
+    Label7->hide();
+}
+
+void Rfiles::Form_Load()
+{
+    // Only the sets of the application folder are offered; no folder or drive list can
+    // lead the list elsewhere.
+    File1->blockSignals(true);
+    File1->clear();
+    File1->addItems(markerFileNames(sheet_.services().appFolder));
+    File1->blockSignals(false);
+    sheet_.fmypath();
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        move(r.x() + (r.width() - frameGeometry().width()) / 2,
+             r.y() + (r.height() - frameGeometry().height()) / 8);
+    }
+}
+
+void Rfiles::File1_Click(int row)
+{
+    QListWidgetItem *item = File1->item(row);
+    if (!item)
+        return;
+    Services &services = sheet_.services();
+    const QString fileName = item->text();
+    const MarkerValue marker = readMarkerFile(appFile(services.appFolder, fileName));
+    if (!marker.ok) {
+        Label6->clear();
+        Label1->clear();
+        Label7->clear();
+        services.dialogs.inform(this, QString(), marker.message, MessageIcon::Warning);
+        return;
+    }
+    sheet_.bench().state().currentSetName = marker.setName;
+    Label6->setText(marker.setName);
+    const QString shown = fileName.left(marker.setName.size());
+    Label1->setText(shown);
+    Label7->setText(shown);
+    const FileOutcome pointer = writeLastSavePointer(services.appFolder, shown);
+    if (!pointer.ok)
+        services.dialogs.inform(this, QString(), pointer.message, MessageIcon::Warning);
+}
+
+void Rfiles::Command1_Click()
+{
+    Services &services = sheet_.services();
+    if (Label6->text().isEmpty()) {
+        services.dialogs.inform(this, QString(), u"読み込むファイルを選んでください"_s, MessageIcon::None);
+        return;
+    }
+    bool load = true;
+    if (sheet_.sheetHasData()) {
+        load = services.dialogs.askYesNo(
+            this, QString(),
+            u"保存データを読み込むと\r\n\r\n現在編集中のデータは保存していなければ、消失します 。続けますか？"_s,
+            MessageIcon::Question);
+    }
+    QString problems;
+    if (load) {
+        const QString name = sheet_.bench().state().currentSetName;
+        const LoadOutcome loaded = loadClassDataSet(services.appFolder, name);
+        sheet_.showLoadedSet(name, loaded.sheet);
+        problems = loaded.problemMessage();
+    }
+    close();
+    if (sheet_.isVisible()) {
+        sheet_.activateWindow();
+        sheet_.raise();
+        sheet_.setFocus();
+    }
+    sheet_.resetEditBox();
+    if (!problems.isEmpty())
+        services.dialogs.inform(&sheet_, QString(), problems, MessageIcon::Warning);
+}
+
+void Rfiles::Command2_Click()
+{
+    close();
+}
+
+} // namespace kotopal

@@ -1,0 +1,117 @@
+// Class screen widgets.
+#include "classsheet/SheetWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
+void WrapButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const int shift = isDown() ? 1 : 0;
+    p.drawText(rect().adjusted(3 + shift, 2 + shift, -3 + shift, -2 + shift),
+               Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+ClickZone::ClickZone(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ClickZone::mousePressEvent(QMouseEvent *e)
+{
+    pressed_ = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void ClickZone::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    e->accept();
+    if (click)
+        Q_EMIT clicked();
+}
+
+RosterBox::RosterBox(QWidget *parent) : TextBox(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+QRect RosterBox::lineRect(int line) const
+{
+    const QPoint origin = viewport()->mapTo(this, QPoint(0, 0));
+    const QTextDocument *doc = document();
+    const QTextBlock last = doc->lastBlock();
+    QTextBlock block = doc->findBlockByNumber(line);
+    QRectF r;
+    if (block.isValid()) {
+        r = blockBoundingGeometry(block).translated(contentOffset());
+    } else {
+        const QRectF lastRect = blockBoundingGeometry(last).translated(contentOffset());
+        const int lines = qMax(1, last.lineCount());
+        const qreal h = lastRect.height() / lines;
+        r = QRectF(lastRect.left(), lastRect.top() + h * (line - last.blockNumber()), lastRect.width(), h);
+    }
+    return QRect(origin.x(), origin.y() + qRound(r.top()), viewport()->width(), qRound(r.height()));
+}
+
+RowNumberStrip::RowNumberStrip(QWidget *parent, RosterBox *roster, int rows)
+    : QWidget(parent), roster_(roster), rows_(rows)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString RowNumberStrip::label(int row)
+{
+    const int n = row + 1;
+    return n < 10 ? QString::number(n) + u'.' : QString::number(n);
+}
+
+QRect RowNumberStrip::numberRect(int row) const
+{
+    const QRect line = roster_->lineRect(row);
+    const QPoint top = roster_->mapTo(parentWidget(), line.topLeft());
+    return QRect(x(), top.y(), width(), line.height());
+}
+
+void RowNumberStrip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(255, 255, 255));
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setFont(roster_->font());
+    p.setPen(QColor(0, 0, 128));
+    p.setClipRect(rect().adjusted(1, 1, -1, -1));
+    const QRect visible = roster_->viewport()->geometry();
+    const int visTop = roster_->mapTo(parentWidget(), visible.topLeft()).y();
+    const int visBottom = visTop + visible.height();
+    for (int row = 0; row < rows_; ++row) {
+        QRect r = numberRect(row).translated(-x(), -y());
+        const int mid = r.center().y() + y();
+        if (mid < visTop || mid > visBottom)
+            continue;
+        // The roster box covers the strip's right edge; the numbers end where it begins.
+        r.setLeft(1);
+        r.setRight(qMin(width(), roster_->x() - x()) - 3);
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, label(row));
+    }
+}
+
+} // namespace kotopal

@@ -1,0 +1,69 @@
+// Small widgets of the class screen: a button whose caption wraps, the invisible click zone
+// of a row number, the class roster box that tells where its lines lie, and the row number
+// strip drawn beside it.
+#pragma once
+
+#include "shell/TextBox.h"
+
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+namespace kotopal {
+
+// A push button that wraps a long caption over two lines, as the design's narrow buttons
+// show theirs; the caption itself stays one text.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    WrapButton(const QString &caption, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// An invisible area that reports a left click.
+class ClickZone : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickZone(QWidget *parent);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// The class roster: one name per line, no wrapping, so line n is always pupil n.
+class RosterBox : public TextBox {
+    Q_OBJECT
+public:
+    explicit RosterBox(QWidget *parent);
+    // Where line `line` (0-based) lies or would lie, in the box's own coordinates; lines
+    // beyond the text continue at the spacing of the last one.
+    QRect lineRect(int line) const;
+};
+
+// The row numbers "1." to "9.", "10" to "40" beside the roster lines.
+class RowNumberStrip : public QWidget {
+    Q_OBJECT
+public:
+    RowNumberStrip(QWidget *parent, RosterBox *roster, int rows);
+    static QString label(int row); // "1." … "9.", "10" … "40"
+    // Row `row`'s number area in the coordinates of the strip's parent.
+    QRect numberRect(int row) const;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    RosterBox *roster_;
+    int rows_;
+};
+
+} // namespace kotopal

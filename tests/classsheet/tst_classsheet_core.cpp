@@ -1,0 +1,615 @@
+// The class sheet's logic without any window: texts, set names, the class data set files
+// byte for byte, loading them back, and reading roster files.
+#include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassSheet.h"
+#include "classsheet/core/RosterFile.h"
+#include "platform/core/Cp932.h"
+#include "tests/classsheet/ReadOnlyFolder.h"
+#include "tests/support/core/TempAppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using kotopal::test::sjis;
+using kotopal::test::TempAppFolder;
+
+namespace {
+
+QStringList emptyRemarks()
+{
+    return QStringList(kPupilRows, QString());
+}
+
+QByteArray crlf(const QByteArray &b)
+{
+    return b + "\r\n";
+}
+
+} // namespace
+
+class TestClassSheetCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dateStamp_data();
+    void dateStamp();
+    void characterCount_data();
+    void characterCount();
+    void pupilHeaders();
+    void editBoxWidthSteps();
+    void classRemarkTextHasAll40Entries();
+
+    void savedSetIsExactBytes();
+    void secondSaveKeepsBackup();
+    void firstSaveLeavesNoBackup();
+    void saveCreatesMissingSaveFolder();
+    void loadGivesBackTheSheet();
+    void repeatedSavesKeepTheRoster();
+    void loadCapsRosterAt40Lines();
+    void missingPupilFileIsReported();
+
+    void refusedSetNames_data();
+    void refusedSetNames();
+    void acceptedSetNames_data();
+    void acceptedSetNames();
+    void namesSharingPupilFiles_data();
+    void namesSharingPupilFiles();
+
+    void failedWriteStopsAndKeepsLaterFiles();
+    void readOnlySaveFolder();
+    void failedClassRemarkWriteKeepsTheLastGoodFile();
+    void unreadableOldRemarkFileStopsBeforeBackup();
+
+    void markerFiles_data();
+    void markerFiles();
+    void lastSavePointer();
+    void rosterNames();
+    void unmappableCharactersAreNamed();
+
+    void rosterEncodings_data();
+    void rosterEncodings();
+    void rosterLineEnds_data();
+    void rosterLineEnds();
+};
+
+void TestClassSheetCore::dateStamp_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("5 March 2009") << QDate(2009, 3, 5) << u"(09/03/05)"_s;
+    QTest::newRow("end of year") << QDate(2010, 12, 31) << u"(10/12/31)"_s;
+    QTest::newRow("year 2000") << QDate(2000, 1, 1) << u"(00/01/01)"_s;
+}
+
+void TestClassSheetCore::dateStamp()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, stamp);
+    QCOMPARE(kotopal::dateStamp(date), stamp);
+}
+
+void TestClassSheetCore::characterCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("two half, two full") << u"abあい"_s << u"3"_s;
+    QTest::newRow("one half-width letter") << u"a"_s << u"0.5"_s;
+    QTest::newRow("empty") << QString() << u"0"_s;
+    QTest::newRow("half-width katakana") << u"ｱｲ"_s << u"1"_s;
+    QTest::newRow("line break counts one") << u"あ\nい"_s << u"3"_s;
+    QTest::newRow("CR LF counts one") << u"あ\r\nい"_s << u"3"_s;
+    QTest::newRow("odd with break") << u"a\nあ"_s << u"2.5"_s;
+    // Far beyond 16 bits.
+    QTest::newRow("70001 full-width") << QString(70001, u'あ') << u"70001"_s;
+    QTest::newRow("70001 half-width") << QString(70001, u'a') << u"35000.5"_s;
+}
+
+void TestClassSheetCore::characterCount()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, count);
+    QCOMPARE(characterCountText(text), count);
+}
+
+void TestClassSheetCore::pupilHeaders()
+{
+    QCOMPARE(pupilHeaderWithoutName(5, u"0"), u"名簿番号　5番 【　】(文字数： 0)"_s);
+    QCOMPARE(pupilHeaderWithName(5, u"山田 花子", u"12.5"), u"名簿番号　5番 【 山田 花子 】(文字数： 12.5)"_s);
+    // An empty name keeps both ASCII spaces.
+    QCOMPARE(pupilHeaderWithName(7, u"", u"3"), u"名簿番号　7番 【  】(文字数： 3)"_s);
+    QCOMPARE(pupilHeaderWithoutName(100000, u"70001"), u"名簿番号　100000番 【　】(文字数： 70001)"_s);
+    QCOMPARE(restingPupilHeader(), u"個人の所見　確認・修正　（各個人の所見枠をクリック）"_s);
+    QCOMPARE(pupilCheckCaption(0), u"1番"_s);
+    QCOMPARE(pupilCheckCaption(39), u"40番"_s);
+}
+
+void TestClassSheetCore::editBoxWidthSteps()
+{
+    int w = kEditBoxLoadWidth;
+    for (int i = 0; i < 3; ++i)
+        w = widenedEditBox(w);
+    QCOMPARE(w, 700);
+    w = kEditBoxLoadWidth;
+    int clicks = 0;
+    while (narrowedEditBox(w) != w) {
+        w = narrowedEditBox(w);
+        ++clicks;
+    }
+    QCOMPARE(w, 150);
+    QCOMPARE(clicks, 53);
+}
+
+void TestClassSheetCore::classRemarkTextHasAll40Entries()
+{
+    QStringList remarks = emptyRemarks();
+    remarks[0] = u"よく頑張りました。"_s;
+    remarks[39] = u"A\r\nB"_s;
+    const QString text = classRemarkText({u"青木"_s, u"井上"_s, u"上田"_s}, remarks);
+    QVERIFY(text.startsWith(u"1番　青木\r\nよく頑張りました。\r\n\r\n2番　井上\r\n\r\n\r\n3番　上田\r\n\r\n\r\n4番　\r\n\r\n\r\n"_s));
+    QVERIFY(text.endsWith(u"39番　\r\n\r\n\r\n40番　\r\nA\r\nB\r\n\r\n"_s));
+    for (int n = 1; n <= 40; ++n)
+        QVERIFY2(text.contains(QString::number(n) + u"番　"_s), qPrintable(QString::number(n)));
+    QCOMPARE(classRemarkFileText(u"3年1組"_s, text).left(17), u"所見ファイル名　：3年1組\r\n\r\n"_s);
+}
+
+void TestClassSheetCore::savedSetIsExactBytes()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), u"青木 一郎\r\n井上 二郎\r\n上田 三子"_s};
+    sheet.remarks[0] = u"A\r\nB"_s;
+    sheet.remarks[2] = u"国語の学習に意欲的に取り組みました。"_s;
+    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok);
+    QCOMPARE(app.read(u"meibo.txt"_s), crlf(sjis(sheet.roster)));
+
+    const SaveOutcome saved = saveClassDataSet(app.path(), u"3年1組"_s, sheet);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+
+    QCOMPARE(app.read(u"syoken/3年1組0.txt"_s), QByteArray("A\r\nB\r\n"));
+    QCOMPARE(app.read(u"syoken/3年1組1.txt"_s), QByteArray("\r\n"));
+    QCOMPARE(app.read(u"syoken/3年1組2.txt"_s), crlf(sjis(sheet.remarks[2])));
+    for (int row = 3; row < kPupilRows; ++row)
+        QCOMPARE(app.read(u"syoken/3年1組%1.txt"_s.arg(row)), QByteArray("\r\n"));
+    QVERIFY(!app.exists(u"syoken/3年1組40.txt"_s));
+    QCOMPARE(app.read(u"syoken/3年1組meibo.txt"_s), crlf(sjis(sheet.roster)));
+
+    const QByteArray all = app.read(u"3年1組main.all"_s);
+    QVERIFY(all.startsWith(sjis(u"所見ファイル名　：3年1組\r\n\r\n1番　青木 一郎\r\nA\r\nB\r\n\r\n2番　井上 二郎\r\n\r\n\r\n3番　上田 三子\r\n"_s)));
+    QVERIFY(all.contains(sjis(u"\r\n4番　\r\n\r\n\r\n5番　\r\n"_s)));
+    // The (empty) remark of pupil 40, then three CR LF.
+    QVERIFY(all.endsWith(sjis(u"\r\n40番　\r\n\r\n\r\n\r\n"_s)));
+    // Header line, empty line, then the text exactly as the clipboard gets it.
+    QCOMPARE(all, sjis(u"所見ファイル名　：3年1組\r\n\r\n"_s + saved.remarkText + u"\r\n"_s));
+    QCOMPARE(app.read(u"syoken/3年1組main.txt"_s), crlf(sjis(saved.remarkText)));
+    QCOMPARE(app.read(u"3年1組.dta"_s), crlf(sjis(u"3年1組"_s)));
+    QCOMPARE(app.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
+    QVERIFY(!app.exists(u"3年1組main.al$"_s));
+}
+
+void TestClassSheetCore::secondSaveKeepsBackup()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), u"青木"_s};
+    sheet.remarks[4] = u"一回目"_s;
+    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    const QByteArray first = app.read(u"Amain.all"_s);
+
+    sheet.remarks[4] = u"二回目"_s;
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QCOMPARE(app.read(u"Amain.al$"_s), first);
+    QVERIFY(app.read(u"Amain.all"_s).contains(sjis(u"二回目"_s)));
+    QCOMPARE(app.read(u"syoken/A4.txt"_s), crlf(sjis(u"二回目"_s)));
+
+    // A third save: the backup now holds the second.
+    const QByteArray second = app.read(u"Amain.all"_s);
+    sheet.remarks[4] = u"三回目"_s;
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QCOMPARE(app.read(u"Amain.al$"_s), second);
+}
+
+void TestClassSheetCore::firstSaveLeavesNoBackup()
+{
+    TempAppFolder app;
+    // A backup left from before, without its class remark file.
+    QVERIFY(app.write(u"Bmain.al$"_s, "old"));
+    QVERIFY(saveClassDataSet(app.path(), u"B"_s, SheetContent{emptyRemarks(), u"x"_s}).ok);
+    QVERIFY(app.exists(u"Bmain.all"_s));
+    QVERIFY(!app.exists(u"Bmain.al$"_s));
+}
+
+void TestClassSheetCore::saveCreatesMissingSaveFolder()
+{
+    TempAppFolder app;
+    QVERIFY(QDir(app.file(u"syoken"_s)).removeRecursively());
+    const SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QCOMPARE(app.read(u"syoken/A0.txt"_s), QByteArray("\r\n"));
+}
+
+void TestClassSheetCore::loadGivesBackTheSheet()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), u"青木\r\n井上\r\n上田\r\n"_s};
+    sheet.remarks[0] = u"一行目\r\n二行目"_s;
+    sheet.remarks[1] = u"\r\n前に空行"_s;
+    sheet.remarks[2] = u"後ろに空行\r\n\r\n"_s;
+    sheet.remarks[16] = u"(09/03/05)よく頑張りました。"_s;
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+
+    const LoadOutcome loaded = loadClassDataSet(app.path(), u"A"_s);
+    QVERIFY(loaded.rosterFound);
+    QVERIFY(loaded.missingRows.isEmpty());
+    QVERIFY(loaded.problemMessage().isEmpty());
+    QCOMPARE(loaded.sheet.remarks, sheet.remarks);
+    QCOMPARE(loaded.sheet.roster, sheet.roster);
+}
+
+void TestClassSheetCore::repeatedSavesKeepTheRoster()
+{
+    TempAppFolder app;
+    // A pasted roster usually ends with a line break.
+    const SheetContent sheet{emptyRemarks(), u"青木\r\n井上\r\n上田\r\n"_s};
+    SheetContent current = sheet;
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(saveClassDataSet(app.path(), u"A"_s, current).ok);
+        current = loadClassDataSet(app.path(), u"A"_s).sheet;
+    }
+    QCOMPARE(current.roster, sheet.roster);
+    QCOMPARE(app.read(u"syoken/Ameibo.txt"_s), sjis(u"青木\r\n井上\r\n上田\r\n\r\n"_s));
+}
+
+void TestClassSheetCore::loadCapsRosterAt40Lines()
+{
+    TempAppFolder app;
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()}).ok);
+    QByteArray roster;
+    for (int i = 1; i <= 45; ++i)
+        roster += "name" + QByteArray::number(i) + "\r\n";
+    QVERIFY(app.write(u"syoken/Ameibo.txt"_s, roster));
+    const QStringList lines = loadClassDataSet(app.path(), u"A"_s).sheet.roster.split(u"\r\n"_s);
+    QCOMPARE(lines.size(), 40);
+    QCOMPARE(lines.first(), u"name1"_s);
+    QCOMPARE(lines.last(), u"name40"_s);
+
+    // Without a set roster file the roster stays empty and that is no problem.
+    QVERIFY(QFile::remove(app.file(u"syoken/Ameibo.txt"_s)));
+    const LoadOutcome none = loadClassDataSet(app.path(), u"A"_s);
+    QVERIFY(!none.rosterFound);
+    QVERIFY(none.sheet.roster.isEmpty());
+    QVERIFY(none.problemMessage().isEmpty());
+}
+
+void TestClassSheetCore::missingPupilFileIsReported()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), u"x"_s};
+    for (int row = 0; row < kPupilRows; ++row)
+        sheet.remarks[row] = u"所見%1"_s.arg(row + 1);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(QFile::remove(app.file(u"syoken/A16.txt"_s)));
+    QVERIFY(QFile::remove(app.file(u"syoken/A39.txt"_s)));
+
+    const LoadOutcome loaded = loadClassDataSet(app.path(), u"A"_s);
+    QCOMPARE(loaded.missingRows, (QList<int>{16, 39}));
+    QCOMPARE(loaded.sheet.remarks.size(), kPupilRows);
+    QVERIFY(loaded.sheet.remarks[16].isEmpty());
+    QVERIFY(loaded.sheet.remarks[39].isEmpty());
+    QCOMPARE(loaded.sheet.remarks[15], u"所見16"_s);
+    QCOMPARE(loaded.sheet.remarks[17], u"所見18"_s);
+    const QString msg = loaded.problemMessage();
+    QVERIFY(msg.contains(u"17番、40番"_s));
+    QVERIFY(msg.contains(u"見つからなかった"_s));
+}
+
+void TestClassSheetCore::refusedSetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("slash") << u"../etc"_s;
+    QTest::newRow("backslash") << u"a\\b"_s;
+    QTest::newRow("colon") << u"C:x"_s;
+    QTest::newRow("asterisk") << u"a*"_s;
+    QTest::newRow("question mark") << u"a?"_s;
+    QTest::newRow("quote") << u"a\"b"_s;
+    QTest::newRow("less") << u"a<b"_s;
+    QTest::newRow("greater") << u"a>b"_s;
+    QTest::newRow("bar") << u"a|b"_s;
+    QTest::newRow("tab") << u"a\tb"_s;
+    QTest::newRow("line break") << u"a\nb"_s;
+    QTest::newRow("dot") << u"."_s;
+    QTest::newRow("dot dot") << u".."_s;
+    QTest::newRow("leading space") << u" 3年"_s;
+    QTest::newRow("trailing space") << u"3年 "_s;
+    QTest::newRow("leading dot") << u".3年"_s;
+    QTest::newRow("trailing dot") << u"3年."_s;
+    QTest::newRow("CON") << u"CON"_s;
+    QTest::newRow("con") << u"con"_s;
+    QTest::newRow("Nul") << u"Nul"_s;
+    QTest::newRow("PRN") << u"PRN"_s;
+    QTest::newRow("AUX") << u"AUX"_s;
+    QTest::newRow("COM1") << u"COM1"_s;
+    QTest::newRow("LPT9") << u"LPT9"_s;
+    QTest::newRow("CON with extension") << u"CON.1"_s;
+    // Pupil 2 of the set COM would be COM1.txt.
+    QTest::newRow("COM") << u"COM"_s;
+    QTest::newRow("lpt") << u"lpt"_s;
+    QTest::newRow("not in code page 932") << u"😀組"_s;
+}
+
+void TestClassSheetCore::refusedSetNames()
+{
+    QFETCH(QString, name);
+    QVERIFY(!setNameProblem(name).isEmpty());
+}
+
+void TestClassSheetCore::acceptedSetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("class") << u"3年1組"_s;
+    QTest::newRow("latin") << u"A"_s;
+    QTest::newRow("inner dot and space") << u"R6. 2学期"_s;
+    QTest::newRow("full-width space inside") << u"3年　1組"_s;
+    QTest::newRow("COM0") << u"COM0"_s;
+    QTest::newRow("CONSOLE") << u"CONSOLE"_s;
+    QTest::newRow("full-width slash") << u"3年／1組"_s;
+}
+
+void TestClassSheetCore::acceptedSetNames()
+{
+    QFETCH(QString, name);
+    QCOMPARE(setNameProblem(name), QString());
+}
+
+void TestClassSheetCore::namesSharingPupilFiles_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("A then A1 (A10.txt)") << u"A"_s << u"A1"_s << true;
+    QTest::newRow("A then A3 (A30.txt)") << u"A"_s << u"A3"_s << true;
+    QTest::newRow("A1 then A") << u"A1"_s << u"A"_s << true;
+    QTest::newRow("A then A4 (A40 is no pupil)") << u"A"_s << u"A4"_s << false;
+    QTest::newRow("A then A12") << u"A"_s << u"A12"_s << false;
+    QTest::newRow("A then B") << u"A"_s << u"B"_s << false;
+    QTest::newRow("A again") << u"A"_s << u"A"_s << false;
+}
+
+void TestClassSheetCore::namesSharingPupilFiles()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    TempAppFolder app;
+    QVERIFY(saveClassDataSet(app.path(), existing, SheetContent{emptyRemarks(), QString()}).ok);
+    const QString msg = setNameCollision(app.path(), name);
+    QCOMPARE(!msg.isEmpty(), refused);
+    if (refused)
+        QVERIFY2(msg.contains(u"「"_s + existing + u"」"_s), qPrintable(msg));
+}
+
+void TestClassSheetCore::failedWriteStopsAndKeepsLaterFiles()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), u"青木"_s};
+    sheet.remarks[0] = u"一回目"_s;
+    sheet.remarks[9] = u"一回目"_s;
+    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    const QByteArray all = app.read(u"Amain.all"_s);
+
+    // A folder where pupil 6's file should go: that write cannot succeed.
+    QVERIFY(QFile::remove(app.file(u"syoken/A5.txt"_s)));
+    QVERIFY(QDir(app.file(u"syoken"_s)).mkdir(u"A5.txt"_s));
+    sheet.remarks[0] = u"二回目"_s;
+    sheet.remarks[9] = u"二回目"_s;
+    const SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.path, app.file(u"syoken/A5.txt"_s));
+    QVERIFY(saved.message.contains(app.file(u"syoken/A5.txt"_s)));
+    QVERIFY(saved.message.contains(u"書き込めませんでした"_s));
+    // Files before the failure were written, the ones after it are as they were.
+    QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(u"二回目"_s)));
+    QCOMPARE(app.read(u"syoken/A9.txt"_s), crlf(sjis(u"一回目"_s)));
+    QCOMPARE(app.read(u"Amain.all"_s), all);
+    QVERIFY(!app.exists(u"Amain.al$"_s));
+}
+
+void TestClassSheetCore::readOnlySaveFolder()
+{
+    TempAppFolder app;
+    QVERIFY(app.write(u"syoken/A0.txt"_s, "old\r\n"));
+    SheetContent sheet{emptyRemarks(), u"青木"_s};
+    sheet.remarks[0] = u"新しい"_s;
+    SaveOutcome saved;
+    {
+        test::ReadOnlyFolder locked(app.file(u"syoken"_s));
+        if (!locked.ok)
+            QSKIP("this system lets the test write into a read-only folder");
+        saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    }
+    QVERIFY(!saved.ok);
+    QVERIFY(saved.message.contains(u"A0.txt"_s));
+    QCOMPARE(app.read(u"syoken/A0.txt"_s), QByteArray("old\r\n"));
+    QVERIFY(!app.exists(u"Amain.all"_s));
+    QVERIFY(!app.exists(u"A.dta"_s));
+    QVERIFY(!app.exists(u"ydata.dtt"_s));
+}
+
+void TestClassSheetCore::failedClassRemarkWriteKeepsTheLastGoodFile()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), QString()};
+    sheet.remarks[0] = u"一回目"_s;
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    const QByteArray first = app.read(u"Amain.all"_s);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+
+    // The backup cannot be replaced: nothing of the class remark file changes.
+    QVERIFY(QFile::remove(app.file(u"Amain.al$"_s)));
+    QVERIFY(QDir(app.path()).mkdir(u"Amain.al$"_s));
+    sheet.remarks[0] = u"二回目"_s;
+    SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.path, app.file(u"Amain.al$"_s));
+    QCOMPARE(app.read(u"Amain.all"_s), first);
+    QVERIFY(!app.exists(u"A.dta"_s) || app.read(u"A.dta"_s) == "A\r\n");
+    QVERIFY(QDir(app.path()).rmdir(u"Amain.al$"_s));
+
+    // The new class remark file cannot replace the old one: the old one stays, and the
+    // backup holds the same text.
+    const QString remark = app.file(u"Amain.all"_s);
+    QVERIFY(QFile::setPermissions(remark, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QFile::setPermissions(remark, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.path, remark);
+    QCOMPARE(app.read(u"Amain.all"_s), first);
+    QCOMPARE(app.read(u"Amain.al$"_s), first);
+}
+
+void TestClassSheetCore::unreadableOldRemarkFileStopsBeforeBackup()
+{
+    TempAppFolder app;
+    // A folder in place of the old class remark file cannot be read as one.
+    QVERIFY(QDir(app.path()).mkdir(u"Amain.all"_s));
+    QVERIFY(app.write(u"Amain.al$"_s, "backup"));
+    const SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
+    QVERIFY(!saved.ok);
+    QVERIFY(saved.message.contains(u"Amain.all"_s));
+    QCOMPARE(app.read(u"Amain.al$"_s), QByteArray("backup"));
+}
+
+void TestClassSheetCore::markerFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("written by a save") << sjis(u"3年1組\r\n"_s) << true << u"3年1組"_s;
+    QTest::newRow("no line end") << sjis(u"3年1組"_s) << true << u"3年1組"_s;
+    QTest::newRow("first line only") << QByteArray("A\r\nB\r\n") << true << u"A"_s;
+    QTest::newRow("empty") << QByteArray() << false << QString();
+    QTest::newRow("empty first line") << QByteArray("\r\nA\r\n") << false << QString();
+    QTest::newRow("leads out of the folder") << QByteArray("../../x\r\n") << false << QString();
+}
+
+void TestClassSheetCore::markerFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    QFETCH(QString, name);
+    TempAppFolder app;
+    QVERIFY(app.write(u"set.dta"_s, content));
+    QVERIFY(app.write(u".hidden.dta"_s, "h\r\n"));
+    QVERIFY(app.write(u"other.txt"_s, "x"));
+    QCOMPARE(markerFileNames(app.path()), (QStringList{u".hidden.dta"_s, u"set.dta"_s}));
+    const MarkerValue m = readMarkerFile(app.file(u"set.dta"_s));
+    QCOMPARE(m.ok, ok);
+    QCOMPARE(m.setName, name);
+    QCOMPARE(m.message.isEmpty(), ok);
+    if (!ok)
+        QVERIFY(m.message.contains(app.file(u"set.dta"_s)));
+    QVERIFY(!readMarkerFile(app.file(u"none.dta"_s)).ok);
+}
+
+void TestClassSheetCore::lastSavePointer()
+{
+    TempAppFolder app;
+    QVERIFY(!readLastSavePointer(app.path()).ok);
+    QVERIFY(writeLastSavePointer(app.path(), QString()).ok);
+    QCOMPARE(app.read(u"ydata.dtt"_s), QByteArray("\r\n"));
+    const PointerValue empty = readLastSavePointer(app.path());
+    QVERIFY(empty.ok);
+    QCOMPARE(empty.value, QString());
+    QVERIFY(writeLastSavePointer(app.path(), u"3年1組"_s).ok);
+    QCOMPARE(app.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
+    QCOMPARE(readLastSavePointer(app.path()).value, u"3年1組"_s);
+    // Its lines are joined with nothing between them.
+    QVERIFY(app.write(u"ydata.dtt"_s, "A\r\nB\r\n"));
+    QCOMPARE(readLastSavePointer(app.path()).value, u"AB"_s);
+}
+
+void TestClassSheetCore::rosterNames()
+{
+    TempAppFolder app;
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), u"青木\r\n\r\n上田"_s}).ok);
+    QCOMPARE(rosterNameOf(app.path(), u"A"_s, 0), std::optional<QString>(u"青木"_s));
+    QCOMPARE(rosterNameOf(app.path(), u"A"_s, 1), std::optional<QString>(QString()));
+    QCOMPARE(rosterNameOf(app.path(), u"A"_s, 2), std::optional<QString>(u"上田"_s));
+    QCOMPARE(rosterNameOf(app.path(), u"A"_s, 3), std::nullopt);
+    QCOMPARE(rosterNameOf(app.path(), QString(), 0), std::nullopt);
+    QCOMPARE(rosterNameOf(app.path(), u"B"_s, 0), std::nullopt);
+}
+
+void TestClassSheetCore::unmappableCharactersAreNamed()
+{
+    SheetContent sheet{emptyRemarks(), u"𠮷田"_s};
+    sheet.remarks[3] = u"花丸😀"_s;
+    const QList<char32_t> lost = unmappableCharacters(u"A"_s, sheet);
+    QCOMPARE(lost.size(), 2);
+    const QString question = substituteQuestion(lost);
+    QVERIFY(question.contains(u"😀"_s));
+    QVERIFY(question.contains(u"𠮷"_s));
+    QVERIFY(unmappableCharacters(u"A"_s, SheetContent{emptyRemarks(), u"①②髙"_s}).isEmpty());
+}
+
+void TestClassSheetCore::rosterEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    const QString names = u"青木 一郎\r\n髙橋 ①子\r\n"_s;
+    QStringEncoder le(QStringConverter::Utf16LE);
+    QStringEncoder be(QStringConverter::Utf16BE);
+    QTest::newRow("code page 932") << sjis(names) << int(RosterEncoding::Cp932);
+    QTest::newRow("UTF-8") << names.toUtf8() << int(RosterEncoding::Utf8);
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + names.toUtf8() << int(RosterEncoding::Utf8Bom);
+    QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFE") + QByteArray(le(names)) << int(RosterEncoding::Utf16LeBom);
+    QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF") + QByteArray(be(names)) << int(RosterEncoding::Utf16BeBom);
+}
+
+void TestClassSheetCore::rosterEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    const DecodedRoster d = decodeRosterBytes(bytes);
+    QCOMPARE(int(d.encoding), encoding);
+    QCOMPARE(d.text, u"青木 一郎\r\n髙橋 ①子\r\n"_s);
+
+    TempAppFolder app;
+    QVERIFY(app.write(u"roster.txt"_s, bytes));
+    const RosterRead r = readRosterFile(app.file(u"roster.txt"_s), 40);
+    QVERIFY(r.ok);
+    QCOMPARE(r.text, u"青木 一郎\r\n髙橋 ①子\r\n"_s);
+}
+
+void TestClassSheetCore::rosterLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF") << u"a\r\nb\r\n"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF") << u"a\nb\n"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("CR") << u"a\rb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("empty line kept") << u"a\r\n\r\nb"_s << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void TestClassSheetCore::rosterLineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(rosterLines(text, 40), lines);
+
+    QString many;
+    for (int i = 1; i <= 41; ++i)
+        many += u"name%1\r\n"_s.arg(i);
+    const QStringList first = rosterLines(many, 40);
+    QCOMPARE(first.size(), 40);
+    QCOMPARE(first.last(), u"name40"_s);
+    QCOMPARE(rosterText({u"a"_s, u"b"_s}), u"a\r\nb\r\n"_s);
+}
+
+QTEST_GUILESS_MAIN(TestClassSheetCore)
+#include "tst_classsheet_core.moc"

@@ -1,0 +1,83 @@
+// Block-wise loading of a text file in one code page, as the editor's "開く(&O)..." does it:
+// the file is read in blocks of 32768 bytes, each block is decoded on its own and the bytes
+// of a character that a block cuts in two are carried to the next one. A window drives it
+// block by block and lets its events run in between; tests feed it blocks directly.
+#pragma once
+
+#include "editor/core/Converter.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace kotopal {
+
+class TextLoader {
+public:
+    static constexpr qsizetype kBlockSize = 32768;
+    static constexpr qint64 kSizeLimit = Q_INT64_C(2147483648); // 2 GiB: refused
+
+    enum class OpenStatus {
+        Ready,      // blocks to read
+        Empty,      // a 0-byte file: the document becomes empty, nothing to read
+        Missing,    // no such file (or no size to read): nothing changes, no message
+        TooLarge,   // 2 GiB or more: errorMessage() says "2ギガバイト超なので開けません"
+        Unreadable, // exists but cannot be opened: errorMessage() names the file
+    };
+
+    explicit TextLoader(int codePage);
+
+    int codePage() const { return codePage_; }
+
+    // --- Driving with a file -------------------------------------------------------------
+    OpenStatus open(const QString &path);
+    qint64 fileSize() const { return fileSize_; }
+    int blockCount() const { return blockCount_; }
+    int blocksRead() const { return blocksRead_; }
+    // True once every block has been read, after cancel(), or after a read error.
+    bool atEnd() const;
+    // Reads and decodes the next block; returns the text to append to the document.
+    QString readBlock();
+    // Stops after the block just read: the text given so far is the document; bytes
+    // carried for the next block (and a CR held back, see feed) are dropped.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+    // Non-empty when reading failed in the middle; the text given so far stays.
+    QString errorMessage() const { return error_; }
+
+    // --- Driving with bytes ----------------------------------------------------------------
+    // Decodes one block (normally kBlockSize bytes; `last` for the file's final block) and
+    // returns its text. The text keeps the file's line ends; a CR at its end is held back
+    // until the next block so that a CR LF cut by a block boundary stays one line break and
+    // each block's text can be converted to widget line ends on its own. A byte order mark
+    // at the start of the document is removed; NUL is kept; invalid bytes become U+FFFD.
+    QString feed(QByteArrayView block, bool last);
+
+    // Bytes carried from the last block into the next one.
+    QByteArray carry() const { return carry_; }
+    // Invalid byte sequences so far (each shown as U+FFFD).
+    qsizetype invalidSequences() const;
+    // For 50932: the code page recognised in the first block (0 before the first block).
+    int recognisedCodePage() const { return mode_.recognisedCodePage(); }
+
+private:
+    QString decode(QByteArrayView bytes, bool last);
+
+    int codePage_;
+    ConverterMode mode_;
+    QByteArray carry_;
+    QString held_;         // a CR or high surrogate held back from the end of the last text
+    bool started_ = false; // some text has been given (the BOM check is done)
+    qsizetype extraInvalid_ = 0;
+
+    QFile file_;
+    qint64 fileSize_ = 0;
+    qint64 bytesRead_ = 0;
+    int blockCount_ = 0;
+    int blocksRead_ = 0;
+    bool cancelled_ = false;
+    bool failed_ = false;
+    QString error_;
+};
+
+} // namespace kotopal

@@ -1,0 +1,291 @@
+// Loads and saves a 64 MiB code page 932 file in the real, shown text editor and prints the
+// times beside two floors measured on the same bytes in the same process: ICU's bare decode
+// in 32768-byte blocks and a hidden QPlainTextEdit filled by one setPlainText (for the
+// save: toPlainText, ICU's bare encode and writing the bytes), plus the longest stretch
+// without an event pass and the peak memory against the text's UTF-16 size.
+#include "editor/WndMain.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "platform/Services.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Launcher.h"
+#include "platform/core/SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unicode/ucnv.h>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+constexpr qint64 kTarget = 64ll * 1024 * 1024;
+constexpr qsizetype kBlock = 32768;
+
+// Services that answer nothing: the benchmark asks no question.
+class SilentDialogs final : public Dialogs {
+public:
+    void inform(QWidget *, const QString &, const QString &text, MessageIcon) override
+    {
+        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    }
+    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override { return true; }
+    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override { return false; }
+};
+class NoClipboard final : public Clipboard {
+public:
+    bool setText(const QString &) override { return true; }
+    QString text() const override { return {}; }
+    bool hasText() const override { return false; }
+    void clear() override {}
+};
+class NoSettings final : public SettingsStore {
+public:
+    std::optional<QString> value(const QString &, const QString &, const QString &) const override { return {}; }
+    bool setValue(const QString &, const QString &, const QString &, const QString &) override { return true; }
+};
+class NoLauncher final : public Launcher {
+public:
+    bool openWebPage(const QString &) override { return false; }
+    bool startProgram(const QString &, const QStringList &) override { return false; }
+    QString findProgram(const QString &) const override { return {}; }
+};
+class NoFileDialogs final : public FileDialogs {
+public:
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+};
+
+// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+qint64 statusKb(const char *key)
+{
+    QFile f(u"/proc/self/status"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Lets the peak resident size start again from the current one (Linux 4.0 and later).
+bool resetPeak()
+{
+    QFile f(u"/proc/self/clear_refs"_s);
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+QByteArray libraryBytes()
+{
+    const QDir data(QStringLiteral(KOTOPAL_SOURCE_DIR) + u"/data/Data"_s);
+    QByteArray all;
+    for (const QString &name : data.entryList({u"*.dat"_s}, QDir::Files, QDir::Name)) {
+        QFile f(data.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += f.readAll();
+    }
+    return all;
+}
+
+QByteArray sixtyFourMiB(const QByteArray &library)
+{
+    QByteArray out;
+    out.reserve(kTarget + library.size());
+    while (out.size() < kTarget)
+        out += library;
+    // Cut after the last whole line within the size.
+    const qsizetype cut = out.lastIndexOf("\r\n", kTarget - 2);
+    out.truncate(cut + 2);
+    return out;
+}
+
+// ICU's windows-31j over the file in 32768-byte blocks, state kept between them.
+QString icuDecodeBlocks(const QByteArray &bytes)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open(kCp932IcuName, &err);
+    QString out;
+    out.resize(bytes.size() + 16);
+    UChar *target = reinterpret_cast<UChar *>(out.data());
+    UChar *const limit = target + out.size();
+    for (qsizetype at = 0; at < bytes.size(); at += kBlock) {
+        const qsizetype n = qMin(kBlock, bytes.size() - at);
+        const char *src = bytes.constData() + at;
+        err = U_ZERO_ERROR;
+        ucnv_toUnicode(cnv, &target, limit, &src, src + n, nullptr, at + n >= bytes.size(), &err);
+    }
+    out.truncate(target - reinterpret_cast<UChar *>(out.data()));
+    ucnv_close(cnv);
+    return out;
+}
+
+QByteArray icuEncode(const QString &text)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open(kCp932IcuName, &err);
+    QByteArray out;
+    out.resize(text.size() * 2 + 16);
+    const int32_t n = ucnv_fromUChars(cnv, out.data(), int32_t(out.size()),
+                                      reinterpret_cast<const UChar *>(text.constData()),
+                                      int32_t(text.size()), &err);
+    out.truncate(n);
+    ucnv_close(cnv);
+    return out;
+}
+
+double seconds(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QByteArray library = libraryBytes();
+    if (library.isEmpty()) {
+        std::fprintf(stderr, "no example files in %s/data/Data\n", KOTOPAL_SOURCE_DIR);
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"class64.txt"_s);
+    const QString target = dir.filePath(u"class64-saved.txt"_s);
+    qint64 fileSize = 0;
+    qsizetype utf16Units = 0;
+    double icuDecodeS = 0, hiddenFillS = 0, saveFloorS = 0;
+    {
+        const QByteArray bytes = sixtyFourMiB(library);
+        fileSize = bytes.size();
+        QFile f(source);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return 1;
+        f.close();
+
+        QElapsedTimer t;
+        t.start();
+        const QString decoded = icuDecodeBlocks(bytes);
+        icuDecodeS = seconds(t);
+        utf16Units = decoded.size();
+
+        QPlainTextEdit hidden;
+        t.restart();
+        hidden.setPlainText(decoded);
+        hiddenFillS = seconds(t);
+
+        t.restart();
+        const QString plain = hidden.toPlainText();
+        QString crlf = plain;
+        crlf.replace(u'\n', u"\r\n"_s);
+        const QByteArray encoded = icuEncode(crlf);
+        QFile out(dir.filePath(u"floor.txt"_s));
+        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size())
+            return 1;
+        out.close();
+        saveFloorS = seconds(t);
+    }
+
+    SilentDialogs dialogs;
+    NoClipboard clipboard;
+    NoSettings settings;
+    NoLauncher launcher;
+    SystemClock clock;
+    NoFileDialogs fileDialogs;
+    Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs, dir.path()};
+
+    auto *editor = new WndMain(services);
+    editor->show();
+    QApplication::processEvents();
+    editor->SetCodePage(932);
+
+    // A timer that should tick every 10 ms: the longest gap between its ticks is how long
+    // the window did not answer (Esc, the progress item, repaints).
+    QElapsedTimer tick;
+    qint64 lastTick = 0, longestTickGapMs = 0;
+    int passesSeen = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+        const qint64 now = tick.elapsed();
+        longestTickGapMs = qMax(longestTickGapMs, now - lastTick);
+        lastTick = now;
+        ++passesSeen;
+    });
+
+    const qint64 baseKb = statusKb("VmRSS:");
+    const bool peakReset = resetPeak();
+    QElapsedTimer t;
+    tick.start();
+    heartbeat.start();
+    t.start();
+    const bool loaded = editor->OpenTextFile(source, false);
+    QApplication::processEvents(); // the first paint of the loaded text belongs to the load
+    const double loadS = seconds(t);
+    heartbeat.stop();
+    const qint64 loadGapMs = qMax(longestTickGapMs, tick.elapsed() - lastTick);
+    const qint64 loadPassGapMs = editor->longestEventGapMs();
+    const int loadTicks = passesSeen;
+    const qint64 loadPeakKb = statusKb("VmHWM:");
+    const qsizetype loadedUnits = editor->text().size();
+
+    longestTickGapMs = 0;
+    passesSeen = 0;
+    tick.restart();
+    lastTick = 0;
+    heartbeat.start();
+    t.restart();
+    const bool saved = editor->SaveTextFile(target, false);
+    const double saveS = seconds(t);
+    heartbeat.stop();
+    const qint64 saveGapMs = qMax(longestTickGapMs, tick.elapsed() - lastTick);
+    const qint64 savePassGapMs = editor->longestEventGapMs();
+    const qint64 runPeakKb = statusKb("VmHWM:");
+
+    QFile a(source), b(target);
+    const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+
+    const double mib = double(fileSize) / (1024.0 * 1024.0);
+    const double textMiB = double(utf16Units) * 2 / (1024.0 * 1024.0);
+    std::printf("file: %.1f MiB code page 932, %lld UTF-16 units (%.1f MiB as UTF-16)\n", mib,
+                qlonglong(utf16Units), textMiB);
+    std::printf("floor ICU decode in 32768-byte blocks: %.3f s (%.0f MB/s)\n", icuDecodeS,
+                double(fileSize) / 1e6 / icuDecodeS);
+    std::printf("floor hidden QPlainTextEdit setPlainText: %.3f s\n", hiddenFillS);
+    std::printf("load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.30)%s\n",
+                loadS, loadS / hiddenFillS, loaded && loadedUnits == utf16Units ? "" : "  TEXT DIFFERS");
+    std::printf("  longest gap between event passes %lld ms, between 10 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
+                qlonglong(loadPassGapMs), qlonglong(loadGapMs), loadTicks);
+    std::printf("floor save (toPlainText + ICU encode + write): %.3f s\n", saveFloorS);
+    std::printf("save from the shown WndMain: %.3f s, ratio %.2f (goal <= 1.50)%s\n", saveS,
+                saveS / saveFloorS, saved && same ? ", bytes identical to the source" : "  BYTES DIFFER");
+    std::printf("  longest gap between event passes %lld ms, between 10 ms ticks %lld ms\n",
+                qlonglong(savePassGapMs), qlonglong(saveGapMs));
+    if (peakReset && baseKb > 0) {
+        const double loadPeak = double(loadPeakKb - baseKb) / 1024.0;
+        const double runPeak = double(runPeakKb - baseKb) / 1024.0;
+        std::printf("peak memory above the idle editor: load %.1f MiB (%.2f x the UTF-16 text), "
+                    "load and save %.1f MiB (%.2f x) (goal <= 3.00)\n",
+                    loadPeak, loadPeak / textMiB, runPeak, runPeak / textMiB);
+    } else {
+        std::printf("peak memory: not measurable here (no /proc/self/clear_refs)\n");
+    }
+    editor->close();
+    delete editor;
+    return loaded && saved && same ? 0 : 2;
+}

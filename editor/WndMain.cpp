@@ -1,0 +1,786 @@
+// The text editor window.
+#include "editor/WndMain.h"
+
+#include "editor/EditorDialogs.h"
+#include "editor/core/CodePages.h"
+#include "editor/core/TextLoader.h"
+#include "editor/core/TextSaver.h"
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/Twips.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+const QString kUntitledCaption = u"全員分所見"_s;
+const QString kCaptionSuffix = u" - VozaDodu"_s;
+
+// The line end the file uses, judged by its first line break; empty before one is seen.
+QString firstLineEnd(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return u"\n"_s;
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? u"\r\n"_s : u"\r"_s;
+    }
+    return QString();
+}
+
+qint64 monotonicNs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed();
+}
+
+} // namespace
+
+WndMain::WndMain(Services &services, const QString &viewerFilePath, EditorDialogs *dialogs)
+    : services_(services)
+{
+    if (!dialogs) {
+        ownDialogs_ = std::make_unique<QtEditorDialogs>();
+        dialogs = ownDialogs_.get();
+    }
+    dialogs_ = dialogs;
+
+    setObjectName(u"WndMain"_s);
+    setAccessibleName(u"テキストエディタ"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
+    resize(twipsToPixels(8565), twipsToPixels(7860));
+
+    rtfEdit = named(new EditorTextArea(this), u"rtfEdit"_s, u"全員分所見の本文"_s);
+    rtfEdit->setFont(gothic(9.75));
+    rtfEdit->document()->setDefaultFont(rtfEdit->font());
+    setCentralWidget(rtfEdit);
+    connect(rtfEdit, &EditorTextArea::cutRequested, this, [this] { EditCut(); });
+    connect(rtfEdit, &EditorTextArea::copyRequested, this, [this] { EditCopy(); });
+    connect(rtfEdit, &EditorTextArea::pasteRequested, this, [this] { EditPaste(); });
+    connect(rtfEdit, &EditorTextArea::dropped, this, [this](const QMimeData *d) { dropData(d); });
+    connect(rtfEdit, &EditorTextArea::contextMenuRequested, this, [this](const QPoint &at) {
+        UpdateEditMenu();
+        mnuEdit->popup(at);
+    });
+
+    buildMenus();
+
+    // Window setup: the code pages the converter offers both ways, the first of them
+    // current, an untitled empty document, word wrap on, then the viewer's file.
+    for (const CodePageInfo &cp : editorCodePages()) {
+        if (isCodePageAvailable(cp.codePage))
+            codePages_.append({cp.codePage, cp.menuCaption});
+    }
+    buildCodePageMenu();
+    if (!codePages_.isEmpty())
+        SetCodePage(codePages_.first().codePage);
+    NewDocument();
+    UpdateEditMenu();
+    mnuFormatMargin_Click();
+    viewerInitialLoad(viewerFilePath);
+}
+
+WndMain::~WndMain() = default;
+
+void WndMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto menu = [this, bar](const QString &name, const QString &caption) {
+        QMenu *m = named(bar->addMenu(caption), name, withoutMnemonic(caption));
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto item = [this](QMenu *m, const QString &name, const QString &caption,
+                       const QKeySequence &key = QKeySequence()) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    auto bar_ = [](QMenu *m, const QString &name) { m->addSeparator()->setObjectName(name); };
+
+    mnuFile = menu(u"mnuFile"_s, u"ファイル(&F)"_s);
+    mnuFileNew = item(mnuFile, u"mnuFileNew"_s, u"新規(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileOpen = item(mnuFile, u"mnuFileOpen"_s, u"開く(&O)..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    bar_(mnuFile, u"mnuFileReadBar"_s);
+    mnuFileSave = item(mnuFile, u"mnuFileSave"_s, u"上書き保存(&S)"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSaveAs = item(mnuFile, u"mnuFileSaveAs"_s, u"名前を付けて保存(&A)..."_s);
+    bar_(mnuFile, u"mnuFileWriteBar"_s);
+    mnuFilePrint = item(mnuFile, u"mnuFilePrint"_s, u"印刷(&P)..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    bar_(mnuFile, u"mnuFilePrintBar"_s);
+    mnuFileCodePage = named(mnuFile->addMenu(u"コードページ(&C)"_s), u"mnuFileCodePage"_s,
+                            u"コードページ"_s);
+    mnuFileCodePage->menuAction()->setObjectName(u"mnuFileCodePage"_s);
+    bar_(mnuFile, u"mnuFilePropertyBar"_s);
+    mnuFileExit = item(mnuFile, u"mnuFileExit"_s, u"終了(&X)"_s);
+
+    connect(mnuFileNew, &QAction::triggered, this, [this] {
+        if (confirmDiscard())
+            NewDocument();
+    });
+    connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenTextFile(currentPath_, true); });
+    connect(mnuFileSave, &QAction::triggered, this, [this] { SaveTextFile(currentPath_, false); });
+    connect(mnuFileSaveAs, &QAction::triggered, this, [this] { SaveTextFile(QString(), true); });
+    connect(mnuFilePrint, &QAction::triggered, this, [this] { PrintText(); });
+    connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
+
+    mnuEdit = menu(u"mnuEdit"_s, u"編集(&E)"_s);
+    mnuEditUndo = item(mnuEdit, u"mnuEditUndo"_s, u"元に戻す(&U)"_s, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    bar_(mnuEdit, u"mnuEditDoBar"_s);
+    mnuEditCut = item(mnuEdit, u"mnuEditCut"_s, u"切り取り(&T)"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuEditCopy = item(mnuEdit, u"mnuEditCopy"_s, u"コピー(&C)"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
+    bar_(mnuEdit, u"mnuEditCBOBar"_s);
+    mnuEditPaste = item(mnuEdit, u"mnuEditPaste"_s, u"貼り付け(&P)"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
+    bar_(mnuEdit, u"mnuEditCBIBar"_s);
+    mnuEditDelete = item(mnuEdit, u"mnuEditDelete"_s, u"削除(&D)"_s, QKeySequence(Qt::Key_Delete));
+    bar_(mnuEdit, u"mnuEditDeleteBar"_s);
+    mnuEditSelectAll = item(mnuEdit, u"mnuEditSelectAll"_s, u"全て選択(&A)"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuEditDisselect = item(mnuEdit, u"mnuEditDisselect"_s, u"選択解除(&I)"_s);
+    connect(mnuEdit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
+    connect(mnuEditUndo, &QAction::triggered, this, [this] { EditUndo(); });
+    connect(mnuEditCut, &QAction::triggered, this, [this] { EditCut(); });
+    connect(mnuEditCopy, &QAction::triggered, this, [this] { EditCopy(); });
+    connect(mnuEditPaste, &QAction::triggered, this, [this] { EditPaste(); });
+    connect(mnuEditDelete, &QAction::triggered, this, [this] { EditDelete(); });
+    connect(mnuEditSelectAll, &QAction::triggered, this, [this] { SelectAllOrNone(true); });
+    connect(mnuEditDisselect, &QAction::triggered, this, [this] { SelectAllOrNone(false); });
+
+    mnuFormat = menu(u"mnuFormat"_s, u"書式(&E)"_s);
+    mnuFormatMargin = item(mnuFormat, u"mnuFormatMargin"_s, u"右端で折り返す(&W)"_s);
+    mnuFormatMargin->setCheckable(true);
+    bar_(mnuFormat, u"mnuFormatVertBar"_s);
+    mnuFormatFont = item(mnuFormat, u"mnuFormatFont"_s, u"フォント(&F)..."_s);
+    // triggered() has already flipped the check mark; the handler flips it itself.
+    connect(mnuFormatMargin, &QAction::triggered, this, [this] {
+        mnuFormatMargin->setChecked(!mnuFormatMargin->isChecked());
+        mnuFormatMargin_Click();
+    });
+    connect(mnuFormatFont, &QAction::triggered, this, [this] { mnuFormatFont_Click(); });
+
+    mnuProgress = bar->addAction(u"..."_s);
+    mnuProgress->setObjectName(u"mnuProgress"_s);
+    mnuProgress->setVisible(false);
+    connect(mnuProgress, &QAction::triggered, this, [this] { mnuProgress_Click(); });
+
+    // Esc reaches the window whichever of its parts has the focus, also while the text
+    // area is disabled during a load or save.
+    escAction_ = new QAction(this);
+    escAction_->setObjectName(u"escCancel"_s);
+    escAction_->setShortcut(QKeySequence(Qt::Key_Escape));
+    escAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(escAction_);
+    connect(escAction_, &QAction::triggered, this, [this] { cancelRequested_ = true; });
+}
+
+void WndMain::buildCodePageMenu()
+{
+    codePageGroup_ = new QActionGroup(this);
+    codePageGroup_->setExclusive(true);
+    if (codePages_.isEmpty()) {
+        QAction *none = mnuFileCodePage->addAction(u"(なし)"_s);
+        none->setObjectName(u"mnuFileCodePageItem_0"_s);
+        none->setEnabled(false);
+        mnuFileCodePageItem.append(none);
+        return;
+    }
+    for (int i = 0; i < codePages_.size(); ++i) {
+        QAction *a = mnuFileCodePage->addAction(codePages_[i].caption);
+        a->setObjectName(u"mnuFileCodePageItem_"_s + QString::number(i));
+        a->setCheckable(true);
+        codePageGroup_->addAction(a);
+        mnuFileCodePageItem.append(a);
+        const int codePage = codePages_[i].codePage;
+        connect(a, &QAction::triggered, this, [this, codePage] { SetCodePage(codePage); });
+    }
+}
+
+int WndMain::IndexOfCodePage(int codePage) const
+{
+    for (int i = 0; i < codePages_.size(); ++i) {
+        if (codePages_[i].codePage == codePage)
+            return i;
+    }
+    return -1;
+}
+
+void WndMain::SetCodePage(int codePage)
+{
+    const int i = IndexOfCodePage(codePage);
+    if (i < 0)
+        return;
+    currentCodePage_ = codePage;
+    mnuFileCodePageItem[i]->setChecked(true);
+}
+
+bool WndMain::isModified() const
+{
+    return rtfEdit->document()->isModified();
+}
+
+QString WndMain::text() const
+{
+    QString t = rtfEdit->document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    return t;
+}
+
+void WndMain::NewDocument()
+{
+    currentPath_.clear();
+    lineEnd_ = u"\r\n"_s;
+    UpdateCaption();
+    adoptDocument(newDocument());
+}
+
+void WndMain::UpdateCaption()
+{
+    if (currentPath_.isEmpty()) {
+        setWindowTitle(kUntitledCaption);
+        return;
+    }
+    setWindowTitle(QFileInfo(currentPath_).fileName() + kCaptionSuffix);
+}
+
+QString WndMain::documentName() const
+{
+    return currentPath_.isEmpty() ? kUntitledCaption : QFileInfo(currentPath_).fileName();
+}
+
+bool WndMain::confirmDiscard()
+{
+    if (!isModified())
+        return true;
+    return services_.dialogs.askYesNo(
+        this, QString(),
+        u"「"_s + documentName() + u"」の内容は保存されていません。\r\n変更を破棄してもよろしいですか？"_s,
+        MessageIcon::Question);
+}
+
+QPair<int, int> WndMain::GetSelection() const
+{
+    const QTextCursor c = rtfEdit->textCursor();
+    return {c.selectionStart(), c.selectionEnd()};
+}
+
+void WndMain::SetSelection(int start, int end)
+{
+    const int length = rtfEdit->document()->characterCount() - 1;
+    if (end < 0)
+        end = length;
+    start = qBound(0, start, length);
+    end = qBound(0, end, length);
+    QTextCursor c = rtfEdit->textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    rtfEdit->setTextCursor(c);
+}
+
+void WndMain::InsertText(const QString &text, bool undoable)
+{
+    QTextDocument *doc = rtfEdit->document();
+    QTextCursor c = rtfEdit->textCursor();
+    if (!undoable) {
+        doc->setUndoRedoEnabled(false);
+        c.insertText(text);
+        doc->setUndoRedoEnabled(true);
+    } else {
+        c.insertText(text);
+    }
+    rtfEdit->setTextCursor(c);
+}
+
+void WndMain::EditUndo()
+{
+    rtfEdit->undo();
+}
+
+void WndMain::EditCut()
+{
+    QTextCursor c = rtfEdit->textCursor();
+    if (!c.hasSelection())
+        return;
+    QString t = c.selectedText();
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    // The text leaves the document only once it is safe on the clipboard.
+    if (!services_.clipboard.setText(t)) {
+        services_.dialogs.inform(this, QString(), u"クリップボードにコピーできませんでした。"_s,
+                                 MessageIcon::Exclamation);
+        return;
+    }
+    c.removeSelectedText();
+    rtfEdit->setTextCursor(c);
+}
+
+void WndMain::EditCopy()
+{
+    const QTextCursor c = rtfEdit->textCursor();
+    if (!c.hasSelection())
+        return;
+    QString t = c.selectedText();
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    if (!services_.clipboard.setText(t))
+        services_.dialogs.inform(this, QString(), u"クリップボードにコピーできませんでした。"_s,
+                                 MessageIcon::Exclamation);
+}
+
+void WndMain::EditPaste()
+{
+    if (!services_.clipboard.hasText())
+        return;
+    InsertText(services_.clipboard.text(), true);
+}
+
+void WndMain::EditDelete()
+{
+    QTextCursor c = rtfEdit->textCursor();
+    c.deleteChar(); // the selection, or the character after the caret
+    rtfEdit->setTextCursor(c);
+}
+
+void WndMain::SelectAllOrNone(bool all)
+{
+    if (all) {
+        SetSelection(0, -1);
+        return;
+    }
+    const int start = GetSelection().first;
+    SetSelection(start, start);
+}
+
+void WndMain::UpdateEditMenu()
+{
+    const int length = rtfEdit->document()->characterCount() - 1;
+    const auto [start, end] = GetSelection();
+    const bool selected = end - start > 0;
+    mnuEditCut->setEnabled(selected);
+    mnuEditCopy->setEnabled(selected);
+    mnuEditDisselect->setEnabled(selected);
+    mnuEditSelectAll->setEnabled(end - start < length);
+    mnuEditDelete->setEnabled(length != 0 && start != length);
+    mnuEditPaste->setEnabled(services_.clipboard.hasText());
+    mnuEditUndo->setEnabled(rtfEdit->document()->isUndoAvailable());
+}
+
+void WndMain::mnuFormatMargin_Click()
+{
+    mnuFormatMargin->setChecked(!mnuFormatMargin->isChecked());
+    rtfEdit->setLineWrapMode(mnuFormatMargin->isChecked() ? QPlainTextEdit::WidgetWidth
+                                                          : QPlainTextEdit::NoWrap);
+}
+
+void WndMain::mnuFormatFont_Click()
+{
+    const std::optional<QFont> chosen = dialogs_->chooseFont(this, rtfEdit->font());
+    if (!chosen)
+        return;
+    // Only the face and the size are taken, as a fresh font of that face and size.
+    QFont f;
+    f.setFamilies(chosen->families().isEmpty() ? QStringList{chosen->family()} : chosen->families());
+    if (chosen->pointSizeF() > 0)
+        f.setPointSizeF(chosen->pointSizeF());
+    else if (chosen->pixelSize() > 0)
+        f.setPixelSize(chosen->pixelSize());
+    rtfEdit->setFont(f);
+    rtfEdit->document()->setDefaultFont(f);
+}
+
+void WndMain::mnuProgress_Click()
+{
+    cancelRequested_ = true;
+}
+
+void WndMain::SetProgress(const QString &text, bool cancellable)
+{
+    const bool on = !text.isEmpty();
+    inProgress_ = on;
+    for (QMenu *m : {mnuFile, mnuEdit, mnuFormat})
+        m->menuAction()->setVisible(!on);
+    if (on) {
+        mnuProgress->setText(text + (cancellable ? u"... ([ESC]キーでキャンセル)"_s
+                                                 : u"... (キャンセルできません)"_s));
+    }
+    mnuProgress->setVisible(on);
+    rtfEdit->setEnabled(!on);
+    cancelRequested_ = false;
+    if (on) {
+        setFocus();
+        menuBar()->repaint();
+    } else {
+        SetCodePage(currentCodePage_);
+        if (isActiveWindow())
+            rtfEdit->setFocus();
+    }
+}
+
+void WndMain::startEventClock()
+{
+    lastPassNs_ = monotonicNs();
+    longestGapMs_ = 0;
+}
+
+void WndMain::passEvents()
+{
+    const qint64 now = monotonicNs();
+    longestGapMs_ = qMax(longestGapMs_, (now - lastPassNs_) / 1000000);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastPassNs_ = monotonicNs();
+}
+
+QTextDocument *WndMain::newDocument()
+{
+    auto *doc = new QTextDocument(rtfEdit);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    doc->setDefaultFont(rtfEdit->font());
+    return doc;
+}
+
+void WndMain::adoptDocument(QTextDocument *doc)
+{
+    // The old document belongs to the text area and goes with the switch.
+    doc->setModified(false);
+    doc->setUndoRedoEnabled(true);
+    rtfEdit->setDocument(doc);
+    QTextCursor c(doc);
+    c.setPosition(0);
+    rtfEdit->setTextCursor(c);
+}
+
+void WndMain::viewerInitialLoad(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const ReadLinesResult r = readLines(path);
+    if (!r.ok) {
+        services_.dialogs.inform(this, QString(), readFailedMessage(path, r.error),
+                                 MessageIcon::Exclamation);
+        return;
+    }
+    // Each line comes with a line end, the last one too; the document stays untitled.
+    QString t;
+    qsizetype size = 0;
+    for (const QString &line : r.lines)
+        size += line.size() + 1;
+    t.reserve(size);
+    for (const QString &line : r.lines) {
+        t += line;
+        t += u'\n';
+    }
+    QTextDocument *doc = newDocument();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor(doc).insertText(t);
+    adoptDocument(doc);
+}
+
+QString WndMain::showFileDialog(bool forSaving)
+{
+    const QString filter = u"テキスト・ファイル(*.txt);;すべてのファイル(*.*)"_s;
+    const QString start = currentPath_.isEmpty() ? services_.appFolder : currentPath_;
+    if (forSaving)
+        return services_.fileDialogs.saveFileName(this, u"名前を付けて保存"_s, start, filter);
+    return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
+}
+
+QString WndMain::fileText() const
+{
+    // Block by block rather than toPlainText(), which would turn no-break spaces into
+    // spaces and so change what the file held.
+    const QTextDocument *doc = rtfEdit->document();
+    qsizetype size = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        size += b.length() + 1;
+    QString out;
+    out.reserve(size);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin())
+            out += lineEnd_;
+        out += b.text();
+    }
+    return out;
+}
+
+QString WndMain::codePageName(int codePage) const
+{
+    const int i = IndexOfCodePage(codePage);
+    return i < 0 ? QString::number(codePage) : codePages_[i].caption;
+}
+
+bool WndMain::OpenTextFile(const QString &path, bool askForName)
+{
+    if (inProgress_ || !confirmDiscard())
+        return false;
+    QString file = path;
+    if (file.isEmpty())
+        askForName = true;
+    if (askForName) {
+        file = showFileDialog(false);
+        if (file.isEmpty())
+            return false;
+    }
+
+    TextLoader loader(currentCodePage_);
+    switch (loader.open(file)) {
+    case TextLoader::OpenStatus::Missing:
+        return false;
+    case TextLoader::OpenStatus::TooLarge:
+        services_.dialogs.inform(this, QString(), loader.errorMessage(), MessageIcon::None);
+        return false;
+    case TextLoader::OpenStatus::Unreadable:
+        services_.dialogs.inform(this, QString(), loader.errorMessage(), MessageIcon::Exclamation);
+        return false;
+    case TextLoader::OpenStatus::Empty:
+        adoptDocument(newDocument());
+        currentPath_ = file;
+        lineEnd_ = u"\r\n"_s;
+        UpdateCaption();
+        return true;
+    case TextLoader::OpenStatus::Ready:
+        break;
+    }
+
+    // The text is gathered in a document of its own and shown once at the end: the text
+    // area, emptied and disabled meanwhile, is spared a layout and a repaint after every
+    // block, while the window still answers Esc and the progress item between blocks.
+    adoptDocument(newDocument());
+    QTextDocument *incoming = newDocument();
+    incoming->setUndoRedoEnabled(false);
+    QTextCursor at(incoming);
+    SetProgress(u"読み込み中"_s, true);
+    QString lineEnd;
+    startEventClock();
+    while (!loader.atEnd()) {
+        const QString block = loader.readBlock();
+        if (lineEnd.isEmpty())
+            lineEnd = firstLineEnd(block);
+        at.insertText(block);
+        passEvents();
+        if (cancelRequested_) {
+            loader.cancel();
+            break;
+        }
+    }
+    const QString error = loader.errorMessage();
+    adoptDocument(incoming);
+    currentPath_ = file;
+    lineEnd_ = lineEnd.isEmpty() ? u"\r\n"_s : lineEnd;
+    SetProgress(QString(), false);
+    UpdateCaption();
+    if (!error.isEmpty())
+        services_.dialogs.inform(this, QString(), error, MessageIcon::Exclamation);
+    finishProgress();
+    return true;
+}
+
+bool WndMain::SaveTextFile(const QString &path, bool askForName)
+{
+    if (inProgress_)
+        return false;
+    QString file = path.isEmpty() ? currentPath_ : path;
+    if (file.isEmpty())
+        askForName = true;
+    if (askForName) {
+        file = showFileDialog(true);
+        if (file.isEmpty())
+            return false;
+    }
+
+    TextSaver saver(currentCodePage_, fileText());
+    const QList<char32_t> unmappable = saver.unmappableCharacters();
+    if (!unmappable.isEmpty()) {
+        const bool go = services_.dialogs.askYesNo(
+            this, QString(),
+            u"「"_s + codePageName(TextSaver::writingCodePage(currentCodePage_))
+                + u"」では次の文字を保存できません。\r\n"_s + describeCharacters(unmappable)
+                + u"\r\n\r\nこれらの文字を代わりの文字に置き換えて保存しますか？"_s,
+            MessageIcon::Question);
+        if (!go)
+            return false;
+    }
+    if (!saver.open(file)) {
+        services_.dialogs.inform(this, QString(), saver.errorMessage(), MessageIcon::Exclamation);
+        return false;
+    }
+
+    bool failed = false;
+    bool cancelled = false;
+    if (!saver.atEnd()) {
+        SetProgress(u"書き込み中"_s, true);
+        startEventClock();
+        while (!saver.atEnd()) {
+            if (!saver.writeNextChunk()) {
+                failed = true;
+                break;
+            }
+            passEvents();
+            if (cancelRequested_ && !saver.atEnd()) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    // A save that did not finish leaves the file as it was, and the document as it was:
+    // its path, caption and unsaved state.
+    if (failed || cancelled) {
+        saver.cancel();
+    } else if (!saver.commit()) {
+        failed = true;
+    }
+    if (inProgress_)
+        SetProgress(QString(), false);
+    if (failed) {
+        services_.dialogs.inform(this, QString(), saver.errorMessage(), MessageIcon::Exclamation);
+    } else if (!cancelled) {
+        currentPath_ = file;
+        rtfEdit->document()->setModified(false);
+        UpdateCaption();
+    }
+    finishProgress();
+    return !failed && !cancelled;
+}
+
+void WndMain::PrintText()
+{
+    if (inProgress_)
+        return;
+    const auto [start, end] = GetSelection();
+    const bool hasSelection = end > start;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(documentName());
+    if (!dialogs_->choosePrinter(this, printer, hasSelection))
+        return;
+
+    SetProgress(u"印刷中"_s, false);
+    // The selection when that range is chosen and there is one, otherwise the whole text;
+    // the text area's own selection and caret are left as they are.
+    QString t;
+    if (printer.printRange() == QPrinter::Selection && hasSelection) {
+        t = rtfEdit->textCursor().selectedText();
+        t.replace(QChar::ParagraphSeparator, u'\n');
+    } else {
+        t = text();
+    }
+    if (printer.printRange() == QPrinter::Selection)
+        printer.setPrintRange(QPrinter::AllPages);
+    QTextDocument page;
+    page.setDefaultFont(rtfEdit->font());
+    page.setPlainText(t);
+    page.print(&printer);
+    const bool failed = printer.printerState() == QPrinter::Error;
+    SetProgress(QString(), false);
+    if (failed)
+        services_.dialogs.inform(this, QString(), u"印刷できませんでした。"_s, MessageIcon::Exclamation);
+}
+
+void WndMain::finishProgress()
+{
+    if (closeAfterProgress_) {
+        closeAfterProgress_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void WndMain::dropData(const QMimeData *data)
+{
+    if (!data || inProgress_)
+        return;
+    if (data->hasUrls()) {
+        for (const QUrl &u : data->urls()) {
+            if (u.isLocalFile()) {
+                // Only the first file is opened; the others are ignored.
+                OpenTextFile(u.toLocalFile(), false);
+                return;
+            }
+        }
+    }
+    if (data->hasText())
+        InsertText(data->text(), true);
+}
+
+void WndMain::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cancelRequested_ = true;
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void WndMain::closeEvent(QCloseEvent *e)
+{
+    if (inProgress_) {
+        // A load or save is under way in this very window: stop it after the current
+        // block and close once it has finished.
+        cancelRequested_ = true;
+        closeAfterProgress_ = true;
+        e->ignore();
+        return;
+    }
+    if (!confirmDiscard()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void WndMain::answerDrag(QDragMoveEvent *e)
+{
+    if (!inProgress_ && EditorTextArea::acceptsDropData(e->mimeData())
+        && (e->possibleActions() & Qt::CopyAction)) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void WndMain::dragEnterEvent(QDragEnterEvent *e)
+{
+    answerDrag(e);
+}
+
+void WndMain::dragMoveEvent(QDragMoveEvent *e)
+{
+    answerDrag(e);
+}
+
+void WndMain::dropEvent(QDropEvent *e)
+{
+    if (!EditorTextArea::acceptsDropData(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    dropData(e->mimeData());
+}
+
+} // namespace kotopal

@@ -1,0 +1,155 @@
+// The text editor window: a plain-text editor with a code-page menu that decides in which
+// encoding files are read and written, loading and saving in blocks with a cancellable
+// progress state, printing, and the whole-class remark text it is opened with.
+#pragma once
+
+#include "editor/EditorTextArea.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMimeData;
+class QTextDocument;
+
+namespace kotopal {
+
+struct Services;
+class EditorDialogs;
+
+class WndMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs the window setup; a non-empty `viewerFilePath` naming an existing file is read
+    // line by line in code page 932 into an untitled document. `dialogs` answers the print
+    // and font dialogs (Qt's own when null).
+    WndMain(Services &services, const QString &viewerFilePath = QString(),
+            EditorDialogs *dialogs = nullptr);
+    ~WndMain() override;
+
+    // --- state
+    QString CurrentPath() const { return currentPath_; }
+    int CurrentCodePage() const { return currentCodePage_; }
+    bool CancelRequested() const { return cancelRequested_; }
+    // True while a load, save or print runs.
+    bool inProgress() const { return inProgress_; }
+    // Whether the text differs from what was last loaded or saved.
+    bool isModified() const;
+    // The text as the editor holds it, line breaks as "\n".
+    QString text() const;
+
+    // --- code pages
+    struct CodePageEntry {
+        int codePage;
+        QString caption;
+    };
+    const QList<CodePageEntry> &codePageTable() const { return codePages_; }
+    int IndexOfCodePage(int codePage) const;
+    void SetCodePage(int codePage);
+
+    // --- commands
+    void NewDocument();
+    // Loads a file in the current code page. With `askForName` (or an empty path) the open
+    // dialog chooses the file. False when nothing was loaded.
+    bool OpenTextFile(const QString &path, bool askForName);
+    // Writes the whole text in the current code page. False when nothing was written.
+    bool SaveTextFile(const QString &path, bool askForName);
+    void PrintText();
+    void UpdateCaption();
+    void UpdateEditMenu();
+    void EditUndo();
+    void EditCut();
+    void EditCopy();
+    void EditPaste();
+    void EditDelete();
+    void SelectAllOrNone(bool all);
+    QPair<int, int> GetSelection() const;
+    void SetSelection(int start, int end);
+    // Replaces the selection with `text` (line breaks of any kind), optionally undoable.
+    void InsertText(const QString &text, bool undoable);
+    void SetProgress(const QString &text, bool cancellable);
+    void mnuFormatMargin_Click();
+    void mnuFormatFont_Click();
+    void mnuProgress_Click();
+    // A drop on the window or on the text area.
+    void dropData(const QMimeData *data);
+
+    // --- controls
+    EditorTextArea *rtfEdit = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *mnuFileSaveAs = nullptr;
+    QAction *mnuFilePrint = nullptr;
+    QMenu *mnuFileCodePage = nullptr;
+    QList<QAction *> mnuFileCodePageItem;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditUndo = nullptr;
+    QAction *mnuEditCut = nullptr;
+    QAction *mnuEditCopy = nullptr;
+    QAction *mnuEditPaste = nullptr;
+    QAction *mnuEditDelete = nullptr;
+    QAction *mnuEditSelectAll = nullptr;
+    QAction *mnuEditDisselect = nullptr;
+    QMenu *mnuFormat = nullptr;
+    QAction *mnuFormatMargin = nullptr;
+    QAction *mnuFormatFont = nullptr;
+    QAction *mnuProgress = nullptr;
+
+    // How long the longest stretch without an event pass lasted in the last load or save,
+    // in milliseconds (for the benchmark: Esc must be answered quickly throughout).
+    qint64 longestEventGapMs() const { return longestGapMs_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void buildMenus();
+    void answerDrag(QDragMoveEvent *e);
+    void buildCodePageMenu();
+    void viewerInitialLoad(const QString &path);
+    // Asks before unsaved changes are dropped; true when the caller may go on.
+    bool confirmDiscard();
+    QString documentName() const;
+    QString showFileDialog(bool forSaving);
+    // Lets the window handle pending events (repaint, Esc, the progress item) and notes
+    // how long it was since the last pass.
+    void passEvents();
+    void startEventClock();
+    // Puts a freshly built document into the text area, replacing the old one.
+    void adoptDocument(QTextDocument *doc);
+    QTextDocument *newDocument();
+    // The text as the file holds it, lines joined with the file's line end.
+    QString fileText() const;
+    QString codePageName(int codePage) const;
+    // What a close asked for during a load or save: done once the operation has ended.
+    void finishProgress();
+
+    Services &services_;
+    std::unique_ptr<EditorDialogs> ownDialogs_;
+    EditorDialogs *dialogs_ = nullptr;
+    QActionGroup *codePageGroup_ = nullptr;
+    QAction *escAction_ = nullptr;
+    QList<CodePageEntry> codePages_;
+    QString currentPath_;
+    int currentCodePage_ = 0;
+    bool cancelRequested_ = false;
+    bool inProgress_ = false;
+    bool closeAfterProgress_ = false;
+    // The line end the current document's file uses, written back on save.
+    QString lineEnd_;
+    qint64 lastPassNs_ = 0;
+    qint64 longestGapMs_ = 0;
+};
+
+} // namespace kotopal

@@ -36,6 +36,8 @@ namespace kotopal {
 namespace {
 
 constexpr const char *kEucIcuName = "euc-jp-2007";
+// 50932 decides on at least this many bytes (unless the stream is shorter).
+constexpr qsizetype kRecognitionSample = 1024;
 constexpr const char *kJisDecodeIcuName = "ISO_2022,locale=ja,version=3";
 
 struct ConverterCloser {
@@ -188,22 +190,58 @@ const EucMsTables &eucMsTables()
 
 QString substituteFor(char32_t cp)
 {
+    thread_local QHash<char32_t, QString> cache;
+    const auto cached = cache.constFind(cp);
+    if (cached != cache.constEnd())
+        return cached.value();
+    QString sub = u"?"_s;
     if (!isSilentlyDroppedByIcu(cp) && cp < 0x110000 && !(cp >= 0xD800 && cp <= 0xDFFF)) {
         const QString s = QString::fromUcs4(&cp, 1);
         const Cp932Encoded e = encodeCp932(s);
         if (e.bytes != QByteArrayView("?")) {
             const QString back = decodeCp932(e.bytes).text;
             if (!back.isEmpty() && back != s && !back.contains(QChar(0xFFFD)))
-                return back;
+                sub = back;
         }
     }
-    return u"?"_s;
+    cache.insert(cp, sub);
+    return sub;
 }
 
-void noteUnmappable(QList<char32_t> *list, char32_t cp)
+// The distinct characters a conversion could not hold, in order of first appearance.
+struct Unmappable {
+    QList<char32_t> list;
+    QSet<char32_t> seen;
+    void add(char32_t cp)
+    {
+        if (!seen.contains(cp)) {
+            seen.insert(cp);
+            list.append(cp);
+        }
+    }
+};
+
+void noteUnmappable(Unmappable *u, char32_t cp)
 {
-    if (list && !list->contains(cp))
-        list->append(cp);
+    if (u)
+        u->add(cp);
+}
+
+// Characters that windows-31j writes although they do not come back: ICU always uses its
+// fallbacks for private-use characters (U+F86F is written as №).
+bool isPrivateUseFallbackOf932(char32_t cp)
+{
+    static const QSet<char32_t> fallbacks = [] {
+        QSet<char32_t> set;
+        for (char32_t c = 0xE000; c <= 0xF8FF; ++c) {
+            const QString s = QString(QChar(char16_t(c)));
+            const Cp932Encoded e = encodeCp932(s);
+            if (e.unmappable.isEmpty() && decodeCp932(e.bytes).text != s)
+                set.insert(c);
+        }
+        return set;
+    }();
+    return cp >= 0xE000 && cp <= 0xF8FF && fallbacks.contains(cp);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -238,7 +276,7 @@ void toUCallback(const void *context, UConverterToUnicodeArgs *args, const char 
 }
 
 struct FromUContext {
-    QList<char32_t> *unmappable = nullptr;
+    Unmappable *unmappable = nullptr;
     bool replaceWithFffd = false; // Unicode targets: a lone surrogate becomes U+FFFD
 };
 
@@ -700,7 +738,25 @@ ConvertResult convertToUnicode(ConverterMode &mode, int codePage, const char *sr
     const qsizetype n = srcCount;
     const auto *u = reinterpret_cast<const uchar *>(src);
     if (m->effective == 0) {
-        if (n == 0) {
+        // 50932 before it has decided. ASCII reads the same in every candidate, so it goes
+        // through while the decision waits for bytes that tell the encodings apart; those
+        // wait until there are enough of them to judge (the editor's first block always
+        // has) or the stream ends.
+        bool telling = false;
+        for (qsizetype i = 0; i < n && !telling; ++i)
+            telling = u[i] >= 0x80 || u[i] == 0x1B;
+        if (!telling && !m->endOfInput) {
+            if (n > dstCount) {
+                dstCount = n;
+                return ConvertResult::DestinationTooSmall;
+            }
+            for (qsizetype i = 0; i < n; ++i)
+                dst[i] = char16_t(u[i]);
+            dstCount = n;
+            return ConvertResult::Ok;
+        }
+        if (!m->endOfInput && n < kRecognitionSample) {
+            srcCount = 0;
             dstCount = 0;
             return ConvertResult::Ok;
         }
@@ -748,7 +804,7 @@ namespace {
 
 // Encodes a run of characters with an ICU converter, noting what it cannot hold.
 void icuEncode(UConverter *conv, QStringView text, bool flush, bool unicodeTarget,
-               QList<char32_t> *unmappable, QByteArray &out, QList<int32_t> *offsets = nullptr)
+               Unmappable *unmappable, QByteArray &out, QList<int32_t> *offsets = nullptr)
 {
     FromUContext ctx;
     ctx.unmappable = unmappable;
@@ -810,7 +866,7 @@ bool isDroppedOrUnpaired(char32_t cp)
     return isSilentlyDroppedByIcu(cp) || (cp >= 0xD800 && cp <= 0xDFFF);
 }
 
-void encodeEuc(ConverterModePrivate &m, QStringView text, QList<char32_t> *unmappable,
+void encodeEuc(ConverterModePrivate &m, QStringView text, Unmappable *unmappable,
                QByteArray &out)
 {
     const auto &tables = eucMsTables();
@@ -867,7 +923,7 @@ void jisSwitch(ConverterModePrivate &m, JisSet set, QByteArray &out)
 // IBM extension characters, as Windows' ISO-2022-JP writes them). JIS X 0212 has no place in
 // ISO-2022-JP: such characters are unmappable.
 void encodeJis(ConverterModePrivate &m, QStringView text, bool flush,
-               QList<char32_t> *unmappable, QByteArray &out)
+               Unmappable *unmappable, QByteArray &out)
 {
     qsizetype runStart = 0;
     QByteArray euc;
@@ -965,12 +1021,24 @@ ConvertResult convertFromUnicode(ConverterMode &mode, int codePage, const char16
         saved = m->clone();
 
     QByteArray out;
-    QList<char32_t> found;
+    Unmappable found;
     switch (target) {
     case CodePage::ShiftJis: {
-        Cp932Encoded e = encodeCp932(text);
+        QString copy;
+        QStringView source = text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (isPrivateUseFallbackOf932(text[i].unicode())) {
+                if (copy.isEmpty())
+                    copy = text.toString();
+                found.add(text[i].unicode());
+                copy[i] = u'?';
+                source = copy;
+            }
+        }
+        Cp932Encoded e = encodeCp932(source);
         out = std::move(e.bytes);
-        found = std::move(e.unmappable);
+        for (char32_t cp : std::as_const(e.unmappable))
+            found.add(cp);
         break;
     }
     case CodePage::Euc:
@@ -1000,8 +1068,13 @@ ConvertResult convertFromUnicode(ConverterMode &mode, int codePage, const char16
         std::memcpy(dst, out.constData(), size_t(out.size()));
     dstCount = out.size();
     srcCount = k;
-    for (char32_t cp : std::as_const(found))
-        noteUnmappable(unmappable, cp);
+    if (unmappable && !found.list.isEmpty()) {
+        const QSet<char32_t> known(unmappable->cbegin(), unmappable->cend());
+        for (char32_t cp : std::as_const(found.list)) {
+            if (!known.contains(cp))
+                unmappable->append(cp);
+        }
+    }
     return ConvertResult::Ok;
 }
 

@@ -49,8 +49,10 @@ public:
     void setEndOfInput(bool end);
     bool endOfInput() const;
 
-    // For 50932 after the first call: the code page recognised (932, 51932, 50220, 65001,
-    // 1200 or 1201); 0 before. For other code pages: the code page itself once used.
+    // For 50932: the code page recognised (932, 51932, 50220, 65001, 1200 or 1201), or 0
+    // while undecided. 50932 decides on the first call that offers 8-bit bytes or an escape,
+    // when it offers at least 1024 bytes or ends the stream; until then ASCII goes through
+    // and other bytes are left unconsumed. For other code pages: the code page once used.
     int recognisedCodePage() const;
 
     // Invalid byte sequences met so far (each became one U+FFFD).

@@ -169,6 +169,7 @@ int main(int argc, char **argv)
     const QString target = dir.filePath(u"class64-saved.txt"_s);
     qint64 fileSize = 0;
     qsizetype utf16Units = 0;
+    qsizetype widgetUnits = 0; // the same text with "\n" line ends, as the editor holds it
     double icuDecodeS = 0, hiddenFillS = 0, saveFloorS = 0;
     {
         const QByteArray bytes = sixtyFourMiB(library);
@@ -183,6 +184,7 @@ int main(int argc, char **argv)
         const QString decoded = icuDecodeBlocks(bytes);
         icuDecodeS = seconds(t);
         utf16Units = decoded.size();
+        widgetUnits = decoded.size() - decoded.count(u"\r\n"_s);
 
         QPlainTextEdit hidden;
         t.restart();
@@ -268,7 +270,7 @@ int main(int argc, char **argv)
                 double(fileSize) / 1e6 / icuDecodeS);
     std::printf("floor hidden QPlainTextEdit setPlainText: %.3f s\n", hiddenFillS);
     std::printf("load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.30)%s\n",
-                loadS, loadS / hiddenFillS, loaded && loadedUnits == utf16Units ? "" : "  TEXT DIFFERS");
+                loadS, loadS / hiddenFillS, loaded && loadedUnits == widgetUnits ? "" : "  TEXT DIFFERS");
     std::printf("  longest gap between event passes %lld ms, between 10 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
                 qlonglong(loadPassGapMs), qlonglong(loadGapMs), loadTicks);
     std::printf("floor save (toPlainText + ICU encode + write): %.3f s\n", saveFloorS);

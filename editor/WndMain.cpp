@@ -51,6 +51,11 @@ QString firstLineEnd(const QString &text)
     return QString();
 }
 
+// Decoded text goes into the document in pieces of about this many characters.
+constexpr qsizetype kInsertBatch = 262144;
+// The unmappable-character check looks at this many characters between event passes.
+constexpr qsizetype kScanSlice = 1 << 20;
+
 qint64 monotonicNs()
 {
     static QElapsedTimer clock = [] {
@@ -258,7 +263,8 @@ void WndMain::NewDocument()
     currentPath_.clear();
     lineEnd_ = u"\r\n"_s;
     UpdateCaption();
-    adoptDocument(newDocument());
+    startDocument();
+    finishDocument();
 }
 
 void WndMain::UpdateCaption()
@@ -455,20 +461,24 @@ void WndMain::passEvents()
     lastPassNs_ = monotonicNs();
 }
 
-QTextDocument *WndMain::newDocument()
+QTextDocument *WndMain::startDocument()
 {
+    // A fresh document rather than clearing the old one: no undo steps, no formats and no
+    // laid-out lines of the old text stay behind. The old one belongs to the text area and
+    // goes with the switch.
     auto *doc = new QTextDocument(rtfEdit);
     doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     doc->setDefaultFont(rtfEdit->font());
+    rtfEdit->setDocument(doc);
+    doc->setUndoRedoEnabled(false);
     return doc;
 }
 
-void WndMain::adoptDocument(QTextDocument *doc)
+void WndMain::finishDocument()
 {
-    // The old document belongs to the text area and goes with the switch.
-    doc->setModified(false);
+    QTextDocument *doc = rtfEdit->document();
     doc->setUndoRedoEnabled(true);
-    rtfEdit->setDocument(doc);
+    doc->setModified(false);
     QTextCursor c(doc);
     c.setPosition(0);
     rtfEdit->setTextCursor(c);
@@ -494,10 +504,8 @@ void WndMain::viewerInitialLoad(const QString &path)
         t += line;
         t += u'\n';
     }
-    QTextDocument *doc = newDocument();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor(doc).insertText(t);
-    adoptDocument(doc);
+    QTextCursor(startDocument()).insertText(t);
+    finishDocument();
 }
 
 QString WndMain::showFileDialog(bool forSaving)
@@ -509,20 +517,24 @@ QString WndMain::showFileDialog(bool forSaving)
     return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
 }
 
-QString WndMain::fileText() const
+QString WndMain::fileText(bool passingEvents)
 {
-    // Block by block rather than toPlainText(), which would turn no-break spaces into
+    // Line by line rather than toPlainText(), which would turn no-break spaces into
     // spaces and so change what the file held.
     const QTextDocument *doc = rtfEdit->document();
-    qsizetype size = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        size += b.length() + 1;
+    const qsizetype size = doc->characterCount() + qsizetype(doc->blockCount()) * (lineEnd_.size() - 1);
     QString out;
     out.reserve(size);
+    int n = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b != doc->begin())
             out += lineEnd_;
         out += b.text();
+        if (passingEvents && ++n % 4096 == 0) {
+            passEvents();
+            if (cancelRequested_)
+                break;
+        }
     }
     return out;
 }
@@ -557,7 +569,8 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         services_.dialogs.inform(this, QString(), loader.errorMessage(), MessageIcon::Exclamation);
         return false;
     case TextLoader::OpenStatus::Empty:
-        adoptDocument(newDocument());
+        startDocument();
+        finishDocument();
         currentPath_ = file;
         lineEnd_ = u"\r\n"_s;
         UpdateCaption();
@@ -566,29 +579,38 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         break;
     }
 
-    // The text is gathered in a document of its own and shown once at the end: the text
-    // area, emptied and disabled meanwhile, is spared a layout and a repaint after every
-    // block, while the window still answers Esc and the progress item between blocks.
-    adoptDocument(newDocument());
-    QTextDocument *incoming = newDocument();
-    incoming->setUndoRedoEnabled(false);
-    QTextCursor at(incoming);
+    // Every block is read, decoded and followed by an event pass, so Esc and the progress
+    // item are answered at once. The text area, disabled meanwhile, neither repaints nor
+    // takes every block on its own: what was decoded goes into its document a few hundred
+    // thousand characters at a time, which spares it most of its work per insertion.
+    QTextDocument *doc = startDocument();
+    rtfEdit->setUpdatesEnabled(false);
     SetProgress(u"読み込み中"_s, true);
+    QTextCursor at(doc);
+    QString pending;
     QString lineEnd;
     startEventClock();
     while (!loader.atEnd()) {
         const QString block = loader.readBlock();
         if (lineEnd.isEmpty())
             lineEnd = firstLineEnd(block);
-        at.insertText(block);
+        pending += block;
+        if (pending.size() >= kInsertBatch) {
+            at.insertText(pending);
+            pending.clear();
+        }
         passEvents();
         if (cancelRequested_) {
             loader.cancel();
             break;
         }
     }
+    if (!pending.isEmpty())
+        at.insertText(pending);
+    pending = QString();
     const QString error = loader.errorMessage();
-    adoptDocument(incoming);
+    finishDocument();
+    rtfEdit->setUpdatesEnabled(true);
     currentPath_ = file;
     lineEnd_ = lineEnd.isEmpty() ? u"\r\n"_s : lineEnd;
     SetProgress(QString(), false);
@@ -597,6 +619,26 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         services_.dialogs.inform(this, QString(), error, MessageIcon::Exclamation);
     finishProgress();
     return true;
+}
+
+QList<char32_t> WndMain::unmappableInText(const QString &text)
+{
+    // In slices with event passes between them, so that a long text keeps the window
+    // answering; a slice never ends between the two halves of a surrogate pair.
+    QList<char32_t> found;
+    qsizetype at = 0;
+    while (at < text.size() && !cancelRequested_) {
+        qsizetype end = qMin(at + kScanSlice, text.size());
+        if (end < text.size() && QChar::isHighSurrogate(text[end - 1].unicode()))
+            ++end;
+        for (char32_t c : TextSaver::unmappableCharacters(currentCodePage_, QStringView(text).sliced(at, end - at))) {
+            if (!found.contains(c))
+                found.append(c);
+        }
+        at = end;
+        passEvents();
+    }
+    return found;
 }
 
 bool WndMain::SaveTextFile(const QString &path, bool askForName)
@@ -612,47 +654,58 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
             return false;
     }
 
-    TextSaver saver(currentCodePage_, fileText());
-    const QList<char32_t> unmappable = saver.unmappableCharacters();
+    // An empty text is written at once, as 0 bytes, without the progress state.
+    const bool empty = rtfEdit->document()->isEmpty();
+    if (!empty) {
+        SetProgress(u"書き込み中"_s, true);
+        startEventClock();
+    }
+    QString content = fileText(!empty);
+    QList<char32_t> unmappable;
+    if (!cancelRequested_)
+        unmappable = unmappableInText(content);
+    if (cancelRequested_) {
+        SetProgress(QString(), false);
+        finishProgress();
+        return false;
+    }
     if (!unmappable.isEmpty()) {
+        if (inProgress_)
+            SetProgress(QString(), false);
         const bool go = services_.dialogs.askYesNo(
             this, QString(),
             u"「"_s + codePageName(TextSaver::writingCodePage(currentCodePage_))
                 + u"」では次の文字を保存できません。\r\n"_s + describeCharacters(unmappable)
                 + u"\r\n\r\nこれらの文字を代わりの文字に置き換えて保存しますか？"_s,
             MessageIcon::Question);
-        if (!go)
+        if (!go || closeAfterProgress_) {
+            finishProgress();
             return false;
-    }
-    if (!saver.open(file)) {
-        services_.dialogs.inform(this, QString(), saver.errorMessage(), MessageIcon::Exclamation);
-        return false;
-    }
-
-    bool failed = false;
-    bool cancelled = false;
-    if (!saver.atEnd()) {
+        }
         SetProgress(u"書き込み中"_s, true);
         startEventClock();
-        while (!saver.atEnd()) {
-            if (!saver.writeNextChunk()) {
-                failed = true;
-                break;
-            }
-            passEvents();
-            if (cancelRequested_ && !saver.atEnd()) {
-                cancelled = true;
-                break;
-            }
+    }
+
+    TextSaver saver(currentCodePage_, std::move(content));
+    bool failed = !saver.open(file);
+    bool cancelled = false;
+    while (!failed && !saver.atEnd()) {
+        if (!saver.writeNextChunk()) {
+            failed = true;
+            break;
+        }
+        passEvents();
+        if (cancelRequested_ && !saver.atEnd()) {
+            cancelled = true;
+            break;
         }
     }
     // A save that did not finish leaves the file as it was, and the document as it was:
     // its path, caption and unsaved state.
-    if (failed || cancelled) {
+    if (failed || cancelled)
         saver.cancel();
-    } else if (!saver.commit()) {
+    else if (!saver.commit())
         failed = true;
-    }
     if (inProgress_)
         SetProgress(QString(), false);
     if (failed) {

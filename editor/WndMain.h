@@ -126,11 +126,13 @@ private:
     // how long it was since the last pass.
     void passEvents();
     void startEventClock();
-    // Puts a freshly built document into the text area, replacing the old one.
-    void adoptDocument(QTextDocument *doc);
-    QTextDocument *newDocument();
+    // Gives the text area a fresh, empty document that takes text without undo steps;
+    // finishDocument() makes it an unchanged document with the caret at the start.
+    QTextDocument *startDocument();
+    void finishDocument();
+    QList<char32_t> unmappableInText(const QString &text);
     // The text as the file holds it, lines joined with the file's line end.
-    QString fileText() const;
+    QString fileText(bool passingEvents = false);
     QString codePageName(int codePage) const;
     // What a close asked for during a load or save: done once the operation has ended.
     void finishProgress();

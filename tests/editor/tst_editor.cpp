@@ -97,6 +97,14 @@ struct Editor {
     QPointer<WndMain> w;
 };
 
+// Opens and closes the Edit menu, as a user does before choosing one of its items: opening
+// it brings the enabled states up to date.
+void openEditMenu(WndMain &w)
+{
+    w.mnuEdit->popup(w.mapToGlobal(QPoint(10, 10)));
+    w.mnuEdit->hide();
+}
+
 QMimeData *filesData(const QStringList &paths)
 {
     auto *m = new QMimeData;
@@ -146,10 +154,13 @@ QStringList checkedCodePages(const WndMain &w)
 // Closes and deletes every editor window and picker that a test left open.
 void closeEditorWindows()
 {
+    QList<QPointer<QWidget>> open;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (qobject_cast<WndMain *>(w) || qobject_cast<FilePicker *>(w))
-            delete w;
+            open.append(w);
     }
+    for (const QPointer<QWidget> &w : open)
+        delete w.data(); // a window deleted with its parent is gone from the list already
 }
 
 // Declared after a TestEnv: the windows opened through the entry points go before the
@@ -164,6 +175,24 @@ QString lines(int count, const QString &line)
     for (int i = 0; i < count; ++i)
         out += line + QString::number(i) + u"\r\n"_s;
     return out;
+}
+
+// A class remark file as the save-all writes it: header, empty line, one entry per pupil.
+QString classRemarkFile(const QString &setName)
+{
+    const QList<std::pair<QString, QString>> pupils = {
+        {u"青木　さくら"_s, u"物語文の読み取りでは、登場人物の気持ちの変化を叙述に即して考え、自分の言葉で分かりやすく発表することができました。"_s},
+        {u"石川　大輝"_s, u"算数の学習では、図や式を使って考え方を説明する力が伸びました。友達の考えとの違いにも気付くことができました。"_s},
+        {u"上田　美咲"_s, u"理科の観察では、植物の成長の様子を丁寧に記録し、気付いたことを進んでまとめることができました。"_s},
+        {u"江藤　翔太"_s, u"係の仕事に責任をもって取り組み、学級のために進んで行動する姿が見られました。"_s},
+        {u"小川　結衣"_s, u"音楽の学習では、曲の感じを生かして表情豊かに歌うことができました。"_s},
+    };
+    QString out = u"所見ファイル名　："_s + setName + u"\r\n\r\n"_s;
+    for (int i = 0; i < 40; ++i) {
+        out += QString::number(i + 1) + u"番　"_s + (i < pupils.size() ? pupils[i].first : QString()) + u"\r\n"_s;
+        out += (i < pupils.size() ? pupils[i].second : QString()) + u"\r\n\r\n"_s;
+    }
+    return out + u"\r\n"_s;
 }
 
 QByteArray utf8Bom(const QString &text)
@@ -367,11 +396,14 @@ void TestEditor::deselectLeavesCaretAtStart()
     Editor e;
     e.w->InsertText(u"0123456789abcdef"_s, false);
     e.w->SetSelection(5, 12);
+    openEditMenu(*e.w);
     e.w->mnuEditDisselect->trigger();
     QCOMPARE(e.w->GetSelection(), qMakePair(5, 5));
+    openEditMenu(*e.w);
     e.w->mnuEditSelectAll->trigger();
     QCOMPARE(e.w->GetSelection(), qMakePair(0, 16));
     e.w->SetSelection(3, 3);
+    openEditMenu(*e.w);
     e.w->mnuEditDelete->trigger();
     QCOMPARE(e.w->text(), u"012456789abcdef"_s);
 }
@@ -389,8 +421,7 @@ void TestEditor::clipboardKeysUseTheProgramsClipboard()
     QTest::keyClick(e.w->rtfEdit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(e.w->text(), u"一行貼\n付行目"_s);
     // The keys work whatever the Edit menu showed when it was last opened.
-    e.w->mnuEdit->popup(e.w->mapToGlobal(QPoint(10, 10)));
-    e.w->mnuEdit->hide();
+    openEditMenu(*e.w);
     QVERIFY(!e.w->mnuEditCut->isEnabled());
     e.w->SetSelection(0, 1);
     QTest::keyClick(e.w->rtfEdit, Qt::Key_X, Qt::ControlModifier);
@@ -405,6 +436,7 @@ void TestEditor::failedCutKeepsTheText()
     e.w->InsertText(u"大切な所見"_s, false);
     e.w->SetSelection(0, 3);
     e.env.clipboard.failNextSet = true;
+    openEditMenu(*e.w);
     e.w->mnuEditCut->trigger();
     QCOMPARE(e.w->text(), u"大切な所見"_s);
     QVERIFY(e.env.dialogs.last());
@@ -1041,21 +1073,22 @@ void TestEditor::pickerBringsOpenEditorForward()
 {
     test::TestEnv env;
     WindowsClosedAtEnd windowsGo;
-    env.folder.write(u"1組main.all"_s, test::sjis(u"一組の所見\r\n"_s));
-    env.folder.write(u"2組main.all"_s, test::sjis(u"二組の所見\r\n"_s));
+    const QString first = classRemarkFile(u"6年1組"_s);
+    env.folder.write(u"6年1組main.all"_s, test::sjis(first));
+    env.folder.write(u"6年2組main.all"_s, test::sjis(classRemarkFile(u"6年2組"_s)));
     showClassRemarkPicker(env.services, nullptr, {}, {});
     clickRow(openPicker()->File1, 0);
     QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
     WndMain *editor = openEditorWindow();
     QVERIFY(editor);
-    QCOMPARE(editor->text(), u"一組の所見\n"_s);
+    QCOMPARE(editor->text(), toWidgetText(first));
     test::saveScreenshot(editor, u"wndmain_class_remarks"_s);
 
     showClassRemarkPicker(env.services, nullptr, {}, {});
     clickRow(openPicker()->File1, 1);
     QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
     QCOMPARE(openEditorWindow(), editor);
-    QCOMPARE(editor->text(), u"一組の所見\n"_s);
+    QCOMPARE(editor->text(), toWidgetText(first));
 }
 
 void TestEditor::savedRemarkPicker()

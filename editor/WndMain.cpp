@@ -149,7 +149,7 @@ void WndMain::buildMenus()
     mnuFileExit = item(mnuFile, u"mnuFileExit"_s, u"終了(&X)"_s);
 
     connect(mnuFileNew, &QAction::triggered, this, [this] {
-        if (confirmDiscard())
+        if (!inProgress_ && confirmDiscard())
             NewDocument();
     });
     connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenTextFile(currentPath_, true); });
@@ -187,7 +187,8 @@ void WndMain::buildMenus()
     // triggered() has already flipped the check mark; the handler flips it itself.
     connect(mnuFormatMargin, &QAction::triggered, this, [this] {
         mnuFormatMargin->setChecked(!mnuFormatMargin->isChecked());
-        mnuFormatMargin_Click();
+        if (!inProgress_)
+            mnuFormatMargin_Click();
     });
     connect(mnuFormatFont, &QAction::triggered, this, [this] { mnuFormatFont_Click(); });
 
@@ -224,7 +225,13 @@ void WndMain::buildCodePageMenu()
         codePageGroup_->addAction(a);
         mnuFileCodePageItem.append(a);
         const int codePage = codePages_[i].codePage;
-        connect(a, &QAction::triggered, this, [this, codePage] { SetCodePage(codePage); });
+        connect(a, &QAction::triggered, this, [this, codePage] {
+            // A load or save in progress keeps the code page it started with.
+            if (inProgress_)
+                SetCodePage(currentCodePage_);
+            else
+                SetCodePage(codePage);
+        });
     }
 }
 
@@ -326,11 +333,15 @@ void WndMain::InsertText(const QString &text, bool undoable)
 
 void WndMain::EditUndo()
 {
+    if (inProgress_)
+        return;
     rtfEdit->undo();
 }
 
 void WndMain::EditCut()
 {
+    if (inProgress_)
+        return;
     QTextCursor c = rtfEdit->textCursor();
     if (!c.hasSelection())
         return;
@@ -360,6 +371,8 @@ void WndMain::EditCopy()
 
 void WndMain::EditPaste()
 {
+    if (inProgress_)
+        return;
     if (!services_.clipboard.hasText())
         return;
     InsertText(services_.clipboard.text(), true);
@@ -367,6 +380,8 @@ void WndMain::EditPaste()
 
 void WndMain::EditDelete()
 {
+    if (inProgress_)
+        return;
     QTextCursor c = rtfEdit->textCursor();
     c.deleteChar(); // the selection, or the character after the caret
     rtfEdit->setTextCursor(c);
@@ -374,6 +389,8 @@ void WndMain::EditDelete()
 
 void WndMain::SelectAllOrNone(bool all)
 {
+    if (inProgress_)
+        return;
     if (all) {
         SetSelection(0, -1);
         return;
@@ -405,6 +422,8 @@ void WndMain::mnuFormatMargin_Click()
 
 void WndMain::mnuFormatFont_Click()
 {
+    if (inProgress_)
+        return;
     const std::optional<QFont> chosen = dialogs_->chooseFont(this, rtfEdit->font());
     if (!chosen)
         return;

@@ -25,6 +25,7 @@
 #include <unicode/ucnv.h>
 
 #include <cstdio>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -168,40 +169,15 @@ int main(int argc, char **argv)
     const QString source = dir.filePath(u"class64.txt"_s);
     const QString target = dir.filePath(u"class64-saved.txt"_s);
     qint64 fileSize = 0;
-    qsizetype utf16Units = 0;
-    qsizetype widgetUnits = 0; // the same text with "\n" line ends, as the editor holds it
-    double icuDecodeS = 0, hiddenFillS = 0, saveFloorS = 0;
     {
         const QByteArray bytes = sixtyFourMiB(library);
         fileSize = bytes.size();
         QFile f(source);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return 1;
-        f.close();
-
-        QElapsedTimer t;
-        t.start();
-        const QString decoded = icuDecodeBlocks(bytes);
-        icuDecodeS = seconds(t);
-        utf16Units = decoded.size();
-        widgetUnits = decoded.size() - decoded.count(u"\r\n"_s);
-
-        QPlainTextEdit hidden;
-        t.restart();
-        hidden.setPlainText(decoded);
-        hiddenFillS = seconds(t);
-
-        t.restart();
-        const QString plain = hidden.toPlainText();
-        QString crlf = plain;
-        crlf.replace(u'\n', u"\r\n"_s);
-        const QByteArray encoded = icuEncode(crlf);
-        QFile out(dir.filePath(u"floor.txt"_s));
-        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size())
-            return 1;
-        out.close();
-        saveFloorS = seconds(t);
     }
+    // The editor runs first, on a heap that no floor has filled: its peak is its own.
+    malloc_trim(0);
 
     SilentDialogs dialogs;
     NoClipboard clipboard;
@@ -261,6 +237,45 @@ int main(int argc, char **argv)
 
     QFile a(source), b(target);
     const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    a.close();
+    b.close();
+    editor->close();
+    delete editor;
+    QApplication::processEvents();
+
+    // The floors, on the same bytes in the same process.
+    qsizetype utf16Units = 0;
+    qsizetype widgetUnits = 0; // the same text with "\n" line ends, as the editor holds it
+    double icuDecodeS = 0, hiddenFillS = 0, saveFloorS = 0;
+    {
+        QFile f(source);
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray bytes = f.readAll();
+
+        QElapsedTimer t;
+        t.start();
+        const QString decoded = icuDecodeBlocks(bytes);
+        icuDecodeS = seconds(t);
+        utf16Units = decoded.size();
+        widgetUnits = decoded.size() - decoded.count(u"\r\n"_s);
+
+        QPlainTextEdit hidden;
+        t.restart();
+        hidden.setPlainText(decoded);
+        hiddenFillS = seconds(t);
+
+        t.restart();
+        const QString plain = hidden.toPlainText();
+        QString crlf = plain;
+        crlf.replace(u'\n', u"\r\n"_s);
+        const QByteArray encoded = icuEncode(crlf);
+        QFile out(dir.filePath(u"floor.txt"_s));
+        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size())
+            return 1;
+        out.close();
+        saveFloorS = seconds(t);
+    }
 
     const double mib = double(fileSize) / (1024.0 * 1024.0);
     const double textMiB = double(utf16Units) * 2 / (1024.0 * 1024.0);
@@ -287,7 +302,5 @@ int main(int argc, char **argv)
     } else {
         std::printf("peak memory: not measurable here (no /proc/self/clear_refs)\n");
     }
-    editor->close();
-    delete editor;
-    return loaded && saved && same ? 0 : 2;
+    return loaded && saved && same && loadedUnits == widgetUnits ? 0 : 2;
 }

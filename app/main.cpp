@@ -18,6 +18,7 @@
 #include "shell/Assets.h"
 #include "shell/Formdai.h"
 #include "shell/Workbench.h"
+#include "stock/StockExportDialog.h"
 #include "stock/StockTools.h"
 
 #include <QApplication>

@@ -1,31 +1,160 @@
 // Screen ①.
 #include "examples/Form1.h"
 
+#include "examples/GradientBackdrop.h"
+#include "examples/core/ExampleTexts.h"
+#include "examples/core/Gradient.h"
+#include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Twips.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
+#include <QRandomGenerator>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-Form1::Form1(Workbench &bench) : ExampleScreen(bench, ScreenId::Form1, form1CaptionPrefix())
+namespace {
+// One colour per subject; its viewpoint cards take a paler shade of it.
+const QList<QColor> &subjectColours()
+{
+    static const QList<QColor> c{
+        QColor(226, 92, 92),   // 国語
+        QColor(76, 160, 88),   // 社会
+        QColor(66, 126, 214),  // 算数
+        QColor(40, 160, 156),  // 理科
+        QColor(150, 186, 56),  // 生活科
+        QColor(222, 108, 172), // 音楽
+        QColor(236, 136, 46),  // 図工
+        QColor(156, 110, 206), // 家庭科
+        QColor(56, 172, 222),  // 体育
+        QColor(196, 152, 58),  // 行動
+    };
+    return c;
+}
+} // namespace
+
+Form1::Form1(Workbench &bench)
+    : ExampleForm(bench, ScreenId::Form1, form1CaptionPrefix(), subjectLibrary(),
+                  rgbValue(128, 128, 255), rgbValue(192, 255, 255))
 {
     setObjectName(u"Form1"_s);
     setBodySizeTwips(11550, 8565);
     buildMenus(u"★ 画面 移動(&J)"_s,
                {{u"mnujump2"_s, u"画面　②　に移動"_s}, {u"mnujump3"_s, u"画面　③　に移動"_s}});
+    backdrop->setGeometry(body()->rect());
+
+    const QColor navy(0, 0, 128);
+    makeTitle(0, u"① 教科など"_s, 120, 30, navy);
+    makeTitle(1, u"② 観点など"_s, 1305, 30, navy);
+    makeTitle(2, u"③　所　見　例　文"_s, 2655, 45, navy);
+    makeTitle(5, u"④　選　択　所 見 文（ ここは文章を修正可能 )"_s, 2580, 5880, navy);
+    makeTitle(4, u"所見ストック"_s, 9945, 90, navy);
+    makeTitle(3, u"簡易ナビ"_s, 885, 6360, navy);
+
+    const QList<int> groupTops{210, 840, 1470, 2100, 2730, 3330, 3960, 4560, 5190, 5820};
+    QList<QRect> groupRects;
+    for (int i = 0; i < 10; ++i)
+        groupRects.append(twipsRect(120, groupTops[i], i == 9 ? 1035 : 1005, 465));
+    makeGroupButtons(groupRects, subjectColours());
+    makeItemButtons(1320, 1095, {240, 870, 1470, 2100, 2730, 3330, 3960, 4590, 5220, 5850},
+                    {465, 465, 435, 465, 435, 465, 465, 435, 465, 405});
+
+    // The picture sets, filled from the subjects that use them.
+    const auto &groups = library().groups;
+    for (int g = 0; g < groups.size(); ++g) {
+        auto *set = const_cast<PictureSet *>(pictureSet(groups[g].pictureSet));
+        if (set)
+            *set = makePictureSet(groups[g].items, subjectColours()[g]);
+    }
+
+    Text1->setGeometry(twipsRect(2565, 315, 8850, 5550));
+    setBackgroundColour(Text1, QColor(250, 250, 209));
+    setTextColour(Text1, Qt::black);
+    Text1->setFont(gothic(10.5));
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Text4->setGeometry(twipsRect(9930, 345, 1455, 5475));
+    setTextColour(Text4, QColor(255, 0, 0));
+    Text4->setFont(pGothic(9));
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
     Text3->setGeometry(twipsRect(2550, 6090, 8865, 1635));
+    setBackgroundColour(Text3, QColor(250, 250, 209));
+    setTextColour(Text3, navy);
+    Text3->setFont(gothic(12));
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Label2->setGeometry(twipsRect(150, 6540, 2265, 1170));
+    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2->setLineWidth(1);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setMargin(2);
+    setBackgroundColour(Label2, QColor(250, 250, 209));
+    setTextColour(Label2, QColor(255, 0, 0));
+    Label2->setFont(gothic(9));
+    Label2->setText(exampletext::initialHint(ScreenId::Form1));
+
+    Label4 = named(new QLabel(body()), u"Label4"_s, QString());
+    Label4->setFont(gothic(12, false, true));
+    setTextColour(Label4, QColor(255, 128, 0));
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->move(twipsToPixels(3870), twipsToPixels(8010));
+
+    const QFont buttons = pGothic(9);
+    Command7 = makeButton(u"Command7"_s, u"例 文 の 保 存"_s, twipsRect(7965, 0, 1770, 330), buttons);
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    Command4 = makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, twipsRect(9600, 6120, 1620, 465), buttons);
+    Command4->hide();
+    Command3 = makeButton(u"Command3"_s, u"今の文を消す"_s, twipsRect(9960, 6390, 1425, 375), buttons);
+    Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, twipsRect(9960, 6870, 1425, 375), buttons);
+    Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, twipsRect(9840, 7320, 1425, 375), buttons);
+
     Command5 = makeSwitchButton(u"Command5"_s, u"画面 ② へ"_s);
     Command5->setGeometry(twipsRect(8010, 7920, 1695, 405));
     Command5->setFont(gothic(11.25));
     Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
     Command6->setGeometry(twipsRect(9855, 7920, 1605, 405));
     Command6->setFont(gothic(11.25));
+
+    // Where controls overlap: the stock above the pane, the buttons above the box.
+    Text4->raise();
+    for (QPushButton *b : {Command4, Command3, Command2, Command1})
+        b->raise();
+    placeStockButtons();
+    keepTextLeftOf(Text1, Text4->geometry().left());
+    int buttonsLeft = Command4->geometry().left();
+    for (QPushButton *b : {Command3, Command2, Command1})
+        buttonsLeft = qMin(buttonsLeft, b->geometry().left());
+    keepTextLeftOf(Text3, buttonsLeft);
+
+    // A named child, so that the stock tools can find it and give it its tick.
+    Timer2.setParent(this);
+    Timer2.setObjectName(u"Timer2"_s);
+    Timer2.setInterval(15000);
+    // Fifteen seconds the user can count: a restarted period is restarted to the millisecond.
+    Timer2.setTimerType(Qt::PreciseTimer);
+}
+
+const PictureSet *Form1::pictureSet(int n) const
+{
+    switch (n) {
+    case 3: return &Image3;
+    case 4: return &Image4;
+    case 5: return &Image5;
+    case 6: return &Image6;
+    case 7: return &Image7;
+    case 8: return &Image8;
+    case 9: return &Image9;
+    case 10: return &Image10;
+    case 11: return &Image11;
+    case 12: return &Image12;
+    default: return nullptr;
+    }
 }
 
 void Form1::Form_Load()
@@ -33,8 +162,45 @@ void Form1::Form_Load()
     setCaptionFromClock();
     fmypath();
     move(0, 0);
+    Text1->setFont(gothic(10.5));
+    Text3->setFont(gothic(12));
     bench().state().copyCounter = 0;
+    Command3->setEnabled(false);
+    Command2->setEnabled(false);
+    createTipsAndHook({Text1, Text3, Text4});
+    for (PictureButton *b : Image2)
+        b->setEnabled(false);
+
+    // Seeded from the clock, so that every start may show another line.
+    QRandomGenerator random(quint32(services().clock.now().toMSecsSinceEpoch() & 0xFFFFFFFF));
+    const QString teaser = exampletext::teaser(exampletext::teaserNumber(random.generateDouble()));
+    Label4->setText(teaser);
+    Label4->setAccessibleName(teaser);
+    Label4->adjustSize();
+
+    // The pane has the focus when the screen first shows, so that a remark carried over
+    // by a switch keeps its caret at the start until the user works in the box.
+    Text1->setFocus();
     Timer1.start();
+}
+
+void Form1::Image1_Click(int s)
+{
+    groupBase = 0;
+    itemNumber = 0;
+    // A click while tips rotate starts the period again, so the new subject's first tip
+    // gets its full fifteen seconds.
+    Timer2.start();
+    bench().state().hintStep = 0;
+    bench().state().hintTopic = s;
+    groupBase = qint16(10 * s + 10);
+    clearButtonBorders();
+    clearItemButtons();
+    fillItemButtons(s);
+    Image1[s]->setBorder(true);
+    Label2->setText(exampletext::groupChosenHint(ScreenId::Form1));
+    Text1->setText(QString());
+    setTextColour(Label2, QColor(255, 128, 0));
 }
 
 } // namespace kotopal

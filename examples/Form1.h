@@ -1,20 +1,27 @@
 // Screen ①, the subject screen: examples found by subject and viewpoint.
 #pragma once
 
-#include "shell/ExampleScreen.h"
+#include "examples/ExampleForm.h"
 
-#include <QPushButton>
+#include <QTimer>
 
 namespace kotopal {
 
-class Form1 : public ExampleScreen {
+class Form1 : public ExampleForm {
     Q_OBJECT
 public:
     explicit Form1(Workbench &bench);
     void Form_Load() override;
 
-    QPushButton *Command5 = nullptr; // 画面 ② へ
-    QPushButton *Command6 = nullptr; // 画面 ③ へ
+    // Hint rotation, 15 s, off at load; a subject click starts it.
+    QTimer Timer2;
+    void stopHintRotation() override { Timer2.stop(); }
+
+    // The hidden picture sets that feed the viewpoint buttons, as the design numbers them.
+    PictureSet Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10, Image11, Image12;
+    const PictureSet *pictureSet(int n) const override;
+
+    void Image1_Click(int s) override;
 };
 
 } // namespace kotopal

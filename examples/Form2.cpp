@@ -1,8 +1,13 @@
 // Screen ②.
 #include "examples/Form2.h"
 
+#include "examples/GradientBackdrop.h"
+#include "examples/core/ExampleTexts.h"
+#include "examples/core/Gradient.h"
+#include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
@@ -11,30 +16,189 @@ using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-Form2::Form2(Workbench &bench) : ExampleScreen(bench, ScreenId::Form2, form2CaptionPrefix())
+namespace {
+const QList<QColor> &bandColours()
+{
+    static const QList<QColor> c{
+        QColor(84, 176, 84),  // 低学年
+        QColor(70, 136, 222), // 中学年
+        QColor(150, 104, 214), // 高学年
+        QColor(222, 158, 44), // 所見の保存箱
+    };
+    return c;
+}
+const QColor kTitleBlue(0, 0, 192);
+const QColor kNavy(0, 0, 128);
+} // namespace
+
+Form2::Form2(Workbench &bench)
+    : ExampleForm(bench, ScreenId::Form2, form2CaptionPrefix(), gradeLibrary(),
+                  rgbValue(255, 192, 128), rgbValue(255, 192, 255))
 {
     setObjectName(u"Form2"_s);
     setBodySizeTwips(11550, 8565);
     buildMenus(u"☆ 画面 移動(&J)"_s,
                {{u"mnujump1"_s, u"画面　①　に移動"_s}, {u"mnujump3"_s, u"画面　③　に移動"_s}});
+    backdrop->setGeometry(body()->rect());
+    // The window's own font, which the controls use unless they name another.
+    const QFont windowFont = gothic(9);
+    body()->setFont(windowFont);
+
+    makeTitle(0, u"① 学年"_s, 270, 30, kTitleBlue);
+    makeTitle(1, u"② 項目など"_s, 1290, 30, kTitleBlue);
+    makeTitle(2, u"③　所　見　例　文"_s, 2580, 30, kTitleBlue);
+    makeTitle(5, u"④　選　択　所 見 文（　ここは文章を修正可能　）"_s, 2580, 5895, kTitleBlue);
+    makeTitle(3, u"簡易ナビ"_s, 885, 6360, kTitleBlue);
+
+    const QList<int> lefts{120, 120, 120, 90};
+    const QList<int> tops{240, 870, 1500, 2115};
+    QList<QRect> groupRects;
+    for (int i = 0; i < 4; ++i)
+        groupRects.append(twipsRect(lefts[i], tops[i], i == 3 ? 1050 : 1005, 465));
+    makeGroupButtons(groupRects, bandColours());
+    makeItemButtons(1305, 1095, {240, 870, 1500, 2100, 2730, 3315, 3960, 4575, 5220, 5850},
+                    {435, 465, 435, 465, 465, 465, 465, 435, 450, 405});
+    const auto &groups = library().groups;
+    for (int g = 0; g < groups.size(); ++g) {
+        auto *set = const_cast<PictureSet *>(pictureSet(groups[g].pictureSet));
+        if (set)
+            *set = makePictureSet(groups[g].items, bandColours()[g]);
+    }
+
+    Text1->setGeometry(twipsRect(2565, 315, 8850, 5505));
+    setBackgroundColour(Text1, QColor(250, 250, 209));
+    setTextColour(Text1, QColor(64, 64, 64));
+    Text1->setFont(gothic(10.5));
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Text4->setGeometry(twipsRect(9930, 360, 1455, 5415));
+    setTextColour(Text4, kTitleBlue);
+    Text4->setFont(windowFont);
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
     Text3->setGeometry(twipsRect(2565, 6075, 8850, 1635));
+    setBackgroundColour(Text3, QColor(250, 250, 209));
+    setTextColour(Text3, kNavy);
+    Text3->setFont(gothic(12));
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Text5 = named(new TextBox(body()), u"Text5"_s, u"所見の保存箱の説明"_s);
+    Text5->setGeometry(twipsRect(135, 2700, 1005, 3525));
+    Text5->setReadOnly(true);
+    Text5->setFont(windowFont);
+    // Five full-width characters a line, as the guide's text is broken, and eighteen lines:
+    // with the Gothic faces here they fill the box to the pixel, so it goes without a frame
+    // or a scroll bar, with a narrow margin at the left only.
+    Text5->setFrameStyle(QFrame::NoFrame);
+    Text5->document()->setDocumentMargin(0);
+    setTextMargins(Text5, QMargins(3, 0, 0, 0));
+    Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBackgroundColour(Text5, QColor(255, 255, 192));
+    setTextColour(Text5, kNavy);
+    Text5->setText(toWidgetText(exampletext::saveBoxGuide()));
+    Text5->hide();
+
+    Label2->setGeometry(twipsRect(150, 6540, 2265, 1170));
+    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2->setLineWidth(1);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setMargin(2);
+    setBackgroundColour(Label2, QColor(250, 250, 209));
+    setTextColour(Label2, QColor(255, 0, 0));
+    Label2->setFont(windowFont);
+    Label2->setText(exampletext::initialHint(ScreenId::Form2));
+
+    const QString teaser = exampletext::gradeTeaser();
+    Label4 = named(new QLabel(teaser, body()), u"Label4"_s, teaser);
+    Label4->setFont(gothic(12, false, true));
+    setTextColour(Label4, QColor(255, 128, 0));
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->move(twipsToPixels(3825), twipsToPixels(8055));
+    Label4->adjustSize();
+
+    Command7 = makeButton(u"Command7"_s, u"例 文 の 保 存"_s, twipsRect(8010, -45, 1770, 375), pGothic(9));
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    Command4 = makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, twipsRect(9720, 6120, 1605, 465), windowFont);
+    Command3 = makeButton(u"Command3"_s, u"今の文を消す"_s, twipsRect(10020, 6360, 1305, 375), windowFont);
+    Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, twipsRect(10020, 6840, 1305, 375), windowFont);
+    Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, twipsRect(9960, 7080, 1305, 375), windowFont);
+
     Command5 = makeSwitchButton(u"Command5"_s, u"画面 ① へ"_s);
     Command5->setGeometry(twipsRect(8055, 7965, 1605, 405));
     Command5->setFont(gothic(11.25));
     Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
     Command6->setGeometry(twipsRect(9855, 7965, 1605, 405));
     Command6->setFont(gothic(11.25));
+
+    Text4->raise();
+    for (QPushButton *b : {Command4, Command3, Command2, Command1})
+        b->raise();
+    placeStockButtons();
+    keepTextLeftOf(Text1, Text4->geometry().left());
+    int buttonsLeft = Command4->geometry().left();
+    for (QPushButton *b : {Command3, Command2, Command1})
+        buttonsLeft = qMin(buttonsLeft, b->geometry().left());
+    keepTextLeftOf(Text3, buttonsLeft);
+}
+
+const PictureSet *Form2::pictureSet(int n) const
+{
+    switch (n) {
+    case 3: return &Image3;
+    case 4: return &Image4;
+    case 5: return &Image5;
+    case 6: return &Image6;
+    default: return nullptr;
+    }
 }
 
 void Form2::Form_Load()
 {
     fmypath();
     move(0, 0);
+    Text1->setFont(gothic(10.5));
+    Text3->setFont(gothic(12));
     bench().state().copyCounter = 0;
+    Command3->setEnabled(false);
+    Command2->setEnabled(false);
     setCaptionFromClock();
+    createTipsAndHook({Text1, Text3});
+    for (PictureButton *b : Image2)
+        b->setEnabled(false);
+    Text1->setFocus();
     Timer1.start();
+}
+
+void Form2::Image1_Click(int b)
+{
+    groupBase = 0;
+    itemNumber = 0;
+    groupBase = qint16(10 * b + 10);
+    clearButtonBorders();
+    clearItemButtons();
+    Text5->hide();
+    fillItemButtons(b);
+    Image1[b]->setBorder(true);
+    const bool saveBoxes = b == 3;
+    if (saveBoxes) {
+        Text5->show();
+        Label2->hide();
+        Label3[3]->hide();
+    } else {
+        Label2->show();
+        Label3[3]->show();
+    }
+    Label2->setText(exampletext::groupChosenHint(ScreenId::Form2));
+    Text1->setText(QString());
+    setTextColour(Label2, QColor(255, 128, 0));
+}
+
+void Form2::afterComposing()
+{
+    for (int i = 0; i < 3; ++i)
+        setTextColour(Label3[size_t(i)], kNavy);
 }
 
 } // namespace kotopal

@@ -1,0 +1,330 @@
+// Shared part of screens ① and ②.
+#include "examples/ExampleForm.h"
+
+#include "examples/Fragments.h"
+#include "examples/GradientBackdrop.h"
+#include "examples/core/BalloonTexts.h"
+#include "examples/core/ExampleFiles.h"
+#include "examples/core/ExampleTexts.h"
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Twips.h"
+#include "shell/Workbench.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
+                         const ExampleLibrary &library, quint32 gradientStart, quint32 gradientEnd)
+    : ExampleScreen(bench, id, std::move(captionPrefix)), library_(library)
+{
+    setBackgroundColour(body(), QColor(254, 254, 237));
+    backdrop = new GradientBackdrop(gradientStart, gradientEnd, body());
+    backdrop->lower();
+
+    // The pane: composition on every mouse-up. Its context menu waits for the mouse-up,
+    // so that a right-button release reaches the pane first and a selection made with the
+    // right button goes into the box too, on every platform.
+    Text1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Text1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { paneMenuRequested(pos); });
+    connect(Text1, &TextBox::mouseReleased, this, [this](Qt::MouseButton b) { Text1_MouseUp(b); });
+}
+
+void ExampleForm::setTextColour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+void ExampleForm::setBackgroundColour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel *ExampleForm::makeTitle(int index, const QString &caption, int left, int top,
+                               const QColor &colour)
+{
+    auto *l = named(new QLabel(caption, body()), u"Label3(%1)"_s.arg(index), caption);
+    l->setFont(pGothic(9, true));
+    setTextColour(l, colour);
+    l->move(twipsToPixels(left), twipsToPixels(top));
+    l->adjustSize();
+    Label3[size_t(index)] = l;
+    return l;
+}
+
+QPushButton *ExampleForm::makeButton(const QString &designName, const QString &caption,
+                                     const QRect &rect, const QFont &font)
+{
+    auto *b = named(new QPushButton(caption, body()), designName, caption);
+    b->setAutoDefault(false);
+    b->setGeometry(rect);
+    b->setFont(font);
+    return b;
+}
+
+Picture ExampleForm::groupPicture(const QString &word, const QColor &face)
+{
+    return Picture{word, face, face.darker(300)};
+}
+
+PictureSet ExampleForm::makePictureSet(const QStringList &words, const QColor &face)
+{
+    // Item cards are a paler shade of their group's card.
+    const QColor pale = QColor::fromHsl(face.hslHue(), qMin(255, face.hslSaturation()),
+                                        qMin(225, face.lightness() + 45));
+    PictureSet set;
+    for (const QString &w : words)
+        set.append(Picture{w, pale, face.darker(260)});
+    return set;
+}
+
+void ExampleForm::makeGroupButtons(const QList<QRect> &rects, const QList<QColor> &faces)
+{
+    for (int i = 0; i < rects.size(); ++i) {
+        const QString word = library_.groups[i].word;
+        auto *b = named(new PictureButton(body()), u"Image1(%1)"_s.arg(i), word);
+        b->setGeometry(rects[i]);
+        b->setPicture(groupPicture(word, faces[i]));
+        connect(b, &QAbstractButton::clicked, this, [this, i] { Image1_Click(i); });
+        Image1.append(b);
+    }
+}
+
+void ExampleForm::makeItemButtons(int left, int width, const QList<int> &tops,
+                                  const QList<int> &heights)
+{
+    for (int i = 0; i < 10; ++i) {
+        auto *b = named(new PictureButton(body()), u"Image2(%1)"_s.arg(i), QString());
+        b->setGeometry(twipsRect(left, tops[i], width, heights[i]));
+        connect(b, &QAbstractButton::clicked, this, [this, i] { Image2_Click(i); });
+        Image2[size_t(i)] = b;
+    }
+}
+
+void ExampleForm::clearButtonBorders()
+{
+    for (PictureButton *b : Image1)
+        b->setBorder(false);
+    for (PictureButton *b : Image2)
+        b->setBorder(false);
+}
+
+void ExampleForm::clearItemButtons()
+{
+    for (PictureButton *b : Image2) {
+        b->clearPicture();
+        b->setEnabled(false);
+        b->hide();
+    }
+}
+
+void ExampleForm::fillItemButtons(int group)
+{
+    const PictureSet *set = pictureSet(library_.groups[group].pictureSet);
+    if (!set)
+        return;
+    for (int i = 0; i < set->size() && i < int(Image2.size()); ++i) {
+        Image2[size_t(i)]->setEnabled(true);
+        Image2[size_t(i)]->setPicture(set->at(i));
+        Image2[size_t(i)]->show();
+    }
+}
+
+void ExampleForm::Image2_Click(int v)
+{
+    itemNumber = qint16(v + 1);
+    exampleNumber = qint16(groupBase + itemNumber);
+    Label2->setText(exampletext::itemChosenHint());
+    for (PictureButton *b : Image2)
+        b->setBorder(false);
+    Image2[size_t(v)]->setBorder(true);
+    loadExample(exampleNumber);
+}
+
+void ExampleForm::loadExample(int number)
+{
+    const QString path = exampleFilePath(services().appFolder, library_.letter, number);
+    const ExampleText t = readExampleFile(path);
+    if (!t.ok) {
+        services().dialogs.inform(this, exampletext::missingFileTitle(), QString(),
+                                  MessageIcon::Exclamation);
+        return;
+    }
+    Text1->setText(t.text);
+}
+
+void ExampleForm::Command7_Click()
+{
+    if (groupBase <= 0 || itemNumber <= 0) {
+        services().dialogs.inform(this, exampletext::saveIncompleteTitle(screenId()),
+                                  exampletext::saveIncompleteWarning(screenId()),
+                                  MessageIcon::Exclamation);
+        return;
+    }
+    Dialogs &dialogs = services().dialogs;
+    if (!dialogs.askYesNo(this, QString(), exampletext::saveQuestion(), MessageIcon::Question))
+        return;
+    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+    const QString text = Text1->text();
+    const QList<char32_t> lost = exampleUnmappable(text);
+    if (!lost.isEmpty()
+        && !dialogs.askYesNo(this, QString(),
+                             exampletext::unmappableSaveQuestion(QFileInfo(path).fileName(), lost),
+                             MessageIcon::Warning))
+        return;
+    const WriteResult w = writeExampleFile(path, text);
+    if (!w.ok)
+        dialogs.inform(this, QString(), writeFailedMessage(QDir::toNativeSeparators(path), w.error),
+                       MessageIcon::Exclamation);
+}
+
+void ExampleForm::Text1_MouseUp(Qt::MouseButton button)
+{
+    composeFromPane(*this);
+    if (!Text1->text().isEmpty()) {
+        Command3->setEnabled(true);
+        Command2->setEnabled(true);
+        Label2->setText(exampletext::composingHint());
+        afterComposing();
+    }
+    if (button == Qt::RightButton && paneMenuPending_) {
+        paneMenuPending_ = false;
+        const QPoint pos = paneMenuPos_;
+        QMetaObject::invokeMethod(this, [this, pos] { showPaneMenu(pos); }, Qt::QueuedConnection);
+    }
+}
+
+void ExampleForm::paneMenuRequested(const QPoint &pos)
+{
+    if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+        paneMenuPending_ = true;
+        paneMenuPos_ = pos;
+        return;
+    }
+    showPaneMenu(pos);
+}
+
+void ExampleForm::showPaneMenu(const QPoint &pos)
+{
+    // The text box's own menu: the way to paste other software's text into the pane,
+    // since Ctrl+V belongs to the fragment commands.
+    QMenu *menu = Text1->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(Text1->viewport()->mapToGlobal(pos));
+}
+
+void ExampleForm::mnuCUT_Click()
+{
+    cutFragment(*this);
+}
+
+void ExampleForm::mnuCOPY_Click()
+{
+    takeFragment(*this);
+}
+
+void ExampleForm::mnuPASTE_Click()
+{
+    insertFragment(*this);
+}
+
+namespace {
+// QPlainTextEdit keeps its viewport margins for subclasses; the pane and the box are the
+// shell's text boxes, so the margin is set through a member pointer taken here.
+struct ScrollAreaAccess : QAbstractScrollArea {
+    static void setMargins(QAbstractScrollArea *area, const QMargins &m)
+    {
+        void (QAbstractScrollArea::*set)(const QMargins &) = &ScrollAreaAccess::setViewportMargins;
+        (area->*set)(m);
+    }
+};
+} // namespace
+
+void ExampleForm::setTextMargins(TextBox *box, const QMargins &margins)
+{
+    ScrollAreaAccess::setMargins(box, margins);
+}
+
+void ExampleForm::keepTextLeftOf(TextBox *box, int coverLeft)
+{
+    constexpr int kGap = 4; // between the last character and the covering control
+    const int covered = box->geometry().right() + 1 - coverLeft;
+    int margin = covered + kGap - box->frameWidth();
+    if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        margin -= box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+    setTextMargins(box, QMargins(0, 0, qMax(0, margin), 0));
+}
+
+void ExampleForm::placeStockButtons()
+{
+    stockButtonPlaces_ = {Command1->geometry(), Command2->geometry(), Command3->geometry()};
+    Command4->installEventFilter(this);
+    restackStockButtons();
+}
+
+void ExampleForm::restackStockButtons()
+{
+    if (stockButtonPlaces_.size() != 3)
+        return;
+    Command1->setGeometry(stockButtonPlaces_[0]);
+    Command2->setGeometry(stockButtonPlaces_[1]);
+    Command3->setGeometry(stockButtonPlaces_[2]);
+    if (Command4->isHidden())
+        return;
+    // Top to bottom as the design orders them, each at its own left and size, each right
+    // under the one above once that one would cover it.
+    int below = Command4->geometry().bottom() + 1;
+    for (QPushButton *b : {Command3, Command2, Command1}) {
+        QRect r = b->geometry();
+        if (r.top() < below)
+            r.moveTop(below);
+        b->setGeometry(r);
+        below = r.bottom() + 1;
+    }
+}
+
+bool ExampleForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Command4
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        restackStockButtons();
+    return ExampleScreen::eventFilter(watched, event);
+}
+
+void ExampleForm::createTipsAndHook(const QList<TextBox *> &boxes)
+{
+    tips_ = new BalloonTips(this);
+    for (TextBox *box : boxes)
+        tips_->addTool(box, balloonTipText(screenId(), box->objectName()));
+    hook_.install(this);
+}
+
+void ExampleForm::closeEvent(QCloseEvent *e)
+{
+    WorkScreen::closeEvent(e);
+    if (e->isAccepted()) {
+        hook_.remove();
+        if (tips_)
+            tips_->destroyTips();
+    }
+}
+
+} // namespace kotopal

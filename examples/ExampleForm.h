@@ -1,0 +1,113 @@
+// What screens ① and ② build alike on top of the shared example screen: the group and item
+// picture buttons with their selection state, the column titles, the teaser, the stock
+// buttons, "例 文 の 保 存", the painted background, the balloon tips and window hook, and
+// the drag composition on the example pane.
+#pragma once
+
+#include "examples/PictureButton.h"
+#include "examples/core/Categories.h"
+#include "shell/BalloonTip.h"
+#include "shell/ExampleScreen.h"
+
+#include <QPushButton>
+#include <array>
+
+namespace kotopal {
+
+class GradientBackdrop;
+
+class ExampleForm : public ExampleScreen {
+    Q_OBJECT
+public:
+    // Column titles Label3(0..5); screen ② has no Label3(4).
+    std::array<QLabel *, 6> Label3{};
+    QList<PictureButton *> Image1;            // subjects (①) or grade bands (②)
+    std::array<PictureButton *, 10> Image2{}; // viewpoints (①) or items (②)
+    QLabel *Label4 = nullptr;                 // teaser line
+
+    QPushButton *Command1 = nullptr; // ⑤ コピー
+    QPushButton *Command2 = nullptr; // 左の全文削除
+    QPushButton *Command3 = nullptr; // 今の文を消す
+    QPushButton *Command4 = nullptr; // ⑥ 保存とコピー
+    QPushButton *Command5 = nullptr; // switch button
+    QPushButton *Command6 = nullptr; // 画面 ③ へ
+    QPushButton *Command7 = nullptr; // 例 文 の 保 存
+    GradientBackdrop *backdrop = nullptr;
+
+    // Selection state: group base 0 or 10 x (group index + 1), item number 0 or item index
+    // + 1, and the example file number that the last item click set.
+    qint16 groupBase = 0;
+    qint16 itemNumber = 0;
+    qint16 exampleNumber = 0;
+
+    const ExampleLibrary &library() const { return library_; }
+    // The hidden picture set ImageN of the design, or null when the screen has none.
+    virtual const PictureSet *pictureSet(int n) const = 0;
+
+    virtual void Image1_Click(int index) = 0;
+    void Image2_Click(int index);
+    void Command7_Click();
+    void Text1_MouseUp(Qt::MouseButton button);
+
+    void mnuCUT_Click() override;
+    void mnuCOPY_Click() override;
+    void mnuPASTE_Click() override;
+
+    BalloonTips *tips() const { return tips_; }
+    CSubclass &hook() { return hook_; }
+
+    // Text colour of a label or text box, kept in its palette.
+    static void setTextColour(QWidget *w, const QColor &c);
+    static void setBackgroundColour(QWidget *w, const QColor &c);
+
+protected:
+    ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix, const ExampleLibrary &library,
+                quint32 gradientStart, quint32 gradientEnd);
+
+    QLabel *makeTitle(int index, const QString &caption, int left, int top, const QColor &colour);
+    QPushButton *makeButton(const QString &designName, const QString &caption, const QRect &rect,
+                            const QFont &font);
+    void makeGroupButtons(const QList<QRect> &rects, const QList<QColor> &faces);
+    void makeItemButtons(int left, int width, const QList<int> &tops, const QList<int> &heights);
+    static PictureSet makePictureSet(const QStringList &words, const QColor &face);
+    static Picture groupPicture(const QString &word, const QColor &face);
+
+    // Steps of a group click shared by both screens.
+    void clearButtonBorders();
+    void clearItemButtons();
+    void fillItemButtons(int group);
+
+    // The design draws the stock over the pane's right-hand part and the stock buttons over
+    // the selected-remark box's: the text of `box` wraps before `coverLeft` (a position in
+    // the body), so that no sentence runs on out of sight.
+    static void keepTextLeftOf(TextBox *box, int coverLeft);
+    // Room between a text box's frame and its text area.
+    static void setTextMargins(TextBox *box, const QMargins &margins);
+    // Remembers where the four stock buttons stand by design and places them: there, or,
+    // while "⑥ 保存とコピー" shows, stacked under it (their design places overlap it).
+    void placeStockButtons();
+
+    // Balloon tips of the named boxes and the window hook: a step of the screen's load.
+    void createTipsAndHook(const QList<TextBox *> &boxes);
+    // Step 3 of the composition where the screens differ.
+    virtual void afterComposing() {}
+    void loadExample(int number);
+
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void restackStockButtons();
+
+    void paneMenuRequested(const QPoint &pos);
+    void showPaneMenu(const QPoint &pos);
+
+    const ExampleLibrary &library_;
+    BalloonTips *tips_ = nullptr;
+    CSubclass hook_;
+    QList<QRect> stockButtonPlaces_; // Command1, Command2, Command3 by design
+    bool paneMenuPending_ = false;
+    QPoint paneMenuPos_;
+};
+
+} // namespace kotopal

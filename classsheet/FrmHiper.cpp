@@ -14,6 +14,7 @@
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -53,6 +54,10 @@ void setColours(QWidget *w, const QColor &base, const QColor &text)
         }
     }
     w->setPalette(p);
+    // A scroll area's viewport paints the background and keeps the palette it was polished
+    // with; it has to be told as well.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        area->viewport()->setPalette(p);
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
@@ -146,7 +151,7 @@ void FrmHiper::buildSheet()
     rowNumbers->setObjectName(u"rowNumbers"_s);
     rowNumbers->setGeometry(twipsRect(210, 240, 375, 8115));
     Text8->setGeometry(twipsRect(540, 270, 2115, 8115));
-    Text8->setFont(gothic(9.75));
+    Text8->fitLines(kPupilRows, gothic(9.75));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setColours(Text8, Qt::white, kDarkText);
     Text8->raise();
@@ -234,8 +239,8 @@ void FrmHiper::buildSheet()
         auto *check = named(new QCheckBox(b), u"Check1(%1)"_s.arg(row), pupilCheckCaption(row));
         check->setGeometry(twipsRect(checkLeft, top, kCheckWidth, kRowHeight));
         check->setFont(gothic(9));
-        setCheckCaptionColour(row, kBlack);
         Check1[row] = check;
+        setCheckCaptionColour(row, kBlack);
     }
 
     Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
@@ -325,7 +330,7 @@ void FrmHiper::setRemarkBackground(int row, bool selected)
 
 QColor FrmHiper::remarkBackground(int row) const
 {
-    return Text4[row]->palette().color(QPalette::Active, QPalette::Base);
+    return Text4[row]->viewport()->palette().color(QPalette::Active, QPalette::Base);
 }
 
 void FrmHiper::setHeader(const QString &text, const QColor &colour)

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +52,9 @@ void ClickZone::mouseReleaseEvent(QMouseEvent *e)
 
 RosterBox::RosterBox(QWidget *parent) : TextBox(parent)
 {
+    // One name per line, never wrapped, so that line n stays beside number n.
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 QRect RosterBox::lineRect(int line) const
@@ -59,16 +63,38 @@ QRect RosterBox::lineRect(int line) const
     const QTextDocument *doc = document();
     const QTextBlock last = doc->lastBlock();
     QTextBlock block = doc->findBlockByNumber(line);
+    // The last block's rectangle also holds the document's bottom margin.
+    QRectF lastRect = blockBoundingGeometry(last).translated(contentOffset());
+    lastRect.setHeight(lastRect.height() - doc->documentMargin());
     QRectF r;
-    if (block.isValid()) {
+    if (block.isValid() && block != last) {
         r = blockBoundingGeometry(block).translated(contentOffset());
+    } else if (block.isValid()) {
+        r = lastRect;
     } else {
-        const QRectF lastRect = blockBoundingGeometry(last).translated(contentOffset());
-        const int lines = qMax(1, last.lineCount());
-        const qreal h = lastRect.height() / lines;
+        const qreal h = lastRect.height() / qMax(1, last.lineCount());
         r = QRectF(lastRect.left(), lastRect.top() + h * (line - last.blockNumber()), lastRect.width(), h);
     }
     return QRect(origin.x(), origin.y() + qRound(r.top()), viewport()->width(), qRound(r.height()));
+}
+
+void RosterBox::fitLines(int lines, const QFont &font)
+{
+    document()->setDocumentMargin(2);
+    const qreal available = contentsRect().height() - 2 * document()->documentMargin();
+    QFont f = font;
+    for (qreal pt = font.pointSizeF(); pt >= 6; pt -= 0.25) {
+        f.setPointSizeF(pt);
+        QTextDocument probe;
+        probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+        probe.setDocumentMargin(0);
+        probe.setDefaultFont(f);
+        probe.setPlainText(u"青\nab"_s);
+        const qreal lineHeight = probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height();
+        if (lineHeight * lines <= available)
+            break;
+    }
+    setFont(f);
 }
 
 RowNumberStrip::RowNumberStrip(QWidget *parent, RosterBox *roster, int rows)

@@ -47,6 +47,9 @@ public:
     // Where line `line` (0-based) lies or would lie, in the box's own coordinates; lines
     // beyond the text continue at the spacing of the last one.
     QRect lineRect(int line) const;
+    // Takes the face of `font` at the largest size up to its own at which `lines` lines
+    // fit the box, so that a whole class shows without scrolling beside its numbers.
+    void fitLines(int lines, const QFont &font);
 };
 
 // The row numbers "1." to "9.", "10" to "40" beside the roster lines.

@@ -373,7 +373,11 @@ LoadOutcome loadClassDataSet(const QString &appFolder, const QString &setName)
         const ReadLinesResult r = readLines(rosterPath);
         if (r.ok) {
             out.rosterFound = true;
+            // Joined as saved, so a save and a load give the roster back; a longer roster
+            // keeps its first 40 lines, each with its line break.
             out.sheet.roster = r.lines.mid(0, kPupilRows).join(u"\r\n"_s);
+            if (r.lines.size() > kPupilRows)
+                out.sheet.roster += u"\r\n"_s;
         } else {
             out.rosterProblem = readFailedMessage(rosterPath, r.error);
         }

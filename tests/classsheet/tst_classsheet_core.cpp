@@ -270,10 +270,14 @@ void TestClassSheetCore::loadCapsRosterAt40Lines()
     for (int i = 1; i <= 45; ++i)
         roster += "name" + QByteArray::number(i) + "\r\n";
     QVERIFY(app.write(u"syoken/Ameibo.txt"_s, roster));
-    const QStringList lines = loadClassDataSet(app.path(), u"A"_s).sheet.roster.split(u"\r\n"_s);
-    QCOMPARE(lines.size(), 40);
-    QCOMPARE(lines.first(), u"name1"_s);
-    QCOMPARE(lines.last(), u"name40"_s);
+    QString first40;
+    for (int i = 1; i <= 40; ++i)
+        first40 += u"name%1\r\n"_s.arg(i);
+    QCOMPARE(loadClassDataSet(app.path(), u"A"_s).sheet.roster, first40);
+
+    // A full class whose roster ends with a line break comes back as it was.
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), first40}).ok);
+    QCOMPARE(loadClassDataSet(app.path(), u"A"_s).sheet.roster, first40);
 
     // Without a set roster file the roster stays empty and that is no problem.
     QVERIFY(QFile::remove(app.file(u"syoken/Ameibo.txt"_s)));

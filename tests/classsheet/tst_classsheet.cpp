@@ -1,0 +1,1071 @@
+// The class screen driven as a teacher drives it: individual copy and the blink, one
+// pupil's header and correction, save-all, load, roster import, new and clear, the keys.
+#include "classsheet/Formhozon3.h"
+#include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
+#include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ClassDataSet.h"
+#include "classsheet/frmFO.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/Twips.h"
+#include "shell/ExampleScreen.h"
+#include "shell/Workbench.h"
+#include "tests/classsheet/ReadOnlyFolder.h"
+#include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using kotopal::test::sjis;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kNavy(0, 0, 128);
+const QColor kRest(250, 250, 209);
+const QColor kSelected(236, 255, 255);
+
+Workbench::Factories screens()
+{
+    Workbench::Factories f;
+    f.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
+    f.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
+    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
+    return f;
+}
+
+// The program after the start window's OK, on a fresh application folder.
+struct Sheet {
+    Sheet() : bench(env.services, screens())
+    {
+        bench.startFromOk();
+        hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+        env.dialogs.clear();
+    }
+    test::TestEnv env;
+    Workbench bench;
+    FrmHiper *hiper = nullptr;
+
+    QString file(const QString &rel) const { return env.folder.file(rel); }
+    int callsTitled(const QString &title) const
+    {
+        int n = 0;
+        for (const auto &c : env.dialogs.calls)
+            n += c.title == title ? 1 : 0;
+        return n;
+    }
+    // A class of 40 named pupils, a few remarks.
+    void fillClass()
+    {
+        static const QStringList family{u"青木"_s, u"井上"_s, u"上田"_s, u"江口"_s, u"大野"_s,
+                                        u"加藤"_s, u"木村"_s, u"工藤"_s, u"小林"_s, u"佐藤"_s};
+        static const QStringList given{u"一郎"_s, u"花子"_s, u"健太"_s, u"美咲"_s};
+        QString roster;
+        for (int i = 0; i < 40; ++i)
+            roster += family[i % 10] + u' ' + given[i / 10] + u'\n';
+        hiper->Text8->setText(roster);
+        hiper->Text4[0]->setText(u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+        hiper->Text4[2]->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
+        hiper->Text4[16]->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
+        hiper->Text4[25]->setText(u"計算の仕方をよく考え、ていねいに取り組みました。"_s);
+        hiper->Text4[39]->setText(u"係の仕事に責任をもって取り組みました。"_s);
+    }
+    // Save-all with the name typed into the dialog; returns the dialog for inspection.
+    Formhozon3 *startSave()
+    {
+        hiper->Command4_Click();
+        return hiper->saveDialog();
+    }
+    bool saveAs(const QString &name)
+    {
+        Formhozon3 *d = startSave();
+        if (!d)
+            return false;
+        d->Text3->setText(name);
+        d->Command1_Click();
+        QApplication::processEvents();
+        return hiper->windowTitle().endsWith(name);
+    }
+    Rfiles *openLoad()
+    {
+        hiper->Command6_Click();
+        return hiper->loadDialog();
+    }
+    bool choose(Rfiles *d, const QString &fileName)
+    {
+        const QList<QListWidgetItem *> items = d->File1->findItems(fileName, Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        d->File1->setCurrentItem(items.first()); // selects it, as a click does
+        return true;
+    }
+    QStringList remarks() const
+    {
+        QStringList r;
+        for (const TextBox *b : hiper->Text4)
+            r.append(b->text());
+        return r;
+    }
+};
+
+QByteArray crlf(const QByteArray &b)
+{
+    return b + "\r\n";
+}
+
+} // namespace
+
+class TestClassSheet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QDir::setCurrent(QDir::tempPath()); }
+    void sheetAfterLoad();
+    void rowNumbersLineUpWithTheRoster();
+    void rowZoneTogglesItsCheck();
+
+    void individualCopyWithDateStamp();
+    void copyChangesOnlyCheckedPupils();
+    void copyRefusals_data();
+    void copyRefusals();
+    void copyWhenClipboardFails();
+    void blinkSequence();
+    void secondCopyDoesNotRestartTheBlink();
+
+    void selectPupilHeaders();
+    void writeBack();
+    void editBoxWidthAndFont();
+    void enterOpensLoadDialog();
+    void hiddenEditMenu();
+
+    void saveAllWritesTheSet();
+    void saveStartRefusals();
+    void saveNameRefusals_data();
+    void saveNameRefusals();
+    void saveIntoReadOnlyFolder();
+    void stopAfterConfirmationWritesOnlyScratchAndPointer();
+    void secondSaveOffersTheNameAndKeepsBackup();
+
+    void loadGivesBackTheSheet();
+    void loadRefusalsAndNo();
+    void loadWithMissingPupilFile();
+    void loadWhileClassScreenHidden();
+    void badMarkerFileLoadsNothing();
+
+    void rosterImport_data();
+    void rosterImport();
+    void rosterImportWildcardAndErrors();
+    void rosterImportKeepsFolderAndName();
+
+    void newAndClear();
+    void newAndClearNo();
+    void screenshots();
+};
+
+void TestClassSheet::sheetAfterLoad()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QCOMPARE(h->windowTitle(), u"Kotopal　画面 ③  2009年 3月 5日"_s);
+    QCOMPARE(h->editBoxWidth(), 680);
+    QCOMPARE(h->Text6->width(), unitsToPixels(680, kSheetUnitAcross));
+    QVERIFY(!h->Command3->isEnabled());
+    QVERIFY(!h->Timer1.isActive());
+    QCOMPARE(h->Timer1.interval(), 500);
+    QVERIFY(!h->Check2->isChecked());
+    QCOMPARE(h->Label3_2->text(), u"個人の所見　確認・修正　（各個人の所見枠をクリック）"_s);
+    QCOMPARE(h->headerColour(), kNavy);
+    QCOMPARE(s.bench.state().copyCounter, 0);
+    for (int row = 0; row < kPupilRows; ++row) {
+        QCOMPARE(h->Check1[row]->text(), QString::number(row + 1) + u"番"_s);
+        QVERIFY(!h->Check1[row]->isChecked());
+        QVERIFY(h->Text4[row]->text().isEmpty());
+        QCOMPARE(h->Text4[row]->accessibleName(), QString::number(row + 1) + u"番の所見"_s);
+        QCOMPARE(h->remarkBackground(row), kRest);
+        QVERIFY(h->Image1[row]->isEnabled());
+    }
+    // Two-digit captions get the wider checks.
+    QVERIFY(h->Check1[9]->width() > h->Check1[8]->width());
+    QVERIFY(h->Text7->isHidden());
+    QCOMPARE(h->Text7->text().split(u'\n').first(), u"1."_s);
+    QCOMPARE(h->Text7->text().split(u'\n').at(39), u"40"_s);
+    for (QWidget *hidden : {static_cast<QWidget *>(h->Text1), static_cast<QWidget *>(h->Text2),
+                            static_cast<QWidget *>(h->Text5)})
+        QVERIFY(hidden->isHidden());
+    // The design's File menu, in order, and the hidden edit menu.
+    QStringList items;
+    for (QAction *a : h->mnuFILE->actions())
+        items.append(a->text());
+    QCOMPARE(items, (QStringList{u"新規作成(&N)"_s, u"作成データの読み込み(&Y)"_s,
+                                 u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
+                                 u"終了(&X)"_s}));
+    QVERIFY(!h->mnuEDIT->menuAction()->isVisible());
+}
+
+void TestClassSheet::rowNumbersLineUpWithTheRoster()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"一\n二\n三\n"_s);
+    QApplication::processEvents();
+    for (int row : {0, 1, 2, 3, 20}) {
+        const QRect line = h->Text8->lineRect(row);
+        const int lineMid = h->Text8->mapTo(h->body(), line.center()).y();
+        const QRect zone = h->Image1[row]->geometry();
+        QVERIFY2(qAbs(zone.center().y() - lineMid) <= 1, qPrintable(QString::number(row)));
+        QVERIFY(zone.right() < h->Text8->x());
+    }
+    // Each zone lies below the one before it.
+    for (int row = 1; row < kPupilRows; ++row) {
+        if (h->Image1[row]->isVisible())
+            QVERIFY(h->Image1[row]->y() > h->Image1[row - 1]->y());
+    }
+}
+
+void TestClassSheet::rowZoneTogglesItsCheck()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"青木\n井上\n上田\n"_s);
+    QApplication::processEvents();
+    QTest::mouseClick(h->Image1[2], Qt::LeftButton);
+    QVERIFY(h->Check1[2]->isChecked());
+    QTest::mouseClick(h->Image1[2], Qt::LeftButton);
+    QVERIFY(!h->Check1[2]->isChecked());
+    // A click on the roster's text itself toggles nothing.
+    const QRect line = h->Text8->lineRect(2);
+    QTest::mouseClick(h->Text8->viewport(), Qt::LeftButton, {},
+                      h->Text8->viewport()->mapFrom(h->Text8, line.center()));
+    for (QCheckBox *c : h->Check1)
+        QVERIFY(!c->isChecked());
+}
+
+void TestClassSheet::individualCopyWithDateStamp()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"B"_s);
+    h->Text3->setText(u"A"_s);
+    s.bench.form1().Text3->setText(u"A"_s);
+    s.bench.form2().Text3->setText(u"A"_s);
+    h->Check2->setChecked(true);
+    h->Check1[0]->setChecked(true);
+    // While the message is open, the captions are already red.
+    bool redDuringMessage = false;
+    s.env.dialogs.onCall = [&](const test::DialogCall &) { redDuringMessage = h->checkCaptionColour(0) == kRed; };
+    QTest::mouseClick(h->Command1, Qt::LeftButton);
+    QCOMPARE(h->Text4[0]->text(), u"B(09/03/05)A"_s);
+    QCOMPARE(s.env.clipboard.content, u"(09/03/05)A"_s);
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QCOMPARE(s.env.dialogs.last()->title, u"コピー終了"_s);
+    QCOMPARE(s.env.dialogs.last()->text,
+             u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s);
+    QVERIFY(redDuringMessage);
+    QVERIFY(h->Text3->text().isEmpty());
+    QVERIFY(s.bench.form1().Text3->text().isEmpty());
+    QVERIFY(s.bench.form2().Text3->text().isEmpty());
+    QVERIFY(h->Timer1.isActive());
+    QVERIFY(h->Check1[0]->isChecked());
+
+    // Without the date option the remark goes alone.
+    h->Check2->setChecked(false);
+    h->Text3->setText(u"C"_s);
+    h->Check1[0]->setChecked(true);
+    h->Command1_Click();
+    QCOMPARE(h->Text4[0]->text(), u"B(09/03/05)AC"_s);
+    QCOMPARE(s.env.clipboard.content, u"C"_s);
+}
+
+void TestClassSheet::copyChangesOnlyCheckedPupils()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    for (int row = 0; row < kPupilRows; ++row)
+        h->Text4[row]->setText(u"所見%1\n二行目"_s.arg(row + 1));
+    const QStringList before = s.remarks();
+    h->Text3->setText(u"よく頑張りました。"_s);
+    h->Check1[2]->setChecked(true);
+    h->Check1[16]->setChecked(true);
+    h->Command1_Click();
+    for (int row = 0; row < kPupilRows; ++row) {
+        if (row == 2 || row == 16) {
+            QCOMPARE(h->Text4[row]->text(), before[row] + u"よく頑張りました。"_s);
+            QCOMPARE(h->checkCaptionColour(row), kRed);
+        } else {
+            QCOMPARE(h->Text4[row]->text(), before[row]);
+            QCOMPARE(h->checkCaptionColour(row), kBlack);
+        }
+    }
+}
+
+void TestClassSheet::copyRefusals_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no remark") << QString() << true << u" ノ ー デ ー タ "_s << u" データがありません "_s;
+    QTest::newRow("no pupil checked") << u"A"_s << false << u" チ ェ ッ ク を 入 れ て ね ！"_s
+                                      << u" 名簿のチェックがありません。コピー先にチェックを入れてください。 "_s;
+}
+
+void TestClassSheet::copyRefusals()
+{
+    QFETCH(QString, remark);
+    QFETCH(bool, checked);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    s.env.clipboard.content = u"before"_s;
+    h->Text4[5]->setText(u"B"_s);
+    h->Text3->setText(remark);
+    h->Check1[5]->setChecked(checked);
+    h->Command1_Click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QCOMPARE(s.env.dialogs.last()->title, title);
+    QCOMPARE(s.env.dialogs.last()->text, text);
+    QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::None);
+    QCOMPARE(h->Text4[5]->text(), u"B"_s);
+    QCOMPARE(h->Text3->text(), remark);
+    QCOMPARE(s.env.clipboard.content, u"before"_s);
+    QVERIFY(!h->Timer1.isActive());
+}
+
+void TestClassSheet::copyWhenClipboardFails()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text3->setText(u"A"_s);
+    h->Check1[3]->setChecked(true);
+    s.env.clipboard.failNextSet = true;
+    h->Command1_Click();
+    // The pupils still get the remark; the message does not claim the clipboard.
+    QCOMPARE(h->Text4[3]->text(), u"A"_s);
+    QVERIFY(!s.env.dialogs.last()->text.contains(u"「 クリップボード 」と"_s));
+    QVERIFY(s.env.dialogs.last()->text.contains(u"クリップボードにはコピーできませんでした"_s));
+}
+
+void TestClassSheet::blinkSequence()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[10]->setText(u"x"_s);
+    h->Text4_Click(10); // a selected row, whose highlight the blink's end removes
+    h->Text3->setText(u"A"_s);
+    h->Check1[2]->setChecked(true);
+    h->Check1[16]->setChecked(true);
+    h->Command1_Click();
+    const QList<QColor> expected{kBlack, kRed, kBlack, kRed};
+    for (int tick = 0; tick < 4; ++tick) {
+        h->Timer1_Timer();
+        QCOMPARE(h->checkCaptionColour(2), expected[tick]);
+        QCOMPARE(h->checkCaptionColour(16), expected[tick]);
+        QVERIFY(h->Check1[2]->isChecked());
+        QVERIFY(h->Timer1.isActive());
+        QCOMPARE(h->blinkCounter, tick + 1);
+    }
+    QCOMPARE(h->remarkBackground(10), kSelected);
+    h->Timer1_Timer();
+    QVERIFY(!h->Timer1.isActive());
+    QCOMPARE(h->blinkCounter, 0);
+    for (int row = 0; row < kPupilRows; ++row) {
+        QVERIFY(!h->Check1[row]->isChecked());
+        QCOMPARE(h->checkCaptionColour(row), kBlack);
+        QCOMPARE(h->remarkBackground(row), kRest);
+    }
+}
+
+void TestClassSheet::secondCopyDoesNotRestartTheBlink()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text3->setText(u"A"_s);
+    h->Check1[0]->setChecked(true);
+    h->Command1_Click();
+    h->Timer1_Timer();
+    h->Timer1_Timer();
+    h->Text3->setText(u"B"_s);
+    h->Check1[1]->setChecked(true);
+    h->Command1_Click();
+    QCOMPARE(h->blinkCounter, 2);
+    h->Timer1_Timer();
+    h->Timer1_Timer();
+    h->Timer1_Timer(); // the fifth tick since the first copy
+    QVERIFY(!h->Timer1.isActive());
+    QVERIFY(!h->Check1[0]->isChecked());
+    QVERIFY(!h->Check1[1]->isChecked());
+}
+
+void TestClassSheet::selectPupilHeaders()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"青木\n井上\n上田\n"_s);
+    QTest::mouseClick(h->Text4[4]->viewport(), Qt::LeftButton);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　5番 【　】(文字数： 0)"_s);
+    QCOMPARE(h->headerColour(), kRed);
+    QVERIFY(h->Command3->isEnabled());
+    QCOMPARE(h->selectedRow, 4);
+    QCOMPARE(h->checkCaptionColour(4), kRed);
+    QCOMPARE(h->remarkBackground(4), kSelected);
+    QCOMPARE(h->remarkBackground(3), kRest);
+
+    // Load a set whose roster file has three lines: names for pupils 1 to 3 only.
+    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s,
+                             SheetContent{QStringList(40, u"ab"_s + u"あい"_s), u"青木\r\n井上\r\n上田"_s})
+                .ok);
+    Rfiles *d = s.openLoad();
+    QVERIFY(s.choose(d, u"A.dta"_s));
+    d->Command1_Click();
+    h->Text4_Click(1);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　2番 【 井上 】(文字数： 3)"_s);
+    QCOMPARE(h->selectedName, u"井上"_s);
+    h->Text4_Click(3);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　4番 【　】(文字数： 3)"_s);
+    QVERIFY(h->selectedName.isEmpty());
+    QCOMPARE(h->checkCaptionColour(1), kBlack);
+    QCOMPARE(h->checkCaptionColour(3), kRed);
+
+    // The name comes from the set's roster file; the box only has to hold something.
+    h->Text8->setText(u"別の名前\n"_s);
+    h->Text4_Click(0);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　1番 【 青木 】(文字数： 3)"_s);
+    h->Text8->setText(QString());
+    h->Text4_Click(0);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　1番 【　】(文字数： 3)"_s);
+}
+
+void TestClassSheet::writeBack()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[6]->setText(u"元の所見"_s);
+    h->Text4_Click(6);
+    QCOMPARE(h->Text6->text(), u"元の所見"_s);
+    h->Text6->setText(QString());
+    h->Text6->setText(u"直した所見a"_s);
+    QTest::mouseClick(h->Command3, Qt::LeftButton);
+    QCOMPARE(h->Text4[6]->text(), u"直した所見a"_s);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　7番 【  】(文字数： 5.5)"_s);
+    QCOMPARE(h->headerColour(), kRed);
+    // After 新規作成 the button still writes into the same row.
+    s.env.dialogs.defaultAnswer = true;
+    h->mnuKESU_Click();
+    QVERIFY(h->Command3->isEnabled());
+    h->Command3_Click();
+    QCOMPARE(h->Text4[6]->text(), QString());
+}
+
+void TestClassSheet::editBoxWidthAndFont()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    const int left = h->Text6->x();
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(h->Command8[1], Qt::LeftButton);
+    QCOMPARE(h->editBoxWidth(), 700);
+    QCOMPARE(h->Text6->width(), unitsToPixels(700, kSheetUnitAcross));
+    QCOMPARE(h->Text6->x(), left);
+    for (int i = 0; i < 60; ++i)
+        h->Command8_Click(0);
+    QCOMPARE(h->editBoxWidth(), 150);
+
+    QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
+    h->Command7_Click();
+    QCOMPARE(h->Text6->font().pointSizeF(), 12.0);
+    QCOMPARE(h->Command7->text(), u"文字を小さく"_s);
+    h->Command7_Click();
+    QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
+    QCOMPARE(h->Command7->text(), u"文字を大きく"_s);
+}
+
+void TestClassSheet::enterOpensLoadDialog()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"青木"_s);
+    h->Text8->moveCaretToEnd();
+    QTest::keyClick(h->Text8, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(h->Text8->text(), u"青木\n"_s);
+    QVERIFY(!h->loadDialog());
+    QTest::keyClick(h->Text8, Qt::Key_Return);
+    QCOMPARE(h->Text8->text(), u"青木\n"_s);
+    QVERIFY(h->loadDialog());
+    QVERIFY(h->loadDialog()->isVisible());
+    h->loadDialog()->Command2_Click();
+    QTRY_VERIFY(!h->loadDialog());
+
+    QTest::keyClick(h->Text4[12], Qt::Key_Enter);
+    QVERIFY(h->loadDialog());
+    QVERIFY(h->Text4[12]->text().isEmpty());
+    QTest::keyClick(h->Text4[12], Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(h->Text4[12]->text(), u"\n"_s);
+}
+
+void TestClassSheet::hiddenEditMenu()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    TextBox *other = s.bench.form2().Text3;
+    s.env.clipboard.content = u"clip"_s;
+    h->Text3->setText(u"選択所見文"_s);
+    h->Text3->setSelection(0, 2);
+    other->setText(u"画面②の文"_s);
+    other->setSelection(0, 3);
+    h->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h));
+    h->Text3->setFocus();
+    QTest::keyClick(h->Text3, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h->Text3->text(), u"所見文"_s);
+    QCOMPARE(other->text(), u"の文"_s);
+    QCOMPARE(s.env.clipboard.content, u"clip"_s);
+
+    h->Text3->setSelection(0, 2);
+    s.bench.form2().Text2->setText(u"buffer"_s);
+    h->mnuCOPY_Click();
+    QCOMPARE(h->Text3->selLength(), 0);
+    QCOMPARE(h->Text3->text(), u"所見文"_s);
+    QCOMPARE(s.bench.form2().Text2->text(), QString());
+    QCOMPARE(s.env.clipboard.content, u"clip"_s);
+    h->mnuCUT_Click();
+    QCOMPARE(h->Text3->text(), u"所見文"_s);
+}
+
+void TestClassSheet::saveAllWritesTheSet()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"青木\n井上\n上田"_s);
+    h->Text4[0]->setText(u"A\nB"_s);
+    h->Text4[16]->setText(u"よく頑張りました。"_s);
+    s.bench.form1().Text4->setText(u"1-stock\r\n\r\n"_s);
+    s.bench.form2().Text4->setText(u"1-stock\r\n\r\n"_s);
+    s.env.clipboard.content = u"old"_s;
+
+    QTest::mouseClick(h->Command4, Qt::LeftButton);
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
+    QCOMPARE(s.env.dialogs.last()->title, u"（（　所見データの保存　））"_s);
+    QCOMPARE(s.env.dialogs.last()->text, u"クリップボードとファイルに「全所見データ 」を保存します。いいですか？"_s);
+    QVERIFY(s.env.clipboard.content.isEmpty());
+    QCOMPARE(s.env.folder.read(u"meibo.txt"_s), crlf(sjis(u"青木\r\n井上\r\n上田"_s)));
+    Formhozon3 *d = h->saveDialog();
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->windowTitle(), u"全所見データの保存　"_s);
+    QVERIFY(d->Text3->text().isEmpty());
+    // The first dialog after installation creates the pointer.
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), QByteArray("\r\n"));
+    QVERIFY(d->Text1->text().endsWith(QDir::toNativeSeparators(u"/syoken/"_s)));
+
+    d->Text3->setText(u"3年1組"_s);
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QCOMPARE(s.env.folder.read(u"syoken/3年1組0.txt"_s), QByteArray("A\r\nB\r\n"));
+    QCOMPARE(s.env.folder.read(u"syoken/3年1組1.txt"_s), QByteArray("\r\n"));
+    QCOMPARE(s.env.folder.read(u"syoken/3年1組meibo.txt"_s), crlf(sjis(u"青木\r\n井上\r\n上田"_s)));
+    QCOMPARE(s.env.folder.read(u"3年1組.dta"_s), crlf(sjis(u"3年1組"_s)));
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
+    const QByteArray all = s.env.folder.read(u"3年1組main.all"_s);
+    QVERIFY(all.startsWith(sjis(u"所見ファイル名　：3年1組\r\n\r\n1番　青木\r\nA\r\nB\r\n\r\n"_s)));
+    QVERIFY(all.contains(sjis(u"\r\n17番　\r\nよく頑張りました。\r\n\r\n18番　\r\n"_s)));
+    QVERIFY(all.endsWith(sjis(u"\r\n40番　\r\n\r\n\r\n\r\n"_s)));
+
+    // The clipboard holds the whole-class text, as the widgets hold text.
+    QVERIFY(s.env.clipboard.content.startsWith(u"1番　青木\nA\nB\n\n2番　井上\n"_s));
+    QCOMPARE(s.env.clipboard.content, h->Text5->text());
+    QVERIFY(s.bench.form1().Text4->text().isEmpty());
+    QVERIFY(s.bench.form2().Text4->text().isEmpty());
+    QCOMPARE(s.env.dialogs.last()->title, u"全データの保存・コピー完了"_s);
+    QCOMPARE(s.env.dialogs.last()->text,
+             u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\nクリップボードに全児童分のデータをコピーしました！"_s);
+    QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
+    QTRY_VERIFY(!h->saveDialog());
+    // A save leaves the sheet and the current set name alone.
+    QCOMPARE(h->Text4[0]->text(), u"A\nB"_s);
+    QVERIFY(s.bench.state().currentSetName.isEmpty());
+}
+
+void TestClassSheet::saveStartRefusals()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    s.env.clipboard.content = u"old"_s;
+    h->Command4_Click();
+    QCOMPARE(s.env.dialogs.last()->title, u" ノーデータ "_s);
+    QCOMPARE(s.env.dialogs.last()->text, u" 保存する所見データがありません "_s);
+    QVERIFY(s.env.clipboard.content.isEmpty());
+    QVERIFY(!h->saveDialog());
+    QVERIFY(!s.env.folder.exists(u"meibo.txt"_s));
+
+    // With only the roster filled the save goes ahead: 40 pupil files of two bytes.
+    h->Text8->setText(u"青木\n"_s);
+    QVERIFY(s.saveAs(u"R"_s));
+    for (int row = 0; row < kPupilRows; ++row)
+        QCOMPARE(s.env.folder.read(u"syoken/R%1.txt"_s.arg(row)), QByteArray("\r\n"));
+}
+
+void TestClassSheet::saveNameRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // part of the message
+    QTest::newRow("empty") << QString() << u"ファイル名がありません。入力してください。 "_s;
+    QTest::newRow("path separator") << u"../x"_s << u"使えません"_s;
+    QTest::newRow("device name") << u"NUL"_s << u"機器の名前"_s;
+    QTest::newRow("trailing dot") << u"3年."_s << u"「.」"_s;
+    QTest::newRow("shares pupil files") << u"A1"_s << u"「A」"_s;
+}
+
+void TestClassSheet::saveNameRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s, SheetContent{QStringList(40, QString()), QString()}).ok);
+    h->Text4[0]->setText(u"x"_s);
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    const QStringList before = QDir(s.env.folder.path()).entryList(QDir::Files);
+    const QStringList beforeSaved = QDir(s.file(u"syoken"_s)).entryList(QDir::Files);
+    s.env.dialogs.clear();
+    d->Text3->setText(name);
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY2(s.env.dialogs.last()->text.contains(expected), qPrintable(s.env.dialogs.last()->text));
+    QVERIFY(d->isVisible());
+    QCOMPARE(QDir(s.file(u"syoken"_s)).entryList(QDir::Files), beforeSaved);
+    QCOMPARE(QDir(s.env.folder.path()).entryList(QDir::Files), before);
+    QVERIFY(s.env.clipboard.content.isEmpty());
+}
+
+void TestClassSheet::saveIntoReadOnlyFolder()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"x"_s);
+    s.bench.form1().Text4->setText(u"1-stock"_s);
+    const QString title = h->windowTitle();
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    d->Text3->setText(u"A"_s);
+    s.env.dialogs.clear();
+    {
+        test::ReadOnlyFolder locked(s.file(u"syoken"_s));
+        if (!locked.ok)
+            QSKIP("this system lets the test write into a read-only folder");
+        d->Command1_Click();
+    }
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)));
+    QVERIFY(s.env.dialogs.last()->text.contains(u"書き込めませんでした"_s));
+    QCOMPARE(s.callsTitled(u"全データの保存・コピー完了"_s), 0);
+    QCOMPARE(s.bench.form1().Text4->text(), u"1-stock"_s);
+    QCOMPARE(h->windowTitle(), title);
+    QVERIFY(s.env.clipboard.content.isEmpty());
+    QVERIFY(d->isVisible());
+    QVERIFY(!s.env.folder.exists(u"A.dta"_s));
+}
+
+void TestClassSheet::stopAfterConfirmationWritesOnlyScratchAndPointer()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"青木"_s);
+    s.env.dialogs.answers.enqueue(false);
+    h->Command4_Click();
+    QVERIFY(!h->saveDialog());
+    QVERIFY(s.env.folder.exists(u"meibo.txt"_s));
+    QVERIFY(!s.env.folder.exists(u"ydata.dtt"_s));
+
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    QTRY_VERIFY(!h->saveDialog());
+    QCOMPARE(QDir(s.env.folder.path()).entryList(QDir::Files), (QStringList{u"meibo.txt"_s, u"ydata.dtt"_s}));
+    QVERIFY(QDir(s.file(u"syoken"_s)).entryList(QDir::Files).isEmpty());
+    QVERIFY(s.env.clipboard.content.isEmpty());
+}
+
+void TestClassSheet::secondSaveOffersTheNameAndKeepsBackup()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"一回目"_s);
+    QVERIFY(s.saveAs(u"3年1組"_s));
+    const QByteArray first = s.env.folder.read(u"3年1組main.all"_s);
+    h->Text4[0]->setText(u"二回目"_s);
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    QCOMPARE(d->Text3->text(), u"3年1組"_s);
+    d->Command1_Click();
+    QCOMPARE(s.env.folder.read(u"3年1組main.al$"_s), first);
+    QVERIFY(s.env.folder.read(u"3年1組main.all"_s).contains(sjis(u"二回目"_s)));
+}
+
+void TestClassSheet::loadGivesBackTheSheet()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    s.fillClass();
+    h->Text4[5]->setText(u"\n前に空行、後ろに空行\n\n"_s);
+    const QStringList remarks = s.remarks();
+    const QString roster = h->Text8->text();
+    QVERIFY(s.saveAs(u"3年1組"_s));
+    QVERIFY(s.saveAs(u"4年2組"_s));
+    s.env.dialogs.defaultAnswer = true;
+    h->mnuKESU_Click();
+    h->Text3->setText(u"選択中"_s);
+    h->Check2->setChecked(true);
+
+    Rfiles *d = s.openLoad();
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), u"所見ファイルの読み込み"_s);
+    QStringList listed;
+    for (int i = 0; i < d->File1->count(); ++i)
+        listed.append(d->File1->item(i)->text());
+    QCOMPARE(listed, (QStringList{u"3年1組.dta"_s, u"4年2組.dta"_s}));
+    QVERIFY(s.choose(d, u"3年1組.dta"_s));
+    QCOMPARE(d->Label1->text(), u"3年1組"_s);
+    QCOMPARE(s.bench.state().currentSetName, u"3年1組"_s);
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
+    s.env.dialogs.clear();
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    // The sheet was empty: no question.
+    QCOMPARE(s.env.dialogs.calls.size(), 0);
+    QCOMPARE(s.remarks(), remarks);
+    QCOMPARE(h->Text8->text(), roster);
+    QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
+    QCOMPARE(h->Text3->text(), u"選択中"_s);
+    QVERIFY(h->Check2->isChecked());
+    QVERIFY(!h->Command3->isEnabled());
+    QVERIFY(h->Text6->text().isEmpty());
+    QCOMPARE(h->headerColour(), kNavy);
+    QTRY_VERIFY(!h->loadDialog());
+    for (int row = 0; row < kPupilRows; ++row)
+        QCOMPARE(h->Text4[row]->textCursor().position(), h->Text4[row]->document()->characterCount() - 1);
+
+    // Save again and load again: nothing grows.
+    QVERIFY(s.saveAs(u"3年1組"_s));
+    d = s.openLoad();
+    QVERIFY(s.choose(d, u"3年1組.dta"_s));
+    s.env.dialogs.answers.enqueue(true);
+    d->Command1_Click();
+    QCOMPARE(s.remarks(), remarks);
+    QCOMPARE(h->Text8->text(), roster);
+}
+
+void TestClassSheet::loadRefusalsAndNo()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"保存前"_s);
+    QVERIFY(s.saveAs(u"A"_s));
+    h->Text4[0]->setText(u"編集中"_s);
+    h->Text4_Click(0);
+    QVERIFY(h->Command3->isEnabled());
+
+    Rfiles *d = s.openLoad();
+    s.env.dialogs.clear();
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.last()->text, u"読み込むファイルを選んでください"_s);
+    QVERIFY(d->isVisible());
+    QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
+    QVERIFY(h->Command3->isEnabled());
+
+    QVERIFY(s.choose(d, u"A.dta"_s));
+    s.env.dialogs.answers.enqueue(false);
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
+    QCOMPARE(s.env.dialogs.last()->text,
+             u"保存データを読み込むと\r\n\r\n現在編集中のデータは保存していなければ、消失します 。続けますか？"_s);
+    QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
+    QVERIFY(!h->Command3->isEnabled());
+    QVERIFY(h->Text6->text().isEmpty());
+    QTRY_VERIFY(!h->loadDialog());
+
+    // Choosing and then 戻る loads nothing, yet the set is now the current one.
+    s.bench.state().currentSetName.clear();
+    d = s.openLoad();
+    QVERIFY(s.choose(d, u"A.dta"_s));
+    d->Command2_Click();
+    QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
+    QCOMPARE(s.bench.state().currentSetName, u"A"_s);
+}
+
+void TestClassSheet::loadWithMissingPupilFile()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    for (int row = 0; row < kPupilRows; ++row)
+        h->Text4[row]->setText(u"所見%1"_s.arg(row + 1));
+    QVERIFY(s.saveAs(u"A"_s));
+    QVERIFY(QFile::remove(s.file(u"syoken/A7.txt"_s)));
+    for (TextBox *b : h->Text4)
+        b->setText(QString());
+
+    Rfiles *d = s.openLoad();
+    QVERIFY(s.choose(d, u"A.dta"_s));
+    s.env.dialogs.clear();
+    d->Command1_Click();
+    QCOMPARE(h->Text4[6]->text(), u"所見7"_s);
+    QVERIFY(h->Text4[7]->text().isEmpty());
+    QCOMPARE(h->Text4[8]->text(), u"所見9"_s);
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY(s.env.dialogs.last()->text.contains(u"8番"_s));
+}
+
+void TestClassSheet::loadWhileClassScreenHidden()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[3]->setText(u"所見"_s);
+    QVERIFY(s.saveAs(u"A"_s));
+    h->Text4[3]->setText(QString());
+    Rfiles *d = s.openLoad();
+    QVERIFY(s.choose(d, u"A.dta"_s));
+    s.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    QVERIFY(!h->isVisible());
+    d->Command1_Click();
+    QCOMPARE(h->Text4[3]->text(), u"所見"_s);
+    QVERIFY(!h->isVisible());
+    QVERIFY(s.bench.form1().isVisible());
+}
+
+void TestClassSheet::badMarkerFileLoadsNothing()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QVERIFY(s.env.folder.write(u"empty.dta"_s, QByteArray()));
+    h->Text4[0]->setText(u"そのまま"_s);
+    Rfiles *d = s.openLoad();
+    s.env.dialogs.clear();
+    QVERIFY(s.choose(d, u"empty.dta"_s));
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"empty.dta"_s)));
+    QVERIFY(d->Label6->text().isEmpty());
+    QVERIFY(s.bench.state().currentSetName.isEmpty());
+    QVERIFY(!s.env.folder.exists(u"ydata.dtt"_s));
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.last()->text, u"読み込むファイルを選んでください"_s);
+    QCOMPARE(h->Text4[0]->text(), u"そのまま"_s);
+}
+
+void TestClassSheet::rosterImport_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("3 lines") << 3 << 3;
+    QTest::newRow("41 lines") << 41 << 40;
+    QTest::newRow("empty file") << 0 << 0;
+}
+
+void TestClassSheet::rosterImport()
+{
+    QFETCH(int, lines);
+    QFETCH(int, expected);
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QString old;
+    for (int i = 1; i <= 30; ++i)
+        old += u"旧%1\n"_s.arg(i);
+    h->Text8->setText(old);
+    h->Text4[0]->setText(u"所見"_s);
+    QByteArray bytes;
+    QString want;
+    for (int i = 1; i <= lines; ++i) {
+        bytes += sjis(u"児童%1\r\n"_s.arg(i));
+        if (i <= 40)
+            want += u"児童%1\n"_s.arg(i);
+    }
+    QVERIFY(s.env.folder.write(u"roster.txt"_s, bytes));
+
+    h->mnuMEIBO_Click();
+    frmFO *d = h->rosterDialog();
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->windowTitle(), u"名簿ファイルの参照　（テキストファイルのみ）"_s);
+    QCOMPARE(d->folder(), QDir::cleanPath(s.env.folder.path()));
+    QCOMPARE(d->cboFileType->count(), 2);
+    QCOMPARE(d->pattern(), u"*.txt"_s);
+    QVERIFY(!d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).isEmpty());
+    d->filF->setCurrentItem(d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).first());
+    QCOMPARE(d->txtFileName->text(), u"roster.txt"_s);
+    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(h->Text8->text(), want);
+    QCOMPARE(h->Text8->text().count(u'\n'), expected);
+    QCOMPARE(h->Text4[0]->text(), u"所見"_s);
+    // Saved, the roster is exactly the imported lines, each with CR LF, and CR LF more.
+    QVERIFY(s.saveAs(u"A"_s));
+    QCOMPARE(s.env.folder.read(u"syoken/Ameibo.txt"_s), crlf(sjis(toFileText(want))));
+}
+
+void TestClassSheet::rosterImportWildcardAndErrors()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"元の名簿\n"_s);
+    QVERIFY(s.env.folder.write(u"list.csv"_s, "a,b\r\n"));
+    QVERIFY(s.env.folder.write(u"names.txt"_s, "x\r\n"));
+    h->mnuMEIBO_Click();
+    frmFO *d = h->rosterDialog();
+    QVERIFY(d);
+
+    d->txtFileName->setText(u"*.csv"_s);
+    QTest::keyClick(d->txtFileName, Qt::Key_Return);
+    QCOMPARE(d->pattern(), u"*.csv"_s);
+    QCOMPARE(d->filF->count(), 1);
+    QCOMPARE(d->filF->item(0)->text(), u"list.csv"_s);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->txtFileName->selectedText(), u"*.csv"_s);
+    QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+
+    s.env.dialogs.clear();
+    d->txtFileName->setText(u"nosuch.txt"_s);
+    d->cmdOK_Click();
+    QCOMPARE(s.env.dialogs.last()->text, u"指定されたファイルが見つかりません"_s);
+    QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::Warning);
+    QVERIFY(d->isVisible());
+    d->txtFileName->clear();
+    d->cmdOK_Click();
+    QCOMPARE(s.env.dialogs.last()->text, u"指定されたファイルが見つかりません"_s);
+    QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+
+    // The drives are the file system's roots and volumes.
+    QVERIFY(frmFO::driveRoots().contains(u"/"_s));
+    QVERIFY(d->drvF->count() >= 1);
+}
+
+void TestClassSheet::rosterImportKeepsFolderAndName()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QVERIFY(s.env.folder.write(u"rosters/class.txt"_s, QString(u"青木\r\n"_s).toUtf8()));
+    h->mnuMEIBO_Click();
+    frmFO *d = h->rosterDialog();
+    d->dirF_Change(s.file(u"rosters"_s));
+    QCOMPARE(d->lblDirName->text(), QDir::toNativeSeparators(s.file(u"rosters"_s)));
+    d->filF_DblClick(0);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(h->Text8->text(), u"青木\n"_s);
+
+    h->mnuMEIBO_Click();
+    QCOMPARE(h->rosterDialog(), d);
+    QCOMPARE(d->folder(), QDir::cleanPath(s.file(u"rosters"_s)));
+    QCOMPARE(d->txtFileName->text(), u"class.txt"_s);
+    d->cmdCancel_Click();
+}
+
+void TestClassSheet::newAndClear()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    s.fillClass();
+    h->Text4[4]->setText(u"x"_s);
+    h->Text4_Click(4);
+    h->Text6->setText(u"編集中"_s);
+    h->Text3->setText(u"選択"_s);
+    s.bench.form1().Text3->setText(u"①の文"_s);
+    const QString roster = h->Text8->text() + u"\n"_s;
+    h->Text8->setText(roster);
+    QVERIFY(s.saveAs(u"A"_s));
+    h->Check1[1]->setChecked(true);
+
+    s.env.dialogs.clear();
+    h->mnuKESU2_Click();
+    QCOMPARE(s.env.dialogs.last()->title, u"（（　クラス名簿以外のデータの消去　））"_s);
+    QCOMPARE(s.env.dialogs.last()->text, u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s);
+    QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::Question);
+    for (TextBox *b : h->Text4)
+        QVERIFY(b->text().isEmpty());
+    QVERIFY(h->Text6->text().isEmpty());
+    QVERIFY(h->Text3->text().isEmpty());
+    QCOMPARE(h->Text8->text(), roster);
+    QCOMPARE(h->windowTitle(), u"Kotopal　画面 ③  2009年 3月 5日"_s);
+    QVERIFY(h->Command3->isEnabled());
+    QVERIFY(h->Check1[1]->isChecked());
+    QCOMPARE(h->remarkBackground(4), kSelected);
+    QCOMPARE(s.bench.form1().Text3->text(), u"①の文"_s);
+
+    h->mnuKESU_Click();
+    QCOMPARE(s.env.dialogs.last()->title, u"（（　新規作成　））"_s);
+    QCOMPARE(s.env.dialogs.last()->text,
+             u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s);
+    QVERIFY(h->Text8->text().isEmpty());
+    // Files are left alone; the next save-all still offers the last name.
+    QVERIFY(s.env.folder.exists(u"A.dta"_s));
+    h->Text4[0]->setText(u"新しい"_s);
+    Formhozon3 *d = s.startSave();
+    QCOMPARE(d->Text3->text(), u"A"_s);
+    d->Command2_Click();
+}
+
+void TestClassSheet::newAndClearNo()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    s.fillClass();
+    h->Text3->setText(u"選択"_s);
+    QVERIFY(s.saveAs(u"A"_s));
+    const QString title = h->windowTitle();
+    const QStringList remarks = s.remarks();
+    const QString roster = h->Text8->text();
+    s.env.dialogs.defaultAnswer = false;
+    h->mnuKESU->trigger();
+    h->mnuKESU2->trigger();
+    QCOMPARE(s.env.dialogs.calls.size(), 2 + 1 /* the save's confirmation */ + 1 /* done */);
+    QCOMPARE(s.remarks(), remarks);
+    QCOMPARE(h->Text8->text(), roster);
+    QCOMPARE(h->Text3->text(), u"選択"_s);
+    QCOMPARE(h->windowTitle(), title);
+}
+
+void TestClassSheet::screenshots()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    test::saveScreenshot(h, u"frmhiper_empty"_s);
+
+    s.fillClass();
+    Formhozon3 *save = s.startSave();
+    QVERIFY(save);
+    save->Text3->setText(u"3年1組"_s);
+    test::saveScreenshot(save, u"formhozon3"_s);
+    save->Command1_Click();
+
+    Rfiles *load = s.openLoad();
+    QVERIFY(s.choose(load, u"3年1組.dta"_s));
+    test::saveScreenshot(load, u"rfiles"_s);
+    load->Command1_Click();
+
+    // A day's work: a remark ready to copy, two pupils checked, one pupil being read.
+    h->Text3->setText(u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
+    h->Check2->setChecked(true);
+    h->Check1[5]->setChecked(true);
+    h->Check1[12]->setChecked(true);
+    h->Text4_Click(2);
+    test::saveScreenshot(h, u"frmhiper_class40"_s);
+
+    QVERIFY(s.env.folder.write(u"名簿.txt"_s, sjis(u"青木\r\n"_s)));
+    h->mnuMEIBO_Click();
+    h->rosterDialog()->setPattern(u"*.txt"_s);
+    h->rosterDialog()->filF_Click(1);
+    test::saveScreenshot(h->rosterDialog(), u"frmfo"_s);
+    h->rosterDialog()->cmdCancel_Click();
+}
+
+QTEST_MAIN(TestClassSheet)
+#include "tst_classsheet.moc"

@@ -166,7 +166,7 @@ void FrmHiper::buildSheet()
 
     for (int row = 0; row < kPupilRows; ++row) {
         auto *zone = new ClickZone(b);
-        named(zone, u"Image1(%1)"_s.arg(row), RowNumberStrip::label(row) + u" 番のチェック"_s);
+        named(zone, u"Image1(%1)"_s.arg(row), pupilCheckCaption(row) + u"のチェック"_s);
         zone->setEnabled(false);
         connect(zone, &ClickZone::clicked, this, [this, row] { Image1_Click(row); });
         Image1[row] = zone;

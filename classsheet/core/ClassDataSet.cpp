@@ -305,7 +305,8 @@ FileOutcome writeLastSavePointer(const QString &appFolder, const QString &value)
 QStringList markerFileNames(const QString &appFolder)
 {
     QDir dir(appFolder);
-    return dir.entryList({u"*.dta"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    return dir.entryList({u"*.dta"_s}, QDir::Files | QDir::Hidden | QDir::System,
+                         QDir::Name | QDir::IgnoreCase);
 }
 
 MarkerValue readMarkerFile(const QString &path)
@@ -322,9 +323,11 @@ MarkerValue readMarkerFile(const QString &path)
         return m;
     }
     const QString name = r.lines.first();
-    if (const QString problem = setNameProblem(name); !problem.isEmpty()) {
+    // Sets saved before keep loading; only a name that would lead out of the folders is
+    // refused, since the load builds its paths from it.
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))) {
         m.message = u"ファイル「"_s + path + u"」に書かれたデータの名前「"_s + name
-            + u"」は使えない名前です。このデータは読み込めません。\n\n"_s + problem;
+            + u"」には「/」や「\\」が含まれているため、このデータは読み込めません。"_s;
         return m;
     }
     m.ok = true;

@@ -113,7 +113,7 @@ struct MarkerValue {
     QString setName; // the marker file's first line
     QString message; // why it cannot be used, when !ok
 };
-// Reads a marker file and checks the set name it gives.
+// Reads a marker file. Its set name is refused only when it holds a path separator.
 MarkerValue readMarkerFile(const QString &path);
 
 struct LoadOutcome {

@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -216,18 +219,30 @@ void TestClassSheet::rowNumbersLineUpWithTheRoster()
     FrmHiper *h = s.hiper;
     h->Text8->setText(u"一\n二\n三\n"_s);
     QApplication::processEvents();
-    for (int row : {0, 1, 2, 3, 20}) {
-        const QRect line = h->Text8->lineRect(row);
-        const int lineMid = h->Text8->mapTo(h->body(), line.center()).y();
+    // Beside each line of the roster lies the zone (and number) of its row.
+    for (int row = 0; row < 4; ++row) {
+        const QRect caret = h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(row)));
+        const int lineMid = h->Text8->viewport()->mapTo(h->body(), caret.center()).y();
         const QRect zone = h->Image1[row]->geometry();
-        QVERIFY2(qAbs(zone.center().y() - lineMid) <= 1, qPrintable(QString::number(row)));
+        QVERIFY2(qAbs(zone.center().y() - lineMid) <= 2, qPrintable(QString::number(row)));
         QVERIFY(zone.right() < h->Text8->x());
     }
-    // Each zone lies below the one before it.
+    // Rows without a line yet go on at the same spacing, and a whole class fits.
+    const int pitch = h->Image1[1]->y() - h->Image1[0]->y();
+    QVERIFY(pitch > 0);
     for (int row = 1; row < kPupilRows; ++row) {
-        if (h->Image1[row]->isVisible())
-            QVERIFY(h->Image1[row]->y() > h->Image1[row - 1]->y());
+        QVERIFY2(h->Image1[row]->isVisible(), qPrintable(QString::number(row)));
+        QVERIFY(qAbs(h->Image1[row]->y() - h->Image1[row - 1]->y() - pitch) <= 1);
     }
+    QString forty;
+    for (int i = 1; i <= 40; ++i)
+        forty += u"児童%1\n"_s.arg(i);
+    h->Text8->setText(forty.chopped(1));
+    QApplication::processEvents();
+    QCOMPARE(h->Text8->verticalScrollBar()->maximum(), 0);
+    const QRect last = h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(39)));
+    QVERIFY(qAbs(h->Image1[39]->geometry().center().y()
+                 - h->Text8->viewport()->mapTo(h->body(), last.center()).y()) <= 2);
 }
 
 void TestClassSheet::rowZoneTogglesItsCheck()

@@ -498,6 +498,9 @@ void TestClassSheetCore::markerFiles_data()
     QTest::newRow("empty") << QByteArray() << false << QString();
     QTest::newRow("empty first line") << QByteArray("\r\nA\r\n") << false << QString();
     QTest::newRow("leads out of the folder") << QByteArray("../../x\r\n") << false << QString();
+    QTest::newRow("backslash") << QByteArray("..\\x\r\n") << false << QString();
+    // A set saved before loads as it is, even under a name a new save would refuse.
+    QTest::newRow("old set named COM") << QByteArray("COM\r\n") << true << u"COM"_s;
 }
 
 void TestClassSheetCore::markerFiles()

@@ -3,6 +3,8 @@
 // tick. The screens lay the buttons out; attachStockTools gives them their work.
 #pragma once
 
+#include "stock/StockExportDialog.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -12,7 +14,6 @@ class QTimer;
 namespace kotopal {
 
 class ExampleScreen;
-class StockExportDialog;
 
 class StockTools : public QObject {
     Q_OBJECT

@@ -1,0 +1,648 @@
+// The composition tools on the real screens ① and ② and the class screen: the copy and
+// the remark stock, deleting and re-selecting fragments, the hidden edit keys, the export
+// dialogs and screen ①'s hint rotation.
+#include "classsheet/FrmHiper.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "platform/core/Product.h"
+#include "shell/Workbench.h"
+#include "stock/StockExportDialog.h"
+#include "stock/StockTools.h"
+#include "stock/core/Hints.h"
+#include "stock/core/RemarkStock.h"
+#include "stock/core/StockExport.h"
+#include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using kotopal::test::DialogCall;
+using kotopal::test::sjis;
+
+namespace {
+
+Workbench::Factories realScreens()
+{
+    Workbench::Factories f;
+    f.form1 = [](Workbench &b) -> ExampleScreen * {
+        auto *s = new Form1(b);
+        attachStockTools(*s);
+        return s;
+    };
+    f.form2 = [](Workbench &b) -> ExampleScreen * {
+        auto *s = new Form2(b);
+        attachStockTools(*s);
+        return s;
+    };
+    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
+    return f;
+}
+
+// The program after the start window's OK, on a temporary application folder.
+struct Program {
+    test::TestEnv env;
+    Workbench bench{env.services, realScreens()};
+
+    Program()
+    {
+        env.clock.set(QDateTime(QDate(2008, 8, 18), QTime(16, 30)));
+        bench.startFromOk();
+        env.dialogs.clear();
+    }
+
+    Form1 &f1() { return static_cast<Form1 &>(bench.form1()); }
+    Form2 &f2() { return static_cast<Form2 &>(bench.form2()); }
+    ExampleScreen &screen(ScreenId id) { return id == ScreenId::Form1 ? bench.form1() : bench.form2(); }
+    StockTools &tools(ScreenId id) { return *stockToolsOf(screen(id)); }
+
+    // Types a remark into a screen's box and clicks "⑤ コピー" there.
+    void copy(ScreenId id, const QString &remark)
+    {
+        screen(id).Text3->setText(remark);
+        tools(id).Command1->click();
+    }
+    QString stock(ScreenId id) { return screen(id).Text4->text(); }
+    // "⑥ 保存とコピー" answered Yes: the export dialog that opened.
+    StockExportDialog *openExport(ScreenId id)
+    {
+        env.dialogs.answers.enqueue(true);
+        tools(id).Command4->click();
+        return tools(id).exportDialog();
+    }
+};
+
+const QString kNoData = u" データがありません "_s;
+
+} // namespace
+
+class TestStock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void copiesOnAlternatingScreensGiveOneStock();
+    void copyAfterExportContinuesTheNumbering();
+    void remarkOfSeveralLinesKeepsItsBreaks();
+    void copyWithEmptyBox_data();
+    void copyWithEmptyBox();
+    void clipboardThatCannotBeSetStillGivesTheEntry();
+    void deleteAll_data();
+    void deleteAll();
+    void selectCurrentSentence();
+    void selectCurrentSentenceInEmptyBox();
+    void fragmentTakenOnOneScreenIsFoundOnTheOther_data();
+    void fragmentTakenOnOneScreenIsFoundOnTheOther();
+    void editKeysNeverTouchTheSystemClipboard();
+    void saveAndCopyWithEmptyStock();
+    void saveAndCopyPutsTheStockOnTheClipboard_data();
+    void saveAndCopyPutsTheStockOnTheClipboard();
+    void exportDialogProposesTodaysFile();
+    void twoExportsOnOneDay();
+    void exportFromScreenOneEmptiesBothStocks();
+    void exportIntoMissingFolderKeepsDialogAndStock();
+    void exportAsksBeforeSubstitutingCharacters();
+    void closingTheDialogWritesNothing();
+    void copyWhileTheDialogStandsOpenSurvivesTheExport();
+    void hintRotation();
+    void hintRotationStopsWhenLeavingScreenOne();
+    void screenshots();
+};
+
+void TestStock::init()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestStock::copiesOnAlternatingScreensGiveOneStock()
+{
+    Program p;
+    p.copy(ScreenId::Form1, u"A"_s);
+    p.copy(ScreenId::Form2, u"B"_s);
+    p.copy(ScreenId::Form1, u"C"_s);
+    const QString expected = u"1-A\n\n2-B\n\n3-C\n\n"_s;
+    QCOMPARE(p.stock(ScreenId::Form1), expected);
+    QCOMPARE(p.stock(ScreenId::Form2), expected);
+    QCOMPARE(p.bench.state().copyCounter, qint64(3));
+    QCOMPARE(p.env.clipboard.content, u"C"_s);
+
+    QCOMPARE(p.env.dialogs.calls.size(), 3);
+    QCOMPARE(p.env.dialogs.calls[0].title, u"コピー終了"_s);
+    QCOMPARE(p.env.dialogs.calls[0].text, u"他のソフトに貼り付けが可能です。"_s);
+    QCOMPARE(p.env.dialogs.calls[1].text, u"他のソフトに貼り付けできます。"_s);
+    for (WorkScreen *s : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
+                          &p.bench.frmHiper()})
+        QVERIFY(s->Text3->text().isEmpty());
+}
+
+void TestStock::copyAfterExportContinuesTheNumbering()
+{
+    Program p;
+    for (const QString &r : {u"A"_s, u"B"_s, u"C"_s})
+        p.copy(ScreenId::Form2, r);
+    StockExportDialog *dialog = p.openExport(ScreenId::Form2);
+    QVERIFY(dialog);
+    dialog->Command1->click();
+    QVERIFY(p.stock(ScreenId::Form2).isEmpty());
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n3-C\n\n"_s);
+
+    p.copy(ScreenId::Form1, u"D"_s);
+    QCOMPARE(p.stock(ScreenId::Form2), u"4-D\n\n"_s);
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n3-C\n\n4-D\n\n"_s);
+}
+
+void TestStock::remarkOfSeveralLinesKeepsItsBreaks()
+{
+    Program p;
+    p.copy(ScreenId::Form1, u"明るく元気です。\n友達にも優しい。"_s);
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-明るく元気です。\n友達にも優しい。\n\n"_s);
+    QCOMPARE(p.env.clipboard.content, u"明るく元気です。\n友達にも優しい。"_s);
+    // In the export file the inner break is CR LF, as every break of the stock.
+    StockExportDialog *dialog = p.openExport(ScreenId::Form2);
+    dialog->Command1->click();
+    QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
+             "\"1-" + sjis(u"明るく元気です。"_s) + "\r\n" + sjis(u"友達にも優しい。"_s)
+                 + "\r\n\r\n\"\r\n");
+}
+
+void TestStock::copyWithEmptyBox_data()
+{
+    QTest::addColumn<ScreenId>("screen");
+    QTest::newRow("screen 1") << ScreenId::Form1;
+    QTest::newRow("screen 2") << ScreenId::Form2;
+}
+
+void TestStock::copyWithEmptyBox()
+{
+    QFETCH(ScreenId, screen);
+    Program p;
+    p.copy(screen, u"A"_s);
+    p.tools(screen).Command2->click(); // back to regular weight
+    p.env.dialogs.clear();
+    const int setsBefore = p.env.clipboard.sets;
+
+    p.copy(screen, QString());
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    QCOMPARE(p.env.dialogs.last()->title, u" ノ ー デ ー タ "_s);
+    QCOMPARE(p.env.dialogs.last()->text, kNoData);
+    QCOMPARE(p.bench.state().copyCounter, qint64(1));
+    QCOMPARE(p.env.clipboard.sets, setsBefore);
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n"_s);
+    QVERIFY(p.tools(screen).Command2->font().bold());
+}
+
+void TestStock::clipboardThatCannotBeSetStillGivesTheEntry()
+{
+    Program p;
+    p.env.clipboard.failNextSet = true;
+    p.copy(ScreenId::Form2, u"大切な所見"_s);
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-大切な所見\n\n"_s);
+    QCOMPARE(p.stock(ScreenId::Form2), u"1-大切な所見\n\n"_s);
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    const DialogCall &c = p.env.dialogs.calls.first();
+    // Not the success message: the user is told the clipboard did not take it.
+    QVERIFY(c.title.isEmpty());
+    QVERIFY(c.text.contains(u"クリップボードにコピーできませんでした"_s));
+    QVERIFY(c.text.contains(u"所見ストック"_s));
+    QCOMPARE(p.env.clipboard.content, QString());
+
+    p.copy(ScreenId::Form2, u"次"_s);
+    QCOMPARE(p.stock(ScreenId::Form2), u"1-大切な所見\n\n2-次\n\n"_s);
+    QCOMPARE(p.env.dialogs.last()->title, u"コピー終了"_s);
+}
+
+void TestStock::deleteAll_data()
+{
+    QTest::addColumn<ScreenId>("screen");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("screen 1")
+        << ScreenId::Form1
+        << u"全ての文を削除しました。所見例文から選択するか、教科や観点を選択してください。"_s;
+    QTest::newRow("screen 2")
+        << ScreenId::Form2
+        << u"全ての文を削除しました。所見例文から選択するか、低中高や項目を選択してください。"_s;
+}
+
+void TestStock::deleteAll()
+{
+    QFETCH(ScreenId, screen);
+    QFETCH(QString, hint);
+    Program p;
+    ExampleScreen &s = p.screen(screen);
+    p.copy(screen, QString()); // makes the button bold
+    QVERIFY(p.tools(screen).Command2->font().bold());
+    for (WorkScreen *w : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
+                          &p.bench.frmHiper()})
+        w->Text3->setText(u"作りかけ"_s);
+
+    p.tools(screen).Command2->setEnabled(true);
+    p.tools(screen).Command2->click();
+    QVERIFY(s.Text3->text().isEmpty());
+    QCOMPARE(s.other().Text3->text(), u"作りかけ"_s);
+    QCOMPARE(p.bench.frmHiper().Text3->text(), u"作りかけ"_s);
+    QCOMPARE(s.Label2->text(), hint);
+    QVERIFY(!p.tools(screen).Command2->font().bold());
+}
+
+void TestStock::selectCurrentSentence()
+{
+    Program p;
+    Form1 &s = p.f1();
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    StockTools &t = p.tools(ScreenId::Form1);
+    s.Text3->setText(u"元気です。明るく元気です。"_s);
+    s.Text2->setText(u"元気です。"_s);
+    t.Command3->setEnabled(true);
+    const QString hintBefore = s.Label2->text();
+
+    t.Command3->click();
+    QCOMPARE(s.Text3->selStart(), qsizetype(0));
+    QCOMPARE(s.Text3->selText(), u"元気です。"_s);
+    QVERIFY(s.Text3->hasFocus());
+    QCOMPARE(s.Label2->text(), u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
+    QVERIFY(p.env.dialogs.calls.isEmpty());
+    QVERIFY(s.Label2->text() != hintBefore);
+
+    // The user deletes it; the second occurrence is then the first.
+    QTest::keyClick(s.Text3, Qt::Key_Delete);
+    QCOMPARE(s.Text3->text(), u"明るく元気です。"_s);
+    t.Command3->click();
+    QCOMPARE(s.Text3->selStart(), qsizetype(3));
+    QVERIFY(t.Command3->isEnabled());
+
+    // After a hand edit the fragment is gone.
+    s.Label2->setText(u"前の案内"_s);
+    s.Text3->setText(u"明るく元気でした。"_s);
+    t.Command3->click();
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    QCOMPARE(p.env.dialogs.last()->title, u" 消 去 "_s);
+    QCOMPARE(p.env.dialogs.last()->text, u"これ以上消せません。"_s);
+    QVERIFY(!t.Command3->isEnabled());
+    QVERIFY(s.Text3->hasFocus());
+    QCOMPARE(s.Label2->text(), u"前の案内"_s);
+    QCOMPARE(s.Text3->selLength(), qsizetype(0));
+    s.hide();
+}
+
+void TestStock::selectCurrentSentenceInEmptyBox()
+{
+    Program p;
+    Form2 &s = p.f2();
+    StockTools &t = p.tools(ScreenId::Form2);
+    t.Command3->setEnabled(true);
+    s.Text2->setText(u"何か"_s);
+    t.Command3->click();
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    QCOMPARE(p.env.dialogs.last()->title, u" ノーデータ "_s);
+    QCOMPARE(p.env.dialogs.last()->text, kNoData);
+    QCOMPARE(s.Label2->text(), u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
+    QVERIFY(t.Command3->isEnabled());
+}
+
+void TestStock::saveAndCopyWithEmptyStock()
+{
+    Program p;
+    p.env.clipboard.content = u"前からあった文"_s;
+    p.tools(ScreenId::Form2).Command4->click();
+    QCOMPARE(p.env.clipboard.content, QString());
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    QCOMPARE(p.env.dialogs.last()->title, u" ノーデータ "_s);
+    QCOMPARE(p.env.dialogs.last()->text, kNoData);
+    QVERIFY(!p.tools(ScreenId::Form2).exportDialog());
+}
+
+void TestStock::saveAndCopyPutsTheStockOnTheClipboard_data()
+{
+    QTest::addColumn<ScreenId>("screen");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("screen 1")
+        << ScreenId::Form1
+        << u"クリップボードに全てのデータをコピーしました！他のソフトに貼り付けることが出来ます。"_s
+        << u"メモ帳に「 所見ストック 」の文を貼り付けて、保存ししますか。ＯＫ？"_s << u"Formhozon"_s;
+    QTest::newRow("screen 2")
+        << ScreenId::Form2
+        << u"クリップボードに全てのデータをコピーしました！他のソフトに全ての文を貼り付けできます。"_s
+        << u"メモ帳に「 所見ストック 」の文を貼り付けて、保存して下さい。ＯＫ？"_s << u"Formhozon2"_s;
+}
+
+void TestStock::saveAndCopyPutsTheStockOnTheClipboard()
+{
+    QFETCH(ScreenId, screen);
+    QFETCH(QString, copied);
+    QFETCH(QString, question);
+    QFETCH(QString, dialogName);
+    Program p;
+    p.copy(ScreenId::Form1, u"A"_s);
+    p.copy(ScreenId::Form2, u"B\nB2"_s);
+    p.env.dialogs.clear();
+    StockTools &t = p.tools(screen);
+    QVERIFY(t.Command4->isVisibleTo(&p.screen(screen)));
+
+    p.env.dialogs.answers.enqueue(false);
+    t.Command4->click();
+    QCOMPARE(p.env.clipboard.content, u"1-A\n\n2-B\nB2\n\n"_s);
+    QCOMPARE(p.env.dialogs.calls.size(), 2);
+    QCOMPARE(p.env.dialogs.calls[0].title, u"全データのコピー完了"_s);
+    QCOMPARE(p.env.dialogs.calls[0].text, copied);
+    QCOMPARE(p.env.dialogs.calls[1].kind, DialogCall::YesNo);
+    QVERIFY(p.env.dialogs.calls[1].title.isEmpty());
+    QCOMPARE(p.env.dialogs.calls[1].text, question);
+    QCOMPARE(p.env.dialogs.calls[1].icon, MessageIcon::Question);
+    QVERIFY(!t.exportDialog());
+
+    p.env.dialogs.answers.enqueue(true);
+    t.Command4->click();
+    StockExportDialog *dialog = t.exportDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), dialogName);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(dialog->Text2->text(), u"1-A\n\n2-B\nB2\n\n"_s);
+}
+
+void TestStock::exportDialogProposesTodaysFile()
+{
+    Program p;
+    p.copy(ScreenId::Form2, u"A"_s);
+    StockExportDialog *dialog = p.openExport(ScreenId::Form2);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"全所見データの保存\u3000（テキストファイルで保存）"_s);
+    QCOMPARE(QDir::fromNativeSeparators(dialog->Text1->text()),
+             p.env.folder.path() + u"/所見2008年8月18日.txt"_s);
+    QCOMPARE(dialog->Text3->text(), u"所見2008年8月18日.txt"_s);
+    QCOMPARE(dialog->Label1->text(), u"保存場所と保存するファイル名"_s);
+    QCOMPARE(dialog->Label2->text(), u"ファイル名"_s);
+    QCOMPARE(dialog->Command1->text(), u"保存"_s);
+    QVERIFY(!dialog->Text2->isVisible());
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(dialog->x(), (display.width() - dialog->width()) / 2);
+    QCOMPARE(dialog->y(), (display.height() - dialog->height()) / 2);
+    // The program can still be used while the dialog stands.
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestStock::twoExportsOnOneDay()
+{
+    Program p;
+    p.copy(ScreenId::Form2, u"A"_s);
+    p.copy(ScreenId::Form2, u"B"_s);
+    StockExportDialog *first = p.openExport(ScreenId::Form2);
+    // Editing the displayed name changes nothing.
+    first->Text3->setText(u"別の名前.txt"_s);
+    first->Command1->click();
+    QTRY_VERIFY(!p.tools(ScreenId::Form2).exportDialog());
+
+    p.copy(ScreenId::Form1, u"\"引用\""_s);
+    p.openExport(ScreenId::Form2)->Command1->click();
+    QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
+             QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n\"3-\"") + sjis(u"引用"_s) + "\"\r\n\r\n\"\r\n");
+    QVERIFY(!p.env.folder.exists(u"別の名前.txt"_s));
+    QVERIFY(p.stock(ScreenId::Form2).isEmpty());
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n3-\"引用\"\n\n"_s);
+}
+
+void TestStock::exportFromScreenOneEmptiesBothStocks()
+{
+    Program p;
+    p.copy(ScreenId::Form1, u"A"_s);
+    StockExportDialog *dialog = p.openExport(ScreenId::Form1);
+    QCOMPARE(dialog->objectName(), u"Formhozon"_s);
+    QCOMPARE(dialog->Text1->palette().color(QPalette::Text), QColor(64, 64, 64));
+    dialog->Text1->setText(p.env.folder.file(u"syoken/ストック.txt"_s));
+    dialog->Command1->click();
+    QCOMPARE(p.env.folder.read(u"syoken/ストック.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
+    QVERIFY(p.stock(ScreenId::Form1).isEmpty());
+    QVERIFY(p.stock(ScreenId::Form2).isEmpty());
+    p.copy(ScreenId::Form1, u"B"_s);
+    QCOMPARE(p.stock(ScreenId::Form2), u"2-B\n\n"_s);
+}
+
+void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
+{
+    Program p;
+    p.copy(ScreenId::Form2, u"A"_s);
+    StockExportDialog *dialog = p.openExport(ScreenId::Form2);
+    const QString path = p.env.folder.file(u"ないフォルダ/所見.txt"_s);
+    dialog->Text1->setText(path);
+    p.env.dialogs.clear();
+    dialog->Command1->click();
+
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    const DialogCall &c = p.env.dialogs.calls.first();
+    QCOMPARE(c.kind, DialogCall::Inform);
+    QVERIFY(c.title.isEmpty()); // the application title
+    QVERIFY(c.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(c.text.contains(u"理由"_s));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(p.tools(ScreenId::Form2).exportDialog(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->Text1->text(), path);
+    QCOMPARE(p.stock(ScreenId::Form2), u"1-A\n\n"_s);
+
+    // Mended, the same dialog writes.
+    dialog->Text1->setText(p.env.folder.file(u"所見.txt"_s));
+    dialog->Command1->click();
+    QCOMPARE(p.env.folder.read(u"所見.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
+    QVERIFY(p.stock(ScreenId::Form2).isEmpty());
+}
+
+void TestStock::exportAsksBeforeSubstitutingCharacters()
+{
+    Program p;
+    p.copy(ScreenId::Form2, u"花丸😀です"_s);
+    StockExportDialog *dialog = p.openExport(ScreenId::Form2);
+    p.env.dialogs.clear();
+    p.env.dialogs.answers.enqueue(false);
+    dialog->Command1->click();
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    QCOMPARE(p.env.dialogs.last()->kind, DialogCall::YesNo);
+    QVERIFY(p.env.dialogs.last()->text.contains(u"😀"_s));
+    QVERIFY(!p.env.folder.exists(u"所見2008年8月18日.txt"_s));
+    QCOMPARE(p.stock(ScreenId::Form2), u"1-花丸😀です\n\n"_s);
+
+    p.env.dialogs.answers.enqueue(true);
+    dialog->Command1->click();
+    QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
+             "\"1-" + sjis(u"花丸"_s) + "?" + sjis(u"です"_s) + "\r\n\r\n\"\r\n");
+    QVERIFY(p.stock(ScreenId::Form2).isEmpty());
+}
+
+void TestStock::closingTheDialogWritesNothing()
+{
+    Program p;
+    p.copy(ScreenId::Form2, u"A"_s);
+    QPointer<StockExportDialog> dialog = p.openExport(ScreenId::Form2);
+    dialog->close();
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!p.env.folder.exists(u"所見2008年8月18日.txt"_s));
+    QCOMPARE(p.stock(ScreenId::Form2), u"1-A\n\n"_s);
+}
+
+void TestStock::copyWhileTheDialogStandsOpenSurvivesTheExport()
+{
+    Program p;
+    p.copy(ScreenId::Form2, u"A"_s);
+    StockExportDialog *dialog = p.openExport(ScreenId::Form2);
+    p.copy(ScreenId::Form1, u"B"_s);
+    dialog->Command1->click();
+    QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
+    QCOMPARE(p.stock(ScreenId::Form2), u"2-B\n\n"_s);
+    QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n"_s);
+}
+
+void TestStock::fragmentTakenOnOneScreenIsFoundOnTheOther_data()
+{
+    QTest::addColumn<ScreenId>("takenOn");
+    QTest::newRow("taken on 2, found on 1") << ScreenId::Form2;
+    QTest::newRow("taken on 1, found on 2") << ScreenId::Form1;
+}
+
+void TestStock::fragmentTakenOnOneScreenIsFoundOnTheOther()
+{
+    QFETCH(ScreenId, takenOn);
+    Program p;
+    ExampleScreen &taker = p.screen(takenOn);
+    ExampleScreen &finder = taker.other();
+    taker.Text1->setText(u"明るく元気です。よく働きます。"_s);
+    taker.Text1->setSelection(8, 7);
+    taker.mnuCOPY->trigger();
+
+    finder.Text3->setText(u"今日もよく働きます。"_s);
+    StockTools &t = p.tools(finder.screenId());
+    t.Command3->setEnabled(true);
+    t.Command3->click();
+    QVERIFY(p.env.dialogs.calls.isEmpty());
+    QCOMPARE(finder.Text3->selStart(), qsizetype(3));
+    QCOMPARE(finder.Text3->selText(), u"よく働きます。"_s);
+}
+
+void TestStock::editKeysNeverTouchTheSystemClipboard()
+{
+    Program p;
+    Form1 &s = p.f1();
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QClipboard *system = QGuiApplication::clipboard();
+    system->setText(u"ほかのソフトの文"_s);
+
+    s.Text1->setText(u"例文です。"_s);
+    s.Text1->setSelection(0, 2);
+    s.Text3->setText(u"あいう"_s);
+    s.Text3->setFocus();
+    QVERIFY(s.Text3->hasFocus());
+    s.Text3->setSelection(1, 1);
+
+    // Ctrl+C inside the selected-remark box takes the pane's fragment, not the box's text.
+    QTest::keyClick(s.Text3, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(system->text(), u"ほかのソフトの文"_s);
+    QCOMPARE(p.env.clipboard.sets, 0);
+    QCOMPARE(s.Text2->text(), u"例文"_s);
+    QCOMPARE(p.f2().Text2->text(), u"例文"_s);
+    QCOMPARE(s.Text3->text(), u"あいう"_s);
+
+    // Ctrl+V inserts the copy buffer at the user's caret, never the clipboard's text.
+    s.Text3->setSelection(1, 0);
+    QTest::keyClick(s.Text3, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(s.Text3->text(), u"あ例文いう"_s);
+    QCOMPARE(system->text(), u"ほかのソフトの文"_s);
+    QCOMPARE(p.env.clipboard.sets, 0);
+    s.hide();
+}
+
+void TestStock::hintRotation()
+{
+    Program p;
+    Form1 &s = p.f1();
+    StockTools &t = p.tools(ScreenId::Form1);
+    QVERIFY(!s.Timer2.isActive());
+    s.Image1_Click(2);
+    QVERIFY(s.Timer2.isActive());
+    QCOMPARE(s.Timer2.interval(), kHintPeriodMs);
+
+    t.Timer2_Timer();
+    QCOMPARE(s.Label2->text(), hintText(2, 0));
+    // A viewpoint click shows its own text until the next tick.
+    s.Image2_Click(0);
+    QVERIFY(s.Label2->text() != hintText(2, 0));
+    t.Timer2_Timer();
+    QCOMPARE(s.Label2->text(), hintText(2, 1));
+    for (int i = 0; i < 4; ++i)
+        t.Timer2_Timer();
+    QCOMPARE(s.Label2->text(), hintText(2, 5));
+    t.Timer2_Timer(); // six ticks after the first: the first tip again
+    QCOMPARE(s.Label2->text(), hintText(2, 0));
+
+    // Another subject: its first tip at the next tick.
+    s.Image1_Click(9);
+    t.Timer2_Timer();
+    QCOMPARE(s.Label2->text(), hintText(9, 0));
+
+    // The screen's own timer drives the same tick.
+    s.Timer2.setInterval(5);
+    QTRY_COMPARE(s.Label2->text(), hintText(9, 1));
+    s.Timer2.stop();
+
+    // Screen ② never changes its hint by itself.
+    const QString hint2 = p.f2().Label2->text();
+    t.Timer2_Timer();
+    QCOMPARE(p.f2().Label2->text(), hint2);
+}
+
+void TestStock::hintRotationStopsWhenLeavingScreenOne()
+{
+    Program p;
+    Form1 &s = p.f1();
+    StockTools &t = p.tools(ScreenId::Form1);
+    p.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    QVERIFY(s.isVisible());
+    s.Image1_Click(4);
+    t.Timer2_Timer();
+    t.Timer2_Timer();
+    QCOMPARE(s.Label2->text(), hintText(4, 1));
+
+    p.bench.runSwitch(ScreenId::Form1, u"Command5"_s);
+    QVERIFY(!s.Timer2.isActive());
+    QCOMPARE(p.bench.state().hintTopic, 0);
+    QCOMPARE(p.bench.state().hintStep, 0);
+    p.bench.runSwitch(ScreenId::Form2, u"Command5"_s);
+    QVERIFY(s.isVisible());
+    // Back on screen ①: no rotation until a subject is chosen again, the last text stays.
+    QVERIFY(!s.Timer2.isActive());
+    QCOMPARE(s.Label2->text(), hintText(4, 1));
+    s.Image1_Click(4);
+    t.Timer2_Timer();
+    QCOMPARE(s.Label2->text(), hintText(4, 0));
+    s.Timer2.stop();
+}
+
+void TestStock::screenshots()
+{
+    Program p;
+    p.copy(ScreenId::Form1, u"明るく元気で、友達にも優しく接することができました。"_s);
+    p.copy(ScreenId::Form2, u"漢字の練習に根気強く取り組みました。"_s);
+    for (ScreenId id : {ScreenId::Form2, ScreenId::Form1}) {
+        StockExportDialog *dialog = p.openExport(id);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        test::saveScreenshot(dialog, dialog->objectName().toLower());
+        dialog->close();
+    }
+    p.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(&p.f1()));
+    test::saveScreenshot(&p.f1(), u"form1-stock"_s);
+}
+
+QTEST_MAIN(TestStock)
+#include "tst_stock.moc"

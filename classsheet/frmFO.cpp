@@ -124,7 +124,7 @@ QStringList frmFO::driveRoots()
         roots.append(QDir::cleanPath(d.absoluteFilePath()));
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
         const QString root = QDir::cleanPath(v.rootPath());
-        if (!root.isEmpty() && !roots.contains(root))
+        if (!root.isEmpty() && !roots.contains(root) && QFileInfo(root).isDir())
             roots.append(root);
     }
     std::sort(roots.begin() + qMin<qsizetype>(1, roots.size()), roots.end());

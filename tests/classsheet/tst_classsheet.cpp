@@ -156,6 +156,7 @@ private Q_SLOTS:
     void saveIntoReadOnlyFolder();
     void stopAfterConfirmationWritesOnlyScratchAndPointer();
     void secondSaveOffersTheNameAndKeepsBackup();
+    void charactersOutsideCodePage932AreAskedAbout();
 
     void loadGivesBackTheSheet();
     void loadRefusalsAndNo();
@@ -726,6 +727,28 @@ void TestClassSheet::secondSaveOffersTheNameAndKeepsBackup()
     QVERIFY(s.env.folder.read(u"3年1組main.all"_s).contains(sjis(u"二回目"_s)));
 }
 
+void TestClassSheet::charactersOutsideCodePage932AreAskedAbout()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"花丸😀"_s);
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    d->Text3->setText(u"A"_s);
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(false);
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
+    QVERIFY(s.env.dialogs.last()->text.contains(u"😀"_s));
+    QVERIFY(!s.env.folder.exists(u"syoken/A0.txt"_s));
+    QVERIFY(d->isVisible());
+
+    s.env.dialogs.answers.enqueue(true);
+    d->Command1_Click();
+    QCOMPARE(s.env.folder.read(u"syoken/A0.txt"_s), crlf(sjis(u"花丸"_s) + "?"));
+}
+
 void TestClassSheet::loadGivesBackTheSheet()
 {
     Sheet s;
@@ -962,6 +985,20 @@ void TestClassSheet::rosterImportWildcardAndErrors()
     // The drives are the file system's roots and volumes.
     QVERIFY(frmFO::driveRoots().contains(u"/"_s));
     QVERIFY(d->drvF->count() >= 1);
+
+    // A drive that does not answer: Retry asks again, Cancel keeps the folder.
+    const QString folder = d->folder();
+    const int before = d->drvF->currentIndex();
+    d->drvF->addItem(s.file(u"gone"_s));
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(true);
+    s.env.dialogs.answers.enqueue(false);
+    d->drvF_Change(d->drvF->count() - 1);
+    QCOMPARE(s.env.dialogs.calls.size(), 2);
+    QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::RetryCancel);
+    QCOMPARE(s.env.dialogs.last()->text, u"ディスクの準備ができていません"_s);
+    QCOMPARE(d->folder(), folder);
+    QCOMPARE(d->drvF->currentIndex(), before);
 }
 
 void TestClassSheet::rosterImportKeepsFolderAndName()

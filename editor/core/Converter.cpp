@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -427,6 +428,7 @@ public:
     int codePage = 0;  // the code page the stream was started with
     int effective = 0; // what it is converted as (for 50932 after recognition)
     bool endOfInput = false;
+    bool passedThrough = false; // 50932 has let ASCII through before deciding
     qsizetype invalid = 0;
     ConverterPtr toU;
     ConverterPtr fromU;
@@ -439,6 +441,7 @@ public:
         c->codePage = codePage;
         c->effective = effective;
         c->endOfInput = endOfInput;
+        c->passedThrough = passedThrough;
         c->invalid = invalid;
         c->scan = scan;
         c->jisOut = jisOut;
@@ -591,16 +594,19 @@ int icuDetectorChoice(const char *s, qsizetype n, const QList<int> &candidates)
 
 } // namespace
 
-int recogniseJapanese(QByteArrayView firstBytes)
+namespace {
+
+// `atStart`: the bytes begin the stream, so a byte order mark can decide.
+int recognise(QByteArrayView firstBytes, bool atStart)
 {
     const char *s = firstBytes.data();
     const qsizetype n = firstBytes.size();
     const auto *u = reinterpret_cast<const uchar *>(s);
-    if (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
+    if (atStart && n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
         return CodePage::Utf8;
-    if (n >= 2 && u[0] == 0xFF && u[1] == 0xFE)
+    if (atStart && n >= 2 && u[0] == 0xFF && u[1] == 0xFE)
         return CodePage::Utf16Le;
-    if (n >= 2 && u[0] == 0xFE && u[1] == 0xFF)
+    if (atStart && n >= 2 && u[0] == 0xFE && u[1] == 0xFF)
         return CodePage::Utf16Be;
 
     bool eightBit = false;
@@ -634,6 +640,13 @@ int recogniseJapanese(QByteArrayView firstBytes)
     if (const int icu = icuDetectorChoice(s, n, candidates))
         return icu;
     return CodePage::ShiftJis;
+}
+
+} // namespace
+
+int recogniseJapanese(QByteArrayView firstBytes)
+{
+    return recognise(firstBytes, true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -753,6 +766,7 @@ ConvertResult convertToUnicode(ConverterMode &mode, int codePage, const char *sr
             for (qsizetype i = 0; i < n; ++i)
                 dst[i] = char16_t(u[i]);
             dstCount = n;
+            m->passedThrough = m->passedThrough || n > 0;
             return ConvertResult::Ok;
         }
         if (!m->endOfInput && n < kRecognitionSample) {
@@ -760,7 +774,7 @@ ConvertResult convertToUnicode(ConverterMode &mode, int codePage, const char *sr
             dstCount = 0;
             return ConvertResult::Ok;
         }
-        m->effective = recogniseJapanese(QByteArrayView(src, n));
+        m->effective = recognise(QByteArrayView(src, n), !m->passedThrough);
     }
 
     // A snapshot to go back to when the destination proves too small.
@@ -1069,6 +1083,21 @@ ConvertResult convertFromUnicode(ConverterMode &mode, int codePage, const char16
     dstCount = out.size();
     srcCount = k;
     if (unmappable && !found.list.isEmpty()) {
+        // The writers find some characters before others (what ICU would drop, JIS X 0212
+        // in JIS); the caller is promised the order in which they appear in the text.
+        if (found.list.size() > 1) {
+            QHash<char32_t, qsizetype> first;
+            for (qsizetype i = 0; i < text.size();) {
+                qsizetype len = 1;
+                const char32_t cp = codePointAt(text, i, &len);
+                if (!first.contains(cp))
+                    first.insert(cp, i);
+                i += len;
+            }
+            std::stable_sort(found.list.begin(), found.list.end(), [&](char32_t a, char32_t b) {
+                return first.value(a, text.size()) < first.value(b, text.size());
+            });
+        }
         const QSet<char32_t> known(unmappable->cbegin(), unmappable->cend());
         for (char32_t cp : std::as_const(found.list)) {
             if (!known.contains(cp))

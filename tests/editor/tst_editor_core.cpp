@@ -710,7 +710,7 @@ void TestEditorCore::destinationTooSmallKeepsTheState()
     qsizetype src = first.size();
     qsizetype dst = 64;
     QCOMPARE(convertToUnicode(mode, codePage, first.data(), src, buf, dst), ConvertResult::Ok);
-    QString out = QString::fromUtf16(buf, dst);
+    QString out = QStringView(buf, dst).toString();
     QByteArray rest = first.sliced(src) + second;
 
     mode.setEndOfInput(true);
@@ -723,7 +723,7 @@ void TestEditorCore::destinationTooSmallKeepsTheState()
     const qsizetype needed = dst;
     QCOMPARE(convertToUnicode(mode, codePage, rest.data(), src, buf, dst), ConvertResult::Ok);
     QCOMPARE(dst, needed);
-    out += QString::fromUtf16(buf, dst);
+    out += QStringView(buf, dst).toString();
     QCOMPARE(out, text);
 
     // The same for writing: JIS keeps its shift state over a refused call.

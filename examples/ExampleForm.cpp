@@ -246,21 +246,9 @@ void ExampleForm::mnuPASTE_Click()
     insertFragment(*this);
 }
 
-namespace {
-// QPlainTextEdit keeps its viewport margins for subclasses; the pane and the box are the
-// shell's text boxes, so the margin is set through a member pointer taken here.
-struct ScrollAreaAccess : QAbstractScrollArea {
-    static void setMargins(QAbstractScrollArea *area, const QMargins &m)
-    {
-        void (QAbstractScrollArea::*set)(const QMargins &) = &ScrollAreaAccess::setViewportMargins;
-        (area->*set)(m);
-    }
-};
-} // namespace
-
 void ExampleForm::setTextMargins(TextBox *box, const QMargins &margins)
 {
-    ScrollAreaAccess::setMargins(box, margins);
+    box->setTextMargins(margins);
 }
 
 void ExampleForm::keepTextLeftOf(TextBox *box, int coverLeft)

@@ -25,6 +25,8 @@ public:
     void moveCaretToEnd();
 
     void setCaretToEndOnFocusOut(bool on) { caretToEnd_ = on; }
+    // Keeps the text clear of a strip of the box that another control covers.
+    void setTextMargins(const QMargins &margins) { setViewportMargins(margins); }
     void setKeepSelectionVisible(bool on);
 
 Q_SIGNALS:

@@ -251,6 +251,19 @@ void ExampleForm::setTextMargins(TextBox *box, const QMargins &margins)
     box->setTextMargins(margins);
 }
 
+void ExampleForm::arrangeOverlaps()
+{
+    Text4->raise();
+    for (QPushButton *b : {Command4, Command3, Command2, Command1})
+        b->raise();
+    placeStockButtons();
+    keepTextLeftOf(Text1, Text4->geometry().left());
+    int buttonsLeft = Command4->geometry().left();
+    for (QPushButton *b : {Command3, Command2, Command1})
+        buttonsLeft = qMin(buttonsLeft, b->geometry().left());
+    keepTextLeftOf(Text3, buttonsLeft);
+}
+
 void ExampleForm::keepTextLeftOf(TextBox *box, int coverLeft)
 {
     constexpr int kGap = 4; // between the last character and the covering control

@@ -77,6 +77,9 @@ protected:
     void clearItemButtons();
     void fillItemButtons(int group);
 
+    // Where controls overlap: the stock above the pane, the buttons above the box, and the
+    // text of both kept clear of what covers it.
+    void arrangeOverlaps();
     // The design draws the stock over the pane's right-hand part and the stock buttons over
     // the selected-remark box's: the text of `box` wraps before `coverLeft` (a position in
     // the body), so that no sentence runs on out of sight.

@@ -121,16 +121,7 @@ Form1::Form1(Workbench &bench)
     Command6->setGeometry(twipsRect(9855, 7920, 1605, 405));
     Command6->setFont(gothic(11.25));
 
-    // Where controls overlap: the stock above the pane, the buttons above the box.
-    Text4->raise();
-    for (QPushButton *b : {Command4, Command3, Command2, Command1})
-        b->raise();
-    placeStockButtons();
-    keepTextLeftOf(Text1, Text4->geometry().left());
-    int buttonsLeft = Command4->geometry().left();
-    for (QPushButton *b : {Command3, Command2, Command1})
-        buttonsLeft = qMin(buttonsLeft, b->geometry().left());
-    keepTextLeftOf(Text3, buttonsLeft);
+    arrangeOverlaps();
 
     // A named child, so that the stock tools can find it and give it its tick.
     Timer2.setParent(this);

@@ -132,15 +132,7 @@ Form2::Form2(Workbench &bench)
     Command6->setGeometry(twipsRect(9855, 7965, 1605, 405));
     Command6->setFont(gothic(11.25));
 
-    Text4->raise();
-    for (QPushButton *b : {Command4, Command3, Command2, Command1})
-        b->raise();
-    placeStockButtons();
-    keepTextLeftOf(Text1, Text4->geometry().left());
-    int buttonsLeft = Command4->geometry().left();
-    for (QPushButton *b : {Command3, Command2, Command1})
-        buttonsLeft = qMin(buttonsLeft, b->geometry().left());
-    keepTextLeftOf(Text3, buttonsLeft);
+    arrangeOverlaps();
 }
 
 const PictureSet *Form2::pictureSet(int n) const

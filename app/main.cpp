@@ -1,10 +1,5 @@
 // Kotopal: an assistant for writing the remarks of pupils' report cards.
-#include "classsheet/FrmHiper.h"
-#include "editor/EditorEntry.h"
-#include "examples/Form1.h"
-#include "examples/Form2.h"
-#include "help/UsageWindow.h"
-#include "help/frmAbout.h"
+#include "app/ProgramWindows.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -18,8 +13,6 @@
 #include "shell/Assets.h"
 #include "shell/Formdai.h"
 #include "shell/Workbench.h"
-#include "stock/StockExportDialog.h"
-#include "stock/StockTools.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -49,34 +42,7 @@ int main(int argc, char *argv[])
     Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs,
                       resolveAppFolder(QApplication::applicationDirPath())};
 
-    Workbench::Factories factories;
-    // The stock commands are given their work before each example screen loads.
-    factories.form1 = [](Workbench &b) -> ExampleScreen * {
-        auto *f = new Form1(b);
-        attachStockTools(*f);
-        return f;
-    };
-    factories.form2 = [](Workbench &b) -> ExampleScreen * {
-        auto *f = new Form2(b);
-        attachStockTools(*f);
-        return f;
-    };
-    factories.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-    factories.usageWindow = createUsageWindow;
-    factories.about = createAboutBox;
-    factories.openClassRemarkPicker = [](Workbench &b) {
-        showClassRemarkPicker(
-            b.services(), &b.frmHiper(),
-            [&b](const QString &path) { b.state().viewerFilePath = path; },
-            [&b](QWidget *w) { b.registerWindow(w); });
-    };
-    factories.openSavedRemarkPicker = [](Workbench &b) {
-        QWidget *parent = b.form1().isVisible() ? static_cast<QWidget *>(&b.form1())
-                                                : static_cast<QWidget *>(&b.form2());
-        showSavedRemarkPicker(b.services(), parent, [&b](QWidget *w) { b.registerWindow(w); });
-    };
-
-    Workbench bench(services, std::move(factories));
+    Workbench bench(services, programFactories());
     QObject::connect(&bench, &Workbench::finished, &app, &QCoreApplication::quit);
 
     SingleInstance instance;

@@ -1,6 +1,7 @@
 // The typical remark from start to finish: start, pick 国語 and 読む on screen ①, drag two
 // sentences, switch to ③, copy to pupils 3 and 17, save the class, load it again on a later
 // day and open the whole-class text in the editor.
+#include "app/ProgramWindows.h"
 #include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/Rfiles.h"
@@ -26,30 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace kotopal;
 
 namespace {
-
-// The windows as the program puts them together.
-Workbench::Factories programFactories()
-{
-    Workbench::Factories f;
-    f.form1 = [](Workbench &b) -> ExampleScreen * {
-        auto *s = new Form1(b);
-        attachStockTools(*s);
-        return s;
-    };
-    f.form2 = [](Workbench &b) -> ExampleScreen * {
-        auto *s = new Form2(b);
-        attachStockTools(*s);
-        return s;
-    };
-    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-    f.usageWindow = createUsageWindow;
-    f.openClassRemarkPicker = [](Workbench &b) {
-        showClassRemarkPicker(
-            b.services(), &b.frmHiper(), [&b](const QString &p) { b.state().viewerFilePath = p; },
-            [&b](QWidget *w) { b.registerWindow(w); });
-    };
-    return f;
-}
 
 QPoint charPoint(TextBox *box, int pos)
 {

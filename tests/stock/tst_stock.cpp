@@ -1,6 +1,7 @@
 // The composition tools on the real screens ① and ② and the class screen: the copy and
 // the remark stock, deleting and re-selecting fragments, the hidden edit keys, the export
 // dialogs and screen ①'s hint rotation.
+#include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
@@ -30,27 +31,10 @@ using kotopal::test::sjis;
 
 namespace {
 
-Workbench::Factories realScreens()
-{
-    Workbench::Factories f;
-    f.form1 = [](Workbench &b) -> ExampleScreen * {
-        auto *s = new Form1(b);
-        attachStockTools(*s);
-        return s;
-    };
-    f.form2 = [](Workbench &b) -> ExampleScreen * {
-        auto *s = new Form2(b);
-        attachStockTools(*s);
-        return s;
-    };
-    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-    return f;
-}
-
 // The program after the start window's OK, on a temporary application folder.
 struct Program {
     test::TestEnv env;
-    Workbench bench{env.services, realScreens()};
+    Workbench bench{env.services, programFactories()};
 
     Program()
     {

@@ -628,8 +628,12 @@ int recognise(QByteArrayView firstBytes, bool atStart)
     const QList<int> candidates = valid.isEmpty()
         ? QList<int>{CodePage::ShiftJis, CodePage::Euc, CodePage::Utf8}
         : valid;
-    // Both Shift-JIS and EUC-JP read the sample (EUC-JP text nearly always reads as
-    // Shift-JIS half-width katakana and kanji): take the one whose text is Japanese.
+    // ICU's detector, asked only about the candidates that read the sample.
+    if (const int icu = icuDetectorChoice(s, n, candidates))
+        return icu;
+    // It has no opinion on short samples (or calls them Latin or Cyrillic). Where both
+    // Shift-JIS and EUC-JP read the sample (EUC-JP text nearly always reads as Shift-JIS
+    // half-width katakana and kanji), take the one whose text looks Japanese.
     if (candidates.contains(CodePage::ShiftJis) && candidates.contains(CodePage::Euc)) {
         const QByteArrayView sample(s, n);
         const int sjisScore = japaneseScore(decodeAll(CodePage::ShiftJis, sample).text);
@@ -637,8 +641,6 @@ int recognise(QByteArrayView firstBytes, bool atStart)
         if (sjisScore != eucScore)
             return eucScore > sjisScore ? CodePage::Euc : CodePage::ShiftJis;
     }
-    if (const int icu = icuDetectorChoice(s, n, candidates))
-        return icu;
     return CodePage::ShiftJis;
 }
 

@@ -205,7 +205,8 @@ QString substituteFor(char32_t cp)
                 sub = back;
         }
     }
-    cache.insert(cp, sub);
+    if (cache.size() < 4096) // text from anywhere can hold many; the look-alikes are few
+        cache.insert(cp, sub);
     return sub;
 }
 
@@ -232,6 +233,8 @@ void noteUnmappable(Unmappable *u, char32_t cp)
 // fallbacks for private-use characters (U+F86F is written as №).
 bool isPrivateUseFallbackOf932(char32_t cp)
 {
+    if (cp < 0xE000 || cp > 0xF8FF)
+        return false;
     static const QSet<char32_t> fallbacks = [] {
         QSet<char32_t> set;
         for (char32_t c = 0xE000; c <= 0xF8FF; ++c) {
@@ -242,7 +245,7 @@ bool isPrivateUseFallbackOf932(char32_t cp)
         }
         return set;
     }();
-    return cp >= 0xE000 && cp <= 0xF8FF && fallbacks.contains(cp);
+    return fallbacks.contains(cp);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -299,9 +302,21 @@ void fromUCallback(const void *context, UConverterFromUnicodeArgs *args, const U
 // Where the complete characters of a byte block end. The bytes after that point belong to
 // a character that the block cuts and wait for the next block.
 
+// A byte below 0x40 is never the second byte of a Shift-JIS character (nor below 0x80 of an
+// EUC-JP one), so a character starts right after it: the walks start at the last such byte
+// instead of at the start of the block.
+qsizetype syncPoint(const uchar *s, qsizetype n, uchar below)
+{
+    for (qsizetype j = n - 1; j >= 0; --j) {
+        if (s[j] < below)
+            return j + 1;
+    }
+    return 0;
+}
+
 qsizetype sjisCompletePrefix(const uchar *s, qsizetype n)
 {
-    qsizetype i = 0;
+    qsizetype i = syncPoint(s, n, 0x40);
     while (i < n) {
         const uchar b = s[i];
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -318,7 +333,7 @@ qsizetype sjisCompletePrefix(const uchar *s, qsizetype n)
 
 qsizetype eucCompletePrefix(const uchar *s, qsizetype n)
 {
-    qsizetype i = 0;
+    qsizetype i = syncPoint(s, n, 0x80);
     while (i < n) {
         const uchar b = s[i];
         qsizetype len = 1;
@@ -693,12 +708,6 @@ bool ensureFromU(ConverterModePrivate &m, const char *name)
 void decodeBytes(ConverterModePrivate &m, const char *src, qsizetype n, bool flush, QString &out)
 {
     out.clear();
-    if (m.effective == CodePage::ShiftJis) {
-        Cp932Decoded d = decodeCp932(QByteArrayView(src, n));
-        m.invalid += d.invalidSequences;
-        out = std::move(d.text);
-        return;
-    }
     if (!ensureToU(m)) {
         out = QString(n, QChar(0xFFFD));
         m.invalid += n;
@@ -727,6 +736,8 @@ void decodeBytes(ConverterModePrivate &m, const char *src, qsizetype n, bool flu
     }
     out.resize(produced);
     m.invalid += ctx.invalid;
+    if (m.effective == CodePage::ShiftJis)
+        fixWindows31jDecoded(reinterpret_cast<char16_t *>(out.data()), out.size());
     if (m.effective == CodePage::Euc) {
         // ICU's JIS X 0212 reads eucJP-ms's ￤ (0x8FA2C3, the only code it reads as U+00A6)
         // as the Latin broken bar; code page 932 and eucJP-ms know it as U+FFE4.
@@ -880,6 +891,46 @@ char32_t codePointAt(QStringView text, qsizetype i, qsizetype *len)
 bool isDroppedOrUnpaired(char32_t cp)
 {
     return isSilentlyDroppedByIcu(cp) || (cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+// Code page 932 over windows-31j, with Windows' meaning of the control bytes. What ICU would
+// drop silently or write as another character is listed and written as "?"; what it refuses
+// is listed and written as encodeCp932 writes it (a look-alike or "?").
+void encodeSjis(ConverterModePrivate &m, QStringView text, Unmappable *unmappable,
+                QByteArray &out)
+{
+    QString copy;
+    bool copying = false;
+    auto startCopy = [&](qsizetype upto) {
+        if (!copying) {
+            copy.reserve(text.size());
+            copy.append(text.first(upto));
+            copying = true;
+        }
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0xA0 && unit != 0x1A && unit != 0x1C && unit != 0x7F) {
+            if (copying)
+                copy.append(QChar(unit));
+            ++i;
+            continue;
+        }
+        qsizetype len = 1;
+        const char32_t cp = codePointAt(text, i, &len);
+        if (cp == 0x1A || cp == 0x1C || cp == 0x7F) {
+            startCopy(i);
+            copy.append(QChar(windows31jEncodeUnit(char16_t(cp))));
+        } else if (isDroppedOrUnpaired(cp) || isPrivateUseFallbackOf932(cp)) {
+            startCopy(i);
+            noteUnmappable(unmappable, cp);
+            copy.append(u'?');
+        } else if (copying) {
+            copy.append(text.mid(i, len));
+        }
+        i += len;
+    }
+    icuEncode(m.fromU.get(), copying ? QStringView(copy) : text, true, false, unmappable, out);
 }
 
 void encodeEuc(ConverterModePrivate &m, QStringView text, Unmappable *unmappable,
@@ -1039,24 +1090,11 @@ ConvertResult convertFromUnicode(ConverterMode &mode, int codePage, const char16
     QByteArray out;
     Unmappable found;
     switch (target) {
-    case CodePage::ShiftJis: {
-        QString copy;
-        QStringView source = text;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (isPrivateUseFallbackOf932(text[i].unicode())) {
-                if (copy.isEmpty())
-                    copy = text.toString();
-                found.add(text[i].unicode());
-                copy[i] = u'?';
-                source = copy;
-            }
-        }
-        Cp932Encoded e = encodeCp932(source);
-        out = std::move(e.bytes);
-        for (char32_t cp : std::as_const(e.unmappable))
-            found.add(cp);
+    case CodePage::ShiftJis:
+        if (!ensureFromU(*m, kCp932IcuName))
+            return ConvertResult::Unsupported;
+        encodeSjis(*m, text, &found, out);
         break;
-    }
     case CodePage::Euc:
         if (!ensureFromU(*m, kEucIcuName))
             return ConvertResult::Unsupported;

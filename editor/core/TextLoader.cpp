@@ -16,11 +16,19 @@ namespace {
 // exceed it by a few units, and the call is then repeated with the size it asks for.
 constexpr qsizetype kDecodeCapacity = 32768;
 
-// Where the last character of Shift-JIS bytes starts.
+// Where the last character of Shift-JIS bytes starts. A byte below 0x40 is never a second
+// byte, so the walk starts after the last one.
 qsizetype sjisLastCharacterStart(QByteArrayView bytes)
 {
     qsizetype start = -1;
-    for (qsizetype i = 0; i < bytes.size();) {
+    qsizetype from = 0;
+    for (qsizetype j = bytes.size() - 1; j >= 0; --j) {
+        if (uchar(bytes[j]) < 0x40) {
+            from = j;
+            break;
+        }
+    }
+    for (qsizetype i = from; i < bytes.size();) {
         const uchar b = uchar(bytes[i]);
         start = i;
         i += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;

@@ -4,6 +4,7 @@
 #include "editor/core/Converter.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void roundTrip();
     void everyCharacterComesBackOrIsReported_data();
     void everyCharacterComesBackOrIsReported();
+    void shiftJisAsThePlatformWritesIt();
     void eucJpMsAgreesWithSystemIconv();
     void unmappableReport_data();
     void unmappableReport();
@@ -256,6 +258,42 @@ void TestEditorCore::everyCharacterComesBackOrIsReported()
         }
     }
     QVERIFY2(held >= minimumHeld, qPrintable(QString::number(held)));
+}
+
+// The editor's Shift-JIS is the program's own code page 932 (platform/core/Cp932): the same
+// bytes for every character, and the same text for every byte pair.
+void TestEditorCore::shiftJisAsThePlatformWritesIt()
+{
+    QString text;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xF86F) // F86F: see unmappableReport
+            continue;
+        text += QChar(char16_t(c));
+    }
+    const Cp932Encoded platform = encodeCp932(text);
+    const EncodedText ours = encodeAll(932, text);
+    QCOMPARE(ours.bytes.size(), platform.bytes.size());
+    QVERIFY(ours.bytes == platform.bytes);
+    QCOMPARE(QSet<char32_t>(ours.unmappable.cbegin(), ours.unmappable.cend()),
+             QSet<char32_t>(platform.unmappable.cbegin(), platform.unmappable.cend()));
+
+    QByteArray pairs;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            pairs.append(char(lead));
+            pairs.append(char(trail));
+        }
+    }
+    for (int b = 0; b < 0x100; ++b) {
+        if (!((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)))
+            pairs.append(char(b));
+    }
+    const Cp932Decoded platformText = decodeCp932(pairs);
+    const DecodedText ourText = decodeAll(932, pairs);
+    QVERIFY(ourText.text == platformText.text);
+    QCOMPARE(ourText.invalidSequences, platformText.invalidSequences);
 }
 
 // The eucJP-ms files of Japanese Linux tools: every code page 932 character is written at the

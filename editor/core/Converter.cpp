@@ -1,7 +1,8 @@
 // The editor's encoding converter over ICU.
 //
 // What each code page goes through, and why:
-// - 932: ICU's windows-31j through platform/core/Cp932 (which undoes ICU's control-byte swap).
+// - 932: ICU's windows-31j, with platform/core/Cp932's undoing of ICU's control-byte swap.
+//   ICU drops some characters silently and writes U+F86F as №; those are reported.
 // - 51932: ICU's euc-jp-2007. It reads Windows' EUC-JP (NEC row 13, the NEC-selected IBM rows
 //   F9A1-FCFE) and JIS X 0212, but rejects the 0x8FF3F3-0x8FF4FE codes in which eucJP-ms
 //   files (written by Japanese Linux tools) keep the IBM extension characters that JIS X 0212
@@ -11,7 +12,8 @@
 // - 50220: ICU's ISO-2022-JP decoder (the JIS7 variant, which also knows ESC ( I, SO/SI and
 //   JIS X 0212) for reading; our own writer over euc-jp-2007 for writing, because ICU's
 //   refuses half-width katakana and the NEC-selected IBM rows that Windows writes.
-// - 1200, 1201, 65001, 65000: ICU's UTF-16LE, UTF-16BE, UTF-8, UTF-7.
+// - 1200, 1201, 65001, 65000: ICU's UTF-16LE, UTF-16BE, UTF-8, UTF-7. ICU keeps a byte
+//   order mark as U+FEFF when reading; removing it is the loader's business.
 // - 50932: one of the above, recognised in the first bytes of the stream.
 #include "editor/core/Converter.h"
 
@@ -789,6 +791,9 @@ ConvertResult convertToUnicode(ConverterMode &mode, int codePage, const char *sr
         }
         m->effective = recognise(QByteArrayView(src, n), !m->passedThrough);
     }
+
+    if (!ensureToU(*m))
+        return ConvertResult::Unsupported;
 
     // A snapshot to go back to when the destination proves too small.
     std::unique_ptr<ConverterModePrivate> saved;

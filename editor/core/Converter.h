@@ -12,7 +12,10 @@
 //   needed, srcCount is left as it was and the mode is unchanged: repeating the call with a
 //   buffer of that size gives the result the first call would have given.
 // - Invalid bytes become U+FFFD and are counted in the mode; characters a code page cannot
-//   hold are written as a substitute and listed in `unmappable`.
+//   hold are written as a substitute (the code page 932 look-alike, such as ～ for 〜, or
+//   "?") and listed in `unmappable`.
+// - InvalidInput: negative counts or a null buffer with a positive count. Unsupported: a
+//   code page outside the editor's table (or its ICU converter missing).
 #pragma once
 
 #include <QByteArray>

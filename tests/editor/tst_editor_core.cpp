@@ -481,17 +481,15 @@ void TestEditorCore::recognition()
     QCOMPARE(d.text, text);
     QCOMPARE(d.invalidSequences, 0);
 
-    // The loader decides on the first block and keeps to it.
+    // The loader in two blocks: a short first block waits for the rest, a long one decides.
     TextLoader loader(50932);
     QString loaded = loader.feed(QByteArrayView(bytes).first(bytes.size() / 2), false);
     loaded += loader.feed(QByteArrayView(bytes).sliced(bytes.size() / 2), true);
-    if (bytes.size() >= 8) // too few bytes in the first half to tell otherwise
-        QCOMPARE(loader.recognisedCodePage(), expected);
+    QCOMPARE(loader.recognisedCodePage(), expected);
     QString withoutBom = text;
     if (withoutBom.startsWith(QChar(0xFEFF)))
         withoutBom.remove(0, 1);
-    if (bytes.size() >= 8)
-        QCOMPARE(loaded, withoutBom);
+    QCOMPARE(loaded, withoutBom);
 }
 
 // 50932 decides on bytes that tell the encodings apart: an ASCII start or a first block of a

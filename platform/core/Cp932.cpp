@@ -5,6 +5,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <QHash>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -147,13 +148,6 @@ Cp932Encoded encodeCp932(QStringView text)
     if (text.isEmpty())
         return out;
     QSet<char32_t> seen;
-    // ICU drops some characters without calling back: find them first.
-    for (char32_t cp : text.toUcs4()) {
-        if (isSilentlyDroppedByIcu(cp) && !seen.contains(cp)) {
-            seen.insert(cp);
-            out.unmappable.append(cp);
-        }
-    }
     QString source;
     source.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -189,7 +183,49 @@ Cp932Encoded encodeCp932(QStringView text)
     ucnv_fromUnicode(conv.get(), &target, targetStart + out.bytes.size(), &src,
                      src + source.size(), nullptr, true, &status);
     out.bytes.resize(target - targetStart);
+    // What the file cannot hold, in the order the text has it. A character counts as held
+    // only when its bytes read back as the same character: this also catches what ICU
+    // writes silently as something else (its private-use fallbacks, the look-alikes above).
+    out.unmappable.clear();
+    seen.clear();
+    for (char32_t cp : text.toUcs4()) {
+        if (cp < 0x80 || seen.contains(cp))
+            continue;
+        seen.insert(cp);
+        if (!cp932Holds(cp))
+            out.unmappable.append(cp);
+    }
     return out;
+}
+
+bool cp932Holds(char32_t cp)
+{
+    if (cp < 0x80)
+        return true;
+    if (isSilentlyDroppedByIcu(cp))
+        return false;
+    thread_local QHash<char32_t, bool> known;
+    const auto it = known.constFind(cp);
+    if (it != known.constEnd())
+        return *it;
+    ConverterPtr conv = openCp932();
+    bool holds = false;
+    if (conv) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                              &status);
+        const QString one = QString::fromUcs4(&cp, 1);
+        char bytes[8];
+        char *target = bytes;
+        const auto *src = reinterpret_cast<const UChar *>(one.constData());
+        status = U_ZERO_ERROR;
+        ucnv_fromUnicode(conv.get(), &target, bytes + sizeof bytes, &src, src + one.size(),
+                         nullptr, true, &status);
+        if (U_SUCCESS(status) && target > bytes)
+            holds = decodeCp932(QByteArrayView(bytes, target - bytes)).text == one;
+    }
+    known.insert(cp, holds);
+    return holds;
 }
 
 QList<char32_t> cp932Unmappable(QStringView text)

@@ -42,6 +42,9 @@ struct Cp932Encoded {
 // 0x817C and so on) and as "?" otherwise; either way it is listed in `unmappable`.
 Cp932Encoded encodeCp932(QStringView text);
 
+// Whether code page 932 stores `cp` so that it reads back as the same character.
+bool cp932Holds(char32_t cp);
+
 // Only the check: the distinct characters of `text` that code page 932 cannot hold.
 QList<char32_t> cp932Unmappable(QStringView text);
 

@@ -90,6 +90,12 @@ void TestPlatformCore::encodeReportsWhatCp932CannotHold_data()
     QTest::newRow("characters ICU drops silently") << u"a\u200Bb\uFEFFc\u00ADd\uFE0Fe"_s
                                                    << QByteArray("a?b?c?d?e")
                                                    << QList<char32_t>{0x200B, 0xFEFF, 0x00AD, 0xFE0F};
+    QTest::newRow("listed in the order the text has them") << u"\uFE0Fx😀\u200B"_s << QByteArray("?x??")
+                                                           << QList<char32_t>{0xFE0F, 0x1F600, 0x200B};
+    QTest::newRow("private-use fallback is no silent change") << u"\uF86F"_s << QByteArray("\x87\x82")
+                                                              << QList<char32_t>{0xF86F};
+    QTest::newRow("user-defined area round-trips") << u"\uE000"_s << QByteArray("\xf0\x40")
+                                                   << QList<char32_t>{};
     QTest::newRow("wave dash and minus get Windows' look-alikes") << u"\u301C\u2212"_s
                                                                   << QByteArray("\x81\x60\x81\x7c")
                                                                   << QList<char32_t>{0x301C, 0x2212};

@@ -235,19 +235,7 @@ void noteUnmappable(Unmappable *u, char32_t cp)
 // fallbacks for private-use characters (U+F86F is written as №).
 bool isPrivateUseFallbackOf932(char32_t cp)
 {
-    if (cp < 0xE000 || cp > 0xF8FF)
-        return false;
-    static const QSet<char32_t> fallbacks = [] {
-        QSet<char32_t> set;
-        for (char32_t c = 0xE000; c <= 0xF8FF; ++c) {
-            const QString s = QString(QChar(char16_t(c)));
-            const Cp932Encoded e = encodeCp932(s);
-            if (e.unmappable.isEmpty() && decodeCp932(e.bytes).text != s)
-                set.insert(c);
-        }
-        return set;
-    }();
-    return fallbacks.contains(cp);
+    return cp >= 0xE000 && cp <= 0xF8FF && !cp932Holds(cp);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -54,7 +54,66 @@ QString firstLineEnd(const QString &text)
 // Decoded text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertBatch = 262144;
 // The unmappable-character check looks at this many characters between event passes.
-constexpr qsizetype kScanSlice = 1 << 20;
+constexpr qsizetype kScanSlice = 262144;
+
+// Lines longer than this are read in slices of this many characters, so that even a text
+// without line breaks is never copied whole.
+constexpr int kLongLineSlice = 65536;
+
+// The document's text as its file holds it, lines joined with the file's line end, handed
+// out a few lines at a time. Line by line rather than toPlainText(), which would turn
+// no-break spaces into spaces and so change what the file held. The document must not
+// change while it is read.
+class DocumentText {
+public:
+    DocumentText(const QTextDocument *doc, QString lineEnd)
+        : doc_(doc), block_(doc->begin()), lineEnd_(std::move(lineEnd))
+    {
+    }
+
+    // Characters in all: each block counts its text and one separator.
+    qsizetype length() const
+    {
+        const qsizetype blocks = doc_->blockCount();
+        return qsizetype(doc_->characterCount()) - blocks + (blocks - 1) * lineEnd_.size();
+    }
+
+    // Appends at least `atLeast` characters to `into`, or what is left; false at the end.
+    // A slice of a long line never ends between the halves of a surrogate pair.
+    bool read(QString &into, qsizetype atLeast)
+    {
+        const qsizetype start = into.size();
+        while (block_.isValid() && into.size() - start < atLeast) {
+            const int length = block_.length() - 1;
+            if (inBlock_ == 0 && length <= kLongLineSlice) {
+                into += block_.text();
+            } else {
+                const int from = block_.position() + inBlock_;
+                int n = qMin(kLongLineSlice, length - inBlock_);
+                if (inBlock_ + n < length && doc_->characterAt(from + n - 1).isHighSurrogate())
+                    ++n;
+                QTextCursor c(block_);
+                c.setPosition(from);
+                c.setPosition(from + n, QTextCursor::KeepAnchor);
+                into += c.selectedText();
+                inBlock_ += n;
+                if (inBlock_ < length)
+                    continue;
+            }
+            inBlock_ = 0;
+            block_ = block_.next();
+            if (block_.isValid())
+                into += lineEnd_;
+        }
+        return into.size() > start;
+    }
+
+private:
+    const QTextDocument *doc_;
+    QTextBlock block_;
+    int inBlock_ = 0; // how much of a long line was read
+    QString lineEnd_;
+};
 
 qint64 monotonicNs()
 {
@@ -536,28 +595,6 @@ QString WndMain::showFileDialog(bool forSaving)
     return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
 }
 
-QString WndMain::fileText(bool passingEvents)
-{
-    // Line by line rather than toPlainText(), which would turn no-break spaces into
-    // spaces and so change what the file held.
-    const QTextDocument *doc = rtfEdit->document();
-    const qsizetype size = doc->characterCount() + qsizetype(doc->blockCount()) * (lineEnd_.size() - 1);
-    QString out;
-    out.reserve(size);
-    int n = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin())
-            out += lineEnd_;
-        out += b.text();
-        if (passingEvents && ++n % 4096 == 0) {
-            passEvents();
-            if (cancelRequested_)
-                break;
-        }
-    }
-    return out;
-}
-
 QString WndMain::codePageName(int codePage) const
 {
     const int i = IndexOfCodePage(codePage);
@@ -640,21 +677,17 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     return true;
 }
 
-QList<char32_t> WndMain::unmappableInText(const QString &text)
+QList<char32_t> WndMain::unmappableInDocument()
 {
     // In slices with event passes between them, so that a long text keeps the window
-    // answering; a slice never ends between the two halves of a surrogate pair.
+    // answering.
     QList<char32_t> found;
-    qsizetype at = 0;
-    while (at < text.size() && !cancelRequested_) {
-        qsizetype end = qMin(at + kScanSlice, text.size());
-        if (end < text.size() && QChar::isHighSurrogate(text[end - 1].unicode()))
-            ++end;
-        for (char32_t c : TextSaver::unmappableCharacters(currentCodePage_, QStringView(text).sliced(at, end - at))) {
-            if (!found.contains(c))
-                found.append(c);
-        }
-        at = end;
+    DocumentText source(rtfEdit->document(), lineEnd_);
+    QString slice;
+    slice.reserve(kScanSlice + kLongLineSlice);
+    while (!cancelRequested_ && source.read(slice, kScanSlice)) {
+        TextSaver::collectUnmappable(currentCodePage_, slice, found);
+        slice.resize(0);
         passEvents();
     }
     return found;
@@ -679,10 +712,9 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         SetProgress(u"書き込み中"_s, true);
         startEventClock();
     }
-    QString content = fileText(!empty);
-    QList<char32_t> unmappable;
-    if (!cancelRequested_)
-        unmappable = unmappableInText(content);
+    // What the code page cannot hold is asked about before a byte is written; the document
+    // is read twice for it rather than copied, the copy being as large as the document.
+    const QList<char32_t> unmappable = unmappableInDocument();
     if (cancelRequested_) {
         SetProgress(QString(), false);
         finishProgress();
@@ -705,7 +737,9 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         startEventClock();
     }
 
-    TextSaver saver(currentCodePage_, std::move(content));
+    DocumentText source(rtfEdit->document(), lineEnd_);
+    TextSaver saver(currentCodePage_, source.length(),
+                    [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
     bool failed = !saver.open(file);
     bool cancelled = false;
     while (!failed && !saver.atEnd()) {

@@ -130,9 +130,9 @@ private:
     // finishDocument() makes it an unchanged document with the caret at the start.
     QTextDocument *startDocument();
     void finishDocument();
-    QList<char32_t> unmappableInText(const QString &text);
-    // The text as the file holds it, lines joined with the file's line end.
-    QString fileText(bool passingEvents = false);
+    // What the current code page cannot hold of the text, checked with event passes; it
+    // stops early on a cancel.
+    QList<char32_t> unmappableInDocument();
     QString codePageName(int codePage) const;
     // What a close asked for during a load or save: done once the operation has ended.
     void finishProgress();

@@ -17,11 +17,26 @@ constexpr qsizetype kEncodeCapacity = 65536;
 
 } // namespace
 
-TextSaver::TextSaver(int codePage, QString text) : codePage_(codePage), text_(std::move(text))
+TextSaver::TextSaver(int codePage, QString text) : codePage_(codePage), buffer_(std::move(text))
 {
-    if (!text_.isEmpty() && needsByteOrderMark(codePage_))
-        text_.prepend(QChar(0xFEFF));
-    chunkCount_ = int((text_.size() + kChunkSize - 1) / kChunkSize);
+    if (!buffer_.isEmpty() && needsByteOrderMark(codePage_))
+        buffer_.prepend(QChar(0xFEFF));
+    chunkCount_ = int((buffer_.size() + kChunkSize - 1) / kChunkSize);
+}
+
+TextSaver::TextSaver(int codePage, qsizetype length, Source source)
+    : codePage_(codePage), source_(std::move(source))
+{
+    const bool mark = needsByteOrderMark(codePage_);
+    if (length > 0)
+        chunkCount_ = int((length + (mark ? 1 : 0) + kChunkSize - 1) / kChunkSize);
+    buffer_.reserve(3 * kChunkSize);
+    if (mark)
+        buffer_.append(QChar(0xFEFF));
+    fill();
+    // The mark belongs in front of a text, and an empty text is an empty file.
+    if (mark && !source_ && buffer_.size() == 1)
+        buffer_.clear();
 }
 
 TextSaver::~TextSaver() = default;
@@ -37,9 +52,8 @@ bool TextSaver::needsByteOrderMark(int codePage)
         || codePage == CodePage::Utf7 || codePage == CodePage::Utf8;
 }
 
-QList<char32_t> TextSaver::unmappableCharacters(int codePage, QStringView text)
+void TextSaver::collectUnmappable(int codePage, QStringView text, QList<char32_t> &found)
 {
-    QList<char32_t> found;
     ConverterMode mode;
     QByteArray sink(kEncodeCapacity, Qt::Uninitialized);
     const int cp = writingCodePage(codePage);
@@ -61,24 +75,43 @@ QList<char32_t> TextSaver::unmappableCharacters(int codePage, QStringView text)
             break;
         pos += srcCount;
     }
+}
+
+QList<char32_t> TextSaver::unmappableCharacters(int codePage, QStringView text)
+{
+    QList<char32_t> found;
+    collectUnmappable(codePage, text, found);
     return found;
 }
 
-QList<char32_t> TextSaver::unmappableCharacters() const
+void TextSaver::fill()
 {
-    return unmappableCharacters(codePage_, text_);
+    while (source_ && buffer_.size() - pos_ <= kChunkSize) {
+        if (pos_ > 0) {
+            buffer_.remove(0, pos_);
+            pos_ = 0;
+        }
+        if (!source_(buffer_))
+            source_ = nullptr;
+    }
 }
 
 QByteArray TextSaver::encodeNextChunk()
 {
     if (atEnd())
         return {};
-    const qsizetype start = qsizetype(chunksDone_) * kChunkSize;
-    const qsizetype len = qMin(kChunkSize, text_.size() - start);
-    QString chunk = pending_ + QStringView(text_).mid(start, len);
-    pending_.clear();
+    // fill() keeps more than a chunk waiting while the source lasts: a chunk that takes all
+    // that is left ends the text.
+    const qsizetype len = qMin(kChunkSize, buffer_.size() - pos_);
+    const bool last = !source_ && pos_ + len >= buffer_.size();
+    QStringView chunk = QStringView(buffer_).mid(pos_, len);
+    QString joined;
+    if (!pending_.isEmpty()) {
+        joined = pending_ + chunk;
+        chunk = joined;
+    }
     ++chunksDone_;
-    mode_.setEndOfInput(atEnd());
+    mode_.setEndOfInput(last);
 
     // TextToBytes: one call into a buffer of the design's size, repeated once when the
     // converter asks for more.
@@ -94,10 +127,15 @@ QByteArray TextSaver::encodeNextChunk()
         srcCount = chunk.size();
         r = convertFromUnicode(mode_, cp, src, srcCount, bytes.data(), dstCount, &unmappable_);
     }
-    if (r != ConvertResult::Ok)
+    pos_ += len;
+    if (r != ConvertResult::Ok) {
+        pending_.clear();
+        fill();
         return {};
+    }
     bytes.resize(dstCount);
-    pending_ = chunk.sliced(srcCount);
+    pending_ = chunk.sliced(srcCount).toString();
+    fill();
     return bytes;
 }
 

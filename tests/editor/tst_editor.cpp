@@ -247,6 +247,8 @@ private Q_SLOTS:
 
     void roundTrips_data();
     void roundTrips();
+    void longLinesSavedWhole_data();
+    void longLinesSavedWhole();
     void invalidBytesShowAsSubstitutes();
     void loadProgressAndCancel_data();
     void loadProgressAndCancel();
@@ -671,6 +673,36 @@ void TestEditor::roundTrips()
     QCOMPARE(e.read(u"out.txt"_s), bytes);
     QCOMPARE(e.w->windowTitle(), u"out.txt - VozaDodu"_s);
     QVERIFY(!e.w->isModified());
+}
+
+// The save reads the document in slices; a line far longer than a slice, with a surrogate
+// pair across the first slice's end and a no-break space, is written as it was read.
+void TestEditor::longLinesSavedWhole_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // "😀見" is three code units: the pair stands across every third position, the 65536th
+    // of the line among them.
+    const QString longLine = u"😀見"_s.repeated(80000) + u"\u00A0"_s;
+    const QString text = u"一行目\r\n"_s + longLine + u"\r\n"_s + longLine + u"\r\n最後"_s;
+    QTest::newRow("UTF-8") << 65001 << utf8Bom(text);
+    QTest::newRow("UTF-16LE") << 1200 << utf16le(text);
+    QTest::newRow("UTF-16BE, LF lines") << 1201 << utf16be(QString(text).replace(u"\r\n"_s, u"\n"_s));
+    QTest::newRow("UTF-8, one line only") << 65001 << utf8Bom(u"😀見"_s.repeated(160000) + u"\u00A0"_s);
+}
+
+void TestEditor::longLinesSavedWhole()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    Editor e;
+    e.w->SetCodePage(codePage);
+    QVERIFY(e.w->OpenTextFile(e.file(u"long.txt"_s, bytes), false));
+    QVERIFY(e.w->SaveTextFile(e.env.folder.file(u"out.txt"_s), false));
+    QVERIFY(e.env.dialogs.calls.isEmpty()); // no lone half of a pair taken for unmappable
+    QCOMPARE(e.read(u"out.txt"_s).size(), bytes.size());
+    QVERIFY(e.read(u"out.txt"_s) == bytes);
 }
 
 void TestEditor::invalidBytesShowAsSubstitutes()

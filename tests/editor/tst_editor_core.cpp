@@ -66,6 +66,33 @@ QByteArray saveAll(TextSaver &saver)
     return all;
 }
 
+QString lines(int count, const QString &line)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += line + QString::number(i) + u"\r\n"_s;
+    return out;
+}
+
+// A source that hands out `text` in pieces of the given sizes (the last size repeated),
+// counting how much it has handed out.
+struct PieceSource {
+    QString text;
+    QList<qsizetype> sizes;
+    qsizetype handedOut = 0;
+    int calls = 0;
+    bool operator()(QString &into)
+    {
+        if (handedOut >= text.size())
+            return false;
+        const qsizetype n = qMin(sizes.value(calls, sizes.last()), text.size() - handedOut);
+        into += QStringView(text).sliced(handedOut, n);
+        handedOut += n;
+        ++calls;
+        return true;
+    }
+};
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -116,6 +143,9 @@ private Q_SLOTS:
     void byteOrderMarkWrittenOnSave();
     void chunking_data();
     void chunking();
+    void textFromASource_data();
+    void textFromASource();
+    void sourceIsReadALittleAhead();
     void saveReplacesTheFileOnlyWhenComplete();
     void saveRefusesWhatItCannotWrite();
 };
@@ -998,9 +1028,88 @@ void TestEditorCore::chunking()
     // The chunks together are the bytes of the whole text encoded at once.
     const QString whole = TextSaver::needsByteOrderMark(codePage) ? QChar(0xFEFF) + text : text;
     QCOMPARE(all.toHex(), encodeAll(codePage, whole).bytes.toHex());
-    QVERIFY(saver.unmappableCharacters().isEmpty());
+    QVERIFY(saver.substitutedCharacters().isEmpty());
     TextLoader loader(codePage);
     QCOMPARE(feedInBlocks(codePage, all, TextLoader::kBlockSize), text);
+}
+
+// The text handed over in pieces gives the chunks and bytes of the same text given whole,
+// however the pieces cut it.
+void TestEditorCore::textFromASource_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("pieces");
+
+    const QString k = QString(8192, u'字');
+    const QString pairAtBoundary = QString(8190, u'a') + ucs({0x1F600}) + u"b"_s;
+    const QString pairAtPieceEnd = u"ab"_s + ucs({0x1F600}) + u"c\r\n"_s;
+    QTest::newRow("932 one character at a time") << 932 << QString(9000, u'新') << QList<qsizetype>{1};
+    QTest::newRow("932 exactly one chunk, one piece") << 932 << k << QList<qsizetype>{8192};
+    QTest::newRow("932 a piece longer than two chunks") << 932 << k.repeated(3) + u"x"_s << QList<qsizetype>{20000, 1};
+    QTest::newRow("65001 mark makes two chunks") << 65001 << k << QList<qsizetype>{4096};
+    QTest::newRow("65001 pair cut by the chunk boundary") << 65001 << pairAtBoundary << QList<qsizetype>{8191, 1, 5};
+    QTest::newRow("1201 pair cut by the chunk boundary") << 1201 << pairAtBoundary << QList<qsizetype>{3};
+    QTest::newRow("65001 pair cut by a piece") << 65001 << pairAtPieceEnd << QList<qsizetype>{3, 1};
+    QTest::newRow("1200 pair cut by a piece") << 1200 << pairAtPieceEnd << QList<qsizetype>{3};
+    QTest::newRow("50220 kanji across chunks ends in ASCII") << 50220 << k + u"漢字"_s << QList<qsizetype>{8193, 1};
+    QTest::newRow("50220 kana across pieces") << 50220 << QString(8190, u'a') + u"ｱｲｳｴ"_s << QList<qsizetype>{8191};
+    QTest::newRow("65000 shift state across pieces") << 65000 << k + u"字a字"_s << QList<qsizetype>{7, 8190};
+    QTest::newRow("50932 written as Shift-JIS") << 50932 << lines(2000, u"所見"_s) << QList<qsizetype>{100};
+    QTest::newRow("932 substitutes listed") << 932 << k + u"花丸😀です〜"_s << QList<qsizetype>{8192, 2};
+    QTest::newRow("65001 empty text") << 65001 << QString() << QList<qsizetype>{1};
+    QTest::newRow("1200 empty text") << 1200 << QString() << QList<qsizetype>{1};
+    QTest::newRow("932 empty text") << 932 << QString() << QList<qsizetype>{1};
+}
+
+void TestEditorCore::textFromASource()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, pieces);
+
+    TextSaver whole(codePage, text);
+    PieceSource source{text, pieces};
+    TextSaver streamed(codePage, text.size(), std::ref(source));
+    QCOMPARE(streamed.chunkCount(), whole.chunkCount());
+    QCOMPARE(streamed.atEnd(), text.isEmpty());
+    while (!whole.atEnd()) {
+        QVERIFY(!streamed.atEnd());
+        const QByteArray want = whole.encodeNextChunk();
+        QCOMPARE(streamed.encodeNextChunk().toHex(' '), want.toHex(' '));
+    }
+    QVERIFY(streamed.atEnd());
+    QCOMPARE(streamed.chunksDone(), whole.chunksDone());
+    QCOMPARE(source.handedOut, text.size());
+    QCOMPARE(streamed.substitutedCharacters(), TextSaver::unmappableCharacters(codePage, text));
+    QCOMPARE(streamed.substitutedCharacters(), whole.substitutedCharacters());
+}
+
+// The whole point of a source: only a little of a long text is held at any time.
+void TestEditorCore::sourceIsReadALittleAhead()
+{
+    PieceSource source{lines(20000, u"所見の例文"_s), {1000}};
+    TextSaver saver(65001, source.text.size(), std::ref(source));
+    const qsizetype bound = 2 * TextSaver::kChunkSize + 1000;
+    QVERIFY2(source.handedOut <= bound, QByteArray::number(source.handedOut).constData());
+    QByteArray all;
+    while (!saver.atEnd()) {
+        all += saver.encodeNextChunk();
+        const qsizetype encoded = qsizetype(saver.chunksDone()) * TextSaver::kChunkSize - 1; // the mark
+        QVERIFY2(source.handedOut - encoded <= bound, QByteArray::number(source.handedOut - encoded).constData());
+    }
+    QCOMPARE(all, hex("efbbbf") + source.text.toUtf8());
+
+    // Written through a file, the same bytes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"所見.txt"_s);
+    PieceSource again{source.text, {777}};
+    TextSaver toFile(65001, again.text.size(), std::ref(again));
+    QVERIFY(toFile.open(path));
+    while (!toFile.atEnd())
+        QVERIFY(toFile.writeNextChunk());
+    QVERIFY(toFile.commit());
+    QCOMPARE(readFile(path), all);
 }
 
 void TestEditorCore::saveReplacesTheFileOnlyWhenComplete()

@@ -220,7 +220,6 @@ int main(int argc, char **argv)
     const qint64 loadPassGapMs = editor->longestEventGapMs();
     const int loadTicks = passesSeen;
     const qint64 loadPeakKb = statusKb("VmHWM:");
-    const qsizetype loadedUnits = editor->text().size();
 
     longestTickGapMs = 0;
     passesSeen = 0;
@@ -234,6 +233,8 @@ int main(int argc, char **argv)
     const qint64 saveGapMs = qMax(longestTickGapMs, tick.elapsed() - lastTick);
     const qint64 savePassGapMs = editor->longestEventGapMs();
     const qint64 runPeakKb = statusKb("VmHWM:");
+    // Counted after the peaks are read: the count copies the whole text.
+    const qsizetype loadedUnits = editor->text().size();
 
     QFile a(source), b(target);
     const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();

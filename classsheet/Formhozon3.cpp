@@ -25,9 +25,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, const Q
 {
     auto *l = named(new QLabel(text, parent), name, text);
     l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    setTextColour(l, colour);
     return l;
 }
 } // namespace

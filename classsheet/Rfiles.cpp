@@ -34,11 +34,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label5 = named(new QLabel(u"(読み込むデータを選択して下さい）"_s, this), u"Label5"_s,
                    u"(読み込むデータを選択して下さい）"_s);
     Label5->move(twipsToPixels(1530), twipsToPixels(120));
-    {
-        QPalette p = Label5->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        Label5->setPalette(p);
-    }
+    setTextColour(Label5, QColor(0, 0, 255));
     File1 = named(new QListWidget(this), u"File1"_s, u"保存データの一覧"_s);
     File1->setGeometry(twipsRect(225, 360, 4965, 1890));
     File1->setFont(gothic(9));
@@ -57,11 +53,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label1->setGeometry(twipsRect(1290, 2415, 4065, 330));
     Label1->setFont(gothic(9, true));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QPalette p = Label1->palette();
-        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        Label1->setPalette(p);
-    }
+    setTextColour(Label1, QColor(255, 0, 0));
     for (QLabel *l : {Label4, Label5, Label2})
         l->adjustSize();
 

@@ -102,11 +102,7 @@ frmFO::frmFO(FrmHiper &sheet) : sheet_(sheet)
     Label5->setGeometry(twipsRect(6540, 1650, 1635, 2565));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QPalette p = Label5->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        Label5->setPalette(p);
-    }
+    setTextColour(Label5, QColor(0, 0, 128));
     Image1 = named(new QLabel(this), u"Image1"_s, u"名簿ファイル"_s);
     Image1->setGeometry(twipsRect(7050, 3630, 480, 480));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(Image1->size()));

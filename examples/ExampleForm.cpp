@@ -43,10 +43,7 @@ ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
 
 void ExampleForm::setTextColour(QWidget *w, const QColor &c)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
+    kotopal::setTextColour(w, c);
 }
 
 void ExampleForm::setBackgroundColour(QWidget *w, const QColor &c)

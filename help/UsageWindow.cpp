@@ -195,9 +195,7 @@ void UsageWindow::buildLabels()
             font.setPointSizeF(font.pointSizeF() - 0.25);
             l->setFont(font);
         }
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, s.colour);
-        l->setPalette(p);
+        setTextColour(l, s.colour);
         l->setAttribute(Qt::WA_TranslucentBackground);
         // Clicking a label must not count as a click on the background.
         l->installEventFilter(this);

@@ -28,9 +28,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect g
     l->setFont(font);
     l->setAlignment(align);
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    setTextColour(l, colour);
     return l;
 }
 } // namespace

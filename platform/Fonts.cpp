@@ -2,6 +2,7 @@
 #include "platform/Fonts.h"
 
 #include <QStringList>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,14 @@ QFont pGothic(double points, bool bold, bool italic)
 {
     return make({u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAexGothic"_s, u"IPAGothic"_s},
                 points, bold, italic);
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    widget->setPalette(p);
 }
 
 QFont designFont(const QString &face, double points, bool bold, bool italic)

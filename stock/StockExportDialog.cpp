@@ -26,13 +26,6 @@ namespace {
 constexpr int kWidthTwips = 5400;
 constexpr int kHeightTwips = 3060;
 
-void setTextColour(QWidget *w, QColor colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, colour);
-    w->setPalette(p);
-}
-
 } // namespace
 
 StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor pathColour)

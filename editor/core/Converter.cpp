@@ -101,9 +101,9 @@ const EucMsTables &eucMsTables()
         ConverterPtr euc = openIcu(kEucIcuName);
         if (!sjis || !euc)
             return t;
-        // Which characters have a JIS X 0212 code in ICU's table (rows 0x A2-0xED; ICU's
-        // own IBM area from 0x8FF3A1 on is not JIS X 0212).
-        QSet<char16_t> in0212;
+        // ICU's JIS X 0212 table, read once (rows 0xA2-0xED; ICU's own IBM area from
+        // 0x8FF3A1 on is not JIS X 0212).
+        QList<std::pair<quint32, char16_t>> jis0212;
         for (int b1 = 0xA1; b1 <= 0xF2; ++b1) {
             for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
                 const char bytes[3] = {char(0x8F), char(b1), char(b2)};
@@ -114,9 +114,12 @@ const EucMsTables &eucMsTables()
                                     nullptr, &status);
                 const int32_t n = ucnv_toUChars(euc.get(), out, 4, bytes, 3, &status);
                 if (U_SUCCESS(status) && n == 1)
-                    in0212.insert(out[0]);
+                    jis0212.append({0x8F0000 | quint32(b1 << 8) | quint32(b2), out[0]});
             }
         }
+        QSet<char16_t> in0212;
+        for (const auto &entry : jis0212)
+            in0212.insert(entry.second);
         in0212.insert(kFullwidthBrokenBar);
 
         quint32 next = 0xF3F3;
@@ -162,25 +165,14 @@ const EucMsTables &eucMsTables()
             }
         }
         // The IBM extension kanji that JIS X 0212 holds: written at their JIS X 0212 code.
-        for (int b1 = 0xA1; b1 <= 0xF2; ++b1) {
-            for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
-                const char bytes[3] = {char(0x8F), char(b1), char(b2)};
-                UChar out[4];
-                UErrorCode status = U_ZERO_ERROR;
-                ucnv_resetToUnicode(euc.get());
-                ucnv_setToUCallBack(euc.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                                    nullptr, &status);
-                if (ucnv_toUChars(euc.get(), out, 4, bytes, 3, &status) != 1
-                    || U_FAILURE(status))
-                    continue;
-                char back[4];
-                status = U_ZERO_ERROR;
-                ucnv_resetFromUnicode(sjis.get());
-                const int32_t nb = ucnv_fromUChars(sjis.get(), back, 4, out, 1, &status);
-                if (nb == 2 && uchar(back[0]) >= 0xFA && uchar(back[0]) <= 0xFC
-                    && !t.encode.contains(out[0]))
-                    t.encode.insert(out[0], 0x8F0000 | quint32(b1 << 8) | quint32(b2));
-            }
+        for (const auto &[code, c] : jis0212) {
+            const UChar ch[1] = {c};
+            char back[4];
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_resetFromUnicode(sjis.get());
+            const int32_t nb = ucnv_fromUChars(sjis.get(), back, 4, ch, 1, &status);
+            if (nb == 2 && uchar(back[0]) >= 0xFA && uchar(back[0]) <= 0xFC && !t.encode.contains(c))
+                t.encode.insert(c, code);
         }
         return t;
     }();

@@ -82,6 +82,16 @@ Picture ExampleForm::groupPicture(const QString &word, const QColor &face)
     return Picture{word, face, face.darker(300)};
 }
 
+void ExampleForm::fillPictureSets(const QList<QColor> &faces)
+{
+    const auto &groups = library().groups;
+    for (int g = 0; g < groups.size(); ++g) {
+        // The sets are the screen's own members; pictureSet() hands them out read-only.
+        if (auto *set = const_cast<PictureSet *>(pictureSet(groups[g].pictureSet)))
+            *set = makePictureSet(groups[g].items, faces[g]);
+    }
+}
+
 PictureSet ExampleForm::makePictureSet(const QStringList &words, const QColor &face)
 {
     // Item cards are a paler shade of their group's card.

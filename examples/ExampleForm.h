@@ -70,6 +70,8 @@ protected:
     void makeGroupButtons(const QList<QRect> &rects, const QList<QColor> &faces);
     void makeItemButtons(int left, int width, const QList<int> &tops, const QList<int> &heights);
     static PictureSet makePictureSet(const QStringList &words, const QColor &face);
+    // Fills each group's hidden picture set with its item pictures, in the group's colour.
+    void fillPictureSets(const QList<QColor> &faces);
     static Picture groupPicture(const QString &word, const QColor &face);
 
     // Steps of a group click shared by both screens.

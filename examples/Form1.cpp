@@ -63,13 +63,7 @@ Form1::Form1(Workbench &bench)
     makeItemButtons(1320, 1095, {240, 870, 1470, 2100, 2730, 3330, 3960, 4590, 5220, 5850},
                     {465, 465, 435, 465, 435, 465, 465, 435, 465, 405});
 
-    // The picture sets, filled from the subjects that use them.
-    const auto &groups = library().groups;
-    for (int g = 0; g < groups.size(); ++g) {
-        auto *set = const_cast<PictureSet *>(pictureSet(groups[g].pictureSet));
-        if (set)
-            *set = makePictureSet(groups[g].items, subjectColours()[g]);
-    }
+    fillPictureSets(subjectColours());
 
     Text1->setGeometry(twipsRect(2565, 315, 8850, 5550));
     setBackgroundColour(Text1, QColor(250, 250, 209));

@@ -58,12 +58,7 @@ Form2::Form2(Workbench &bench)
     makeGroupButtons(groupRects, bandColours());
     makeItemButtons(1305, 1095, {240, 870, 1500, 2100, 2730, 3315, 3960, 4575, 5220, 5850},
                     {435, 465, 435, 465, 465, 465, 465, 435, 450, 405});
-    const auto &groups = library().groups;
-    for (int g = 0; g < groups.size(); ++g) {
-        auto *set = const_cast<PictureSet *>(pictureSet(groups[g].pictureSet));
-        if (set)
-            *set = makePictureSet(groups[g].items, bandColours()[g]);
-    }
+    fillPictureSets(bandColours());
 
     Text1->setGeometry(twipsRect(2565, 315, 8850, 5505));
     setBackgroundColour(Text1, QColor(250, 250, 209));

@@ -159,7 +159,9 @@ bool TextSaver::open(const QString &path)
         return false;
     }
     file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly)) {
+    // Unbuffered: each chunk's write reaches the system, so a full disk fails that write
+    // instead of a final flush that QSaveFile::commit() would not report.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error_ = writeFailedMessage(path, file_->errorString());
         file_.reset();
         return false;
@@ -195,6 +197,11 @@ bool TextSaver::commit()
     const QFileInfo before(path_);
     const bool existed = before.exists();
     const QFileDevice::Permissions permissions = before.permissions();
+    if (!file_->flush() || file_->error() != QFileDevice::NoError) {
+        error_ = writeFailedMessage(path_, file_->errorString());
+        cancel();
+        return false;
+    }
     if (!file_->commit()) {
         error_ = writeFailedMessage(path_, file_->errorString());
         file_.reset();

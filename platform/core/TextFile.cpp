@@ -2,6 +2,7 @@
 #include "platform/core/TextFile.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,12 +93,15 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
         r.error = u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s;
         return r;
     }
+    // Unbuffered, so that every write reaches the system and its failure (a full disk) is
+    // seen here: QSaveFile::commit() does not report a failed flush of its own buffer and
+    // would rename a cut temporary file over the real one.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         r.error = f.errorString();
         return r;
     }
-    if (f.write(bytes) != bytes.size()) {
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
         r.error = f.errorString();
         f.cancelWriting();
         return r;
@@ -178,7 +182,7 @@ QString writeFailedMessage(const QString &path, const QString &reason)
 {
     QString msg = u"ファイル「"_s + path + u"」に書き込めませんでした。"_s;
     if (!reason.isEmpty())
-        msg += u"\n理由: "_s + reason;
+        msg += u"\n理由: "_s + japaneseFileReason(reason);
     msg += u"\n元のファイルは変更されていません。"_s;
     return msg;
 }
@@ -187,7 +191,7 @@ QString readFailedMessage(const QString &path, const QString &reason)
 {
     QString msg = u"ファイル「"_s + path + u"」を読み込めませんでした。"_s;
     if (!reason.isEmpty())
-        msg += u"\n理由: "_s + reason;
+        msg += u"\n理由: "_s + japaneseFileReason(reason);
     return msg;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
+#include "tests/support/core/FullDisk.h"
 #include "tests/support/core/MemorySettings.h"
 #include "tests/support/core/TempAppFolder.h"
 
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void lineEndConversion();
     void failedWritesLeaveTheOldFile();
     void appendIsAtomicAndCreates();
+    void fullDiskFailsEveryWriter_data();
+    void fullDiskFailsEveryWriter();
+    void commonReasonsInJapanese();
     void reminderFlag_data();
     void reminderFlag();
     void singleInstance();
@@ -220,6 +224,62 @@ void TestPlatformCore::appendIsAtomicAndCreates()
     QVERIFY(appendFileAtomically(f, "two\r\n").ok);
     QCOMPARE(folder.read(u"out.txt"_s), QByteArray("one\r\ntwo\r\n"));
     QVERIFY(!appendFileAtomically(folder.file(u"missing/out.txt"_s), "x").ok);
+}
+
+void TestPlatformCore::fullDiskFailsEveryWriter_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::newRow("replace") << 0;
+    QTest::newRow("append") << 1;
+    QTest::newRow("code page 932 text") << 2;
+}
+
+// On a full disk the write must fail and the old file stay whole: a buffered write that
+// only fails on the final flush must not be renamed over the old file.
+void TestPlatformCore::fullDiskFailsEveryWriter()
+{
+    QFETCH(int, writer);
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no temporary folder");
+    const QString path = disk.file(u"main.all"_s);
+    const QByteArray old = QByteArray(3000, 'a') + "\r\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    disk.fill();
+    const QString text = QString(2000, u'所');
+    WriteResult r;
+    switch (writer) {
+    case 0: r = writeFileAtomically(path, text.toUtf8()); break;
+    case 1: r = appendFileAtomically(path, text.toUtf8()); break;
+    default: r = writeCp932Text(path, text); break;
+    }
+    disk.release();
+    QVERIFY(!r.ok);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    const QString msg = writeFailedMessage(path, r.error);
+    QVERIFY(msg.contains(path));
+    if (disk.isRealFileSystem())
+        QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));
+    // No temporary file is left on the disk.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"main.all"_s});
+}
+
+void TestPlatformCore::commonReasonsInJapanese()
+{
+    test::TempAppFolder folder;
+    QFile missing(folder.file(u"no-such-folder/a.txt"_s));
+    QVERIFY(!missing.open(QIODevice::ReadOnly));
+    const QString msg = readFailedMessage(missing.fileName(), missing.errorString());
+    QVERIFY2(msg.contains(u"ファイルまたはフォルダーが見つかりません"_s), qPrintable(msg));
+    // A reason the program already says in Japanese, or one it does not know, stays as it is.
+    QVERIFY(writeFailedMessage(u"a"_s, u"ファイルは読み取り専用です。"_s).contains(u"ファイルは読み取り専用です。"_s));
+    QVERIFY(writeFailedMessage(u"a"_s, u"Something odd"_s).contains(u"Something odd"_s));
 }
 
 void TestPlatformCore::reminderFlag_data()

@@ -171,7 +171,12 @@ void ExampleForm::loadExample(int number)
     const QString path = exampleFilePath(services().appFolder, library_.letter, number);
     const ExampleText t = readExampleFile(path);
     if (!t.ok) {
-        services().dialogs.inform(this, exampletext::missingFileTitle(), QString(),
+        // The words go in the text too: window managers elide a small box's title.
+        const QString shown = QDir::toNativeSeparators(path);
+        const QString text = t.missing
+            ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
+            : readFailedMessage(shown, t.error);
+        services().dialogs.inform(this, exampletext::missingFileTitle(), text,
                                   MessageIcon::Exclamation);
         return;
     }

@@ -1,6 +1,7 @@
 // Lines of the example library in use on the sheet.
 #include "remarkcheck/core/SheetUsage.h"
 
+#include "examples/core/ExampleFiles.h"
 #include "remarkcheck/core/FoldedText.h"
 
 using namespace Qt::StringLiterals;
@@ -22,12 +23,6 @@ QString comparable(QStringView text)
 }
 
 } // namespace
-
-bool isHeadingLine(QStringView line)
-{
-    const QStringView t = line.trimmed();
-    return t.size() >= 2 && t.front() == u'【' && t.back() == u'】' && t.indexOf(u'】') == t.size() - 1;
-}
 
 QString usageText(int pupils)
 {

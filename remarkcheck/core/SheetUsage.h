@@ -30,9 +30,6 @@ private:
     QStringList folded_; // per row
 };
 
-// A line that is exactly 【…】 names a group of the library; it is never a remark.
-bool isHeadingLine(QStringView line);
-
 // "3人に使用中".
 QString usageText(int pupils);
 

@@ -7,6 +7,7 @@
 #include "remarkcheck/core/SheetUsage.h"
 #include "remarkcheck/core/TextMeasure.h"
 #include "remarkcheck/core/Wording.h"
+#include "examples/core/ExampleFiles.h"
 #include "platform/core/TextFile.h"
 #include "tests/remarkcheck/FixtureClass.h"
 #include "tests/support/core/MemorySettings.h"
@@ -539,8 +540,6 @@ void TestRemarkCheckCore::sheetUsage()
     QCOMPARE(usage.pupilsUsing(u"【低学年】"_s), 0);
     QCOMPARE(usage.pupilsUsing(u"です。"_s), 0);
     QCOMPARE(usage.lineCounts(QString(u"【低学年】\n"_s + line + u"\n誰も使っていない文です。"_s)), (QList<int>{0, 3, 0}));
-    QVERIFY(isHeadingLine(u"【低学年】"_s));
-    QVERIFY(!isHeadingLine(u"【低学年】の子どもたちと遊びました。"_s));
     QCOMPARE(usageText(3), u"3人に使用中"_s);
 }
 

@@ -1,6 +1,8 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/LibraryUpdate.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -113,7 +115,7 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
     return complete;
 }
 
-QString resolveAppFolder(const QString &programFolder)
+QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
     if (folderIsWritable(program)) {
@@ -124,6 +126,9 @@ QString resolveAppFolder(const QString &programFolder)
     carryOverEarlierUserFolder(earlierUserAppFolder(), user);
     QDir().mkpath(user);
     const QString delivered = deliveredDataFolder(program);
+    LibraryUpdateReport report = updateLibrary(delivered, user + u"/Data"_s);
+    if (update)
+        *update = std::move(report);
     seedFolder(delivered, user + u"/Data"_s);
     // The remark check's wording list lies beside Data/; the teacher may edit their copy.
     const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-translations-l10n
   qt6-l10n-tools libgl-dev
   libicu-dev
+  libxlsxwriter-dev libquazip1-qt6-dev python3-openpyxl
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth
   nkf

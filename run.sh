@@ -2,7 +2,7 @@
 # Builds Kotopal (installing what is missing) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup-deps.sh
+scripts/setup-deps.sh run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

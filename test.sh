@@ -3,7 +3,7 @@
 # are left in build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup-deps.sh
+scripts/setup-deps.sh test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -8,6 +8,8 @@
 #include "platform/Translations.h"
 #include "platform/core/AppFolder.h"
 #include "platform/core/Clock.h"
+#include "platform/core/InputMethodCheck.h"
+#include "platform/core/Product.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "shell/Assets.h"
@@ -15,17 +17,38 @@
 #include "shell/Workbench.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QIcon>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
 
+namespace {
+// Under uim, which Qt 6 cannot talk to, the teacher would type romaji without knowing why:
+// say it once, with how to switch.
+void noticeInputMethodOnce(Services &services)
+{
+    const QString section = QString::fromUtf16(kInputMethodNoticeSection);
+    const QString key = QString::fromUtf16(kInputMethodNoticeKey);
+    if (services.settings.value(u"Kotopal"_s, section, key).value_or(QString()) == u"1"_s)
+        return;
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforminputcontexts"_s;
+    if (!uimWithoutQtModule(qEnvironmentVariable("QT_IM_MODULE"), qEnvironmentVariable("XMODIFIERS"),
+                            QDir(plugins).entryList(QDir::Files)))
+        return;
+    services.dialogs.inform(nullptr, applicationTitle(), uimNotice(), MessageIcon::Information);
+    services.settings.setValue(u"Kotopal"_s, section, key, u"1"_s);
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Kotopal"_s);
     QApplication::setOrganizationName(u"Kotopal"_s);
+    QGuiApplication::setDesktopFileName(u"kotopal"_s);
     // The start window closes before the work screens open: the program ends only when an
     // exit command has closed every window.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -49,6 +72,7 @@ int main(int argc, char *argv[])
     Formdai start(services, instance, [&bench] { bench.startFromOk(); });
     if (!start.Form_Load())
         return 0;
+    noticeInputMethodOnce(services);
     // The start-up benchmark asks the program to end as soon as the start window is up and
     // the event loop has nothing left to do.
     if (qEnvironmentVariableIsSet("KOTOPAL_QUIT_WHEN_IDLE"))

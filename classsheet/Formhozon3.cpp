@@ -159,7 +159,7 @@ void Formhozon3::Command1_Click()
                         : u"クリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s;
     services.dialogs.inform(&sheet_, u"全データの保存・コピー完了"_s, done,
                             onClipboard ? MessageIcon::None : MessageIcon::Warning);
-    sheet_.setWindowTitle(setCaption(name));
+    sheet_.sheetSavedAs(name, sheet);
     close();
 }
 

@@ -280,6 +280,10 @@ void FrmHiper::buildSheet()
 
     setEditBoxWidth(editBoxWidth_);
     placeRowZones();
+
+    for (int row = 0; row < kPupilRows; ++row)
+        connect(Text4[row], &QPlainTextEdit::textChanged, this, [this, row] { sheetBoxChanged(row); });
+    connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
 }
 
 void FrmHiper::setDateCaption()
@@ -545,13 +549,75 @@ void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
     for (int row = 0; row < kPupilRows; ++row)
         Text4[row]->setText(toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
     setRosterText(sheet.roster);
-    setWindowTitle(setCaption(setName));
+    setOnSheetChanged(setName);
+    markSheetSaved();
     for (int row = 0; row < kPupilRows; ++row) {
         Text4[row]->moveCaretToEnd();
         setCheckCaptionColour(row, kBlack);
         Check1[row]->setChecked(false);
         setRemarkBackground(row, false);
     }
+}
+
+void FrmHiper::sheetSavedAs(const QString &setName, const SheetContent &saved)
+{
+    for (int row = 0; row < kPupilRows; ++row)
+        savedTexts_[row] = toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
+    savedTexts_[kPupilRows] = toWidgetText(saved.roster);
+    setOnSheetChanged(setName);
+    // Whatever was typed while the dialog was open stays unsaved.
+    for (int i = 0; i <= kPupilRows; ++i)
+        sheetBoxChanged(i);
+}
+
+QString FrmHiper::setOnSheet() const
+{
+    return bench().state().currentSetName;
+}
+
+bool FrmHiper::hasUnsavedChanges() const
+{
+    return differing_ > 0;
+}
+
+void FrmHiper::restoreSheet(const QString &setName, const SheetContent &sheet)
+{
+    for (int row = 0; row < kPupilRows; ++row)
+        Text4[row]->setText(toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
+    setRosterText(sheet.roster);
+    setOnSheetChanged(setName);
+}
+
+void FrmHiper::setOnSheetChanged(const QString &setName)
+{
+    bench().state().currentSetName = setName;
+    if (setName.isEmpty())
+        setDateCaption();
+    else
+        setWindowTitle(setCaption(setName));
+}
+
+void FrmHiper::markSheetSaved()
+{
+    for (int row = 0; row < kPupilRows; ++row)
+        savedTexts_[row] = Text4[row]->text();
+    savedTexts_[kPupilRows] = Text8->text();
+    for (int i = 0; i <= kPupilRows; ++i)
+        sheetBoxChanged(i);
+}
+
+void FrmHiper::sheetBoxChanged(int index)
+{
+    const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
+    const bool differs = now != savedTexts_[index];
+    if (differs != differs_[index]) {
+        const bool before = differing_ > 0;
+        differs_[index] = differs;
+        differing_ += differs ? 1 : -1;
+        if (before != (differing_ > 0))
+            Q_EMIT unsavedChangesChanged(differing_ > 0);
+    }
+    Q_EMIT sheetEdited();
 }
 
 void FrmHiper::resetEditBox()
@@ -638,7 +704,9 @@ void FrmHiper::mnuKESU_Click()
     Text6->setText(QString());
     Text8->setText(QString());
     Text3->setText(QString());
-    setDateCaption();
+    // A new class: no set is on the sheet, and an empty sheet has nothing to lose.
+    setOnSheetChanged(QString());
+    markSheetSaved();
 }
 
 void FrmHiper::mnuKESU2_Click()
@@ -651,7 +719,13 @@ void FrmHiper::mnuKESU2_Click()
         box->setText(QString());
     Text6->setText(QString());
     Text3->setText(QString());
-    setDateCaption();
+    // New remarks for the same pupils are no longer the set that was loaded: a save must not
+    // offer to write them over it. The roster keeps whatever state it had.
+    setOnSheetChanged(QString());
+    for (int row = 0; row < kPupilRows; ++row)
+        savedTexts_[row].clear();
+    for (int i = 0; i <= kPupilRows; ++i)
+        sheetBoxChanged(i);
 }
 
 // --- Keys ------------------------------------------------------------------------------

@@ -96,11 +96,33 @@ public:
     SheetContent sheetContent() const;
     // Whether any pupil remark box or the roster holds text.
     bool sheetHasData() const;
-    // Fills the boxes and the roster from a loaded set and shows its name.
+    // Fills the boxes and the roster from a loaded set and shows its name; the set is now
+    // the one on the sheet.
     void showLoadedSet(const QString &setName, const SheetContent &sheet);
+    // A save-all of the sheet under `setName` has completed.
+    void sheetSavedAs(const QString &setName, const SheetContent &saved);
     // After a load or its refusal: 修正 off, edit box empty, header at rest.
     void resetEditBox();
     void setRosterText(const QString &fileText);
+
+    // --- The sheet as a whole, for keeping unsaved work safe ---------------------------------
+    // The set whose files the sheet shows: named by the last completed load or save, empty
+    // after 新規作成 and before any load or save.
+    QString setOnSheet() const;
+    // Whether a pupil remark box or the roster differs from what the last load or save-all
+    // left on disk (after 新規作成 and at start: from an empty sheet).
+    bool hasUnsavedChanges() const;
+    // Puts back a sheet kept elsewhere (a recovery file): the 40 boxes, the roster and the
+    // set on the sheet. It counts as unsaved until the next save-all.
+    void restoreSheet(const QString &setName, const SheetContent &sheet);
+
+Q_SIGNALS:
+    // A pupil remark box or the roster changed, by typing or by any command.
+    void sheetEdited();
+    // hasUnsavedChanges() became `unsaved`.
+    void unsavedChangesChanged(bool unsaved);
+
+public:
 
     // The dialogs while they exist (the save and load dialogs go when closed).
     Formhozon3 *saveDialog() const;
@@ -126,6 +148,15 @@ private:
     void placeRowZones();
     void openSaveDialog();
     bool isSheetTextBox(QObject *o) const;
+    // The sheet as it now is counts as saved (or as nothing to save).
+    void markSheetSaved();
+    void sheetBoxChanged(int index); // 0..39 pupil boxes, 40 the roster
+    void setOnSheetChanged(const QString &setName);
+
+    // What the last load or save left on disk, in widget form; index 40 is the roster.
+    std::array<QString, kPupilRows + 1> savedTexts_{};
+    std::array<bool, kPupilRows + 1> differs_{};
+    int differing_ = 0;
 
     int editBoxWidth_ = kEditBoxLoadWidth;
     QPointer<Formhozon3> saveDialog_;

@@ -42,6 +42,77 @@ bool seedFolder(const QString &from, const QString &to)
     return ok;
 }
 
+QString deliveredDataFolder(const QString &programFolder)
+{
+    const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    const QString beside = program + u"/Data"_s;
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed = QDir::cleanPath(program + u"/../share/kotopal/Data"_s);
+    if (QFileInfo(installed).isDir())
+        return installed;
+    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                 u"kotopal/Data"_s, QStandardPaths::LocateDirectory);
+    return found.isEmpty() ? beside : found;
+}
+
+namespace {
+QString dataHome()
+{
+    QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (home.isEmpty())
+        home = QDir::homePath() + u"/.local/share"_s;
+    return home;
+}
+
+// Marks a per-user folder whose earlier files have been carried over, so it happens once.
+constexpr char16_t kCarriedOverMark[] = u".carried-over";
+} // namespace
+
+QString userAppFolder()
+{
+    return QDir::cleanPath(dataHome() + u"/kotopal"_s);
+}
+
+QString earlierUserAppFolder()
+{
+    return QDir::cleanPath(dataHome() + u"/Kotopal/Kotopal"_s);
+}
+
+bool carryOverEarlierUserFolder(const QString &from, const QString &to)
+{
+    if (!QFileInfo(from).isDir() || QFileInfo::exists(to + u'/' + QString::fromUtf16(kCarriedOverMark)))
+        return true;
+    bool complete = true;
+    if (!QFileInfo::exists(to)) {
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        // One rename moves everything at once when both are on the same file system.
+        if (QDir().rename(from, to)) {
+            QDir().rmdir(QFileInfo(from).absolutePath()); // the empty organisation folder
+            QFile mark(to + u'/' + QString::fromUtf16(kCarriedOverMark));
+            return mark.open(QIODevice::WriteOnly);
+        }
+    }
+    // Copy what the new folder lacks; the earlier folder stays, so a file that could not be
+    // copied is still there.
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = QDir(to).filePath(QDir(from).relativeFilePath(src));
+        if (QFileInfo::exists(dst))
+            continue;
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        if (!QFile::copy(src, dst))
+            complete = false;
+    }
+    if (complete) {
+        QFile mark(to + u'/' + QString::fromUtf16(kCarriedOverMark));
+        complete = mark.open(QIODevice::WriteOnly);
+    }
+    return complete;
+}
+
 QString resolveAppFolder(const QString &programFolder)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
@@ -49,13 +120,12 @@ QString resolveAppFolder(const QString &programFolder)
         QDir(program).mkpath(u"syoken"_s);
         return program;
     }
-    QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (user.isEmpty())
-        user = QDir::homePath() + u"/.local/share/Kotopal"_s;
+    const QString user = userAppFolder();
+    carryOverEarlierUserFolder(earlierUserAppFolder(), user);
     QDir().mkpath(user);
-    seedFolder(program + u"/Data"_s, user + u"/Data"_s);
+    seedFolder(deliveredDataFolder(program), user + u"/Data"_s);
     QDir(user).mkpath(u"syoken"_s);
-    return QDir::cleanPath(user);
+    return user;
 }
 
 QString appFile(const QString &appFolder, const QString &relative)

@@ -9,6 +9,19 @@ namespace kotopal {
 // seeded with the delivered Data/ on first use (the program installed system-wide).
 QString resolveAppFolder(const QString &programFolder);
 
+// The delivered example library: Data/ beside the program (a build or a copy the teacher
+// unpacked), else the installed share folder (<prefix>/bin → <prefix>/share/kotopal/Data).
+QString deliveredDataFolder(const QString &programFolder);
+
+// The one per-user folder of an installed copy: <XDG data home>/kotopal.
+QString userAppFolder();
+
+// Earlier versions kept the per-user files in <XDG data home>/Kotopal/Kotopal (organisation
+// and application both named). Moves what is there into `to`, once: a file `to` already has
+// stays as it is in both places, so nothing is lost. True when nothing was left behind.
+bool carryOverEarlierUserFolder(const QString &from, const QString &to);
+QString earlierUserAppFolder();
+
 // Copies the files of `from` into `to` where `to` lacks them. Used to seed Data/.
 bool seedFolder(const QString &from, const QString &to);
 

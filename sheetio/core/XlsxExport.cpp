@@ -40,9 +40,13 @@ Error helperError(const QString &detail)
 QString xlsxHelperPath()
 {
     if (QCoreApplication::instance()) {
-        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(u"kotopal-xlsx"_s);
-        if (QFileInfo(beside).isExecutable())
-            return beside;
+        const QDir bin(QCoreApplication::applicationDirPath());
+        // The build tree has it beside the program, an installed copy in libexec.
+        for (const QString &candidate : {bin.filePath(u"kotopal-xlsx"_s),
+                                         bin.filePath(QStringLiteral(KOTOPAL_HELPER_RELATIVE "/kotopal-xlsx"))}) {
+            if (QFileInfo(candidate).isExecutable())
+                return QDir::cleanPath(candidate);
+        }
     }
     return QStringLiteral(KOTOPAL_XLSX_HELPER);
 }

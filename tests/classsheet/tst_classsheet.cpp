@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTest>
@@ -171,6 +172,8 @@ private Q_SLOTS:
 
     void newAndClear();
     void newAndClearNo();
+    void unsavedChangesFollowTheSheet();
+    void restoredSheetIsUnsaved();
     void screenshots();
 };
 
@@ -605,9 +608,9 @@ void TestClassSheet::saveAllWritesTheSet()
              u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\nクリップボードに全児童分のデータをコピーしました！"_s);
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
     QTRY_VERIFY(!h->saveDialog());
-    // A save leaves the sheet and the current set name alone.
+    // A save leaves the sheet alone; the saved set is now the one on the sheet.
     QCOMPARE(h->Text4[0]->text(), u"A\nB"_s);
-    QVERIFY(s.bench.state().currentSetName.isEmpty());
+    QCOMPARE(h->setOnSheet(), u"3年1組"_s);
 }
 
 void TestClassSheet::saveStartRefusals()
@@ -1083,6 +1086,81 @@ void TestClassSheet::newAndClearNo()
     QCOMPARE(h->Text8->text(), roster);
     QCOMPARE(h->Text3->text(), u"選択"_s);
     QCOMPARE(h->windowTitle(), title);
+}
+
+void TestClassSheet::unsavedChangesFollowTheSheet()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QSignalSpy flips(h, &FrmHiper::unsavedChangesChanged);
+    QSignalSpy edits(h, &FrmHiper::sheetEdited);
+    QVERIFY(!h->hasUnsavedChanges());
+
+    // Typing, and typing back what was there, in a pupil box.
+    h->Text4[7]->setFocus();
+    QTest::keyClicks(h->Text4[7], u"ab"_s);
+    QVERIFY(h->hasUnsavedChanges());
+    QCOMPARE(flips.size(), 1);
+    QCOMPARE(flips.at(0).at(0).toBool(), true);
+    QCOMPARE(edits.size(), 2);
+    QTest::keyClick(h->Text4[7], Qt::Key_Backspace);
+    QTest::keyClick(h->Text4[7], Qt::Key_Backspace);
+    QVERIFY(!h->hasUnsavedChanges());
+    QCOMPARE(flips.size(), 2);
+
+    // An individual copy changes the sheet; a save-all makes it saved.
+    h->Text3->setText(u"よく頑張りました。"_s);
+    h->Check1[3]->setChecked(true);
+    h->Command1_Click();
+    QVERIFY(h->hasUnsavedChanges());
+    QVERIFY(s.saveAs(u"A"_s));
+    QVERIFY(!h->hasUnsavedChanges());
+    QCOMPARE(h->setOnSheet(), u"A"_s);
+
+    // The roster counts too; a load gives the saved state back.
+    h->Text8->setText(u"青木\n"_s);
+    QVERIFY(h->hasUnsavedChanges());
+    Rfiles *d = s.openLoad();
+    QVERIFY(s.choose(d, u"A.dta"_s));
+    s.env.dialogs.answers.enqueue(true);
+    d->Command1_Click();
+    QVERIFY(!h->hasUnsavedChanges());
+    QVERIFY(h->Text8->text().isEmpty());
+
+    // Clearing all but the roster: the cleared remarks lose nothing, a roster typed since
+    // the load is still unsaved, and no set is on the sheet any more.
+    h->Text8->setText(u"井上\n"_s);
+    s.env.dialogs.defaultAnswer = true;
+    h->mnuKESU2_Click();
+    QVERIFY(h->hasUnsavedChanges());
+    QVERIFY(h->setOnSheet().isEmpty());
+    h->Text8->setText(QString());
+    QVERIFY(!h->hasUnsavedChanges());
+
+    // New: an empty sheet, nothing to save.
+    h->Text4[0]->setText(u"x"_s);
+    QVERIFY(h->hasUnsavedChanges());
+    h->mnuKESU_Click();
+    QVERIFY(!h->hasUnsavedChanges());
+    QVERIFY(h->setOnSheet().isEmpty());
+}
+
+void TestClassSheet::restoredSheetIsUnsaved()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    SheetContent kept{QStringList(kPupilRows, QString()), u"青木\r\n井上\r\n"_s};
+    kept.remarks[0] = u"一行目\r\n二行目"_s;
+    kept.remarks[39] = u"最後"_s;
+    h->restoreSheet(u"3年1組"_s, kept);
+    QCOMPARE(h->Text4[0]->text(), u"一行目\n二行目"_s);
+    QCOMPARE(h->Text4[39]->text(), u"最後"_s);
+    QCOMPARE(h->Text8->text(), u"青木\n井上\n"_s);
+    QCOMPARE(h->sheetContent().remarks, kept.remarks);
+    QCOMPARE(h->sheetContent().roster, kept.roster);
+    QCOMPARE(h->setOnSheet(), u"3年1組"_s);
+    QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
+    QVERIFY(h->hasUnsavedChanges());
 }
 
 void TestClassSheet::screenshots()

@@ -2,6 +2,7 @@
 // the single-instance lock.
 #include "platform/core/AppFolder.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/InputMethodCheck.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
@@ -39,6 +40,11 @@ private Q_SLOTS:
     void reminderFlag();
     void singleInstance();
     void appFolderFallsBackToUserFolder();
+    void installedCopyFindsSharedData();
+    void uimWithoutQtModule_data();
+    void uimWithoutQtModule();
+    void earlierUserFolderCarriedOverOnce_data();
+    void earlierUserFolderCarriedOverOnce();
 };
 
 void TestPlatformCore::decode_data()
@@ -343,11 +349,106 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(program.path());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(user.startsWith(home.path()), qPrintable(user));
+    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
     QFile seeded(user + u"/Data/x11.dat"_s);
     QVERIFY(seeded.open(QIODevice::ReadOnly));
     QCOMPARE(seeded.readAll(), QByteArray("example\r\n"));
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
+}
+
+namespace {
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+// An installed copy: <prefix>/bin/Kotopal, read-only, with the library in <prefix>/share.
+void TestPlatformCore::installedCopyFindsSharedData()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QTemporaryDir prefix;
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
+    QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
+    const QString bin = prefix.filePath(u"bin"_s);
+    QCOMPARE(deliveredDataFolder(bin), QDir::cleanPath(prefix.filePath(u"share/kotopal/Data"_s)));
+
+    QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+    const QString user = resolveAppFolder(bin);
+    QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
+}
+
+void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()
+{
+    QTest::addColumn<bool>("newFolderExists");
+    QTest::newRow("first start of the new version") << false;
+    QTest::newRow("new folder already there") << true;
+}
+
+void TestPlatformCore::earlierUserFolderCarriedOverOnce()
+{
+    QFETCH(bool, newFolderExists);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString old = earlierUserAppFolder();
+    QCOMPARE(old, QDir::cleanPath(home.path() + u"/Kotopal/Kotopal"_s));
+    QVERIFY(writeBytes(old + u"/syoken/S1.txt"_s, "pupil one\r\n"));
+    QVERIFY(writeBytes(old + u"/Data/z41.dat"_s, "teacher's box\r\n"));
+    QVERIFY(writeBytes(old + u"/ydata.dtt"_s, "3年1組\r\n"));
+    const QString now = userAppFolder();
+    if (newFolderExists)
+        QVERIFY(writeBytes(now + u"/ydata.dtt"_s, "newer\r\n"));
+
+    QVERIFY(carryOverEarlierUserFolder(old, now));
+    QCOMPARE(readBytes(now + u"/syoken/S1.txt"_s), QByteArray("pupil one\r\n"));
+    QCOMPARE(readBytes(now + u"/Data/z41.dat"_s), QByteArray("teacher's box\r\n"));
+    // A file both folders have is the newer folder's; the earlier one is not lost either.
+    QCOMPARE(readBytes(now + u"/ydata.dtt"_s), newFolderExists ? QByteArray("newer\r\n") : QByteArray("3年1組\r\n"));
+    if (newFolderExists)
+        QCOMPARE(readBytes(old + u"/ydata.dtt"_s), QByteArray("3年1組\r\n"));
+
+    // Once: a file the teacher removes from the new folder does not come back.
+    QFile::remove(now + u"/syoken/S1.txt"_s);
+    if (newFolderExists)
+        QVERIFY(writeBytes(old + u"/syoken/S1.txt"_s, "pupil one\r\n"));
+    QVERIFY(carryOverEarlierUserFolder(old, now));
+    QVERIFY(!QFileInfo::exists(now + u"/syoken/S1.txt"_s));
+}
+
+void TestPlatformCore::uimWithoutQtModule_data()
+{
+    QTest::addColumn<QString>("qtImModule");
+    QTest::addColumn<QString>("xModifiers");
+    QTest::addColumn<QStringList>("plugins");
+    QTest::addColumn<bool>("notice");
+    const QStringList debian{u"libfcitx5platforminputcontextplugin.so"_s,
+                             u"libibusplatforminputcontextplugin.so"_s,
+                             u"libcomposeplatforminputcontextplugin.so"_s};
+    QTest::newRow("uim asked, no module") << u"uim"_s << QString() << debian << true;
+    QTest::newRow("uim through XMODIFIERS") << QString() << u"@im=uim"_s << debian << true;
+    QTest::newRow("uim with a module") << u"uim"_s << QString()
+                                       << (debian + QStringList{u"libuimplatforminputcontextplugin.so"_s}) << false;
+    QTest::newRow("fcitx5") << u"fcitx"_s << u"@im=fcitx"_s << debian << false;
+    QTest::newRow("ibus decides over XMODIFIERS") << u"ibus"_s << u"@im=uim"_s << debian << false;
+    QTest::newRow("nothing set") << QString() << QString() << debian << false;
+}
+
+void TestPlatformCore::uimWithoutQtModule()
+{
+    QFETCH(QString, qtImModule);
+    QFETCH(QString, xModifiers);
+    QFETCH(QStringList, plugins);
+    QFETCH(bool, notice);
+    QCOMPARE(kotopal::uimWithoutQtModule(qtImModule, xModifiers, plugins), notice);
 }
 
 QTEST_APPLESS_MAIN(TestPlatformCore)

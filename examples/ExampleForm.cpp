@@ -126,6 +126,8 @@ void ExampleForm::makeItemButtons(int left, int width, const QList<int> &tops,
     for (int i = 0; i < 10; ++i) {
         auto *b = named(new PictureButton(body()), u"Image2(%1)"_s.arg(i), QString());
         b->setGeometry(twipsRect(left, tops[i], width, heights[i]));
+        b->setKeyGroup(1);
+        b->hide(); // not drawn until a group is chosen
         connect(b, &QAbstractButton::clicked, this, [this, i] { Image2_Click(i); });
         Image2[size_t(i)] = b;
     }
@@ -176,7 +178,12 @@ void ExampleForm::loadExample(int number)
     const QString path = exampleFilePath(services().appFolder, library_.letter, number);
     const ExampleText t = readExampleFile(path);
     if (!t.ok) {
-        services().dialogs.inform(this, exampletext::missingFileTitle(), QString(),
+        // The words go in the text too: window managers elide a small box's title.
+        const QString shown = QDir::toNativeSeparators(path);
+        const QString text = t.missing
+            ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
+            : readFailedMessage(shown, t.error);
+        services().dialogs.inform(this, exampletext::missingFileTitle(), text,
                                   MessageIcon::Exclamation);
         return;
     }

@@ -4,6 +4,12 @@
 #include "platform/core/Cp932.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +23,62 @@ QString exampleFilePath(const QString &appFolder, QChar letter, int number)
 ExampleText readExampleFile(const QString &path)
 {
     ExampleText out;
-    const ReadTextResult r = readJoinedText(path);
-    out.ok = r.ok;
-    out.error = r.error;
-    out.invalidSequences = r.invalidSequences;
-    if (r.ok)
-        out.text = toWidgetText(r.text);
+    // Non-blocking, so that opening a FIFO returns at once; the type is then checked on the
+    // opened file itself, so nothing can be swapped in between the check and the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.missing = errno == ENOENT;
+        out.error = qt_error_string(errno);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.error = qt_error_string(errno);
+        ::close(fd);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.error = u"例文ファイルではありません（フォルダー、パイプ、デバイスなどは読み込めません）。"_s;
+        ::close(fd);
+        return out;
+    }
+    const QString tooLarge = u"例文ファイルとしては大きすぎます（%1 KB まで読み込めます）。"_s.arg(
+        kMaxExampleFileBytes / 1024);
+    if (st.st_size > kMaxExampleFileBytes) {
+        out.error = tooLarge;
+        ::close(fd);
+        return out;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        out.error = f.errorString();
+        ::close(fd);
+        return out;
+    }
+    // The file may grow after the check; never read more than the limit allows.
+    const QByteArray bytes = f.read(kMaxExampleFileBytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        out.error = f.errorString();
+        return out;
+    }
+    if (bytes.size() > kMaxExampleFileBytes) {
+        out.error = tooLarge;
+        return out;
+    }
+    const Cp932Decoded d = decodeCp932(bytes);
+    out.invalidSequences = d.invalidSequences;
+    out.text = toWidgetText(splitLines(d.text).join(u"\r\n"_s));
+    out.ok = true;
     return out;
+}
+
+bool isHeadingLine(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    if (t.size() < 3 || t.front() != u'【' || t.back() != u'】')
+        return false;
+    const QStringView inner = t.sliced(1, t.size() - 2);
+    return !inner.contains(u'【') && !inner.contains(u'】') && !inner.trimmed().isEmpty();
 }
 
 QList<char32_t> exampleUnmappable(const QString &paneText)

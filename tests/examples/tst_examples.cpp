@@ -13,6 +13,7 @@
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/core/FullDisk.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -181,6 +184,9 @@ private Q_SLOTS:
     void saveAsksBeforeSubstitutingCharacters_data();
     void saveAsksBeforeSubstitutingCharacters();
     void failedSaveNamesTheFileAndKeepsIt();
+    void saveOnAFullDiskKeepsTheOldFile_data();
+    void saveOnAFullDiskKeepsTheOldFile();
+    void pipeInPlaceOfAnExampleFileIsRefused();
 
     void twoDragsAreJoinedInAllThreeBoxes_data();
     void twoDragsAreJoinedInAllThreeBoxes();
@@ -612,7 +618,9 @@ void TestExamples::missingFileLeavesThePane()
     const DialogCall &c = rig.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
     QCOMPARE(c.title, u"データが見つかりません"_s);
-    QCOMPARE(c.text, QString());
+    // The title's words are in the text as well, with the file that is missing.
+    QVERIFY2(c.text.startsWith(u"データが見つかりません。"_s), qPrintable(c.text));
+    QVERIFY(c.text.contains(QDir::toNativeSeparators(rig.env.folder.file(u"Data/x12.dat"_s))));
     QCOMPARE(c.icon, MessageIcon::Exclamation);
     QCOMPARE(f.Text1->text(), before);
     QCOMPARE(before.isEmpty(), !afterAnotherViewpoint);
@@ -786,6 +794,86 @@ void TestExamples::failedSaveNamesTheFileAndKeepsIt()
     QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
     QVERIFY(m.text.contains(u"書き込めませんでした"_s));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
+}
+
+void TestExamples::saveOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("① 例文の保存") << 1 << 0 << 2 << u"Data/x13.dat"_s;
+    QTest::newRow("② 所見の保存箱 05") << 2 << 3 << 4 << u"Data/z45.dat"_s;
+    QTest::newRow("② 中学年の項目") << 2 << 1 << 0 << u"Data/z21.dat"_s;
+}
+
+void TestExamples::saveOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(int, screen);
+    QFETCH(int, group);
+    QFETCH(int, item);
+    QFETCH(QString, file);
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no full file system can be made here");
+    Rig rig;
+    // The application folder lies on the small file system from here on.
+    rig.env.services.appFolder = disk.path();
+    QVERIFY(QDir().mkpath(disk.file(u"Data"_s)));
+    QByteArray old;
+    for (int i = 0; i < 60; ++i)
+        old += sjis(u"去年の学級で書いた大切な所見です。%1\r\n"_s.arg(i));
+    {
+        QFile f(disk.file(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    ExampleForm &f = rig.open(screen);
+    click(f.Image1[group]);
+    click(f.Image2[item]);
+    QVERIFY(f.Text1->text().startsWith(u"去年の学級で書いた大切な所見です。0"_s));
+    disk.fill();
+    f.Text1->setText(f.Text1->text() + u"\n書き足した文。"_s.repeated(200));
+    rig.env.dialogs.clear();
+    rig.env.dialogs.answers.enqueue(true);
+    click(f.Command7);
+    disk.release();
+
+    QFile written(disk.file(file));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), old);
+    QCOMPARE(QDir(disk.file(u"Data"_s)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(rig.env.dialogs.calls.size(), 2);
+    const DialogCall &m = rig.env.dialogs.calls[1];
+    QCOMPARE(m.kind, DialogCall::Inform);
+    QVERIFY2(m.text.contains(QDir::toNativeSeparators(disk.file(file))), qPrintable(m.text));
+    QVERIFY(m.text.contains(u"書き込めませんでした"_s));
+    QVERIFY(m.text.contains(u"元のファイルは変更されていません"_s));
+    if (disk.isRealFileSystem())
+        QVERIFY2(m.text.contains(u"ディスクの空き容量が足りません"_s), qPrintable(m.text));
+    // Nothing the teacher typed is lost: the pane still holds the edit.
+    QVERIFY(f.Text1->text().endsWith(u"書き足した文。"_s));
+}
+
+void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
+{
+    Rig rig;
+    const QString path = rig.env.folder.file(u"Data/x12.dat"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Form1 &f = rig.f1();
+    rig.open(1);
+    click(f.Image1[0]);
+    click(f.Image2[0]); // x11.dat
+    const QString before = f.Text1->text();
+    click(f.Image2[1]); // the pipe: must neither hang nor empty the pane
+    QCOMPARE(rig.env.dialogs.calls.size(), 1);
+    const DialogCall &c = rig.env.dialogs.calls.first();
+    QCOMPARE(c.kind, DialogCall::Inform);
+    QVERIFY2(c.text.contains(QDir::toNativeSeparators(path)), qPrintable(c.text));
+    QVERIFY(c.text.contains(u"読み込めませんでした"_s));
+    QVERIFY(c.text.contains(u"例文ファイルではありません"_s));
+    QCOMPARE(f.Text1->text(), before);
 }
 
 void TestExamples::twoDragsAreJoinedInAllThreeBoxes_data()

@@ -9,7 +9,10 @@
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <sys/stat.h>
 #include <QSet>
 #include <QTest>
 #include <tuple>
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void loadAndSaveBytes();
     void invalidBytesLoadAsSubstitutes();
     void missingFileIsReported();
+    void onlyRegularFilesOfExampleSizeAreRead_data();
+    void onlyRegularFilesOfExampleSizeAreRead();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void unmappableCharactersAreFound_data();
@@ -215,8 +220,66 @@ void TestExamplesCore::missingFileIsReported()
     TempAppFolder app;
     const ExampleText t = readExampleFile(exampleFilePath(app.path(), u'x', 110));
     QVERIFY(!t.ok);
+    QVERIFY(t.missing);
     QVERIFY(t.text.isEmpty());
     QVERIFY(!t.error.isEmpty());
+}
+
+void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead_data()
+{
+    // What stands at Data/x13.dat; "" reads the path given instead.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("outside"); // a path outside the folder to read instead
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("a FIFO with no writer") << u"fifo"_s << QString() << false;
+    QTest::newRow("/dev/zero") << QString() << u"/dev/zero"_s << false;
+    QTest::newRow("a folder") << u"folder"_s << QString() << false;
+    QTest::newRow("a sparse 3 GB file") << u"huge"_s << QString() << false;
+    QTest::newRow("one byte over the limit") << u"over"_s << QString() << false;
+    QTest::newRow("exactly the limit") << u"limit"_s << QString() << true;
+    QTest::newRow("a symlink to a regular file") << u"link"_s << QString() << true;
+}
+
+void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, outside);
+    QFETCH(bool, readable);
+    TempAppFolder app;
+    QVERIFY(app.write(u"Data/keep.dat"_s, "x"));
+    QString path = exampleFilePath(app.path(), u'x', 13);
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"link"_s) {
+        QVERIFY(app.write(u"Data/real.dat"_s, sjis(u"例文\r\n"_s)));
+        QVERIFY(QFile::link(app.file(u"Data/real.dat"_s), path));
+    } else if (!kind.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const qint64 size = kind == u"huge"_s ? qint64(3) << 30
+            : kind == u"over"_s              ? kMaxExampleFileBytes + 1
+                                             : kMaxExampleFileBytes;
+        QVERIFY(f.resize(size)); // sparse: no disk space needed
+    }
+    if (!outside.isEmpty())
+        path = outside;
+    QElapsedTimer clock;
+    clock.start();
+    const ExampleText t = readExampleFile(path);
+    QCOMPARE(t.ok, readable);
+    QVERIFY(!t.missing);
+    QVERIFY2(clock.elapsed() < 5000, "reading must not hang");
+    if (readable) {
+        QVERIFY(t.error.isEmpty());
+        return;
+    }
+    QVERIFY(t.text.isEmpty());
+    const bool tooBig = kind == u"huge"_s || kind == u"over"_s;
+    QVERIFY2(t.error.contains(tooBig ? u"大きすぎます"_s : u"例文ファイルではありません"_s),
+             qPrintable(t.error));
 }
 
 void TestExamplesCore::failedWriteKeepsTheOldFile_data()

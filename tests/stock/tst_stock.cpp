@@ -14,9 +14,13 @@
 #include "stock/core/StockExport.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/core/FullDisk.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +96,8 @@ private Q_SLOTS:
     void twoExportsOnOneDay();
     void exportFromScreenOneEmptiesBothStocks();
     void exportIntoMissingFolderKeepsDialogAndStock();
+    void exportOnAFullDiskKeepsFileAndStock_data();
+    void exportOnAFullDiskKeepsFileAndStock();
     void exportAsksBeforeSubstitutingCharacters();
     void closingTheDialogWritesNothing();
     void copyWhileTheDialogStandsOpenSurvivesTheExport();
@@ -440,6 +446,76 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     dialog->Command1->click();
     QCOMPARE(p.env.folder.read(u"所見.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
+}
+
+void TestStock::exportOnAFullDiskKeepsFileAndStock_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("② appending to an earlier export") << 2 << true;
+    QTest::newRow("② a new file") << 2 << false;
+    QTest::newRow("① appending to an earlier export") << 1 << true;
+}
+
+void TestStock::exportOnAFullDiskKeepsFileAndStock()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, fileExists);
+    const ScreenId id = screen == 1 ? ScreenId::Form1 : ScreenId::Form2;
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no full file system can be made here");
+    Program p;
+    const QString path = disk.file(u"所見2008年8月18日.txt"_s);
+    const QByteArray old = sjis(u"\"1-先学期の所見です。\r\n\r\n\"\r\n"_s).repeated(40);
+    if (fileExists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    p.copy(id, u"音読を毎日がんばりました。"_s.repeated(30));
+    p.copy(id, u"漢字を丁寧に書いています。"_s.repeated(30));
+    const QString stockBefore = p.stock(id);
+    const QString otherBefore = p.stock(id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1);
+    StockExportDialog *dialog = p.openExport(id);
+    QVERIFY(dialog);
+    dialog->Text1->setText(path);
+    disk.fill();
+    p.env.dialogs.clear();
+    dialog->Command1->click();
+    disk.release();
+
+    QCOMPARE(p.env.dialogs.calls.size(), 1);
+    const DialogCall &c = p.env.dialogs.calls.first();
+    QCOMPARE(c.kind, DialogCall::Inform);
+    QVERIFY2(c.text.contains(QDir::toNativeSeparators(path)), qPrintable(c.text));
+    QVERIFY(c.text.contains(u"書き込めませんでした"_s));
+    if (disk.isRealFileSystem())
+        QVERIFY2(c.text.contains(u"ディスクの空き容量が足りません"_s), qPrintable(c.text));
+    if (fileExists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+    // No temporary file is left behind on the full disk.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             fileExists ? QStringList{QFileInfo(path).fileName()} : QStringList{});
+    // Neither stock is emptied, and the dialog stays for another try.
+    QCOMPARE(p.stock(id), stockBefore);
+    QCOMPARE(p.stock(id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1), otherBefore);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(p.tools(id).exportDialog(), dialog);
+
+    // With space again the same dialog writes the block after the old file's content.
+    dialog->Command1->click();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    QVERIFY(now.startsWith(fileExists ? old : QByteArray("\"1-")));
+    QVERIFY(now.endsWith("\r\n\r\n\"\r\n"));
+    QVERIFY(p.stock(id).isEmpty());
 }
 
 void TestStock::exportAsksBeforeSubstitutingCharacters()

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/core/Product.h"
 #include "platform/core/Twips.h"
+#include "shell/FramePlacement.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
 
@@ -170,7 +171,9 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     int interior = 0;
     if (bench_.screensLoaded())
         interior = bench_.screen(screen).body()->width();
-    setGeometry(placement(screen, interior));
+    const QRect place = placement(screen, interior);
+    resize(place.size());
+    placeFrame(*this, workAreaTopLeft() + place.topLeft());
 }
 
 UsageWindow::~UsageWindow()

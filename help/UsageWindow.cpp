@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/core/Product.h"
 #include "platform/core/Twips.h"
+#include "shell/FitToScreen.h"
 #include "shell/FramePlacement.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
@@ -173,7 +174,16 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
         interior = bench_.screen(screen).body()->width();
     const QRect place = placement(screen, interior);
     resize(place.size());
-    placeFrame(*this, workAreaTopLeft() + place.topLeft());
+    QPoint frameTopLeft = workAreaTopLeft() + place.topLeft();
+    // Taller than a small screen (a laptop at 125 %): the text scrolls, the window stays on it.
+    if (scrollContentsIfTooLarge(*this, size())) {
+        const QRect area = QWidget::screen()->availableGeometry();
+        frameTopLeft = QPoint(
+            qBound(area.left(), frameTopLeft.x(), qMax(area.left(), area.right() - width())),
+            qBound(area.top(), frameTopLeft.y(),
+                   qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
+    }
+    placeFrame(*this, frameTopLeft);
 }
 
 UsageWindow::~UsageWindow()

@@ -72,6 +72,15 @@ ExampleText readExampleFile(const QString &path)
     return out;
 }
 
+bool isHeadingLine(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    if (t.size() < 3 || t.front() != u'【' || t.back() != u'】')
+        return false;
+    const QStringView inner = t.sliced(1, t.size() - 2);
+    return !inner.contains(u'【') && !inner.contains(u'】') && !inner.trimmed().isEmpty();
+}
+
 QList<char32_t> exampleUnmappable(const QString &paneText)
 {
     return cp932Unmappable(toFileText(paneText));

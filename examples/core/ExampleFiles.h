@@ -33,6 +33,10 @@ struct ExampleText {
 // of at most kMaxExampleFileBytes is read: a pipe or device would block or never end.
 ExampleText readExampleFile(const QString &path);
 
+// A line that is a heading of an example file and not a remark: 【…】 and nothing else
+// (spaces around it aside), as the library's bands 【低学年】, 【中学年】 are written.
+bool isHeadingLine(QStringView line);
+
 // The characters of the pane's text that code page 932 cannot store.
 QList<char32_t> exampleUnmappable(const QString &paneText);
 // Writes the pane's text in code page 932 with CR LF, and CR LF after it, atomically.

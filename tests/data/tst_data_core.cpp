@@ -6,21 +6,38 @@
 // The checks are plain functions that return the faults they find; the same functions are
 // run on deliberately broken files first, so a check that stopped seeing its fault would
 // fail here rather than pass quietly on the real data.
+#include "platform/core/LibraryUpdate.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/TempAppFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kMinimumRemarks = 20;
+constexpr int kMinimumRemarks = 30;
+// The files not yet brought to the second edition are held to the first edition's count.
+constexpr int kFirstEditionMinimum = 20;
+
+// A heading line names a grade band and is nothing else; it is not a remark.
+bool isHeading(const QString &trimmed)
+{
+    return trimmed.size() > 2 && trimmed.startsWith(u'【') && trimmed.endsWith(u'】')
+        && trimmed.count(u'【') == 1 && trimmed.count(u'】') == 1;
+}
 
 struct Screen {
     QChar letter;
@@ -107,7 +124,7 @@ struct FileCheck {
 };
 
 // Reads one delivered file and lists what is wrong with it.
-FileCheck checkDeliveredFile(const QString &path)
+FileCheck checkDeliveredFile(const QString &path, int minimumRemarks = kMinimumRemarks)
 {
     FileCheck c;
     const QString name = QFileInfo(path).fileName();
@@ -161,7 +178,7 @@ FileCheck checkDeliveredFile(const QString &path)
         const QString text = r.lines[i].trimmed();
         if (r.lines[i].contains(QChar(0xFFFD)))
             invalidLines.append(number);
-        if (text.isEmpty())
+        if (text.isEmpty() || isHeading(text))
             continue;
         c.remarks.append({text, number});
         const auto seen = firstLine.constFind(text);
@@ -175,11 +192,11 @@ FileCheck checkDeliveredFile(const QString &path)
                             .arg(name)
                             .arg(r.invalidSequences)
                             .arg(lineList(invalidLines)));
-    if (c.remarks.size() < kMinimumRemarks)
+    if (c.remarks.size() < minimumRemarks)
         c.faults.append(u"%1 holds %2 remark(s), fewer than %3"_s
                             .arg(name)
                             .arg(c.remarks.size())
-                            .arg(kMinimumRemarks));
+                            .arg(minimumRemarks));
     return c;
 }
 
@@ -198,7 +215,7 @@ QStringList repeatsAcrossFiles(const QStringList &paths)
         }
         for (qsizetype i = 0; i < r.lines.size(); ++i) {
             const QString text = r.lines[i].trimmed();
-            if (text.isEmpty())
+            if (text.isEmpty() || isHeading(text))
                 continue;
             const auto seen = firstSeen.constFind(text);
             if (seen == firstSeen.constEnd())
@@ -215,12 +232,411 @@ QStringList repeatsAcrossFiles(const QStringList &paths)
     return faults;
 }
 
+// ---- The style sheet data/source/STYLE.md, as far as a script can check it ----
+
+enum class Band { Low, Middle, High, All };
+
+const QList<QPair<Band, QString>> &bandHeadings()
+{
+    static const QList<QPair<Band, QString>> headings = {
+        {Band::Low, u"【低学年】"_s},
+        {Band::Middle, u"【中学年】"_s},
+        {Band::High, u"【高学年】"_s},
+        {Band::All, u"【全学年】"_s},
+    };
+    return headings;
+}
+
+constexpr int kMinimumPerBand = 8;
+
+// The grade bands each file must have, by file name without .dat. Screen ②'s files are one
+// band each already and have none; a subject taught in more than one band may add 【全学年】.
+QList<Band> requiredBands(const QString &stem)
+{
+    static const QHash<QString, QList<Band>> bands = [] {
+        const QList<Band> all3 = {Band::Low, Band::Middle, Band::High};
+        const QList<Band> upper2 = {Band::Middle, Band::High};
+        QHash<QString, QList<Band>> h;
+        for (int n : {11, 12, 13, 14, 31, 32, 33, 61, 62, 63, 71, 72, 73, 91, 92, 93})
+            h.insert(u"x"_s + QString::number(n), all3);
+        for (int n = 101; n <= 110; ++n)
+            h.insert(u"x"_s + QString::number(n), all3);
+        for (int n : {21, 22, 23, 41, 42, 43})
+            h.insert(u"x"_s + QString::number(n), upper2);
+        for (int n : {51, 52})
+            h.insert(u"x"_s + QString::number(n), {Band::Low});
+        for (int n : {81, 82, 83})
+            h.insert(u"x"_s + QString::number(n), {Band::High});
+        h.insert(u"外国語"_s, {Band::High});
+        h.insert(u"外国語活動"_s, {Band::Middle});
+        h.insert(u"特別の教科 道徳"_s, all3);
+        h.insert(u"総合所見の結び"_s, all3);
+        return h;
+    }();
+    return bands.value(stem);
+}
+
+struct Line {
+    QString text; // trimmed
+    int number = 0;
+};
+
+QList<Line> nonBlankLines(const QStringList &lines)
+{
+    QList<Line> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (!t.isEmpty())
+            out.append({t, int(i) + 1});
+    }
+    return out;
+}
+
+// Headings in order, only the bands of the file, every required band with enough remarks, no
+// remark before the first heading, and no stray 【 】 in a remark.
+QStringList bandFaults(const QString &name, const QStringList &lines, const QList<Band> &required)
+{
+    QStringList faults;
+    QHash<Band, int> count;            // remarks under each heading met so far
+    std::optional<Band> current;       // the band of the last heading
+    bool reportedHeadless = false;
+    for (const Line &l : nonBlankLines(lines)) {
+        if (!isHeading(l.text)) {
+            if (l.text.contains(u'【') || l.text.contains(u'】'))
+                faults.append(u"%1 line %2: 【 or 】 in a remark that is not a heading: %3"_s
+                                  .arg(name).arg(l.number).arg(l.text));
+            if (current)
+                ++count[*current];
+            else if (!required.isEmpty() && !reportedHeadless) {
+                faults.append(u"%1 line %2: remark before the first heading"_s.arg(name).arg(l.number));
+                reportedHeadless = true;
+            }
+            continue;
+        }
+        if (required.isEmpty()) {
+            faults.append(u"%1 line %2: heading %3 in a file of one grade band"_s
+                              .arg(name).arg(l.number).arg(l.text));
+            continue;
+        }
+        std::optional<Band> band;
+        for (const auto &[b, text] : bandHeadings())
+            if (text == l.text)
+                band = b;
+        if (!band) {
+            faults.append(u"%1 line %2: unknown heading %3"_s.arg(name).arg(l.number).arg(l.text));
+            continue;
+        }
+        if (!required.contains(*band) && !(*band == Band::All && required.size() > 1))
+            faults.append(u"%1 line %2: %3 is not a grade band of this subject"_s
+                              .arg(name).arg(l.number).arg(l.text));
+        if (current && int(*band) <= int(*current))
+            faults.append(u"%1 line %2: heading %3 out of order or repeated"_s
+                              .arg(name).arg(l.number).arg(l.text));
+        current = band;
+        count.insert(*band, count.value(*band));
+    }
+    for (Band b : required) {
+        const QString heading = bandHeadings().at(int(b)).second;
+        if (!count.contains(b))
+            faults.append(u"%1 has no heading %2"_s.arg(name, heading));
+        else if (count.value(b) < kMinimumPerBand)
+            faults.append(u"%1: %2 holds %3 remark(s), fewer than %4"_s
+                              .arg(name, heading).arg(count.value(b)).arg(kMinimumPerBand));
+    }
+    return faults;
+}
+
+struct Forbidden {
+    QRegularExpression pattern;
+    QString instead; // what the style sheet writes, or why it is not written
+    bool spelling;   // a notation rule: a pupil's own words in 「」 keep theirs
+};
+
+const QList<Forbidden> &forbiddenList()
+{
+    static const QList<Forbidden> list = [] {
+        const QList<QPair<QString, QString>> rows = {
+            // One spelling per word family.
+            {u"(?<!雰囲|元)気づ"_s, u"気付く"_s},
+            {u"わか[らりるれろっ]|判[らりるっ]"_s, u"分かる"_s},
+            {u"身につ"_s, u"身に付ける"_s},
+            {u"気をつけ"_s, u"気を付ける"_s},
+            {u"[一二三四五六]年生"_s, u"1年生 … 6年生"_s},
+            {u"(量|人|[0-9０-９a-zA-Z²])あたり"_s, u"単位量当たり"_s},
+            {u"ふり返"_s, u"振り返る"_s},
+            {u"ふみ出"_s, u"踏み出す"_s},
+            {u"ゆず[らりるれろっ]"_s, u"譲る"_s},
+            {u"ていねい"_s, u"丁寧"_s},
+            {u"いっしょ"_s, u"一緒"_s},
+            {u"がんば"_s, u"頑張る"_s},
+            {u"さまざま"_s, u"様々"_s},
+            {u"友だち"_s, u"友達"_s},
+            {u"一人ひとり|ひとりひとり"_s, u"一人一人"_s},
+            {u"仲良く"_s, u"仲よく"_s},
+            {u"出来(る|ま|た|な|て)"_s, u"できる"_s},
+            // Family structure and birth history are never assumed.
+            {u"育てられ|小さい(ころ|頃)|生まれたとき|赤ちゃんのころ|成人式"_s, u"what the pupil does now"_s},
+            {u"(家族|家の人)(に|から)(話を)?聞"_s, u"what the pupil found out in class"_s},
+            {u"家族への感謝|家族のために|家族が喜|家族と出かけ|お父さん|お母さん|両親|祖父|祖母"_s,
+             u"no assumed family"_s},
+            // Nothing about another child's incidents, damage, attendance, food or puberty feelings.
+            {u"からかわ|いじめ|けんか|喧嘩|泣いている|けがをした友達"_s, u"no other child's incident"_s},
+            {u"壊して|壊し|こわし|割ってしま|なくしてしま"_s, u"no damage incident"_s},
+            {u"欠席|遅刻|皆勤|休まず"_s, u"no attendance"_s},
+            {u"好き嫌い|残さず食べ|完食|偏食|苦手な食べ物"_s, u"no food likes"_s},
+            {u"思春期の心|自分の体の変化|異性|(体の変化|成長)を前向きに受け止"_s, u"no feelings about puberty"_s},
+            // Labels and words that judge or rank.
+            {u"恥ずかしがり|引っ込み思案|内気|人見知り|落ち着きがな|わがまま|泣き虫"_s, u"the observed behaviour"_s},
+            {u"トラブル"_s, u"what happened and what the pupil did"_s},
+            {u"[てで]あげ"_s, u"手伝う / 教える / 声をかける"_s},
+            // Local rules and dropped events.
+            {u"右側を|左側を|右側通行|左側通行"_s, u"no local rule"_s},
+            {u"組体操|組み体操"_s, u"no dropped event"_s},
+            {u"道徳の時間"_s, u"特別の教科 道徳"_s},
+        };
+        constexpr int kSpellingRows = 17; // the rows above the family rule
+        QList<Forbidden> out;
+        for (const auto &[pattern, instead] : rows)
+            out.append({QRegularExpression(pattern), instead, out.size() < kSpellingRows});
+        return out;
+    }();
+    return list;
+}
+
+// Events whose season differs between schools are never tied to a term.
+const QHash<QString, QRegularExpression> &termBoundFiles()
+{
+    static const QHash<QString, QRegularExpression> files = {
+        {u"z19"_s, QRegularExpression(u"運動会|体育祭|学芸会|音楽会|遠足"_s)},
+    };
+    return files;
+}
+
+// Remarks are combined with others: none may lean on a sentence before it.
+const QRegularExpression &dependentOpening()
+{
+    static const QRegularExpression re(u"^(その|それ|これ|この|あの|また|さらに|そして|しかし|なお|だから|ところが|そこで|こうした|そうした)"_s);
+    return re;
+}
+
+// A closing sentence of expectation, by the endings the style sheet gives.
+const QRegularExpression &closingSentence()
+{
+    static const QRegularExpression re(
+        u"(期待しています|楽しみにしています|願っています|応援しています|見守っていきます|支えていきます)。$"_s);
+    return re;
+}
+
+// A growth remark: where the pupil started and the progress made since.
+bool isGrowthRemark(const QString &text)
+{
+    static const QRegularExpression start(
+        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重)"_s);
+    static const QRegularExpression progress(
+        u"(少しずつ|ようになってきました|ようになりました|ようになりつつ|増えてきました|付いてきました|ようになっています)"_s);
+    return start.match(text).hasMatch() && progress.match(text).hasMatch();
+}
+
+constexpr int kMinimumClosings = 3;
+constexpr int kMinimumGrowth = 3;
+
+// The word-level rules that hold for every file, first edition or second.
+QStringList wordingFaults(const QString &name, const QList<Remark> &remarks)
+{
+    QStringList faults;
+    const QString stem = QFileInfo(name).completeBaseName();
+    static const QRegularExpression quoted(u"「[^」]*」"_s);
+    for (const Remark &r : remarks) {
+        const QString unquoted = QString(r.text).replace(quoted, u"「」"_s);
+        for (const Forbidden &f : forbiddenList()) {
+            const QRegularExpressionMatch m = f.pattern.match(f.spelling ? unquoted : r.text);
+            if (m.hasMatch())
+                faults.append(u"%1 line %2: \"%3\" (write: %4): %5"_s
+                                  .arg(name).arg(r.line).arg(m.captured(0), f.instead, r.text));
+        }
+        const auto term = termBoundFiles().constFind(stem);
+        if (term != termBoundFiles().constEnd() && term->match(r.text).hasMatch())
+            faults.append(u"%1 line %2: an event whose season differs between schools: %3"_s
+                              .arg(name).arg(r.line).arg(r.text));
+        if (dependentOpening().match(r.text).hasMatch())
+            faults.append(u"%1 line %2: opens by pointing back at a sentence before it: %3"_s
+                              .arg(name).arg(r.line).arg(r.text));
+    }
+    return faults;
+}
+
+// The second edition's shape of a file: closing sentences and growth remarks.
+QStringList shapeFaults(const QString &name, const QList<Remark> &remarks)
+{
+    QStringList faults;
+    int closings = 0, growth = 0;
+    for (const Remark &r : remarks) {
+        closings += closingSentence().match(r.text).hasMatch() ? 1 : 0;
+        growth += isGrowthRemark(r.text) ? 1 : 0;
+    }
+    if (closings < kMinimumClosings)
+        faults.append(u"%1 holds %2 closing sentence(s) of expectation, fewer than %3"_s
+                          .arg(name).arg(closings).arg(kMinimumClosings));
+    if (growth < kMinimumGrowth)
+        faults.append(u"%1 holds %2 growth remark(s), fewer than %3"_s
+                          .arg(name).arg(growth).arg(kMinimumGrowth));
+    return faults;
+}
+
+// Character bigrams as sorted distinct codes, for the Dice similarity of two remarks.
+std::vector<quint32> bigrams(const QString &text)
+{
+    std::vector<quint32> out;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        out.push_back((quint32(text[i].unicode()) << 16) | text[i + 1].unicode());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+double diceSimilarity(const std::vector<quint32> &a, const std::vector<quint32> &b)
+{
+    if (a.empty() && b.empty())
+        return 1.0;
+    std::size_t common = 0;
+    auto i = a.begin(), j = b.begin();
+    while (i != a.end() && j != b.end()) {
+        if (*i < *j)
+            ++i;
+        else if (*j < *i)
+            ++j;
+        else
+            ++common, ++i, ++j;
+    }
+    return 2.0 * double(common) / double(a.size() + b.size());
+}
+
+constexpr double kNearDuplicate = 0.6;
+
+struct Located {
+    QString file;
+    Remark remark;
+};
+
+QList<Located> remarksOf(const QStringList &paths, const QString &root)
+{
+    QList<Located> all;
+    for (const QString &path : paths) {
+        const QString name = QDir(root).relativeFilePath(path);
+        const kotopal::ReadLinesResult r = kotopal::readLines(path);
+        for (qsizetype i = 0; i < r.lines.size(); ++i) {
+            const QString t = r.lines[i].trimmed();
+            if (!t.isEmpty() && !isHeading(t))
+                all.append({name, {t, int(i) + 1}});
+        }
+    }
+    return all;
+}
+
+// Pairs of different remarks, anywhere in the library, that are near-copies of each other
+// (exact repeats are the repeat checks').
+QStringList nearDuplicates(const QList<Located> &all)
+{
+    std::vector<std::vector<quint32>> grams;
+    grams.reserve(std::size_t(all.size()));
+    for (const Located &l : all)
+        grams.push_back(bigrams(l.remark.text));
+    QStringList faults;
+    for (qsizetype a = 0; a < all.size(); ++a)
+        for (qsizetype b = a + 1; b < all.size(); ++b) {
+            if (all[a].remark.text == all[b].remark.text)
+                continue;
+            const double d = diceSimilarity(grams[std::size_t(a)], grams[std::size_t(b)]);
+            if (d >= kNearDuplicate)
+                faults.append(u"%1 line %2 and %3 line %4 are %5 alike: %6 / %7"_s
+                                  .arg(all[a].file).arg(all[a].remark.line)
+                                  .arg(all[b].file).arg(all[b].remark.line)
+                                  .arg(d, 0, 'f', 2)
+                                  .arg(all[a].remark.text, all[b].remark.text));
+        }
+    return faults;
+}
+
+constexpr int kEndingLength = 6;
+constexpr double kTopEndingShare = 0.12;
+
+// The most common ending (last six characters) must stay under its share of the library.
+QStringList endingFaults(const QList<Located> &all)
+{
+    QHash<QString, int> endings;
+    for (const Located &l : all)
+        ++endings[l.remark.text.right(kEndingLength)];
+    QStringList faults;
+    for (auto it = endings.cbegin(); it != endings.cend(); ++it)
+        if (!all.isEmpty() && double(it.value()) / double(all.size()) >= kTopEndingShare)
+            faults.append(u"%1 of %2 remarks end in \"%3\" (%4 %, keep it under %5 %)"_s
+                              .arg(it.value()).arg(all.size()).arg(it.key())
+                              .arg(100.0 * it.value() / all.size(), 0, 'f', 1)
+                              .arg(100.0 * kTopEndingShare, 0, 'f', 0));
+    return faults;
+}
+
+QString extraFolder()
+{
+    return dataFolder() + u"/extra"_s;
+}
+
+// Every file of the library: both screens' categories and the extra ones.
+QStringList libraryPaths()
+{
+    return datFilesIn(dataFolder()) + datFilesIn(extraFolder());
+}
+
+// Files still as the first edition left them, held to its rules until they are reworked.
+const QSet<QString> &firstEditionFiles()
+{
+    static const QSet<QString> files = [] {
+        QSet<QString> s;
+        for (const QString &name : expectedFileNames())
+            s.insert(name);
+        return s;
+    }();
+    return files;
+}
+
 QByteArray distinctRemarks(int count, const QString &stem = u"計算の学習に取り組みました"_s)
 {
     QByteArray bytes;
     for (int i = 1; i <= count; ++i)
         bytes += kotopal::test::sjis(u"%1（%2）。"_s.arg(stem).arg(i)) + "\r\n";
     return bytes;
+}
+
+QList<Band> bandsFromCode(const QString &code)
+{
+    QList<Band> bands;
+    for (QChar c : code)
+        bands.append(c == u'L' ? Band::Low : c == u'M' ? Band::Middle : Band::High);
+    return bands;
+}
+
+QStringList numbered(const QString &stem, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(u"%1（%2）。"_s.arg(stem).arg(i));
+    return lines;
+}
+
+QList<Remark> asRemarks(const QStringList &texts)
+{
+    QList<Remark> out;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        out.append({texts[i], int(i) + 1});
+    return out;
+}
+
+QString expectFault(const QStringList &faults, const QString &fault)
+{
+    const QString all = faults.join(u"\n"_s);
+    if (fault.isEmpty())
+        return faults.isEmpty() ? QString() : u"expected no fault, got: "_s + all;
+    return all.contains(fault) ? QString() : u"expected a fault with \"%1\", got: %2"_s.arg(fault, all);
 }
 
 } // namespace
@@ -231,11 +647,23 @@ private Q_SLOTS:
     void checkFindsFaults_data();
     void checkFindsFaults();
     void repeatAcrossFilesIsFound();
+    void headingsAreNotRemarks();
+    void bandCheckFindsFaults_data();
+    void bandCheckFindsFaults();
+    void wordingCheckFindsFaults_data();
+    void wordingCheckFindsFaults();
+    void shapeCheckFindsFaults_data();
+    void shapeCheckFindsFaults();
+    void nearDuplicatesAreFound_data();
+    void nearDuplicatesAreFound();
+    void endingShareIsChecked();
 
     void deliveredFile_data();
     void deliveredFile();
     void noRemarkRepeatsAcrossFiles();
     void noSaveBoxFiles();
+    void noNearDuplicatesInLibrary();
+    void manifestRecordsTheDeliveredLibrary();
     void undeclaredFilesAreWellFormed();
 };
 
@@ -303,6 +731,216 @@ void TestDataCore::repeatAcrossFilesIsFound()
     QVERIFY2(faults[0].contains(u"z11.dat line 4 repeats x11.dat line 2"_s), qPrintable(faults[0]));
 }
 
+void TestDataCore::headingsAreNotRemarks()
+{
+    // Thirty lines, of which two are headings: 28 remarks, short of the 30 a file needs, and
+    // the same heading in two files is no repeat.
+    kotopal::test::TempAppFolder folder;
+    const QByteArray headed = kotopal::test::sjis(u"【低学年】"_s) + "\r\n" + distinctRemarks(14)
+        + kotopal::test::sjis(u"【高学年】"_s) + "\r\n" + distinctRemarks(14, u"音読を工夫しました"_s);
+    QVERIFY(folder.write(u"Data/x11.dat"_s, headed));
+    const FileCheck c = checkDeliveredFile(folder.file(u"Data/x11.dat"_s));
+    QCOMPARE(c.remarks.size(), 28);
+    QVERIFY2(c.faults.join(u"\n"_s).contains(u"holds 28 remark(s), fewer than 30"_s),
+             qPrintable(c.faults.join(u"\n"_s)));
+
+    QVERIFY(folder.write(u"Data/x12.dat"_s, kotopal::test::sjis(u"【低学年】"_s) + "\r\n"
+                                               + distinctRemarks(3, u"九九を覚えました"_s)));
+    const QStringList paths = {folder.file(u"Data/x11.dat"_s), folder.file(u"Data/x12.dat"_s)};
+    QVERIFY2(repeatsAcrossFiles(paths).isEmpty(), qPrintable(repeatsAcrossFiles(paths).join(u"\n"_s)));
+}
+
+void TestDataCore::bandCheckFindsFaults_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("bands"); // L, M, H: the bands the file must have
+    QTest::addColumn<QString>("fault"); // empty: the file must pass
+
+    const QString low = u"【低学年】"_s, mid = u"【中学年】"_s, high = u"【高学年】"_s, all = u"【全学年】"_s;
+    const QStringList a = numbered(u"あ"_s, 8), b = numbered(u"い"_s, 8), c = numbered(u"う"_s, 8);
+    QTest::newRow("three bands") << (QStringList{low} + a + QStringList{mid} + b + QStringList{high} + c)
+                                 << u"LMH"_s << QString();
+    QTest::newRow("three bands and all grades, blank lines and spaces")
+        << (QStringList{u"  "_s + low + u" "_s} + a + QStringList{QString(), mid} + b
+            + QStringList{high} + c + QStringList{all, u"え。"_s})
+        << u"LMH"_s << QString();
+    QTest::newRow("one band") << (QStringList{high} + a) << u"H"_s << QString();
+    QTest::newRow("no heading in a file of one grade band")
+        << (QStringList{high} + a) << QString() << u"in a file of one grade band"_s;
+    QTest::newRow("remark before the first heading")
+        << (QStringList{u"前の文。"_s, low} + a + QStringList{mid} + b + QStringList{high} + c)
+        << u"LMH"_s << u"line 1: remark before the first heading"_s;
+    QTest::newRow("a band one short")
+        << (QStringList{low} + a + QStringList{mid} + b.mid(1) + QStringList{high} + c)
+        << u"LMH"_s << u"【中学年】 holds 7 remark(s), fewer than 8"_s;
+    QTest::newRow("a band missing") << (QStringList{low} + a + QStringList{high} + c)
+                                    << u"LMH"_s << u"has no heading 【中学年】"_s;
+    QTest::newRow("bands out of order")
+        << (QStringList{low} + a + QStringList{high} + c + QStringList{mid} + b)
+        << u"LMH"_s << u"heading 【中学年】 out of order"_s;
+    QTest::newRow("a heading repeated")
+        << (QStringList{mid} + a + QStringList{high} + b + QStringList{high} + c)
+        << u"MH"_s << u"heading 【高学年】 out of order or repeated"_s;
+    QTest::newRow("a band the subject does not have")
+        << (QStringList{low} + a + QStringList{mid} + b + QStringList{high} + c) << u"MH"_s
+        << u"【低学年】 is not a grade band of this subject"_s;
+    QTest::newRow("all grades in a subject of one band")
+        << (QStringList{high} + a + QStringList{all} + b) << u"H"_s
+        << u"【全学年】 is not a grade band of this subject"_s;
+    QTest::newRow("unknown heading") << (QStringList{low} + a + QStringList{u"【1年】"_s} + b)
+                                     << u"L"_s << u"unknown heading 【1年】"_s;
+    QTest::newRow("half a heading in a remark")
+        << (QStringList{high} + a + QStringList{u"【高学年 の文。"_s}) << u"H"_s
+        << u"【 or 】 in a remark that is not a heading"_s;
+}
+
+void TestDataCore::bandCheckFindsFaults()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, bands);
+    QFETCH(QString, fault);
+    const QString problem = expectFault(bandFaults(u"x11.dat"_s, lines, bandsFromCode(bands)), fault);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestDataCore::wordingCheckFindsFaults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("fault"); // empty: the remark must pass
+
+    const struct {
+        const char *row;
+        QString remark;
+        QString fault;
+    } rows[] = {
+        {"plain remark", u"音読の学習で、場面の様子を思い浮かべながら読みました。"_s, QString()},
+        {"気づく", u"虫の足の数に気づきました。"_s, u"\"気づ\""_s},
+        {"わかる", u"説明がわかりやすくなりました。"_s, u"\"わかり\""_s},
+        {"a pupil's own words keep their spelling", u"「わかった」と笑顔で話しました。"_s, QString()},
+        {"a quoted word is no shield for the other rules", u"「小さいころ」の写真を集めました。"_s, u"\"小さいころ\""_s},
+        {"身につける", u"九九を身につけました。"_s, u"\"身につ\""_s},
+        {"一年生", u"一年生に優しく教えました。"_s, u"\"一年生\""_s},
+        {"雰囲気づくり is fine", u"話しやすい雰囲気づくりに努めました。"_s, QString()},
+        {"1年間 is fine", u"1年間を通して日記を書き続けました。"_s, QString()},
+        {"単位量あたり", u"単位量あたりの大きさを考えました。"_s, u"\"量あたり\""_s},
+        {"日当たり is fine", u"日当たりのよい場所に鉢を置きました。"_s, QString()},
+        {"出来る", u"最後まで出来ました。"_s, u"\"出来ま\""_s},
+        {"出来事 is fine", u"社会の出来事に関心をもちました。"_s, QString()},
+        {"birth history", u"小さいころの写真を集めました。"_s, u"\"小さいころ\""_s},
+        {"asked the family", u"家族に話を聞いて調べました。"_s, u"\"家族に話を聞\""_s},
+        {"家族 in home economics is fine", u"家族や地域の人々との関わりについて考えました。"_s, QString()},
+        {"another child's incident", u"友達がからかわれている場面で注意しました。"_s, u"\"からかわ\""_s},
+        {"damage", u"備品を壊してしまったときに報告しました。"_s, u"\"壊して\""_s},
+        {"attendance", u"欠席がほとんどありません。"_s, u"\"欠席\""_s},
+        {"food", u"好き嫌いせずに食べています。"_s, u"\"好き嫌い\""_s},
+        {"puberty feelings", u"自分の体の変化を前向きに受け止めました。"_s, u"\"自分の体の変化\""_s},
+        {"label", u"恥ずかしがり屋な一面があります。"_s, u"\"恥ずかしがり\""_s},
+        {"trouble", u"友達とのトラブルを話し合いました。"_s, u"\"トラブル\""_s},
+        {"〜てあげる", u"消しゴムを貸してあげました。"_s, u"\"てあげ\""_s},
+        {"local rule", u"廊下の右側を歩いています。"_s, u"\"右側を\""_s},
+        {"dropped event", u"組体操で息を合わせました。"_s, u"\"組体操\""_s},
+        {"old name of moral education", u"道徳の時間に考えました。"_s, u"\"道徳の時間\""_s},
+        {"opening that points back", u"その後、自分から片付けました。"_s, u"opens by pointing back"_s},
+        {"opening with また", u"また、係の仕事も続けました。"_s, u"opens by pointing back"_s},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << u"x11.dat"_s << r.remark << r.fault;
+    QTest::newRow("a seasonal event in the first term of grade 1")
+        << u"z19.dat"_s << u"運動会のかけっこで最後まで走りました。"_s << u"season differs"_s;
+    QTest::newRow("the same event outside a term file")
+        << u"z17.dat"_s << u"運動会のかけっこで最後まで走りました。"_s << QString();
+}
+
+void TestDataCore::wordingCheckFindsFaults()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, remark);
+    QFETCH(QString, fault);
+    const QString problem = expectFault(wordingFaults(file, asRemarks({remark})), fault);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestDataCore::shapeCheckFindsFaults_data()
+{
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QString>("fault");
+
+    const QStringList closings = {u"次の学年での活躍を期待しています。"_s,
+                                  u"新しい挑戦を楽しみにしています。"_s,
+                                  u"自信をもって進むことを願っています。"_s};
+    const QStringList growth = {u"はじめは時間がかかりましたが、少しずつ速く解けるようになってきました。"_s,
+                                u"発表には慎重でしたが、手を挙げる回数が増えてきました。"_s,
+                                u"苦手だった跳び箱で、4段を跳べるようになりました。"_s};
+    const QStringList plain = numbered(u"音読を工夫しました"_s, 5);
+    QTest::newRow("enough of both") << (plain + closings + growth) << QString();
+    QTest::newRow("one closing short") << (plain + closings.mid(1) + growth)
+                                       << u"holds 2 closing sentence(s)"_s;
+    QTest::newRow("an expectation in the middle of a sentence is no closing")
+        << (plain + closings.mid(1) + QStringList{u"期待しています。と言いました"_s} + growth)
+        << u"holds 2 closing sentence(s)"_s;
+    QTest::newRow("one growth remark short") << (plain + closings + growth.mid(1))
+                                             << u"holds 2 growth remark(s)"_s;
+    QTest::newRow("progress without a starting point is no growth remark")
+        << (plain + closings + growth.mid(1) + QStringList{u"速く解けるようになりました。"_s})
+        << u"holds 2 growth remark(s)"_s;
+}
+
+void TestDataCore::shapeCheckFindsFaults()
+{
+    QFETCH(QStringList, remarks);
+    QFETCH(QString, fault);
+    const QString problem = expectFault(shapeFaults(u"x11.dat"_s, asRemarks(remarks)), fault);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestDataCore::nearDuplicatesAreFound_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("alike");
+
+    // A pair the first edition had in two files: one sentence reworded.
+    QTest::newRow("reworded copy")
+        << u"場合の数の学習では、落ちや重なりがないように、図や表を使って順序よく調べていました。"_s
+        << u"場合の数の学習では、図や表を使って落ちや重なりがないように整理し、筋道を立てて考えていました。"_s
+        << true;
+    QTest::newRow("same unit, different sentence")
+        << u"場合の数の学習では、落ちや重なりがないように、図や表を使って順序よく調べていました。"_s
+        << u"並べ方を樹形図にかき、何通りあるかを確かめてから友達と答えを比べました。"_s << false;
+    QTest::newRow("exact repeat is left to the repeat checks")
+        << u"九九を覚えました。"_s << u"九九を覚えました。"_s << false;
+}
+
+void TestDataCore::nearDuplicatesAreFound()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, alike);
+    const QList<Located> all = {{u"x31.dat"_s, {first, 3}}, {u"z32.dat"_s, {second, 9}}};
+    const QStringList faults = nearDuplicates(all);
+    QCOMPARE(faults.size(), alike ? 1 : 0);
+    if (alike)
+        QVERIFY2(faults[0].startsWith(u"x31.dat line 3 and z32.dat line 9 are 0.7"_s), qPrintable(faults[0]));
+}
+
+void TestDataCore::endingShareIsChecked()
+{
+    // 100 remarks: 11 % ending alike passes, 12 % does not.
+    auto library = [](int alike) {
+        QList<Located> all;
+        for (int i = 0; i < 100; ++i)
+            all.append({u"x11.dat"_s,
+                        {i < alike ? u"文%1を書くことができました。"_s.arg(i) : u"文%1を書きます%2。"_s.arg(i).arg(i),
+                         i + 1}});
+        return all;
+    };
+    QVERIFY2(endingFaults(library(11)).isEmpty(), qPrintable(endingFaults(library(11)).join(u"\n"_s)));
+    const QStringList faults = endingFaults(library(12));
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults[0].startsWith(u"12 of 100 remarks end in \"できました。\""_s), qPrintable(faults[0]));
+}
+
 void TestDataCore::deliveredFile_data()
 {
     QTest::addColumn<QString>("name");
@@ -313,7 +951,15 @@ void TestDataCore::deliveredFile_data()
 void TestDataCore::deliveredFile()
 {
     QFETCH(QString, name);
-    const FileCheck c = checkDeliveredFile(dataFolder() + u'/' + name);
+    const bool firstEdition = firstEditionFiles().contains(name);
+    const QString path = dataFolder() + u'/' + name;
+    FileCheck c = checkDeliveredFile(path, firstEdition ? kFirstEditionMinimum : kMinimumRemarks);
+    c.faults += wordingFaults(name, c.remarks);
+    if (!firstEdition) {
+        c.faults += shapeFaults(name, c.remarks);
+        c.faults += bandFaults(name, kotopal::readLines(path).lines,
+                               requiredBands(QFileInfo(name).completeBaseName()));
+    }
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
 }
 
@@ -323,6 +969,52 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     QVERIFY2(!paths.isEmpty(), qPrintable(u"no .dat file in "_s + dataFolder()));
     const QStringList faults = repeatsAcrossFiles(paths);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::noNearDuplicatesInLibrary()
+{
+    const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
+    QVERIFY(!all.isEmpty());
+    const QStringList faults = nearDuplicates(all);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::manifestRecordsTheDeliveredLibrary()
+{
+    // The program updates a teacher's copy by this record: its newest edition must be exactly
+    // the files delivered now, and the first edition must still be there to be recognised.
+    const QString path = QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/"_s
+        + QString::fromUtf16(kotopal::kLibraryManifestName);
+    const kotopal::Result<kotopal::LibraryManifest> manifest = kotopal::readLibraryManifest(path);
+    QVERIFY2(manifest.ok(), qPrintable(manifest.message()));
+    QVERIFY(manifest->size() >= 2);
+
+    QMap<QString, QByteArray> delivered;
+    QDirIterator it(dataFolder(), {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        delivered.insert(QDir(dataFolder()).relativeFilePath(file),
+                         QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    QStringList differences;
+    const QMap<QString, QByteArray> &recorded = manifest->last().files;
+    for (auto d = delivered.cbegin(); d != delivered.cend(); ++d)
+        if (recorded.value(d.key()) != d.value())
+            differences.append(d.key() + u" is not recorded as delivered (run scripts/make_data.py)"_s);
+    for (auto r = recorded.cbegin(); r != recorded.cend(); ++r)
+        if (!delivered.contains(r.key()))
+            differences.append(r.key() + u" is recorded but not delivered"_s);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"\n"_s)));
+
+    const QMap<QString, QByteArray> &first = manifest->first().files;
+    QCOMPARE(manifest->first().number, 1);
+    for (const QString &name : expectedFileNames())
+        QVERIFY2(first.contains(name), qPrintable(name + u" is missing from the first edition"_s));
+    for (const kotopal::LibraryEdition &e : *manifest)
+        for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
+            QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
 }
 
 void TestDataCore::noSaveBoxFiles()

@@ -1,0 +1,147 @@
+// Reading the library for the search.
+#include "search/core/LibraryReader.h"
+
+#include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassSheet.h"
+#include "examples/core/Categories.h"
+#include "examples/core/ExampleFiles.h"
+#include "platform/core/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+void addRemarks(SourceDocument &doc, const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.trimmed().isEmpty() || isHeadingLine(line))
+            continue;
+        doc.remarks.append(line);
+        doc.lines.append(i);
+    }
+}
+
+// Reads one example file into `out`; a missing file is only named when it should exist.
+void readExampleDocument(LibraryContent &out, SearchSource source, bool mayBeMissing)
+{
+    out.filesRead.append(source.path);
+    const ExampleText t = readExampleFile(source.path);
+    if (!t.ok) {
+        if (!mayBeMissing || QFileInfo::exists(source.path))
+            out.skipped.append(source.path);
+        return;
+    }
+    SourceDocument doc;
+    doc.source = std::move(source);
+    addRemarks(doc, t.text);
+    out.documents.append(std::move(doc));
+}
+
+void readScreenLibrary(LibraryContent &out, const QString &app, const ExampleLibrary &lib,
+                       bool saveBoxes)
+{
+    for (int g = 0; g < lib.groups.size(); ++g) {
+        const CategoryGroup &group = lib.groups[g];
+        const bool isSaveBox = lib.letter == u'z' && g == 3;
+        if (isSaveBox != saveBoxes)
+            continue;
+        for (int i = 0; i < group.items.size(); ++i) {
+            const int n = exampleFileNumber(g, i);
+            SearchSource s;
+            s.kind = isSaveBox ? SourceKind::SaveBox : SourceKind::Category;
+            s.key = lib.letter + QString::number(n);
+            s.label = isSaveBox ? group.items[i] : group.word + u"・"_s + group.items[i];
+            s.path = exampleFilePath(app, lib.letter, n);
+            s.letter = lib.letter;
+            s.group = g;
+            s.item = i;
+            // A save box that was never saved has no file yet.
+            readExampleDocument(out, std::move(s), isSaveBox);
+        }
+    }
+}
+
+bool isExtraCategoryFile(const QFileInfo &f)
+{
+    const QString name = f.fileName();
+    // Beside a teacher's edited file, an update leaves the new edition as <name>.new.dat.
+    if (name.startsWith(u'.') || name.endsWith(u".new.dat"_s, Qt::CaseInsensitive))
+        return false;
+    const QString suffix = f.suffix().toLower();
+    return suffix == u"dat"_s || suffix == u"txt"_s;
+}
+
+void readExtraCategories(LibraryContent &out, const QString &app)
+{
+    const QString folder = extraCategoriesFolder(app);
+    out.folders.append(folder);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &f : files) {
+        if (!isExtraCategoryFile(f))
+            continue;
+        SearchSource s;
+        s.kind = SourceKind::Extra;
+        s.label = f.completeBaseName();
+        s.key = u"extra:"_s + s.label;
+        s.path = f.absoluteFilePath();
+        readExampleDocument(out, std::move(s), false);
+    }
+}
+
+void readClassSets(LibraryContent &out, const QString &app)
+{
+    out.folders.append(QDir::cleanPath(app));
+    out.folders.append(saveFolderPath(app));
+    for (const QString &name : existingSetNames(app)) {
+        const ClassDataSet set(app, name);
+        const LoadOutcome loaded = loadClassDataSet(app, name);
+        for (int row = 0; row < kPupilRows; ++row) {
+            const QString path = set.pupilFile(row);
+            out.filesRead.append(path);
+            if (loaded.missingRows.contains(row) || loaded.unreadableRows.contains(row)) {
+                out.skipped.append(path);
+                continue;
+            }
+            const QString remark = toWidgetText(loaded.sheet.remarks.value(row));
+            if (remark.trimmed().isEmpty())
+                continue;
+            SourceDocument doc;
+            doc.source.kind = SourceKind::PastClass;
+            doc.source.key = u"class:"_s + name + u':' + QString::number(row);
+            doc.source.label = name + u' ' + QString::number(row + 1) + u"番"_s;
+            doc.source.path = path;
+            doc.remarks.append(remark);
+            doc.lines.append(row);
+            out.documents.append(std::move(doc));
+        }
+    }
+}
+
+} // namespace
+
+QString extraCategoriesFolder(const QString &appFolder)
+{
+    return QDir(appFolder).filePath(u"Data/extra"_s);
+}
+
+LibraryContent readLibrary(const QString &appFolder)
+{
+    LibraryContent out;
+    out.folders.append(QDir(appFolder).filePath(u"Data"_s));
+    readScreenLibrary(out, appFolder, subjectLibrary(), false);
+    readScreenLibrary(out, appFolder, gradeLibrary(), false);
+    readExtraCategories(out, appFolder);
+    readScreenLibrary(out, appFolder, gradeLibrary(), true);
+    readClassSets(out, appFolder);
+    return out;
+}
+
+} // namespace kotopal

@@ -1,0 +1,56 @@
+// What the library search reads: every category of screens ① and ②, the save boxes
+// 所見01 … 所見10, the extra categories of "Data/extra", and the pupils' remarks of the class
+// data sets of the application folder, each remark with the source the teacher knows it by.
+// The files are read with the readers the screens use; a file that cannot be read is
+// skipped and named, never a failure.
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kotopal {
+
+enum class SourceKind {
+    Category,  // a category of screen ① or ② with its buttons
+    SaveBox,   // 所見01 … 所見10 of screen ②
+    Extra,     // a file of Data/extra, a category without buttons
+    PastClass, // one pupil of a class data set
+};
+
+struct SearchSource {
+    SourceKind kind = SourceKind::Category;
+    QString key;   // the same from one reading to the next: "x13", "z43", "extra:外国語", …
+    QString label; // as the screens name it: "国語・読む", "中学年・行動性格", "所見01", "1組 3番"
+    QString path;  // the file it was read from
+    // For the categories of the screens: 'x' (screen ①) or 'z' (screen ②), and the indexes
+    // of the buttons that show it. Null and -1 for the others.
+    QChar letter;
+    int group = -1;
+    int item = -1;
+    bool hasButtons() const { return group >= 0 && item >= 0; }
+};
+
+struct SourceDocument {
+    SearchSource source;
+    QStringList remarks; // "\n" line breaks inside a remark (a pupil's remark may have some)
+    QList<int> lines;    // line of each remark in its file, 0 first (the row for a pupil)
+};
+
+struct LibraryContent {
+    QList<SourceDocument> documents;
+    QStringList skipped;     // files that exist or should, and could not be read
+    QStringList filesRead;   // every file read, for watching them
+    QStringList folders;     // folders whose new files matter
+};
+
+// The extra categories' folder under the application folder.
+QString extraCategoriesFolder(const QString &appFolder);
+
+// Reads everything the search shows, in the order it lists results: screen ①'s categories,
+// screen ②'s, the extra categories by name, the save boxes, then the class sets by name and
+// pupil number. Heading lines (【低学年】) and empty lines are not remarks.
+LibraryContent readLibrary(const QString &appFolder);
+
+} // namespace kotopal

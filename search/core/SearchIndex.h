@@ -1,0 +1,80 @@
+// The library search: an index of every remark the library reader found, and the matching.
+// A query is words separated by spaces; every word must occur in a remark, and a word with a
+// leading "-" must not. Remarks and words are compared folded (width, case and, unless
+// turned off, katakana/hiragana), so the index keeps each remark folded both ways.
+#pragma once
+
+#include "search/core/LibraryReader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace kotopal {
+
+struct SearchQuery {
+    QStringList include; // folded words that must occur
+    QStringList exclude; // folded words that must not
+    bool foldKana = true;
+    bool isEmpty() const { return include.isEmpty(); }
+};
+// Splits the search box's text at spaces (full-width ones too) and folds each word.
+SearchQuery parseQuery(QStringView text, bool foldKana = true);
+
+struct SearchScope {
+    enum Kind {
+        All,
+        Delivered,   // the categories of the screens and the extra categories
+        TeacherBoxes,// 所見01 … 所見10
+        PastClasses,
+        OneCategory, // the source whose key is `categoryKey`
+    };
+    Kind kind = All;
+    QString categoryKey;
+    bool admits(const SearchSource &source) const;
+};
+
+// A range of a remark's own text: start and length.
+using TextRange = std::pair<qsizetype, qsizetype>;
+
+class SearchIndex {
+public:
+    struct Entry {
+        int source = 0;
+        int line = 0;
+        QString text;
+    };
+
+    SearchIndex() = default;
+    explicit SearchIndex(const LibraryContent &content);
+
+    const QList<SearchSource> &sources() const { return sources_; }
+    const QList<Entry> &entries() const { return entries_; }
+    const SearchSource &sourceOf(int entry) const { return sources_[entries_[entry].source]; }
+    const QStringList &skipped() const { return skipped_; }
+    const QStringList &filesRead() const { return filesRead_; }
+    const QStringList &folders() const { return folders_; }
+    // The categories a teacher can choose to search in, with the extra ones, in order.
+    QList<SearchSource> categories() const;
+
+    // The entries that match, in library order. An empty query matches nothing.
+    QList<int> search(const SearchQuery &query, const SearchScope &scope = {}) const;
+    // Where the query's words stand in an entry's text, merged and in order.
+    QList<TextRange> matchRanges(int entry, const SearchQuery &query) const;
+
+private:
+    bool matches(int entry, int mode, const SearchQuery &query, qsizetype skipWord) const;
+    QStringView folded(int entry, int mode) const;
+
+    QList<SearchSource> sources_;
+    QList<Entry> entries_;
+    QStringList skipped_, filesRead_, folders_;
+    // Every entry folded, one after another with "\n" between them (a word never holds a
+    // line break), without [0] and with [1] kana folding; starts_[m][i] is where entry i
+    // begins, and starts_[m][count] the end.
+    QString folded_[2];
+    QList<qsizetype> starts_[2];
+};
+
+} // namespace kotopal

@@ -1,0 +1,339 @@
+// The library search without a window: folding, the query words, the sources the library
+// reader finds, and what a table of queries answers over a small fixture library.
+#include "search/core/LibraryReader.h"
+#include "search/core/SearchIndex.h"
+#include "search/core/TextFolding.h"
+#include "tests/search/LibraryFixture.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using kotopal::test::TempAppFolder;
+
+Q_DECLARE_METATYPE(kotopal::SearchScope)
+
+namespace {
+
+// A result as the window shows it: its source and its remark.
+QStringList resultsOf(const SearchIndex &index, const QList<int> &hits)
+{
+    QStringList out;
+    for (int e : hits)
+        out.append(index.sourceOf(e).label + u'|' + index.entries()[e].text);
+    return out;
+}
+
+SearchScope scope(SearchScope::Kind kind, const QString &key = QString())
+{
+    SearchScope s;
+    s.kind = kind;
+    s.categoryKey = key;
+    return s;
+}
+
+const QString kOndoku = u"国語・読む|音読を丁寧に練習しました。"_s;
+const QString kOndokuHira = u"国語・読む|おんどくカードを毎日つけました。"_s;
+const QString kOndokuKata = u"国語・読む|オンドク発表会で堂々と読みました。"_s;
+const QString kOndokuHalf = u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s;
+const QString kAbc = u"国語・読む|ＡＢＣの歌を元気に歌いました。"_s;
+const QString kKakari = u"中学年・行動性格|係活動に責任をもって取り組みました。"_s;
+const QString kBox = u"所見03|係活動で新聞を作り、クラスに発信しました。"_s;
+const QString kPupil = u"1組 3番|係活動で黒板をきれいにしました。\n音読も上手です。"_s;
+const QString kEnglish = u"外国語|英語で自己紹介をすることができました。"_s;
+const QString kAlphabet = u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s;
+const QString kPupil2 = u"2組 1番|ALPHABETの歌を覚えました。"_s;
+
+} // namespace
+
+class TestSearchCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void folding_data();
+    void folding();
+    void foldedPositionsPointAtTheOriginal_data();
+    void foldedPositionsPointAtTheOriginal();
+    void queryWords_data();
+    void queryWords();
+
+    void queries_data();
+    void queries();
+    void sourcesAreNamedAsTheScreensNameThem();
+    void unreadableFilesAreSkippedAndNamed();
+    void missingExtraFolderIsNoProblem();
+    void headingLines_data();
+    void headingLines();
+
+private:
+    TempAppFolder folder_;
+    SearchIndex index_;
+};
+
+void TestSearchCore::initTestCase()
+{
+    QVERIFY(TextFolder::forThisThread().isUsable());
+    test::writeLibraryFixture(folder_);
+    index_ = SearchIndex(readLibrary(folder_.path()));
+}
+
+void TestSearchCore::folding_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("kana");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("full-width latin") << u"ＡＢＣ"_s << u"abc"_s << false << true;
+    QTest::newRow("upper case") << u"ALPHABET"_s << u"alphabet"_s << false << true;
+    QTest::newRow("full-width digits") << u"１年"_s << u"1年"_s << false << true;
+    QTest::newRow("half-width katakana") << u"ｵﾝﾄﾞｸ"_s << u"オンドク"_s << false << true;
+    QTest::newRow("half-width voiced mark joins its kana") << u"ｶﾞｯｺｳ"_s << u"ガッコウ"_s << false
+                                                           << true;
+    QTest::newRow("katakana is hiragana") << u"オンドク"_s << u"おんどく"_s << true << true;
+    QTest::newRow("half-width katakana is hiragana") << u"ｵﾝﾄﾞｸ"_s << u"おんどく"_s << true << true;
+    QTest::newRow("combining voiced mark") << u"か\u3099"_s << u"が"_s << true << true;
+    QTest::newRow("ideographic space") << u"音読　発表"_s << u"音読 発表"_s << false << true;
+    QTest::newRow("kana kept apart when asked") << u"オンドク"_s << u"おんどく"_s << false << false;
+    QTest::newRow("the reading is not guessed") << u"音読"_s << u"おんどく"_s << true << false;
+    QTest::newRow("voiced and unvoiced differ") << u"かき"_s << u"がき"_s << true << false;
+    QTest::newRow("long vowel mark stays") << u"ノート"_s << u"のおと"_s << true << false;
+}
+
+void TestSearchCore::folding()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, kana);
+    QFETCH(bool, same);
+    TextFolder &f = TextFolder::forThisThread();
+    QCOMPARE(f.fold(a, kana) == f.fold(b, kana), same);
+    // The mapped form folds alike, so that the highlight finds what the index found.
+    QCOMPARE(f.foldMapped(a, kana).text, f.fold(a, kana));
+}
+
+void TestSearchCore::foldedPositionsPointAtTheOriginal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("kana");
+    QTest::addColumn<QList<TextRange>>("ranges");
+
+    QTest::newRow("half-width word covers its voiced mark")
+        << u"ｵﾝﾄﾞｸの宿題"_s << u"おんどく"_s << true << QList<TextRange>{{0, 5}};
+    QTest::newRow("two words, in text order") << u"音読を丁寧に"_s << u"丁寧 音読"_s << true
+                                              << QList<TextRange>{{0, 2}, {3, 2}};
+    QTest::newRow("overlapping words merge") << u"xABCDx"_s << u"abc bcd"_s << true
+                                             << QList<TextRange>{{1, 4}};
+    QTest::newRow("every occurrence") << u"歌を歌う"_s << u"歌"_s << true
+                                      << QList<TextRange>{{0, 1}, {2, 1}};
+    QTest::newRow("full-width letters") << u"ＡＢＣの歌"_s << u"abc"_s << false
+                                        << QList<TextRange>{{0, 3}};
+    QTest::newRow("excluded words are not marked") << u"音読と漢字"_s << u"音読 -漢字x"_s << true
+                                                   << QList<TextRange>{{0, 2}};
+}
+
+void TestSearchCore::foldedPositionsPointAtTheOriginal()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    QFETCH(bool, kana);
+    QFETCH(QList<TextRange>, ranges);
+    LibraryContent content;
+    SourceDocument doc;
+    doc.source.label = u"試し"_s;
+    doc.remarks = {text};
+    doc.lines = {0};
+    content.documents.append(doc);
+    const SearchIndex index(content);
+    QCOMPARE(index.matchRanges(0, parseQuery(query, kana)), ranges);
+}
+
+void TestSearchCore::queryWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("include");
+    QTest::addColumn<QStringList>("exclude");
+
+    QTest::newRow("spaces of both widths") << u" 音読　発表  会 "_s
+                                           << QStringList{u"音読"_s, u"発表"_s, u"会"_s}
+                                           << QStringList{};
+    QTest::newRow("minus of both widths excludes") << u"係 -新聞 －ポスター"_s
+                                                   << QStringList{u"係"_s}
+                                                   << QStringList{u"新聞"_s, u"ぽすたー"_s};
+    QTest::newRow("a lone minus is no word") << u"音読 -"_s << QStringList{u"音読"_s}
+                                             << QStringList{};
+    QTest::newRow("words are folded") << u"ＡＢＣ オンドク"_s
+                                      << QStringList{u"abc"_s, u"おんどく"_s} << QStringList{};
+    QTest::newRow("a repeated word counts once") << u"音読 音読"_s << QStringList{u"音読"_s}
+                                                 << QStringList{};
+}
+
+void TestSearchCore::queryWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, include);
+    QFETCH(QStringList, exclude);
+    const SearchQuery q = parseQuery(text);
+    QCOMPARE(q.include, include);
+    QCOMPARE(q.exclude, exclude);
+}
+
+void TestSearchCore::queries_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("kana");
+    QTest::addColumn<SearchScope>("within");
+    QTest::addColumn<QStringList>("results");
+
+    const SearchScope all;
+    QTest::newRow("kanji") << u"音読"_s << true << all << QStringList{kOndoku, kPupil};
+    QTest::newRow("hiragana finds every kana form") << u"おんどく"_s << true << all
+        << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
+    QTest::newRow("katakana too") << u"オンドク"_s << true << all
+        << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
+    QTest::newRow("half-width katakana too") << u"ｵﾝﾄﾞｸ"_s << true << all
+        << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
+    QTest::newRow("without kana folding, hiragana alone") << u"おんどく"_s << false << all
+        << QStringList{kOndokuHira};
+    QTest::newRow("without kana folding, width still folds") << u"オンドク"_s << false << all
+        << QStringList{kOndokuKata, kOndokuHalf};
+    QTest::newRow("width and case") << u"abc"_s << true << all << QStringList{kAbc};
+    QTest::newRow("full-width query") << u"ＡＢＣ"_s << true << all << QStringList{kAbc};
+    QTest::newRow("case across sources") << u"Alphabet"_s << true << all
+        << QStringList{kAlphabet, kPupil2};
+    QTest::newRow("one word in several sources") << u"係活動"_s << true << all
+        << QStringList{kKakari, kBox, kPupil};
+    QTest::newRow("all words must match") << u"係活動 新聞"_s << true << all << QStringList{kBox};
+    QTest::newRow("words match in any order") << u"新聞 係活動"_s << true << all
+        << QStringList{kBox};
+    QTest::newRow("a word across a pupil's lines") << u"黒板 音読"_s << true << all
+        << QStringList{kPupil};
+    QTest::newRow("exclusion") << u"係活動 -新聞"_s << true << all << QStringList{kKakari, kPupil};
+    QTest::newRow("full-width space and minus") << u"係活動　－新聞"_s << true << all
+        << QStringList{kKakari, kPupil};
+    QTest::newRow("exclusion is folded too") << u"おんどく -ｶｰﾄﾞ"_s << true << all
+        << QStringList{kOndokuKata, kOndokuHalf};
+    QTest::newRow("delivered categories") << u"係活動"_s << true << scope(SearchScope::Delivered)
+                                          << QStringList{kKakari};
+    QTest::newRow("the teacher's boxes") << u"係活動"_s << true
+                                         << scope(SearchScope::TeacherBoxes) << QStringList{kBox};
+    QTest::newRow("past classes") << u"係活動"_s << true << scope(SearchScope::PastClasses)
+                                  << QStringList{kPupil};
+    QTest::newRow("extra categories are delivered") << u"英語"_s << true
+        << scope(SearchScope::Delivered) << QStringList{kEnglish};
+    QTest::newRow("one category") << u"ました"_s << true
+        << scope(SearchScope::OneCategory, u"x13"_s)
+        << QStringList{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf, kAbc};
+    QTest::newRow("one extra category") << u"ました"_s << true
+        << scope(SearchScope::OneCategory, u"extra:外国語"_s)
+        << QStringList{kEnglish, kAlphabet};
+    QTest::newRow("an update's new edition is not read") << u"歌"_s << true << all
+        << QStringList{kAbc, kPupil2};
+    QTest::newRow("headings are never results") << u"学年"_s << true << all << QStringList{};
+    QTest::newRow("no words") << u"　 "_s << true << all << QStringList{};
+    QTest::newRow("exclusions alone find nothing") << u"-音読"_s << true << all << QStringList{};
+    QTest::newRow("nothing matches") << u"鉄棒"_s << true << all << QStringList{};
+}
+
+void TestSearchCore::queries()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, kana);
+    QFETCH(SearchScope, within);
+    QFETCH(QStringList, results);
+    QCOMPARE(resultsOf(index_, index_.search(parseQuery(query, kana), within)), results);
+}
+
+void TestSearchCore::sourcesAreNamedAsTheScreensNameThem()
+{
+    struct Expected {
+        QString label;
+        SourceKind kind;
+        QChar letter;
+        int group, item;
+    };
+    const QList<Expected> expected{
+        {u"国語・読む"_s, SourceKind::Category, u'x', 0, 2},
+        {u"行動・公共心"_s, SourceKind::Category, u'x', 9, 9},
+        {u"中学年・行動性格"_s, SourceKind::Category, u'z', 1, 4},
+        {u"所見03"_s, SourceKind::SaveBox, u'z', 3, 2},
+        {u"外国語"_s, SourceKind::Extra, QChar(), -1, -1},
+        {u"1組 3番"_s, SourceKind::PastClass, QChar(), -1, -1},
+    };
+    for (const Expected &e : expected) {
+        const auto it = std::find_if(index_.sources().begin(), index_.sources().end(),
+                                     [&](const SearchSource &s) { return s.label == e.label; });
+        QVERIFY2(it != index_.sources().end(), qPrintable(e.label));
+        QCOMPARE(it->kind, e.kind);
+        QCOMPARE(it->letter, e.letter);
+        QCOMPARE(it->group, e.group);
+        QCOMPARE(it->item, e.item);
+        QCOMPARE(it->hasButtons(), e.group >= 0);
+    }
+    // The filter lists the categories of both screens and the extra ones, not the boxes.
+    QStringList labels;
+    for (const SearchSource &s : index_.categories())
+        labels.append(s.label);
+    QVERIFY(labels.contains(u"国語・読む"_s));
+    QVERIFY(labels.contains(u"高学年・6年トータル"_s));
+    QVERIFY(labels.contains(u"外国語"_s));
+    QVERIFY(!labels.contains(u"所見03"_s));
+    QVERIFY(!labels.contains(u"外国語.new"_s));
+    QCOMPARE(labels.last(), u"外国語"_s);
+}
+
+void TestSearchCore::unreadableFilesAreSkippedAndNamed()
+{
+    QStringList names;
+    for (const QString &p : index_.skipped())
+        names.append(QDir(folder_.path()).relativeFilePath(p));
+    names.sort();
+    // Missing, a folder in a file's place, a class set's missing pupil file; not the save
+    // boxes that were never saved.
+    QCOMPARE(names, (QStringList{u"Data/x12.dat"_s, u"Data/x14.dat"_s, u"syoken/2組39.txt"_s}));
+    // The files read are watched for changes, the missing save boxes among them.
+    QVERIFY(index_.filesRead().contains(folder_.file(u"Data/z41.dat"_s)));
+    QVERIFY(index_.filesRead().contains(folder_.file(u"syoken/1組2.txt"_s)));
+    QVERIFY(index_.folders().contains(folder_.file(u"Data/extra"_s)));
+}
+
+void TestSearchCore::missingExtraFolderIsNoProblem()
+{
+    TempAppFolder empty;
+    empty.write(u"Data/x13.dat"_s, test::fileLines({u"音読を頑張りました。"_s}));
+    const SearchIndex index(readLibrary(empty.path()));
+    QVERIFY(!QFileInfo::exists(empty.file(u"Data/extra"_s)));
+    QVERIFY(!index.skipped().contains(empty.file(u"Data/extra"_s)));
+    QCOMPARE(resultsOf(index, index.search(parseQuery(u"音読"_s))),
+             QStringList{u"国語・読む|音読を頑張りました。"_s});
+    // An empty extra folder is no problem either.
+    QVERIFY(QDir().mkpath(empty.file(u"Data/extra"_s)));
+    const SearchIndex again(readLibrary(empty.path()));
+    QCOMPARE(again.categories().size(), index.categories().size());
+}
+
+void TestSearchCore::headingLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("heading");
+    QTest::newRow("band") << u"【低学年】"_s << true;
+    QTest::newRow("spaces around") << u" 【全学年】　"_s << true;
+    QTest::newRow("a remark after it") << u"【国語】音読を頑張りました。"_s << false;
+    QTest::newRow("a remark before it") << u"音読を頑張りました。【国語】"_s << false;
+    QTest::newRow("two headings") << u"【低学年】【中学年】"_s << false;
+    QTest::newRow("empty brackets") << u"【】"_s << false;
+    QTest::newRow("other brackets") << u"［低学年］"_s << false;
+}
+
+void TestSearchCore::headingLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, heading);
+    QCOMPARE(isHeadingLine(line), heading);
+}
+
+QTEST_GUILESS_MAIN(TestSearchCore)
+#include "tst_search_core.moc"

@@ -6,6 +6,7 @@
 // recognition takes.
 #include "editor/core/CodePages.h"
 #include "editor/core/Converter.h"
+#include "editor/core/Recognition.h"
 #include "platform/core/TextFile.h"
 
 #include <QCoreApplication>
@@ -176,7 +177,7 @@ int main(int argc, char **argv)
                 const QByteArray bytes = makeSample(sentences, encodings[e], target, rng, &text);
                 QElapsedTimer timer;
                 timer.start();
-                const int ours = recogniseJapanese(bytes);
+                const int ours = recognizeJapaneseEncoding(bytes).codePage;
                 t.microseconds += double(timer.nsecsElapsed()) / 1000.0;
                 const int theirs = nkf.isEmpty() ? -1 : nkfGuess(nkf, bytes);
                 const int icu = icuAlone(bytes);

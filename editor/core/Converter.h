@@ -98,8 +98,4 @@ struct EncodedText {
 };
 EncodedText encodeAll(int codePage, QStringView text);
 
-// The code page 50932 would recognise for these first bytes of a file (a byte order mark
-// decides at once; Shift-JIS when unsure).
-int recogniseJapanese(QByteArrayView firstBytes);
-
 } // namespace kotopal

@@ -1,6 +1,8 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/LibraryUpdate.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -113,7 +115,7 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
     return complete;
 }
 
-QString resolveAppFolder(const QString &programFolder)
+QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
     if (folderIsWritable(program)) {
@@ -123,7 +125,11 @@ QString resolveAppFolder(const QString &programFolder)
     const QString user = userAppFolder();
     carryOverEarlierUserFolder(earlierUserAppFolder(), user);
     QDir().mkpath(user);
-    seedFolder(deliveredDataFolder(program), user + u"/Data"_s);
+    const QString delivered = deliveredDataFolder(program);
+    LibraryUpdateReport report = updateLibrary(delivered, user + u"/Data"_s);
+    if (update)
+        *update = std::move(report);
+    seedFolder(delivered, user + u"/Data"_s);
     QDir(user).mkpath(u"syoken"_s);
     return user;
 }

@@ -6,10 +6,13 @@
 // The checks are plain functions that return the faults they find; the same functions are
 // run on deliberately broken files first, so a check that stopped seeing its fault would
 // fail here rather than pass quietly on the real data.
+#include "platform/core/LibraryUpdate.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/TempAppFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -660,6 +663,7 @@ private Q_SLOTS:
     void noRemarkRepeatsAcrossFiles();
     void noSaveBoxFiles();
     void noNearDuplicatesInLibrary();
+    void manifestRecordsTheDeliveredLibrary();
     void undeclaredFilesAreWellFormed();
 };
 
@@ -973,6 +977,44 @@ void TestDataCore::noNearDuplicatesInLibrary()
     QVERIFY(!all.isEmpty());
     const QStringList faults = nearDuplicates(all);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::manifestRecordsTheDeliveredLibrary()
+{
+    // The program updates a teacher's copy by this record: its newest edition must be exactly
+    // the files delivered now, and the first edition must still be there to be recognised.
+    const QString path = QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/"_s
+        + QString::fromUtf16(kotopal::kLibraryManifestName);
+    const kotopal::Result<kotopal::LibraryManifest> manifest = kotopal::readLibraryManifest(path);
+    QVERIFY2(manifest.ok(), qPrintable(manifest.message()));
+    QVERIFY(manifest->size() >= 2);
+
+    QMap<QString, QByteArray> delivered;
+    QDirIterator it(dataFolder(), {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        delivered.insert(QDir(dataFolder()).relativeFilePath(file),
+                         QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    QStringList differences;
+    const QMap<QString, QByteArray> &recorded = manifest->last().files;
+    for (auto d = delivered.cbegin(); d != delivered.cend(); ++d)
+        if (recorded.value(d.key()) != d.value())
+            differences.append(d.key() + u" is not recorded as delivered (run scripts/make_data.py)"_s);
+    for (auto r = recorded.cbegin(); r != recorded.cend(); ++r)
+        if (!delivered.contains(r.key()))
+            differences.append(r.key() + u" is recorded but not delivered"_s);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"\n"_s)));
+
+    const QMap<QString, QByteArray> &first = manifest->first().files;
+    QCOMPARE(manifest->first().number, 1);
+    for (const QString &name : expectedFileNames())
+        QVERIFY2(first.contains(name), qPrintable(name + u" is missing from the first edition"_s));
+    for (const kotopal::LibraryEdition &e : *manifest)
+        for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
+            QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
 }
 
 void TestDataCore::noSaveBoxFiles()

@@ -2,6 +2,7 @@
 // Japanese encodings, block-wise loading and chunk-wise saving.
 #include "editor/core/CodePages.h"
 #include "editor/core/Converter.h"
+#include "editor/core/Recognition.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
 #include "platform/core/Cp932.h"
@@ -505,7 +506,7 @@ void TestEditorCore::recognition()
     QFETCH(int, expected);
     QFETCH(QString, text);
 
-    QCOMPARE(recogniseJapanese(bytes), expected);
+    QCOMPARE(recognizeJapaneseEncoding(bytes).codePage, expected);
     const DecodedText d = decodeAll(50932, bytes);
     QCOMPARE(d.recognisedCodePage, expected);
     QCOMPARE(d.text, text);

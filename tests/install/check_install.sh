@@ -11,7 +11,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat \
+for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt \
          share/applications/kotopal.desktop share/icons/hicolor/scalable/apps/kotopal.svg \
          share/metainfo/kotopal.metainfo.xml; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"

@@ -9,6 +9,7 @@
 #include "examples/Form2.h"
 #include "help/UsageWindow.h"
 #include "help/frmAbout.h"
+#include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
 #include "stock/StockTools.h"
 
@@ -47,8 +48,14 @@ LibrarySearchHost librarySearchHost(Workbench &b)
         exampleForm(b, owner).showCategory(category.group, category.item);
         return owner;
     };
-    // The pupils of the current sheet who use a remark are counted by the remark check;
-    // until it is part of the program, results carry no count.
+    // Counted as the remark check counts the lines of the example panes.
+    host.usageCounts = [&b](const QStringList &remarks) {
+        const SheetUsage usage(static_cast<FrmHiper &>(b.frmHiper()).sheetContent().remarks);
+        QList<int> counts;
+        for (const QString &r : remarks)
+            counts.append(usage.pupilsUsing(r));
+        return counts;
+    };
     return host;
 }
 } // namespace

@@ -215,11 +215,15 @@ void LibrarySearchWindow::applyResults(int generation, qsizetype total, QList<Re
     --pendingJobs_;
     if (generation != *latestSearch_)
         return;
-    if (host_.usageCount) {
-        for (ResultRow &r : rows) {
-            const int n = host_.usageCount(r.text);
-            if (n > 0)
-                r.note = QString::number(n) + u"人に使用中"_s;
+    if (host_.usageCounts && !rows.isEmpty()) {
+        // Asked here, not in the background: the sheet is the screens' and may change.
+        QStringList remarks;
+        for (const ResultRow &r : std::as_const(rows))
+            remarks.append(r.text);
+        const QList<int> counts = host_.usageCounts(remarks);
+        for (qsizetype i = 0; i < rows.size() && i < counts.size(); ++i) {
+            if (counts[i] > 0)
+                rows[i].note = QString::number(counts[i]) + u"人に使用中"_s;
         }
     }
     results->setRows(rows);

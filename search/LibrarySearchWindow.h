@@ -31,8 +31,9 @@ struct LibrarySearchHost {
     std::function<void(ScreenId screen, const QString &text)> insertRemark;
     // Shows a category with buttons as pressing them would; returns the screen showing it.
     std::function<ScreenId(ScreenId opener, const SearchSource &category)> showCategory;
-    // How many pupils of the current class sheet use this remark; empty when nobody counts.
-    std::function<int(const QString &remark)> usageCount;
+    // For each remark, how many pupils of the current class sheet use it; empty when
+    // nobody counts.
+    std::function<QList<int>(const QStringList &remarks)> usageCounts;
 };
 
 class LibrarySearchWindow : public QWidget {

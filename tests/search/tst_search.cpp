@@ -145,6 +145,7 @@ private Q_SLOTS:
     void openCategoryShowsIt();
     void savedFilesAreFoundWithoutReopening();
     void usageCountIsShown();
+    void usageCountFromTheClassSheet();
     void screenshots();
 };
 
@@ -401,8 +402,11 @@ void TestSearch::usageCountIsShown()
     test::TempAppFolder folder;
     test::writeLibraryFixture(folder);
     LibrarySearchHost host;
-    host.usageCount = [](const QString &remark) {
-        return remark.startsWith(u"オンドク"_s) ? 3 : 0;
+    host.usageCounts = [](const QStringList &remarks) {
+        QList<int> counts;
+        for (const QString &r : remarks)
+            counts.append(r.startsWith(u"オンドク"_s) ? 3 : 0);
+        return counts;
     };
     LibrarySearchWindow w(folder.path(), host);
     w.openFor(ScreenId::Form1, nullptr);
@@ -417,6 +421,22 @@ void TestSearch::usageCountIsShown()
     // Nothing to insert into: the buttons stay off without a host that inserts.
     QVERIFY(!w.insertButton->isEnabled());
     w.close();
+}
+
+void TestSearch::usageCountFromTheClassSheet()
+{
+    Rig rig;
+    auto &sheet = static_cast<FrmHiper &>(rig.bench->frmHiper());
+    sheet.Text4[0]->setText(u"音読を丁寧に練習しました。"_s);
+    sheet.Text4[7]->setText(u"(09/03/05)音読を丁寧に練習しました。漢字も覚えました。"_s);
+    sheet.Text4[9]->setText(u"音読を練習しました。"_s);
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    QVERIFY(search(w, u"音読"_s));
+    QStringList notes;
+    for (const ResultRow &r : w->results->rows())
+        notes.append(r.source.label + u'|' + r.note);
+    QCOMPARE(notes, (QStringList{u"国語・読む|2人に使用中"_s, u"1組 3番|"_s}));
 }
 
 void TestSearch::screenshots()

@@ -123,6 +123,7 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
 
 FrmHiper::~FrmHiper()
 {
+    disconnectControls();
     // The workbench deletes the dialogs it knows first; these are what is left.
     delete saveDialog_.data();
     delete loadDialog_.data();
@@ -727,9 +728,8 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    const FileOutcome scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
-    if (!scratch.ok) {
-        services().dialogs.inform(this, QString(), scratch.message, MessageIcon::Warning);
+    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster); !scratch) {
+        services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()), MessageIcon::Warning);
         return;
     }
     if (!services().dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,

@@ -64,6 +64,11 @@ QString ExampleForm::paneToolTipAt(const QPoint &viewportPos) const
     return paneMarks_->toolTipAt(viewportPos);
 }
 
+ExampleForm::~ExampleForm()
+{
+    disconnectControls();
+}
+
 void ExampleForm::setTextColour(QWidget *w, const QColor &c)
 {
     kotopal::setTextColour(w, c);

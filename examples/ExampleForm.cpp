@@ -41,6 +41,13 @@ ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
     connect(Text1, &TextBox::mouseReleased, this, [this](Qt::MouseButton b) { Text1_MouseUp(b); });
 }
 
+QList<QColor> ExampleForm::backdropColours() const
+{
+    // 0x00BBGGRR, as the design gives them.
+    auto colour = [](quint32 v) { return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff)); };
+    return {colour(backdrop->startColour()), colour(backdrop->endColour())};
+}
+
 void ExampleForm::setTextColour(QWidget *w, const QColor &c)
 {
     kotopal::setTextColour(w, c);

@@ -130,6 +130,13 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     if (update)
         *update = std::move(report);
     seedFolder(delivered, user + u"/Data"_s);
+    // The remark check's wording list lies beside Data/; the teacher may edit their copy.
+    const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
+    if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)) {
+        QFile::copy(wording, user + u"/wording.txt"_s);
+        QFile(user + u"/wording.txt"_s).setPermissions(QFile::ReadOwner | QFile::WriteOwner
+                                                       | QFile::ReadGroup | QFile::ReadOther);
+    }
     QDir(user).mkpath(u"syoken"_s);
     return user;
 }

@@ -423,7 +423,8 @@ const QRegularExpression &dependentOpening()
 const QRegularExpression &closingSentence()
 {
     static const QRegularExpression re(
-        u"(期待しています|楽しみにしています|願っています|応援しています|見守っていきます|支えていきます)。$"_s);
+        u"(期待しています|期待します|楽しみにしています|楽しみです|願っています|願います|応援しています|"
+        u"見守っていきます|支えていきます|励ましていきます)。$"_s);
     return re;
 }
 
@@ -581,6 +582,11 @@ QString extraFolder()
     return dataFolder() + u"/extra"_s;
 }
 
+QStringList extraFileNames()
+{
+    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s, u"総合所見の結び.dat"_s};
+}
+
 // Every file of the library: both screens' categories and the extra ones.
 QStringList libraryPaths()
 {
@@ -663,6 +669,9 @@ private Q_SLOTS:
     void noRemarkRepeatsAcrossFiles();
     void noSaveBoxFiles();
     void noNearDuplicatesInLibrary();
+    void extraFile_data();
+    void extraFile();
+    void extraFolderHoldsOnlyKnownCategories();
     void manifestRecordsTheDeliveredLibrary();
     void undeclaredFilesAreWellFormed();
 };
@@ -969,6 +978,37 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     QVERIFY2(!paths.isEmpty(), qPrintable(u"no .dat file in "_s + dataFolder()));
     const QStringList faults = repeatsAcrossFiles(paths);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::extraFile_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : extraFileNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestDataCore::extraFile()
+{
+    QFETCH(QString, name);
+    const QString path = extraFolder() + u'/' + name;
+    FileCheck c = checkDeliveredFile(path);
+    c.faults += wordingFaults(name, c.remarks);
+    c.faults += shapeFaults(name, c.remarks);
+    c.faults += bandFaults(name, kotopal::readLines(path).lines,
+                           requiredBands(QFileInfo(name).completeBaseName()));
+    QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
+}
+
+void TestDataCore::extraFolderHoldsOnlyKnownCategories()
+{
+    // Every file there is listed by the search as a category of its own, so none may be a
+    // leftover or a misspelt name.
+    QStringList unknown;
+    for (const QString &path : datFilesIn(extraFolder()))
+        if (!extraFileNames().contains(QFileInfo(path).fileName()))
+            unknown.append(QFileInfo(path).fileName());
+    QVERIFY2(unknown.isEmpty(), qPrintable(u"unknown extra categories: "_s + unknown.join(u", "_s)));
+    QVERIFY(QDir(extraFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestDataCore::noNearDuplicatesInLibrary()

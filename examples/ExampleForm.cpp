@@ -48,6 +48,11 @@ QList<QColor> ExampleForm::backdropColours() const
     return {colour(backdrop->startColour()), colour(backdrop->endColour())};
 }
 
+ExampleForm::~ExampleForm()
+{
+    disconnectControls();
+}
+
 void ExampleForm::setTextColour(QWidget *w, const QColor &c)
 {
     kotopal::setTextColour(w, c);

@@ -24,6 +24,12 @@ bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QStr
     return answer(DialogCall{DialogCall::RetryCancel, title, text, icon});
 }
 
+bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text, const QString &go,
+                                const QString &stop, MessageIcon icon)
+{
+    return answer(DialogCall{DialogCall::Choice, title, text, icon, {go, stop}});
+}
+
 bool ScriptedDialogs::answer(DialogCall call)
 {
     calls.append(call);

@@ -127,6 +127,7 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
 
 FrmHiper::~FrmHiper()
 {
+    disconnectControls();
     // The workbench deletes the dialogs it knows first; these are what is left.
     delete saveDialog_.data();
     delete loadDialog_.data();
@@ -645,9 +646,8 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    const FileOutcome scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
-    if (!scratch.ok) {
-        services().dialogs.inform(this, QString(), scratch.message, MessageIcon::Warning);
+    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster); !scratch) {
+        services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()), MessageIcon::Warning);
         return;
     }
     if (!services().dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,
@@ -700,7 +700,7 @@ void FrmHiper::mnuMEIBO_Click()
 
 void FrmHiper::mnuExport_Click()
 {
-    ExportDialog dialog(services(), sheetContent(), bench().state().currentSetName, this);
+    ExportDialog dialog(services(), sheetContent(), setOnSheet(), this);
     dialog.exec();
 }
 

@@ -253,17 +253,12 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
     return names;
 }
 
-RosterRead readSpreadsheetRosterText(const QString &path, int maxNames)
+Result<QString> readSpreadsheetRosterText(const QString &path, int maxNames)
 {
-    RosterRead r;
     const Result<RosterNames> names = readSpreadsheetRoster(path, maxNames);
-    if (!names) {
-        r.message = names.message();
-        return r;
-    }
-    r.ok = true;
-    r.text = rosterText(names->names);
-    return r;
+    if (!names)
+        return names.error();
+    return rosterText(names->names);
 }
 
 } // namespace kotopal

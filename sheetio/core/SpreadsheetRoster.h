@@ -33,7 +33,7 @@ bool isSpreadsheetRoster(const QString &path);
 Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames);
 
 // The same as the roster import's text files give it: the names, each followed by CR LF,
-// or the Japanese message that names the file.
-RosterRead readSpreadsheetRosterText(const QString &path, int maxNames);
+// or the error that names the file.
+Result<QString> readSpreadsheetRosterText(const QString &path, int maxNames);
 
 } // namespace kotopal

@@ -39,6 +39,29 @@ ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
     connect(Text1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { paneMenuRequested(pos); });
     connect(Text1, &TextBox::mouseReleased, this, [this](Qt::MouseButton b) { Text1_MouseUp(b); });
+
+    paneMarks_ = new PaneMarks(Text1);
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT paneChanged(); });
+}
+
+QString ExampleForm::paneText() const
+{
+    return Text1->text();
+}
+
+void ExampleForm::setPaneLineMarks(const QList<PaneLineMark> &marks)
+{
+    paneMarks_->setMarks(marks);
+}
+
+const QList<PaneLineMark> &ExampleForm::paneLineMarks() const
+{
+    return paneMarks_->marks();
+}
+
+QString ExampleForm::paneToolTipAt(const QPoint &viewportPos) const
+{
+    return paneMarks_->toolTipAt(viewportPos);
 }
 
 ExampleForm::~ExampleForm()
@@ -229,6 +252,26 @@ void ExampleForm::Text1_MouseUp(Qt::MouseButton button)
         const QPoint pos = paneMenuPos_;
         QMetaObject::invokeMethod(this, [this, pos] { showPaneMenu(pos); }, Qt::QueuedConnection);
     }
+}
+
+void ExampleForm::composeFromElsewhere(const QString &text)
+{
+    composeText(*this, text);
+    if (!text.isEmpty()) {
+        Command3->setEnabled(true);
+        Command2->setEnabled(true);
+        Label2->setText(exampletext::composingHint());
+        afterComposing();
+    }
+}
+
+void ExampleForm::showCategory(int group, int item)
+{
+    if (group < 0 || group >= Image1.size() || item < 0 || item >= int(Image2.size()))
+        return;
+    Image1_Click(group);
+    if (Image2[size_t(item)]->isEnabled())
+        Image2_Click(item);
 }
 
 void ExampleForm::paneMenuRequested(const QPoint &pos)

@@ -3,6 +3,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Services.h"
+#include "shell/HintLabel.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
@@ -23,8 +24,7 @@ ExampleScreen::ExampleScreen(Workbench &bench, ScreenId id, QString captionPrefi
     Text4->setCaretToEndOnFocusOut(true);
     Text4->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Label2 = named(new QLabel(body()), u"Label2"_s, u"簡易ナビ"_s);
-    Label2->setWordWrap(true);
+    Label2 = named(new HintLabel(body()), u"Label2"_s, u"簡易ナビ"_s);
     Timer1.setInterval(60000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
@@ -50,6 +50,12 @@ void ExampleScreen::buildMenus(const QString &switchCaption,
     addExitMenu(u"mnuEXIT"_s);
     addHiddenEditMenu();
     addSwitchMenu(switchCaption, switches);
+    mnuSearch = addCommandMenu(u"mnuSearch"_s, u"文例検索(&K)"_s);
+    mnuSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSearch->setShortcutContext(Qt::WindowShortcut);
+    // Carried by the window too, so that the key works wherever the focus is on the screen.
+    addAction(mnuSearch);
+    connect(mnuSearch, &QAction::triggered, this, [this] { bench().openLibrarySearch(screenId()); });
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&A)"_s);

@@ -20,10 +20,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -38,6 +41,10 @@ namespace {
 
 const QString kUntitledCaption = u"全員分所見"_s;
 const QString kCaptionSuffix = u" - VozaDodu"_s;
+// A document whose load stopped before the end of its file says so in the caption and in
+// the menu bar, since saving it over its file would cut the file.
+const QString kPartialMark = u"（途中まで読み込み）"_s;
+const QString kPartialItem = u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s;
 
 // The line end the file uses, judged by its first line break; empty before one is seen.
 QString firstLineEnd(const QString &text)
@@ -327,6 +334,7 @@ QString WndMain::text() const
 void WndMain::NewDocument()
 {
     currentPath_.clear();
+    setPartial(false);
     lineEnd_ = u"\r\n"_s;
     UpdateCaption();
     startDocument();
@@ -339,7 +347,8 @@ void WndMain::UpdateCaption()
         setWindowTitle(kUntitledCaption);
         return;
     }
-    setWindowTitle(QFileInfo(currentPath_).fileName() + kCaptionSuffix);
+    setWindowTitle(QFileInfo(currentPath_).fileName() + (partial_ ? kPartialMark : QString())
+                   + kCaptionSuffix);
 }
 
 QString WndMain::documentName() const
@@ -483,9 +492,17 @@ void WndMain::mnuFormatFont_Click()
 {
     if (inProgress_)
         return;
-    const std::optional<QFont> chosen = dialogs_->chooseFont(this, rtfEdit->font());
+    // The dialog lists families by the names the system gives them in the user's language
+    // (IPAGothic is "IPAゴシック" under a Japanese locale): it is offered the family the font
+    // resolved to, by that name, and the size it shows (whole points).
+    QFont offered = rtfEdit->font();
+    offered.setFamilies({QFontInfo(offered).family()});
+    const std::optional<QFont> chosen = dialogs_->chooseFont(this, offered);
     if (!chosen)
         return;
+    if (chosen->family() == offered.family()
+        && qRound(chosen->pointSizeF()) == qRound(offered.pointSizeF()))
+        return; // what the dialog was given: nothing changed
     // Only the face and the size are taken, as a fresh font of that face and size.
     QFont f;
     f.setFamilies(chosen->families().isEmpty() ? QStringList{chosen->family()} : chosen->families());
@@ -513,6 +530,7 @@ void WndMain::SetProgress(const QString &text, bool cancellable)
                                                  : u"... (キャンセルできません)"_s));
     }
     mnuProgress->setVisible(on);
+    mnuProgress->setEnabled(true);
     rtfEdit->setEnabled(!on);
     cancelRequested_ = false;
     if (on) {
@@ -520,9 +538,27 @@ void WndMain::SetProgress(const QString &text, bool cancellable)
         menuBar()->repaint();
     } else {
         SetCodePage(currentCodePage_);
+        showPartialItem();
         if (isActiveWindow())
             rtfEdit->setFocus();
     }
+}
+
+void WndMain::setPartial(bool partial)
+{
+    partial_ = partial;
+    if (!inProgress_)
+        showPartialItem();
+}
+
+void WndMain::showPartialItem()
+{
+    // Outside the progress state the item is only a notice: disabled, it starts nothing.
+    if (partial_) {
+        mnuProgress->setText(kPartialItem);
+        mnuProgress->setEnabled(false);
+    }
+    mnuProgress->setVisible(partial_);
 }
 
 void WndMain::startEventClock()
@@ -542,13 +578,17 @@ void WndMain::passEvents()
 QTextDocument *WndMain::startDocument()
 {
     // A fresh document rather than clearing the old one: no undo steps, no formats and no
-    // laid-out lines of the old text stay behind. The old one belongs to the text area and
-    // goes with the switch.
+    // laid-out lines of the old text stay behind.
+    // The text area deletes only the document it made itself when another replaces it;
+    // those given to it stay: a long text would stay in memory for every file opened.
+    const QPointer<QTextDocument> old = rtfEdit->document();
     auto *doc = new QTextDocument(rtfEdit);
     doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     doc->setDefaultFont(rtfEdit->font());
     rtfEdit->setDocument(doc);
     doc->setUndoRedoEnabled(false);
+    if (old && old != doc && old->parent() == rtfEdit)
+        delete old.data();
     return doc;
 }
 
@@ -560,6 +600,15 @@ void WndMain::finishDocument()
     QTextCursor c(doc);
     c.setPosition(0);
     rtfEdit->setTextCursor(c);
+}
+
+bool WndMain::showViewerFile(const QString &path)
+{
+    if (inProgress_ || !confirmDiscard())
+        return false;
+    NewDocument();
+    viewerInitialLoad(path);
+    return true;
 }
 
 void WndMain::viewerInitialLoad(const QString &path)
@@ -595,6 +644,18 @@ QString WndMain::showFileDialog(bool forSaving)
     return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
 }
 
+QString WndMain::unreadableMessage(const QString &file, qsizetype count, int recognised) const
+{
+    QString readAs = u"「"_s + codePageName(currentCodePage_) + u"」"_s;
+    if (currentCodePage_ == CodePage::AutoJapanese && recognised != 0)
+        readAs = u"自動判別（「"_s + codePageName(recognised) + u"」として読み込み）"_s;
+    return u"「"_s + QFileInfo(file).fileName() + u"」には、"_s + readAs + u"では読めない文字が"_s
+        + QLocale(QLocale::Japanese).toString(count)
+        + u"文字ありました（「\uFFFD」で表示しています）。\r\n"
+          u"「ファイル」メニューの「コードページ」で別のコードページを選んで開き直すと、"
+          u"正しく読める場合があります。"_s;
+}
+
 QString WndMain::codePageName(int codePage) const
 {
     const int i = IndexOfCodePage(codePage);
@@ -628,6 +689,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         startDocument();
         finishDocument();
         currentPath_ = file;
+        setPartial(false);
         lineEnd_ = u"\r\n"_s;
         UpdateCaption();
         return true;
@@ -668,11 +730,18 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     finishDocument();
     rtfEdit->setUpdatesEnabled(true);
     currentPath_ = file;
+    // A cancel, or a read that failed on the way, leaves only the start of the file.
+    partial_ = loader.cancelled() || !error.isEmpty();
     lineEnd_ = lineEnd.isEmpty() ? u"\r\n"_s : lineEnd;
     SetProgress(QString(), false);
     UpdateCaption();
     if (!error.isEmpty())
         services_.dialogs.inform(this, QString(), error, MessageIcon::Exclamation);
+    if (loader.invalidSequences() > 0 && !closeAfterProgress_)
+        services_.dialogs.inform(this, QString(),
+                                 unreadableMessage(file, loader.invalidSequences(),
+                                                   loader.recognisedCodePage()),
+                                 MessageIcon::Exclamation);
     finishProgress();
     return true;
 }
@@ -703,6 +772,33 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
     if (askForName) {
         file = showFileDialog(true);
         if (file.isEmpty())
+            return false;
+        // A name typed without an extension gets the text files' one, as the dialog's
+        // first filter promises; the dialog asked about the name typed, not this one.
+        if (QFileInfo(file).suffix().isEmpty()) {
+            file += file.endsWith(u'.') ? u"txt"_s : u".txt"_s;
+            if (QFileInfo::exists(file)
+                && !services_.dialogs.askYesNo(
+                    this, QString(),
+                    u"「"_s + QFileInfo(file).fileName()
+                        + u"」は既にあります。\r\n上書きしてもよろしいですか？"_s,
+                    MessageIcon::Question))
+                return false;
+        }
+    }
+    if (partial_ && !currentPath_.isEmpty()
+        && QFileInfo(file).absoluteFilePath() == QFileInfo(currentPath_).absoluteFilePath()) {
+        const int choice = services_.dialogs.askChoice(
+            this, QString(),
+            u"「"_s + documentName()
+                + u"」は読み込みを途中で止めたため、ファイルの一部しか開いていません。\r\n"
+                  u"このまま上書き保存すると、読み込んでいない残りの部分が失われます。\r\n\r\n"
+                  u"上書き保存しますか？"_s,
+            {u"はい(&Y)"_s, u"いいえ(&N)"_s, u"名前を付けて保存(&A)..."_s}, 1,
+            MessageIcon::Warning);
+        if (choice == 2)
+            return SaveTextFile(QString(), true);
+        if (choice != 0)
             return false;
     }
 
@@ -765,6 +861,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         services_.dialogs.inform(this, QString(), saver.errorMessage(), MessageIcon::Exclamation);
     } else if (!cancelled) {
         currentPath_ = file;
+        setPartial(false); // the file now holds exactly the document
         rtfEdit->document()->setModified(false);
         UpdateCaption();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,12 @@ public:
     // Retry/Cancel; true for Retry.
     virtual bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                                 MessageIcon icon = MessageIcon::Exclamation) = 0;
+    // A question with buttons of its own, in order (captions with their & mnemonics). Enter
+    // chooses `defaultButton`, Esc and the close box the last button. Returns the index of
+    // the button chosen.
+    virtual int askChoice(QWidget *parent, const QString &title, const QString &text,
+                          const QStringList &buttons, int defaultButton,
+                          MessageIcon icon = MessageIcon::Question) = 0;
 };
 
 // QMessageBox with Japanese button texts and the application title.
@@ -32,6 +39,8 @@ public:
                   MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
+    int askChoice(QWidget *parent, const QString &title, const QString &text,
+                  const QStringList &buttons, int defaultButton, MessageIcon icon) override;
 };
 
 // Line breaks as the message texts carry them (CR LF, LF CR, lone CR) shown as breaks.

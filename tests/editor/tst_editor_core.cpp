@@ -116,6 +116,8 @@ private Q_SLOTS:
     void eucJpMsAgreesWithSystemIconv();
     void unmappableReport_data();
     void unmappableReport();
+    void substitutesWritten_data();
+    void substitutesWritten();
     void invalidBytes_data();
     void invalidBytes();
 
@@ -423,6 +425,45 @@ void TestEditorCore::unmappableReport()
     // Whatever cannot be held is written as a substitute, one for one, never dropped.
     const QString back = decodeAll(codePage == 50932 ? 932 : codePage, e.bytes).text;
     QCOMPARE(back.toUcs4().size(), text.toUcs4().size());
+}
+
+// What is written in place of a character the code page cannot hold exactly (after the
+// question that lists it): the yen sign and the overline go where JIS-Roman has them, as
+// Windows, iconv and nkf write them.
+void TestEditorCore::substitutesWritten_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("unmappable");
+
+    for (int cp : {932, 50932, 51932}) {
+        QTest::addRow("%d yen and overline", cp) << cp << u"¥100‾"_s << hex("5c3130307e")
+                                                 << u"¥‾"_s;
+        QTest::addRow("%d wave dash", cp) << cp << u"〜"_s
+                                          << (cp == 51932 ? hex("a1c1") : hex("8160")) << u"〜"_s;
+    }
+    // JIS has JIS-Roman: there they are stored exactly.
+    QTest::newRow("50220 yen and overline") << 50220 << u"¥‾"_s << hex("1b284a5c7e1b2842")
+                                            << QString();
+}
+
+void TestEditorCore::substitutesWritten()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, unmappable);
+
+    const EncodedText e = encodeAll(codePage, text);
+    QCOMPARE(e.bytes.toHex(' '), bytes.toHex(' '));
+    QCOMPARE(QString::fromUcs4(e.unmappable.constData(), e.unmappable.size()), unmappable);
+    if (codePage == 932 || codePage == 50932) {
+        // The program's other writers of code page 932 write the same.
+        const Cp932Encoded c = encodeCp932(text);
+        QCOMPARE(c.bytes.toHex(' '), bytes.toHex(' '));
+        QCOMPARE(QString::fromUcs4(c.unmappable.constData(), c.unmappable.size()), unmappable);
+    }
 }
 
 // Invalid bytes become one visible U+FFFD each and are counted; NUL does not end a text.

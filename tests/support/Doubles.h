@@ -16,10 +16,12 @@
 namespace kotopal::test {
 
 struct DialogCall {
-    enum Kind { Inform, YesNo, RetryCancel } kind;
+    enum Kind { Inform, YesNo, RetryCancel, Choice } kind;
     QString title;
     QString text;
     MessageIcon icon;
+    QStringList buttons; // a Choice's buttons
+    int defaultButton = -1;
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -28,9 +30,13 @@ public:
     bool askYesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
+    int askChoice(QWidget *parent, const QString &title, const QString &text,
+                  const QStringList &buttons, int defaultButton, MessageIcon icon) override;
 
     // Answers for the next questions, in order; when empty, `defaultAnswer` is given.
     QQueue<bool> answers;
+    // Buttons chosen in the next askChoice questions; when empty, the default button.
+    QQueue<int> choices;
     bool defaultAnswer = true;
     // Runs while an inform box would be open (e.g. to look at the screen at that moment).
     std::function<void(const DialogCall &)> onCall;

@@ -1,6 +1,8 @@
 // The factories of every window the workbench opens.
 #include "app/ProgramWindows.h"
 
+#include "app/KeyboardAccess.h"
+
 #include "classsheet/FrmHiper.h"
 #include "editor/EditorEntry.h"
 #include "examples/Form1.h"
@@ -18,14 +20,20 @@ Workbench::Factories programFactories()
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
         attachStockTools(*f);
+        enableKeyboardAccess(*f);
         return f;
     };
     factories.form2 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form2(b);
         attachStockTools(*f);
+        enableKeyboardAccess(*f);
         return f;
     };
-    factories.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
+    factories.frmHiper = [](Workbench &b) -> WorkScreen * {
+        auto *f = new FrmHiper(b);
+        enableKeyboardAccess(*f);
+        return f;
+    };
     factories.usageWindow = createUsageWindow;
     factories.about = createAboutBox;
     factories.openClassRemarkPicker = [](Workbench &b) {

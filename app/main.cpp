@@ -7,6 +7,7 @@
 #include "platform/SystemLauncher.h"
 #include "platform/Translations.h"
 #include "platform/core/AppFolder.h"
+#include "platform/core/LibraryUpdate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/InputMethodCheck.h"
 #include "platform/core/Product.h"
@@ -62,8 +63,9 @@ int main(int argc, char *argv[])
     SystemLauncher launcher;
     SystemClock clock;
     QtFileDialogs fileDialogs;
+    LibraryUpdateReport libraryUpdate;
     Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs,
-                      resolveAppFolder(QApplication::applicationDirPath())};
+                      resolveAppFolder(QApplication::applicationDirPath(), &libraryUpdate)};
 
     Workbench bench(services, programFactories());
     QObject::connect(&bench, &Workbench::finished, &app, &QCoreApplication::quit);
@@ -73,6 +75,8 @@ int main(int argc, char *argv[])
     if (!start.Form_Load())
         return 0;
     noticeInputMethodOnce(services);
+    if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
+        dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);
     // The start-up benchmark asks the program to end as soon as the start window is up and
     // the event loop has nothing left to do.
     if (qEnvironmentVariableIsSet("KOTOPAL_QUIT_WHEN_IDLE"))

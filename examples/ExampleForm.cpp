@@ -121,6 +121,8 @@ void ExampleForm::makeItemButtons(int left, int width, const QList<int> &tops,
     for (int i = 0; i < 10; ++i) {
         auto *b = named(new PictureButton(body()), u"Image2(%1)"_s.arg(i), QString());
         b->setGeometry(twipsRect(left, tops[i], width, heights[i]));
+        b->setKeyGroup(1);
+        b->hide(); // not drawn until a group is chosen
         connect(b, &QAbstractButton::clicked, this, [this, i] { Image2_Click(i); });
         Image2[size_t(i)] = b;
     }

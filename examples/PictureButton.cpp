@@ -4,9 +4,13 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -22,9 +26,9 @@ constexpr double kInset = 2.0;  // the card stands this far inside the button: r
 
 PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
 {
-    // The design's picture buttons never take the focus: a click on one leaves the caret
-    // of the text boxes where it was.
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the caret of the text boxes where it was, as the design's pictures do;
+    // the keyboard reaches the buttons with Tab and presses them with Space or Enter.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
@@ -35,6 +39,9 @@ void PictureButton::setPicture(const Picture &picture)
     picture_ = picture;
     setText(picture.word);
     setAccessibleName(picture.word);
+    // A button without a picture is not drawn: neither the keyboard nor a screen reader
+    // should meet it.
+    setFocusPolicy(picture.isNull() ? Qt::NoFocus : Qt::TabFocus);
     update();
 }
 
@@ -136,6 +143,14 @@ void PictureButton::paintEvent(QPaintEvent *)
         p.drawText(card, Qt::AlignCenter, word.lines.join(u'\n'));
     }
 
+    if (hasFocus() && !picture_.isNull()) {
+        // Where the keyboard is: a dotted frame inside the card, clear of the chosen mark.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(rect()).adjusted(3, 3, -4, -4));
+    }
+
     if (border_) {
         // The design's "chosen" mark: a thin single line around the whole control.
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -143,6 +158,50 @@ void PictureButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(rect()).adjusted(0, 0, -1, -1));
     }
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+            click();
+            return;
+        }
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (PictureButton *next = neighbour(e->key() == Qt::Key_Right || e->key() == Qt::Key_Down ? 1 : -1)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+PictureButton *PictureButton::neighbour(int step) const
+{
+    if (!parentWidget())
+        return nullptr;
+    QList<PictureButton *> group;
+    for (PictureButton *b : parentWidget()->findChildren<PictureButton *>(Qt::FindDirectChildrenOnly)) {
+        if (b->keyGroup_ == keyGroup_ && (b == this || (b->isVisible() && b->isEnabled()
+                                                        && b->focusPolicy() != Qt::NoFocus)))
+            group.append(b);
+    }
+    std::sort(group.begin(), group.end(), [](const PictureButton *a, const PictureButton *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    const qsizetype at = group.indexOf(const_cast<PictureButton *>(this));
+    if (at < 0 || group.size() < 2)
+        return nullptr;
+    return group[(at + step + group.size()) % group.size()];
 }
 
 } // namespace kotopal

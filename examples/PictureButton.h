@@ -40,8 +40,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // Buttons of one group (the subjects, the viewpoints) are walked with the arrow keys.
+    void setKeyGroup(int group) { keyGroup_ = group; }
+    int keyGroup() const { return keyGroup_; }
+
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     struct WordLayout {
@@ -50,8 +55,12 @@ private:
     };
     WordLayout layout() const;
 
+    // The next (or previous) button of the group that can take the focus, in reading order.
+    PictureButton *neighbour(int step) const;
+
     Picture picture_;
     bool border_ = false;
+    int keyGroup_ = 0;
 };
 
 } // namespace kotopal

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/core/Product.h"
 #include "platform/core/Twips.h"
+#include "shell/FitToScreen.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
 
@@ -171,6 +172,12 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     if (bench_.screensLoaded())
         interior = bench_.screen(screen).body()->width();
     setGeometry(placement(screen, interior));
+    // Taller than a small screen (a laptop at 125 %): the text scrolls, the window stays on it.
+    if (scrollContentsIfTooLarge(*this, size())) {
+        const QRect area = QWidget::screen()->availableGeometry();
+        move(qBound(area.left(), x(), qMax(area.left(), area.right() - width())),
+             qBound(area.top(), y(), qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
+    }
 }
 
 UsageWindow::~UsageWindow()

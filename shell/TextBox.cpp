@@ -2,6 +2,7 @@
 #include "shell/TextBox.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
 
@@ -10,7 +11,9 @@ namespace kotopal {
 TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
     setKeepSelectionVisible(true);
-    setTabChangesFocus(false);
+    // Tab moves on to the next control: a remark never holds a tab, which would end up in
+    // the saved files and the school's system.
+    setTabChangesFocus(true);
 }
 
 void TextBox::setKeepSelectionVisible(bool on)
@@ -80,6 +83,16 @@ void TextBox::moveCaretToEnd()
     QTextCursor c = textCursor();
     c.movePosition(QTextCursor::End);
     setTextCursor(c);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    // Ctrl+Tab would type a tab: nowhere in a remark.
+    if (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ControlModifier)) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void TextBox::focusOutEvent(QFocusEvent *e)

@@ -35,6 +35,7 @@ Q_SIGNALS:
     void focusLost();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;

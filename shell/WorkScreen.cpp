@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Services.h"
 #include "platform/core/Twips.h"
+#include "shell/FitToScreen.h"
 #include "shell/Workbench.h"
 
 #include <QApplication>
@@ -128,6 +129,14 @@ QPushButton *WorkScreen::makeSwitchButton(const QString &designName, const QStri
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, designName] { bench_.runSwitch(id_, designName); });
     return b;
+}
+
+void WorkScreen::showEvent(QShowEvent *e)
+{
+    // On a screen too small for the design's layout the screen scrolls instead of running
+    // off it; decided when it is first shown, when its menus are built.
+    scrollCentralWidgetIfTooLarge(*this);
+    QMainWindow::showEvent(e);
 }
 
 void WorkScreen::closeEvent(QCloseEvent *e)

@@ -62,6 +62,7 @@ protected:
     QPushButton *makeSwitchButton(const QString &designName, const QString &caption);
 
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,6 +1,8 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/LibraryUpdate.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -113,7 +115,7 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
     return complete;
 }
 
-QString resolveAppFolder(const QString &programFolder)
+QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
     if (folderIsWritable(program)) {
@@ -123,7 +125,18 @@ QString resolveAppFolder(const QString &programFolder)
     const QString user = userAppFolder();
     carryOverEarlierUserFolder(earlierUserAppFolder(), user);
     QDir().mkpath(user);
-    seedFolder(deliveredDataFolder(program), user + u"/Data"_s);
+    const QString delivered = deliveredDataFolder(program);
+    LibraryUpdateReport report = updateLibrary(delivered, user + u"/Data"_s);
+    if (update)
+        *update = std::move(report);
+    seedFolder(delivered, user + u"/Data"_s);
+    // The remark check's wording list lies beside Data/; the teacher may edit their copy.
+    const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
+    if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)) {
+        QFile::copy(wording, user + u"/wording.txt"_s);
+        QFile(user + u"/wording.txt"_s).setPermissions(QFile::ReadOwner | QFile::WriteOwner
+                                                       | QFile::ReadGroup | QFile::ReadOther);
+    }
     QDir(user).mkpath(u"syoken"_s);
     return user;
 }

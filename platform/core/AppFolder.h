@@ -5,9 +5,12 @@
 
 namespace kotopal {
 
+struct LibraryUpdateReport;
+
 // The program's own folder when it can be written; otherwise the per-user data folder,
-// seeded with the delivered Data/ on first use (the program installed system-wide).
-QString resolveAppFolder(const QString &programFolder);
+// seeded with the delivered Data/ on first use (the program installed system-wide) and
+// brought to each new edition of it; `update` (when given) tells what that did.
+QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update = nullptr);
 
 // The delivered example library: Data/ beside the program (a build or a copy the teacher
 // unpacked), else the installed share folder (<prefix>/bin → <prefix>/share/kotopal/Data).

@@ -6,10 +6,13 @@
 // The checks are plain functions that return the faults they find; the same functions are
 // run on deliberately broken files first, so a check that stopped seeing its fault would
 // fail here rather than pass quietly on the real data.
+#include "platform/core/LibraryUpdate.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/TempAppFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -420,7 +423,8 @@ const QRegularExpression &dependentOpening()
 const QRegularExpression &closingSentence()
 {
     static const QRegularExpression re(
-        u"(期待しています|楽しみにしています|願っています|応援しています|見守っていきます|支えていきます)。$"_s);
+        u"(期待しています|期待します|楽しみにしています|楽しみです|願っています|願います|応援しています|"
+        u"見守っていきます|支えていきます|励ましていきます)。$"_s);
     return re;
 }
 
@@ -578,6 +582,11 @@ QString extraFolder()
     return dataFolder() + u"/extra"_s;
 }
 
+QStringList extraFileNames()
+{
+    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s, u"総合所見の結び.dat"_s};
+}
+
 // Every file of the library: both screens' categories and the extra ones.
 QStringList libraryPaths()
 {
@@ -660,6 +669,10 @@ private Q_SLOTS:
     void noRemarkRepeatsAcrossFiles();
     void noSaveBoxFiles();
     void noNearDuplicatesInLibrary();
+    void extraFile_data();
+    void extraFile();
+    void extraFolderHoldsOnlyKnownCategories();
+    void manifestRecordsTheDeliveredLibrary();
     void undeclaredFilesAreWellFormed();
 };
 
@@ -967,12 +980,81 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
 
+void TestDataCore::extraFile_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : extraFileNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestDataCore::extraFile()
+{
+    QFETCH(QString, name);
+    const QString path = extraFolder() + u'/' + name;
+    FileCheck c = checkDeliveredFile(path);
+    c.faults += wordingFaults(name, c.remarks);
+    c.faults += shapeFaults(name, c.remarks);
+    c.faults += bandFaults(name, kotopal::readLines(path).lines,
+                           requiredBands(QFileInfo(name).completeBaseName()));
+    QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
+}
+
+void TestDataCore::extraFolderHoldsOnlyKnownCategories()
+{
+    // Every file there is listed by the search as a category of its own, so none may be a
+    // leftover or a misspelt name.
+    QStringList unknown;
+    for (const QString &path : datFilesIn(extraFolder()))
+        if (!extraFileNames().contains(QFileInfo(path).fileName()))
+            unknown.append(QFileInfo(path).fileName());
+    QVERIFY2(unknown.isEmpty(), qPrintable(u"unknown extra categories: "_s + unknown.join(u", "_s)));
+    QVERIFY(QDir(extraFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
 void TestDataCore::noNearDuplicatesInLibrary()
 {
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = nearDuplicates(all);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::manifestRecordsTheDeliveredLibrary()
+{
+    // The program updates a teacher's copy by this record: its newest edition must be exactly
+    // the files delivered now, and the first edition must still be there to be recognised.
+    const QString path = QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/"_s
+        + QString::fromUtf16(kotopal::kLibraryManifestName);
+    const kotopal::Result<kotopal::LibraryManifest> manifest = kotopal::readLibraryManifest(path);
+    QVERIFY2(manifest.ok(), qPrintable(manifest.message()));
+    QVERIFY(manifest->size() >= 2);
+
+    QMap<QString, QByteArray> delivered;
+    QDirIterator it(dataFolder(), {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        delivered.insert(QDir(dataFolder()).relativeFilePath(file),
+                         QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    QStringList differences;
+    const QMap<QString, QByteArray> &recorded = manifest->last().files;
+    for (auto d = delivered.cbegin(); d != delivered.cend(); ++d)
+        if (recorded.value(d.key()) != d.value())
+            differences.append(d.key() + u" is not recorded as delivered (run scripts/make_data.py)"_s);
+    for (auto r = recorded.cbegin(); r != recorded.cend(); ++r)
+        if (!delivered.contains(r.key()))
+            differences.append(r.key() + u" is recorded but not delivered"_s);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"\n"_s)));
+
+    const QMap<QString, QByteArray> &first = manifest->first().files;
+    QCOMPARE(manifest->first().number, 1);
+    for (const QString &name : expectedFileNames())
+        QVERIFY2(first.contains(name), qPrintable(name + u" is missing from the first edition"_s));
+    for (const kotopal::LibraryEdition &e : *manifest)
+        for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
+            QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
 }
 
 void TestDataCore::noSaveBoxFiles()

@@ -11,12 +11,13 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat \
+for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt share/kotopal/wording.txt \
          share/applications/kotopal.desktop share/icons/hicolor/scalable/apps/kotopal.svg \
          share/metainfo/kotopal.metainfo.xml; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/kotopal" ] || fail "bin/kotopal is not executable"
+[ -x "$prefix/libexec/kotopal/kotopal-xlsx" ] || fail "the Excel helper libexec/kotopal/kotopal-xlsx is not installed"
 if ls "$prefix/share/kotopal/Data" | grep -qE '^z(4[1-9]|50)\.dat$'; then
   fail "a save box (the teacher's file) is delivered"
 fi
@@ -46,6 +47,7 @@ QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotop
 user=$XDG_DATA_HOME/kotopal
 [ -f "$user/Data/x11.dat" ] || fail "the per-user folder $user was not seeded from share/kotopal/Data"
 cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "seeded file differs"
+cmp -s "$user/wording.txt" "$prefix/share/kotopal/wording.txt" || fail "the wording list was not seeded beside Data/"
 [ -d "$user/syoken" ] || fail "no syoken/ in the per-user folder"
 [ ! -e "$XDG_DATA_HOME/Kotopal/Kotopal" ] || fail "the doubled folder was created"
 echo "install tree ok"

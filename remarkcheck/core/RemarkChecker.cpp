@@ -1,0 +1,674 @@
+// The rules of the remark check.
+#include "remarkcheck/core/RemarkChecker.h"
+
+#include "remarkcheck/core/CharacterSets.h"
+#include "remarkcheck/core/TextMeasure.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+// Shorter sentences ("はい。") say nothing about a class's remarks when shared.
+constexpr qsizetype kMinSharedSentence = 5;
+// How much of a long text a finding quotes.
+constexpr qsizetype kQuoteLength = 24;
+// Remarks kept read; more than a sheet's worth of edits is let go.
+constexpr qsizetype kCacheLimit = 400;
+
+QString quoted(QStringView s)
+{
+    QString t = s.toString();
+    t.replace(u'\n', u' ');
+    if (t.size() > kQuoteLength)
+        t = t.left(kQuoteLength) + u"…"_s;
+    return t;
+}
+
+bool isOpening(QChar c)
+{
+    return c == u'「' || c == u'『' || c == u'(' || c == u'[' || c == u'【' || c == u'“';
+}
+
+bool isClosing(QChar c)
+{
+    return c == u'」' || c == u'』' || c == u')' || c == u']' || c == u'】' || c == u'”';
+}
+
+bool isSentenceEnd(QChar c)
+{
+    return c == u'。' || c == u'!' || c == u'?';
+}
+
+// Which kind of word a character belongs to, so that a name is not taken out of a longer
+// word: kanji, hiragana, katakana, Latin letters and digits; 0 for the rest.
+int wordClass(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u'々' || u == u'〆' || u == u'ヶ' || c.script() == QChar::Script_Han)
+        return 1;
+    if (u >= 0x3041 && u <= 0x309F)
+        return 2;
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF))
+        return 3;
+    if (c.isLetterOrNumber() && u < 0x0250)
+        return 4;
+    return 0;
+}
+
+bool joins(QChar a, QChar b)
+{
+    const int ca = wordClass(a);
+    return ca != 0 && ca == wordClass(b);
+}
+
+const QStringList &honorifics()
+{
+    static const QStringList h = {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s, u"様"_s};
+    return h;
+}
+
+// The body of a sentence that tells its style: quoted speech removed, closing marks gone.
+QString styleBody(QStringView key)
+{
+    QString body;
+    int depth = 0;
+    for (QChar c : key) {
+        if (c == u'「' || c == u'『') {
+            ++depth;
+            continue;
+        }
+        if ((c == u'」' || c == u'』') && depth > 0) {
+            --depth;
+            continue;
+        }
+        if (depth == 0)
+            body.append(c);
+    }
+    while (!body.isEmpty() && (isClosing(body.back()) || body.back() == u'…' || body.back() == u'・'
+                               || body.back() == u'ー' || body.back() == u'~' || body.back() == u'.'))
+        body.chop(1);
+    return body;
+}
+
+enum class Style { None, Polite, Plain };
+
+Style styleOf(QStringView key)
+{
+    QString body = styleBody(key);
+    for (const QString &p : {u"よね"_s, u"ね"_s, u"よ"_s, u"か"_s}) {
+        if (body.endsWith(p)) {
+            body.chop(p.size());
+            break;
+        }
+    }
+    static const QStringList polite = {u"です"_s, u"ます"_s, u"でした"_s, u"ました"_s, u"ません"_s,
+                                       u"でしょう"_s, u"ましょう"_s, u"ください"_s, u"下さい"_s};
+    for (const QString &p : polite) {
+        if (body.endsWith(p))
+            return Style::Polite;
+    }
+    static const QStringList plain = {u"である"_s, u"であった"_s, u"だった"_s, u"だ"_s, u"た"_s,
+                                      u"る"_s, u"ない"_s, u"たい"_s, u"う"_s, u"ぬ"_s};
+    for (const QString &p : plain) {
+        if (body.endsWith(p))
+            return Style::Plain;
+    }
+    return Style::None;
+}
+
+struct PlaceholderGroup {
+    QString marks;
+};
+
+// Marks that stand for words still to be written; two or more in a row.
+const QList<QString> &placeholderMarks()
+{
+    static const QList<QString> groups = {u"〇○◯"_s, u"●"_s, u"×"_s, u"_"_s, u"△"_s, u"□"_s};
+    return groups;
+}
+
+} // namespace
+
+// --- Small texts ------------------------------------------------------------------------
+
+QList<int> Finding::rows() const
+{
+    QList<int> r;
+    for (const FindingPlace &p : places) {
+        if (p.row >= 0 && !r.contains(p.row))
+            r.append(p.row);
+    }
+    return r;
+}
+
+QString severityCaption(Severity s)
+{
+    switch (s) {
+    case Severity::Error: return u"エラー"_s;
+    case Severity::Warning: return u"注意"_s;
+    case Severity::Info: return u"参考"_s;
+    }
+    return QString();
+}
+
+QString ruleCaption(Rule r)
+{
+    switch (r) {
+    case Rule::OtherPupilName: return u"他の児童の名前"_s;
+    case Rule::Placeholder: return u"〇〇の残り"_s;
+    case Rule::OverLimit: return u"文字数の超過"_s;
+    case Rule::BoxOverflow: return u"枠からのはみ出し"_s;
+    case Rule::UnderLimit: return u"文字数の不足"_s;
+    case Rule::ForeignCharacter: return u"使えない文字"_s;
+    case Rule::DateStamp: return u"日付の残り"_s;
+    case Rule::SharedRemark: return u"同じ所見"_s;
+    case Rule::SharedSentence: return u"共通の文"_s;
+    case Rule::StyleMixed: return u"文体の混在"_s;
+    case Rule::EndingRepeated: return u"文末の繰り返し"_s;
+    case Rule::EmptyRemark: return u"所見が空"_s;
+    case Rule::RemarkWithoutPupil: return u"名簿にない所見"_s;
+    case Rule::Wording: return u"言い換えの候補"_s;
+    case Rule::WordingList: return u"語句の一覧"_s;
+    }
+    return QString();
+}
+
+QString findingContent(const Finding &f)
+{
+    if (f.words.isEmpty())
+        return f.detail;
+    return u"「"_s + f.words + u"」　"_s + f.detail;
+}
+
+QString findingNumbers(const Finding &f)
+{
+    const QList<int> rows = f.rows();
+    if (rows.isEmpty())
+        return QString();
+    QStringList n;
+    for (int r : rows)
+        n.append(QString::number(r + 1));
+    return n.join(u'・') + u"番"_s;
+}
+
+QString findingsText(const QList<Finding> &findings, const QStringList &names)
+{
+    QString text;
+    for (const Finding &f : findings) {
+        QStringList who;
+        for (int r : f.rows()) {
+            const QString name = r < names.size() ? names[r].trimmed() : QString();
+            if (!name.isEmpty())
+                who.append(name);
+        }
+        QString content = findingContent(f);
+        content.replace(u'\t', u' ');
+        text += severityCaption(f.severity) + u'\t' + findingNumbers(f) + u'\t' + who.join(u'・')
+              + u'\t' + ruleCaption(f.rule) + u'\t' + content + u'\n';
+    }
+    return text;
+}
+
+QString findingSummary(const QList<Finding> &findings)
+{
+    int n[3] = {0, 0, 0};
+    for (const Finding &f : findings)
+        ++n[int(f.severity)];
+    return u"エラー %1件・注意 %2件・参考 %3件"_s.arg(n[0]).arg(n[1]).arg(n[2]);
+}
+
+QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int rows)
+{
+    QList<std::optional<Severity>> worst(rows);
+    for (const Finding &f : findings) {
+        if (f.severity == Severity::Info)
+            continue;
+        for (int r : f.rows()) {
+            if (r >= rows)
+                continue;
+            if (!worst[r] || int(f.severity) < int(*worst[r]))
+                worst[r] = f.severity;
+        }
+    }
+    return worst;
+}
+
+bool exceedsLimits(QStringView remark, const CheckSettings &s)
+{
+    if (personCount(remark, s.halfWidthIsHalf).halves > qint64(s.maxLength) * 2)
+        return true;
+    return s.hasBoxShape() && layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf).lines > s.boxRows;
+}
+
+PupilName parsePupilName(QStringView rosterLine)
+{
+    static const QRegularExpression spaces(u"[\\s\u3000]+"_s);
+    const QStringList parts = rosterLine.trimmed().toString().split(spaces, Qt::SkipEmptyParts);
+    PupilName n;
+    if (parts.isEmpty())
+        return n;
+    auto fold = [](const QString &s) { return FoldedText(s, false).text(); };
+    if (parts.size() >= 2) {
+        n.family = fold(parts.first());
+        n.given = fold(parts.mid(1).join(QString()));
+        n.full = n.family + n.given;
+    } else {
+        n.full = fold(parts.first());
+    }
+    return n;
+}
+
+QList<Sentence> splitSentences(const FoldedText &folded)
+{
+    QList<Sentence> out;
+    const QString &t = folded.text();
+    auto addSentence = [&](qsizetype from, qsizetype to) {
+        qsizetype keyEnd = to;
+        while (keyEnd > from && (isSentenceEnd(t[keyEnd - 1])))
+            --keyEnd;
+        if (keyEnd > from)
+            out.append({from, to - from, t.mid(from, keyEnd - from)});
+    };
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'\n') {
+            addSentence(start, i);
+            start = i + 1;
+            depth = 0;
+        } else if (isOpening(c)) {
+            ++depth;
+        } else if (isClosing(c)) {
+            depth = std::max(0, depth - 1);
+        } else if (depth == 0 && isSentenceEnd(c)) {
+            qsizetype j = i + 1;
+            while (j < t.size() && isSentenceEnd(t[j]))
+                ++j;
+            addSentence(start, j);
+            start = j;
+            i = j - 1;
+        }
+    }
+    addSentence(start, t.size());
+    return out;
+}
+
+// --- What one remark shows on its own ---------------------------------------------------
+
+struct RemarkChecker::Analysis {
+    FoldedText folded; // date stamps removed, line breaks kept
+    QString wholeKey;  // the remark as the sharing rules compare it
+    bool empty = true;
+    struct SentenceKey {
+        QString key;
+        qsizetype start; // in the original
+        qsizetype length;
+    };
+    QList<SentenceKey> sentences;
+    QList<Finding> findings; // rows still -1; the check gives them their row
+};
+
+RemarkChecker::RemarkChecker() = default;
+RemarkChecker::~RemarkChecker() = default;
+
+void RemarkChecker::setSettings(const CheckSettings &settings)
+{
+    if (settings == settings_)
+        return;
+    settings_ = settings;
+    cache_.clear();
+}
+
+void RemarkChecker::setWording(WordingList wording)
+{
+    wording_ = std::move(wording);
+    foldedWords_.clear();
+    for (qsizetype i = 0; i < wording_.entries.size(); ++i) {
+        QString w = FoldedText(wording_.entries[i].word, false).text();
+        // "～できない": the wave only says that something goes before.
+        while (!w.isEmpty() && (w.front() == u'~' || w.front() == u'〜'))
+            w.remove(0, 1);
+        while (!w.isEmpty() && (w.back() == u'~' || w.back() == u'〜'))
+            w.chop(1);
+        if (!w.isEmpty())
+            foldedWords_.append({w, i});
+    }
+    cache_.clear();
+}
+
+std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QString &remark)
+{
+    if (auto it = cache_.constFind(remark); it != cache_.constEnd())
+        return *it;
+    auto a = std::make_shared<Analysis>();
+    a->empty = remark.trimmed().isEmpty();
+    const CheckSettings &s = settings_;
+    auto finding = [&](Rule rule, Severity sev, qsizetype start, qsizetype length, QString words,
+                       QString detail) {
+        a->findings.append({rule, sev, {{-1, start, length}}, std::move(words), std::move(detail)});
+    };
+
+    if (!a->empty) {
+        a->folded = FoldedText(remark);
+        const QString &ft = a->folded.text();
+
+        // Date stamps: reported, then left out of every comparison.
+        const QList<TextRange> stamps = findDateStamps(ft);
+        for (const TextRange &r : stamps) {
+            const qsizetype os = a->folded.originalStart(r.start);
+            const qsizetype oe = a->folded.originalEnd(r.start, r.length);
+            finding(Rule::DateStamp, Severity::Warning, os, oe - os, remark.mid(os, oe - os),
+                    u"「日付の挿入」の日付が残っています"_s);
+        }
+        for (qsizetype k = stamps.size() - 1; k >= 0; --k)
+            a->folded.erase(stamps[k].start, stamps[k].length);
+        const QString &t = a->folded.text();
+        a->wholeKey = a->folded.withoutLineBreaks().text();
+
+        auto foldedFinding = [&](Rule rule, Severity sev, qsizetype from, qsizetype len, QString detail) {
+            const qsizetype os = a->folded.originalStart(from);
+            const qsizetype oe = a->folded.originalEnd(from, len);
+            finding(rule, sev, os, oe - os, remark.mid(os, oe - os), std::move(detail));
+        };
+
+        // Placeholders: a run of two or more of one mark, or brackets with nothing inside.
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            for (const QString &group : placeholderMarks()) {
+                if (!group.contains(t[i]))
+                    continue;
+                qsizetype j = i + 1;
+                while (j < t.size() && group.contains(t[j]))
+                    ++j;
+                if (j - i >= 2) {
+                    foldedFinding(Rule::Placeholder, Severity::Error, i, j - i,
+                                  u"書き換えていない記号が残っています"_s);
+                    i = j - 1;
+                }
+                break;
+            }
+            // "かぎ（「」）の使い方" speaks of the marks themselves: not a blank.
+            const bool enclosed = i > 0 && i + 2 < t.size() && isOpening(t[i - 1]) && isClosing(t[i + 2]);
+            if (i + 1 < t.size() && isOpening(t[i]) && isClosing(t[i + 1]) && !enclosed
+                && QString(u"()「」『』[]【】"_s).indexOf(QString(t[i]) + t[i + 1]) % 2 == 0) {
+                foldedFinding(Rule::Placeholder, Severity::Error, i, 2, u"かっこの中が空のままです"_s);
+                ++i;
+            }
+        }
+
+        // Length and box.
+        const qint64 maxHalves = qint64(s.maxLength) * 2;
+        const PersonCount count = personCount(remark, s.halfWidthIsHalf, maxHalves);
+        if (count.halves > maxHalves) {
+            finding(Rule::OverLimit, Severity::Error, count.overflowAt, remark.size() - count.overflowAt,
+                    quoted(QStringView(remark).sliced(count.overflowAt)),
+                    u"%1文字（上限%2文字）"_s.arg(halvesText(count.halves)).arg(s.maxLength));
+        }
+        if (s.minLength > 0 && count.halves < qint64(s.minLength) * 2) {
+            finding(Rule::UnderLimit, Severity::Warning, remark.size(), 0, QString(),
+                    u"%1文字（下限%2文字）"_s.arg(halvesText(count.halves)).arg(s.minLength));
+        }
+        if (s.hasBoxShape()) {
+            const BoxLayout box = layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf);
+            if (box.lines > s.boxRows) {
+                const qsizetype from = std::max<qsizetype>(0, box.firstOutside);
+                finding(Rule::BoxOverflow, Severity::Error, from, remark.size() - from,
+                        quoted(QStringView(remark).sliced(from)),
+                        u"%1字×%2行の枠に入りません（%3行になります）"_s.arg(s.boxColumns).arg(s.boxRows).arg(box.lines));
+            }
+        }
+
+        // Characters the target cannot hold.
+        const Severity charSeverity = s.target == CharacterTarget::Cp932 ? Severity::Error : Severity::Warning;
+        for (const ForeignCharacter &c : foreignCharacters(remark, s.target)) {
+            finding(Rule::ForeignCharacter, charSeverity, c.position, c.length, remark.mid(c.position, c.length),
+                    u"%1 は「%2」にない文字です"_s.arg(codePointName(c.cp), characterTargetCaption(s.target)));
+        }
+
+        // Sentences: style, endings, and the keys the sharing rules compare.
+        const QList<Sentence> sentences = splitSentences(a->folded);
+        QList<qsizetype> polite, plain;
+        for (qsizetype k = 0; k < sentences.size(); ++k) {
+            const Sentence &sn = sentences[k];
+            const qsizetype os = a->folded.originalStart(sn.start);
+            const qsizetype oe = a->folded.originalEnd(sn.start, sn.length);
+            a->sentences.append({sn.key, os, oe - os});
+            const Style st = styleOf(sn.key);
+            if (st == Style::Polite)
+                polite.append(k);
+            else if (st == Style::Plain)
+                plain.append(k);
+        }
+        if (!polite.isEmpty() && !plain.isEmpty()) {
+            // The odd one out is what the teacher most likely wants to change.
+            const QList<qsizetype> &odd = plain.size() <= polite.size() ? plain : polite;
+            const auto &first = a->sentences[odd.first()];
+            const auto &other = a->sentences[(&odd == &plain ? polite : plain).first()];
+            finding(Rule::StyleMixed, Severity::Warning, first.start, first.length,
+                    quoted(QStringView(remark).sliced(first.start, first.length)),
+                    u"「%1」と文体がそろっていません（です・ます と だ・である）"_s
+                        .arg(quoted(QStringView(remark).sliced(other.start, other.length))));
+        }
+        // Three sentences in a row that end alike.
+        for (qsizetype k = 0; k + 2 < sentences.size();) {
+            auto ending = [&](qsizetype n) {
+                const QString body = styleBody(sentences[n].key);
+                return body.size() >= 4 ? body.right(4) : QString();
+            };
+            const QString e = ending(k);
+            qsizetype run = 1;
+            while (!e.isEmpty() && k + run < sentences.size() && ending(k + run) == e)
+                ++run;
+            if (run >= 3) {
+                const auto &from = a->sentences[k];
+                const auto &to = a->sentences[k + run - 1];
+                finding(Rule::EndingRepeated, Severity::Info, from.start, to.start + to.length - from.start,
+                        e, u"同じ文末が%1文続いています"_s.arg(run));
+                k += run;
+            } else {
+                ++k;
+            }
+        }
+
+        // Words to reconsider: the first place of each; a word inside a longer one found
+        // at the same place ("てあげる" in "させてあげる") is the same finding.
+        QList<std::pair<TextRange, qsizetype>> hits;
+        for (const FoldedWord &w : foldedWords_) {
+            const qsizetype at = t.indexOf(w.folded);
+            if (at >= 0)
+                hits.append({{at, w.folded.size()}, w.entry});
+        }
+        std::stable_sort(hits.begin(), hits.end(), [](const auto &x, const auto &y) {
+            return x.first.length > y.first.length;
+        });
+        QList<TextRange> taken;
+        for (const auto &[range, entry] : hits) {
+            const bool inside = std::any_of(taken.begin(), taken.end(), [&](const TextRange &o) {
+                return range.start < o.start + o.length && o.start < range.start + range.length;
+            });
+            if (inside)
+                continue;
+            taken.append(range);
+            const WordingEntry &e = wording_.entries[entry];
+            foldedFinding(Rule::Wording, Severity::Info, range.start, range.length,
+                          e.suggestion.isEmpty() ? u"言い方を見直してください"_s : u"→ "_s + e.suggestion);
+        }
+    }
+
+    if (cache_.size() >= kCacheLimit)
+        cache_.clear();
+    cache_.insert(remark, a);
+    return a;
+}
+
+// --- The whole sheet --------------------------------------------------------------------
+
+QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringList &names)
+{
+    const qsizetype rows = std::max(remarks.size(), names.size());
+    QList<Finding> out;
+    if (!wording_.problem.isEmpty())
+        out.append({Rule::WordingList, Severity::Info, {}, QString(), wording_.problem});
+
+    QList<std::shared_ptr<const Analysis>> an(rows);
+    QList<PupilName> pupils(rows);
+    for (qsizetype r = 0; r < rows; ++r) {
+        an[r] = analysis(r < remarks.size() ? remarks[r] : QString());
+        pupils[r] = parsePupilName(r < names.size() ? QStringView(names[r]) : QStringView());
+    }
+
+    for (qsizetype r = 0; r < rows; ++r) {
+        const Analysis &a = *an[r];
+        const QString remark = r < remarks.size() ? remarks[r] : QString();
+        const bool hasName = !pupils[r].full.isEmpty();
+        if (a.empty) {
+            if (hasName)
+                out.append({Rule::EmptyRemark, Severity::Warning, {{int(r), 0, 0}}, QString(),
+                            u"名簿に名前がありますが、所見がありません"_s});
+            continue;
+        }
+        if (!hasName)
+            out.append({Rule::RemarkWithoutPupil, Severity::Info, {{int(r), 0, 0}}, QString(),
+                        u"名簿のこの行に名前がありません"_s});
+        for (Finding f : a.findings) {
+            for (FindingPlace &p : f.places)
+                p.row = int(r);
+            out.append(std::move(f));
+        }
+
+        // Other pupils' names.
+        const QString &t = a.folded.text();
+        const PupilName &own = pupils[r];
+        for (qsizetype j = 0; j < rows; ++j) {
+            const PupilName &other = pupils[j];
+            if (j == r || other.full.isEmpty() || other.full == own.full)
+                continue;
+            qsizetype best = -1, bestLen = 0;
+            auto consider = [&](const QString &pattern, bool bare) {
+                for (qsizetype at = t.indexOf(pattern); at >= 0; at = t.indexOf(pattern, at + 1)) {
+                    if (at > 0 && joins(t[at - 1], t[at]))
+                        continue;
+                    const qsizetype end = at + pattern.size();
+                    qsizetype len = pattern.size();
+                    if (bare) {
+                        // The honorific after a full name goes with it, also in the selection.
+                        const QStringView rest = QStringView(t).sliced(end);
+                        const auto h = std::find_if(honorifics().begin(), honorifics().end(),
+                                                    [&](const QString &x) { return rest.startsWith(x); });
+                        if (h != honorifics().end())
+                            len += h->size();
+                        else if (end < t.size() && joins(t[end - 1], t[end]))
+                            continue;
+                    }
+                    if (best < 0 || at < best || (at == best && len > bestLen))
+                        best = at, bestLen = len;
+                    return;
+                }
+            };
+            if (other.full.size() >= 2)
+                consider(other.full, true);
+            if (!other.given.isEmpty() && other.given != own.given) {
+                for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s})
+                    consider(other.given + h, false);
+            }
+            if (!other.family.isEmpty() && other.family != own.family) {
+                for (const QString &h : {u"さん"_s, u"くん"_s})
+                    consider(other.family + h, false);
+            }
+            if (best >= 0) {
+                const qsizetype os = a.folded.originalStart(best);
+                const qsizetype oe = a.folded.originalEnd(best, bestLen);
+                const QString shown = j < names.size() ? names[j].trimmed() : QString();
+                out.append({Rule::OtherPupilName, Severity::Error, {{int(r), os, oe - os}}, remark.mid(os, oe - os),
+                            u"%1番（%2）の名前です"_s.arg(j + 1).arg(shown)});
+            }
+        }
+    }
+
+    // The same remark in several boxes.
+    QHash<QString, QList<int>> wholeGroups;
+    QList<QString> wholeOrder;
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (an[r]->empty || an[r]->wholeKey.isEmpty())
+            continue;
+        auto &g = wholeGroups[an[r]->wholeKey];
+        if (g.isEmpty())
+            wholeOrder.append(an[r]->wholeKey);
+        g.append(int(r));
+    }
+    QHash<int, int> groupOf; // row -> index of its shared-remark group
+    for (const QString &key : wholeOrder) {
+        const QList<int> &g = wholeGroups[key];
+        if (g.size() < 2)
+            continue;
+        Finding f{Rule::SharedRemark, Severity::Warning, {}, QString(), QString()};
+        QStringList numbers;
+        for (int r : g) {
+            f.places.append({r, 0, remarks[r].size()});
+            numbers.append(QString::number(r + 1));
+            groupOf.insert(r, g.first());
+        }
+        f.words = quoted(remarks[g.first()]);
+        f.detail = u"%1人の所見が同じです（%2番）"_s.arg(g.size()).arg(numbers.join(u'・'));
+        out.append(f);
+    }
+
+    // Sentences shared by several pupils.
+    struct Use {
+        QList<FindingPlace> places;
+        QSet<int> rows;
+    };
+    QHash<QString, Use> uses;
+    QList<QString> order;
+    for (qsizetype r = 0; r < rows; ++r) {
+        for (const auto &sn : an[r]->sentences) {
+            if (sn.key.size() < kMinSharedSentence)
+                continue;
+            Use &u = uses[sn.key];
+            if (u.places.isEmpty())
+                order.append(sn.key);
+            if (!u.rows.contains(int(r))) {
+                u.rows.insert(int(r));
+                u.places.append({int(r), sn.start, sn.length});
+            }
+        }
+    }
+    const int threshold = std::max(kSharedPupilsMin, settings_.sharedSentencePupils);
+    for (const QString &key : order) {
+        const Use &u = uses[key];
+        const qsizetype n = u.rows.size();
+        if (n < 2)
+            continue;
+        // Already told as one shared remark.
+        const int g = groupOf.value(u.places.first().row, -1);
+        if (g >= 0 && std::all_of(u.rows.begin(), u.rows.end(), [&](int r) { return groupOf.value(r, -1) == g; }))
+            continue;
+        QStringList numbers;
+        for (const FindingPlace &p : u.places)
+            numbers.append(QString::number(p.row + 1));
+        const FindingPlace &p0 = u.places.first();
+        out.append({Rule::SharedSentence, n >= threshold ? Severity::Warning : Severity::Info, u.places,
+                    quoted(QStringView(remarks[p0.row]).sliced(p0.start, p0.length)),
+                    u"%1人の所見に同じ文があります（%2番）"_s.arg(n).arg(numbers.join(u'・'))});
+    }
+
+    std::stable_sort(out.begin(), out.end(), [](const Finding &a, const Finding &b) {
+        if (a.row() != b.row())
+            return a.row() < b.row();
+        if (a.severity != b.severity)
+            return int(a.severity) < int(b.severity);
+        const qsizetype sa = a.places.isEmpty() ? 0 : a.places.first().start;
+        const qsizetype sb = b.places.isEmpty() ? 0 : b.places.first().start;
+        return sa < sb;
+    });
+    return out;
+}
+
+} // namespace kotopal

@@ -1,0 +1,74 @@
+// Reading the wording list.
+#include "remarkcheck/core/Wording.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+// A teacher's list is a few kilobytes; anything this large is not the list.
+constexpr qint64 kMaxWordingBytes = 1 << 20;
+}
+
+QString wordingFilePath(const QString &appFolder)
+{
+    return QDir(appFolder).filePath(QString::fromUtf16(kWordingFileName));
+}
+
+QList<WordingEntry> parseWordingText(const QString &text)
+{
+    QList<WordingEntry> entries;
+    const QStringList lines = text.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype tab = raw.indexOf(u'\t');
+        WordingEntry e;
+        if (tab < 0) {
+            e.word = line;
+        } else {
+            e.word = raw.left(tab).trimmed();
+            e.suggestion = raw.mid(tab + 1).trimmed();
+        }
+        if (!e.word.isEmpty())
+            entries.append(e);
+    }
+    return entries;
+}
+
+WordingList readWordingList(const QString &path)
+{
+    WordingList list;
+    const QString name = QFileInfo(path).fileName();
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) {
+        list.problem = u"言い換えの語句の一覧（%1）が見つかりません。"_s.arg(name);
+        return list;
+    }
+    if (QFileInfo(path).size() > kMaxWordingBytes) {
+        list.problem = u"言い換えの語句の一覧（%1）が大きすぎるため読みませんでした。"_s.arg(name);
+        return list;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        list.problem = u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(name, f.errorString());
+        return list;
+    }
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        list.problem = u"言い換えの語句の一覧（%1）が UTF-8 ではないため読めません。"_s.arg(name);
+        return list;
+    }
+    list.entries = parseWordingText(text);
+    return list;
+}
+
+} // namespace kotopal

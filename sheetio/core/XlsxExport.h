@@ -1,0 +1,44 @@
+// Excel workbooks written by libxlsxwriter. The library runs in its own small program
+// (kotopal-xlsx): it brings Debian's minizip, whose exported names are also exported, with
+// other meanings, by QuaZip, which the roster import uses, so that one process cannot hold
+// both. The table goes to the helper as JSON, the workbook comes back as a file.
+#pragma once
+
+#include "platform/core/Result.h"
+#include "sheetio/core/DelimitedText.h"
+#include "sheetio/core/ExportTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace kotopal {
+
+inline constexpr QStringView kExportSheetName = u"所見";
+
+enum class XlsxCellKind {
+    Number,  // written as a number where the text is one
+    Text,    // a text cell, the column formatted as text
+    Wrapped, // a text cell with wrapped lines
+};
+
+struct XlsxColumn {
+    QString title; // the bold header cell; no header row when every title is empty
+    XlsxCellKind kind = XlsxCellKind::Text;
+    double width = 10; // in Excel's character units
+};
+
+// The bytes of a workbook of one sheet: the header row (frozen), then `rows`. An empty cell
+// stays empty.
+Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColumn> &columns,
+                                 const TextTable &rows);
+
+// The class table as a workbook: one sheet "所見", a bold header row, 番号 as numbers and
+// every other cell as text, the remark column wide with wrapped text.
+Result<QByteArray> xlsxBytes(const ExportTable &table);
+
+// The helper program: beside this program, else where the build put it.
+QString xlsxHelperPath();
+
+} // namespace kotopal

@@ -1,0 +1,353 @@
+// The first sheet of an .xlsx workbook.
+#include "sheetio/core/XlsxReader.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+// Far above any class list, far below what would exhaust memory: a zip entry can claim
+// to unpack to gigabytes from a few kilobytes.
+constexpr quint64 kEntryLimit = 64ull * 1024 * 1024;
+constexpr int kRowLimit = 65536;
+constexpr int kColumnLimit = 1024;
+
+Error corrupt(const QString &detail = QString())
+{
+    QString reason = u"ブックが壊れているか、Excel ブック（.xlsx）の形式ではありません。"_s;
+    if (!detail.isEmpty())
+        reason += u"（"_s + detail + u"）"_s;
+    return Error{ErrorCode::InvalidContent, QString(), reason};
+}
+
+Error passwordProtected()
+{
+    return Error{ErrorCode::InvalidContent, QString(),
+                 u"パスワードで保護されたブックは読み込めません。Excel でパスワードを解除して保存し直してから、もう一度読み込んでください。"_s};
+}
+
+struct Entry {
+    bool found = false;
+    QByteArray bytes;
+};
+
+Result<Entry> readEntry(QuaZip &zip, const QString &name)
+{
+    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
+        return Entry{};
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info))
+        return corrupt(name);
+    if (info.isEncrypted())
+        return passwordProtected();
+    if (info.uncompressedSize > kEntryLimit)
+        return Error{ErrorCode::TooLarge, QString(), u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return corrupt(name);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.uncompressedSize));
+    char buf[65536];
+    for (;;) {
+        const qint64 n = file.read(buf, sizeof buf);
+        if (n < 0) {
+            file.close();
+            return corrupt(name);
+        }
+        if (n == 0)
+            break;
+        if (quint64(bytes.size()) + quint64(n) > kEntryLimit) {
+            file.close();
+            return Error{ErrorCode::TooLarge, QString(), u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+        }
+        bytes.append(buf, n);
+    }
+    file.close();
+    // close() checks the entry's CRC: a damaged entry is an error, not a roster.
+    if (file.getZipError() != UNZ_OK)
+        return corrupt(name);
+    return Entry{true, bytes};
+}
+
+// OOXML writes characters that XML cannot hold as _xHHHH_.
+QString decodeEscapes(const QString &s)
+{
+    if (!s.contains(u"_x"_s))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// The text of an <si> or <is> element: its <t>, or the <t> of its runs <r>; the phonetic
+// guide <rPh> (furigana that Japanese Excel stores beside a name) is not part of it. The
+// reader stands on the start element and ends on its end element.
+QString richText(QXmlStreamReader &xml)
+{
+    QString text;
+    const QStringView outer = xml.name();
+    const QString outerName = outer.toString();
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (xml.name() == u"rPh"_s || xml.name() == u"phoneticPr"_s) {
+                xml.skipCurrentElement();
+                --depth;
+            } else if (xml.name() == u"t"_s) {
+                text += xml.readElementText();
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 0 && xml.name() == outerName)
+                break;
+            --depth;
+        }
+    }
+    return decodeEscapes(text);
+}
+
+Result<QStringList> sharedStrings(const QByteArray &bytes)
+{
+    QStringList strings;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si"_s)
+            strings.append(richText(xml));
+    }
+    if (xml.hasError())
+        return corrupt(u"sharedStrings.xml: "_s + xml.errorString());
+    return strings;
+}
+
+QString relationshipId(const QXmlStreamAttributes &attrs)
+{
+    for (const QXmlStreamAttribute &a : attrs) {
+        if (a.name() == u"id"_s && a.namespaceUri().contains(u"relationships"_s))
+            return a.value().toString();
+    }
+    return QString();
+}
+
+// Zip entry name of a relationship target, which is relative to the folder "xl/".
+QString entryOfTarget(const QString &target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    QString t = target;
+    QString base = u"xl"_s;
+    while (t.startsWith(u"../"_s)) {
+        t = t.mid(3);
+        base.clear();
+    }
+    return base.isEmpty() ? t : base + u'/' + t;
+}
+
+// "BC12" → column 54 (0-based) and row 11; false for anything else.
+bool parseCellRef(QStringView ref, int *column, int *row)
+{
+    qsizetype i = 0;
+    qint64 col = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 0x80) {
+        col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        if (col > 100000)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    bool ok = false;
+    const int r = ref.mid(i).toInt(&ok);
+    if (!ok || r < 1)
+        return false;
+    *column = int(col - 1);
+    *row = r - 1;
+    return true;
+}
+
+Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings)
+{
+    TextTable rows;
+    QXmlStreamReader xml(bytes);
+    int rowIndex = -1;
+    int nextColumn = 0;
+    auto put = [&](int row, int column, const QString &value) {
+        if (row >= kRowLimit || column >= kColumnLimit)
+            return;
+        while (rows.size() <= row)
+            rows.append(QStringList());
+        QStringList &r = rows[row];
+        while (r.size() <= column)
+            r.append(QString());
+        r[column] = value;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row"_s) {
+            bool ok = false;
+            const int r = xml.attributes().value(u"r"_s).toInt(&ok);
+            rowIndex = ok && r >= 1 ? r - 1 : rowIndex + 1;
+            nextColumn = 0;
+            if (rowIndex < kRowLimit) {
+                while (rows.size() <= rowIndex)
+                    rows.append(QStringList());
+            }
+        } else if (xml.name() == u"c"_s) {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            const QString type = attrs.value(u"t"_s).toString();
+            int column = nextColumn;
+            int row = rowIndex < 0 ? 0 : rowIndex;
+            const QStringView ref = attrs.value(u"r"_s);
+            if (!ref.isEmpty() && !parseCellRef(ref, &column, &row))
+                return corrupt(u"セル番地 "_s + ref.toString());
+            if (rowIndex < 0)
+                rowIndex = row;
+            nextColumn = column + 1;
+            QString value;
+            QString raw;
+            bool hasRaw = false;
+            while (!xml.atEnd()) {
+                const auto token = xml.readNext();
+                if (token == QXmlStreamReader::EndElement && xml.name() == u"c"_s)
+                    break;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                if (xml.name() == u"v"_s) {
+                    raw = xml.readElementText();
+                    hasRaw = true;
+                } else if (xml.name() == u"is"_s) {
+                    value = richText(xml);
+                } else {
+                    xml.skipCurrentElement(); // a formula <f>, extensions
+                }
+            }
+            if (type == u"s"_s) {
+                bool ok = false;
+                const int index = raw.toInt(&ok);
+                if (!hasRaw || !ok || index < 0 || index >= strings.size())
+                    return corrupt(u"共有文字列 "_s + raw);
+                value = strings[index];
+            } else if (type == u"b"_s) {
+                value = raw == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
+            } else if (type != u"inlineStr"_s) {
+                value = decodeEscapes(raw); // numbers, formula strings, error values
+            }
+            put(row, column, value);
+        }
+    }
+    if (xml.hasError())
+        return corrupt(xml.errorString());
+    return rows;
+}
+
+} // namespace
+
+Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
+{
+    // A workbook saved with a password is not a zip at all: Office wraps the encrypted
+    // package in a compound file, whose signature this is (as old .xls files have).
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return passwordProtected();
+    if (!bytes.startsWith("PK"))
+        return corrupt();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip))
+        return corrupt();
+
+    const Result<Entry> book = readEntry(zip, u"xl/workbook.xml"_s);
+    if (!book)
+        return book.error();
+    if (!book->found)
+        return corrupt(u"xl/workbook.xml がありません"_s);
+
+    XlsxSheet sheet;
+    QString sheetRid;
+    bool haveSheet = false;
+    {
+        QXmlStreamReader xml(book->bytes);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet"_s) {
+                sheet.name = xml.attributes().value(u"name"_s).toString();
+                sheetRid = relationshipId(xml.attributes());
+                haveSheet = true;
+                break;
+            }
+        }
+        if (!haveSheet && xml.hasError())
+            return corrupt(u"workbook.xml: "_s + xml.errorString());
+    }
+    if (!haveSheet)
+        return Error{ErrorCode::InvalidContent, QString(), u"ブックにシートがありません。"_s};
+
+    QString sheetEntry;
+    QString stringsEntry;
+    const Result<Entry> rels = readEntry(zip, u"xl/_rels/workbook.xml.rels"_s);
+    if (!rels)
+        return rels.error();
+    if (rels->found) {
+        QXmlStreamReader xml(rels->bytes);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship"_s)
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString target = entryOfTarget(a.value(u"Target"_s).toString());
+            if (!sheetRid.isEmpty() && a.value(u"Id"_s) == sheetRid)
+                sheetEntry = target;
+            if (a.value(u"Type"_s).endsWith(u"/sharedStrings"_s))
+                stringsEntry = target;
+        }
+    }
+    if (sheetEntry.isEmpty())
+        sheetEntry = u"xl/worksheets/sheet1.xml"_s;
+    if (stringsEntry.isEmpty())
+        stringsEntry = u"xl/sharedStrings.xml"_s;
+
+    QStringList strings;
+    const Result<Entry> sst = readEntry(zip, stringsEntry);
+    if (!sst)
+        return sst.error();
+    if (sst->found) {
+        Result<QStringList> parsed = sharedStrings(sst->bytes);
+        if (!parsed)
+            return parsed.error();
+        strings = std::move(parsed).value();
+    }
+
+    const Result<Entry> ws = readEntry(zip, sheetEntry);
+    if (!ws)
+        return ws.error();
+    if (!ws->found)
+        return corrupt(sheetEntry + u" がありません"_s);
+    Result<TextTable> cells = sheetCells(ws->bytes, strings);
+    if (!cells)
+        return cells.error();
+    sheet.rows = std::move(cells).value();
+    return sheet;
+}
+
+} // namespace kotopal

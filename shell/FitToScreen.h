@@ -1,0 +1,30 @@
+// Windows laid out at fixed design positions on a screen too small for them (a school laptop
+// at 1366×768 with 125 % scaling leaves about 1093×614): the controls stay where the design
+// puts them, and the window gets scroll bars instead of running off the screen.
+#pragma once
+
+#include <QSize>
+
+class QMainWindow;
+class QScreen;
+class QWidget;
+
+namespace kotopal {
+
+// Room the window manager's title bar and borders take around a window's client area.
+inline constexpr int kWindowFrameAllowance = 40;
+
+// The client size a window may have on `screen` (its available area less the frame).
+QSize availableClientSize(const QScreen *screen);
+
+// A main window whose central widget has a fixed size: when the central widget and the menu
+// bar do not fit, the central widget goes into a scroll area and the window takes what room
+// there is. True when it did.
+bool scrollCentralWidgetIfTooLarge(QMainWindow &window);
+
+// A window whose controls stand at fixed positions in its client area of `clientSize`: when
+// that does not fit, the controls go into a scroll area that fills the window, which takes
+// what room there is. True when it did.
+bool scrollContentsIfTooLarge(QWidget &window, QSize clientSize);
+
+} // namespace kotopal

@@ -1,0 +1,236 @@
+// The screens without a mouse: Tab and Shift+Tab walk every screen in reading order, Tab
+// never lands in a remark, the picture buttons are chosen with the keys, a selection made
+// with Shift and the arrows goes into 選択所見文 with Enter, and the main buttons have keys.
+#include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "platform/core/TextFile.h"
+#include "shell/Workbench.h"
+#include "tests/support/Doubles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+void copyDeliveredExamples(const test::TempAppFolder &folder)
+{
+    const QDir from(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/Data"));
+    for (const QString &name : from.entryList({u"*.dat"_s}, QDir::Files))
+        QFile::copy(from.filePath(name), folder.file(u"Data/"_s + name));
+}
+
+// The object names the focus visits, pressing `key` from `start` until it comes back.
+QStringList walk(QWidget *start, Qt::Key key, int limit = 200)
+{
+    QStringList names;
+    start->setFocus(Qt::TabFocusReason);
+    QWidget *w = QApplication::focusWidget();
+    for (int i = 0; i < limit && w; ++i) {
+        names.append(w->objectName());
+        QTest::keyClick(w, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        w = QApplication::focusWidget();
+        if (w == start)
+            break;
+    }
+    return names;
+}
+
+QStringList numbered(const QString &pattern, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out.append(pattern.arg(i));
+    return out;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tabOrderFollowsReading_data();
+    void tabOrderFollowsReading();
+    void tabNeverLandsInARemark();
+    void keyboardOnlyCompositionOnScreenOne();
+    void mainButtonsHaveKeys();
+};
+
+void TestKeyboard::tabOrderFollowsReading_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QStringList>("order");
+    // Screen ① with 国語 chosen: subjects, its viewpoints (the buttons left without a
+    // picture are not visited), the pane, 例文の保存, the
+    // stock, the composition box and its buttons, the switches.
+    QTest::newRow("screen ①") << int(ScreenId::Form1)
+                              << (numbered(u"Image1_%1"_s, 0, 9) + numbered(u"Image2_%1"_s, 0, 4)
+                                  + QStringList{u"Text1"_s, u"Command7"_s, u"Text4"_s, u"Text3"_s,
+                                                u"Command3"_s, u"Command2"_s, u"Command1"_s,
+                                                u"Command4"_s, u"Command5"_s, u"Command6"_s});
+    QStringList sheet{u"Text8"_s, u"Text6"_s, u"Command7"_s, u"Command8_0"_s, u"Command8_1"_s,
+                      u"Command6"_s};
+    for (int row = 0; row < 40; ++row)
+        sheet << u"Check1_%1"_s.arg(row) << u"Text4_%1"_s.arg(row);
+    sheet << u"Text3"_s << u"Check2"_s << u"Command4"_s << u"Command1"_s << u"Command2"_s
+          << u"Command5"_s;
+    QTest::newRow("screen ③") << int(ScreenId::FrmHiper) << sheet;
+}
+
+void TestKeyboard::tabOrderFollowsReading()
+{
+    QFETCH(int, screen);
+    QFETCH(QStringList, order);
+    test::TestEnv env;
+    copyDeliveredExamples(env.folder);
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    WorkScreen *s = &bench.screen(ScreenId::FrmHiper);
+    if (ScreenId(screen) == ScreenId::Form1) {
+        static_cast<FrmHiper *>(s)->Command2->click();
+        auto &f1 = static_cast<Form1 &>(bench.form1());
+        f1.Image1[0]->click();
+        s = &f1;
+    }
+    s->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QWidget *first = s->findChild<QWidget *>(order.first());
+    QVERIFY(first);
+    const QStringList forward = walk(first, Qt::Key_Tab);
+    // Buttons that are disabled for now (修正 until a pupil is chosen, the stock buttons until
+    // something is composed) are passed over, in their places.
+    QStringList expected;
+    for (const QString &name : order) {
+        QWidget *w = s->findChild<QWidget *>(name);
+        QVERIFY2(w, qPrintable(name));
+        if (w->isEnabled() && w->isVisible())
+            expected.append(name);
+    }
+    QVERIFY(expected.size() > order.size() - 4);
+    if (forward != expected)
+        qWarning("walked: %s", qPrintable(forward.join(u' ')));
+    QCOMPARE(forward, expected);
+    QStringList backward = walk(first, Qt::Key_Backtab);
+    std::reverse(backward.begin() + 1, backward.end());
+    QCOMPARE(backward, expected);
+}
+
+void TestKeyboard::tabNeverLandsInARemark()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f3));
+    f3.Text3->setFocus();
+    QTest::keyClicks(f3.Text3, u"yoku"_s);
+    QTest::keyClick(f3.Text3, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(f3.Text3, Qt::Key_Tab);
+    QCOMPARE(f3.Text3->text(), u"yoku"_s);
+    QCOMPARE(QApplication::focusWidget(), f3.Check2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f3.Text3);
+    QVERIFY(!f3.Text3->text().contains(u'\t'));
+}
+
+void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
+{
+    test::TestEnv env;
+    copyDeliveredExamples(env.folder);
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f3));
+    QTest::keyClick(&f3, Qt::Key_1, Qt::AltModifier); // 画面①へ
+    auto &f1 = static_cast<Form1 &>(bench.form1());
+    QTRY_VERIFY(f1.isVisible());
+    f1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f1));
+
+    // 国語 with Space, then the arrows down the viewpoints to 読む, chosen with Enter.
+    f1.Image1[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f1.Image1[1], Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), f1.Image1[0]);
+    QTest::keyClick(f1.Image1[0], Qt::Key_Space);
+    QVERIFY(f1.Image1[0]->hasBorder());
+    QVERIFY(f1.Image2[0]->isVisible());
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f1.Image2[0]);
+    QTest::keyClick(f1.Image2[0], Qt::Key_Down);
+    QTest::keyClick(f1.Image2[1], Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f1.Image2[2]);
+    QTest::keyClick(f1.Image2[2], Qt::Key_Return);
+    const ReadTextResult x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
+    QVERIFY(x13.ok);
+    QCOMPARE(f1.Text1->text(), toWidgetText(x13.text));
+
+    // Into the pane, select the first line with Shift+End, and Enter: into 選択所見文.
+    QTest::keyClick(f1.Image2[2], Qt::Key_Tab, Qt::NoModifier);
+    QWidget *w = QApplication::focusWidget();
+    while (w && w != f1.Text1) {
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+    }
+    QCOMPARE(w, f1.Text1);
+    QTest::keyClick(f1.Text1, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(f1.Text1, Qt::Key_Right, Qt::ShiftModifier);
+    const QString firstLine = f1.Text1->text().left(12);
+    QCOMPARE(f1.Text1->selText(), firstLine);
+    QTest::keyClick(f1.Text1, Qt::Key_Return);
+    QCOMPARE(f1.Text3->text(), firstLine);
+    QCOMPARE(f1.Text1->text(), toWidgetText(x13.text)); // the pane itself is unchanged
+    QVERIFY(f1.Command3->isEnabled());
+
+    // Enter without a selection does not compose.
+    QTest::keyClick(f1.Text1, Qt::Key_Return);
+    QCOMPARE(f1.Text3->text(), firstLine);
+}
+
+void TestKeyboard::mainButtonsHaveKeys()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    auto &f1 = static_cast<Form1 &>(bench.form1());
+    auto &f2 = static_cast<Form2 &>(bench.form2());
+    const QList<std::pair<QAbstractButton *, QKeySequence>> keys{
+        {f1.Command1, QKeySequence(Qt::Key_F5)}, {f1.Command4, QKeySequence(Qt::Key_F6)},
+        {f1.Command5, QKeySequence(Qt::ALT | Qt::Key_2)}, {f1.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
+        {f2.Command5, QKeySequence(Qt::ALT | Qt::Key_1)}, {f2.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
+        {f3.Command1, QKeySequence(Qt::Key_F5)}, {f3.Command4, QKeySequence(Qt::Key_F6)},
+        {f3.Command3, QKeySequence(Qt::Key_F2)}, {f3.Command6, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {f3.Command2, QKeySequence(Qt::ALT | Qt::Key_1)}, {f3.Command5, QKeySequence(Qt::ALT | Qt::Key_2)}};
+    for (const auto &[button, key] : keys) {
+        QCOMPARE(button->shortcut(), key);
+        QVERIFY(button->accessibleDescription().contains(key.toString(QKeySequence::NativeText)));
+    }
+    // No key of a button is also a key of its screen's menus (Alt+letter mnemonics and
+    // the menu items' own shortcuts).
+    for (QMainWindow *w : std::initializer_list<QMainWindow *>{&f1, &f2, &f3}) {
+        for (QAction *a : w->findChildren<QAction *>()) {
+            for (const auto &[button, key] : keys) {
+                if (button->window() == w && !a->shortcut().isEmpty())
+                    QVERIFY2(a->shortcut() != key, qPrintable(a->text()));
+            }
+        }
+    }
+    // Alt+2 on screen ③ goes to screen ②.
+    f3.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f3));
+    QTest::keyClick(&f3, Qt::Key_2, Qt::AltModifier);
+    QTRY_VERIFY(f2.isVisible());
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

@@ -1,0 +1,631 @@
+// The rules of the remark check, each with a case it must find and a near miss it must
+// not; the character sets asked of ICU; counting as a person counts; the settings; the
+// wording list; the example-line usage; the whole delivered library; a planted class.
+#include "remarkcheck/core/CharacterSets.h"
+#include "remarkcheck/core/CheckSettings.h"
+#include "remarkcheck/core/RemarkChecker.h"
+#include "remarkcheck/core/SheetUsage.h"
+#include "remarkcheck/core/TextMeasure.h"
+#include "remarkcheck/core/Wording.h"
+#include "examples/core/ExampleFiles.h"
+#include "platform/core/TextFile.h"
+#include "tests/remarkcheck/FixtureClass.h"
+#include "tests/support/core/MemorySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+Q_DECLARE_METATYPE(kotopal::CheckSettings)
+
+namespace {
+
+QString sourceFile(const QString &relative)
+{
+    return QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u'/' + relative;
+}
+
+// A sheet from "row:remark" pieces; rows not given are empty.
+QStringList rowsOf(const QList<std::pair<int, QString>> &pieces)
+{
+    QStringList rows(40);
+    for (const auto &[row, text] : pieces)
+        rows[row] = text;
+    return rows;
+}
+
+QList<Finding> ofRule(const QList<Finding> &all, Rule rule)
+{
+    QList<Finding> out;
+    for (const Finding &f : all) {
+        if (f.rule == rule)
+            out.append(f);
+    }
+    return out;
+}
+
+QString selected(const QStringList &remarks, const FindingPlace &p)
+{
+    return remarks[p.row].mid(p.start, p.length);
+}
+
+QString describe(const QList<Finding> &all, const QStringList &names)
+{
+    return findingsText(all, names);
+}
+
+CheckSettings withBox(int columns, int rows)
+{
+    CheckSettings s;
+    s.boxColumns = columns;
+    s.boxRows = rows;
+    return s;
+}
+
+CheckSettings withLimit(int max, int min = 0, bool half = true)
+{
+    CheckSettings s;
+    s.maxLength = max;
+    s.minLength = min;
+    s.halfWidthIsHalf = half;
+    return s;
+}
+
+CheckSettings withTarget(CharacterTarget t)
+{
+    CheckSettings s;
+    s.target = t;
+    return s;
+}
+
+CheckSettings withShared(int pupils)
+{
+    CheckSettings s;
+    s.sharedSentencePupils = pupils;
+    return s;
+}
+
+} // namespace
+
+class TestRemarkCheckCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rules_data();
+    void rules();
+    void characterSets_data();
+    void characterSets();
+    void personCount_data();
+    void personCount();
+    void boxLayout_data();
+    void boxLayout();
+    void foldingMapsBack();
+    void settingsRoundTrip();
+    void settingsBadValues();
+    void wordingFile();
+    void wordingProblems_data();
+    void wordingProblems();
+    void recheckAfterEditMatchesFreshCheck();
+    void settingChangeIsSeen();
+    void sheetUsage();
+    void summaryAndClipboardText();
+    void deliveredLibrary();
+    void plantedClass();
+};
+
+// Each rule: a case it finds, with the pupil and the words it selects, and a near miss.
+void TestRemarkCheckCore::rules_data()
+{
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<CheckSettings>("settings");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("severity"); // -1: must not be found
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("words");
+
+    const QStringList roster = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤　花子"_s}, {2, u"森 大地"_s},
+                                       {3, u"田中 優"_s}, {4, u"田中 優子"_s}, {5, u"林 翔"_s},
+                                       {6, u"スミス ケン"_s}});
+    const int none = -1;
+    const int E = int(Severity::Error), W = int(Severity::Warning), I = int(Severity::Info);
+    const CheckSettings d;
+    auto add = [&](const char *name, const QStringList &remarks, const CheckSettings &s, Rule rule, int sev,
+                   int row, const QString &words, const QStringList &names = {}) {
+        QTest::newRow(name) << remarks << (names.isEmpty() ? roster : names) << s << int(rule) << sev << row
+                            << words;
+    };
+
+    // Other pupil's name.
+    add("name: full without space", rowsOf({{0, u"佐藤花子と一緒に係の仕事をしました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"佐藤花子"_s);
+    add("name: full with space", rowsOf({{0, u"佐藤　花子と掲示物を作りました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"佐藤　花子"_s);
+    add("name: given with さん", rowsOf({{2, u"休み時間には花子さんと遊びました。"_s}}), d,
+        Rule::OtherPupilName, E, 2, u"花子さん"_s);
+    add("name: given with 君", rowsOf({{1, u"太郎君の発表を聞いて考えを深めました。"_s}}), d,
+        Rule::OtherPupilName, E, 1, u"太郎君"_s);
+    add("name: family with くん", rowsOf({{1, u"山田くんと協力しました。"_s}}), d,
+        Rule::OtherPupilName, E, 1, u"山田くん"_s);
+    add("name: one-character given with くん", rowsOf({{0, u"翔くんに教えてもらいました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"翔くん"_s);
+    add("name: full name with さん", rowsOf({{0, u"森大地さんと話し合いました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"森大地さん"_s);
+    add("name: half-width katakana of the name", rowsOf({{0, u"ｹﾝくんと遊びました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"ｹﾝくん"_s);
+    add("near miss: name inside a longer name", rowsOf({{4, u"田中優子として劇の主役を演じました。"_s}}), d,
+        Rule::OtherPupilName, none, 0, QString());
+    add("near miss: name inside a longer word", rowsOf({{0, u"大森大地区の清掃活動に参加しました。"_s}}), d,
+        Rule::OtherPupilName, none, 0, QString());
+    add("near miss: given name without honorific", rowsOf({{0, u"大地の恵みについて調べました。"_s}}), d,
+        Rule::OtherPupilName, none, 0, QString());
+    add("near miss: one-character name alone", rowsOf({{0, u"林の中で虫を探しました。"_s}}), d,
+        Rule::OtherPupilName, none, 0, QString(), rowsOf({{0, u"山田 太郎"_s}, {1, u"林"_s}}));
+    add("near miss: the pupil's own name", rowsOf({{1, u"佐藤花子さんは係をやり遂げました。"_s}}), d,
+        Rule::OtherPupilName, none, 0, QString());
+
+    // Placeholders.
+    add("placeholder: 〇〇", rowsOf({{0, u"〇〇の学習では意欲的でした。"_s}}), d, Rule::Placeholder, E, 0, u"〇〇"_s);
+    add("placeholder: ○○ (white circle)", rowsOf({{0, u"○○について調べました。"_s}}), d, Rule::Placeholder, E, 0, u"○○"_s);
+    add("placeholder: ●●", rowsOf({{0, u"●●を育てました。"_s}}), d, Rule::Placeholder, E, 0, u"●●"_s);
+    add("placeholder: ××", rowsOf({{0, u"××の場面を読みました。"_s}}), d, Rule::Placeholder, E, 0, u"××"_s);
+    add("placeholder: ＿＿", rowsOf({{0, u"＿＿＿について話しました。"_s}}), d, Rule::Placeholder, E, 0, u"＿＿＿"_s);
+    add("placeholder: △△", rowsOf({{0, u"△△係として働きました。"_s}}), d, Rule::Placeholder, E, 0, u"△△"_s);
+    add("placeholder: empty （　）", rowsOf({{0, u"（　）の気持ちを考えました。"_s}}), d, Rule::Placeholder, E, 0, u"（　）"_s);
+    add("placeholder: empty 「　」", rowsOf({{0, u"「　」という題で作文を書きました。"_s}}), d, Rule::Placeholder, E, 0, u"「　」"_s);
+    add("near miss: a single 〇 in a sentence", rowsOf({{0, u"正しい答えに〇を付けて確かめました。"_s}}), d,
+        Rule::Placeholder, none, 0, QString());
+    add("near miss: the marks spoken of", rowsOf({{0, u"かぎ（「」）の使い方を覚えました。"_s}}), d,
+        Rule::Placeholder, none, 0, QString());
+    add("near miss: brackets with words", rowsOf({{0, u"「ごんぎつね」（新美南吉）を読みました。"_s}}), d,
+        Rule::Placeholder, none, 0, QString());
+
+    // Length and box.
+    add("over the limit", rowsOf({{0, QString(12, u'あ')}}), withLimit(10), Rule::OverLimit, E, 0, u"ああ"_s);
+    add("near miss: at the limit, line breaks not counted", rowsOf({{0, u"ああああ\nああ\nああああ"_s}}),
+        withLimit(10), Rule::OverLimit, none, 0, QString());
+    add("near miss: half-width counts half", rowsOf({{0, u"ああああああああ1234"_s}}), withLimit(10),
+        Rule::OverLimit, none, 0, QString());
+    add("over: half-width counts one when set so", rowsOf({{0, u"ああああああああ1234"_s}}),
+        withLimit(10, 0, false), Rule::OverLimit, E, 0, u"34"_s);
+    add("near miss: characters outside the BMP once", rowsOf({{0, u"𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷"_s}}),
+        withLimit(10), Rule::OverLimit, none, 0, QString());
+    add("under the lower limit", rowsOf({{0, u"よくがんばりました。"_s}}), withLimit(200, 20), Rule::UnderLimit,
+        W, 0, QString());
+    add("near miss: lower limit off", rowsOf({{0, u"よくがんばりました。"_s}}), d, Rule::UnderLimit, none, 0, QString());
+    add("box: the wrapped remark needs a fourth line", rowsOf({{0, QString(31, u'あ')}}), withBox(10, 3),
+        Rule::BoxOverflow, E, 0, u"あ"_s);
+    add("box: a line break starts a line", rowsOf({{0, u"ああ\nああ\nああ\nああ"_s}}), withBox(10, 3),
+        Rule::BoxOverflow, E, 0, u"ああ"_s);
+    add("near miss: box full, 。 hangs at the end", rowsOf({{0, QString(30, u'あ') + u"。"_s}}), withBox(10, 3),
+        Rule::BoxOverflow, none, 0, QString());
+
+    // Characters the target cannot hold.
+    add("character: circled number", rowsOf({{0, u"①の問題を解きました。"_s}}), d, Rule::ForeignCharacter, W, 0, u"①"_s);
+    add("character: 髙 is an error for Shift-JIS? no, CP932 holds it", rowsOf({{0, u"髙い目標を持ちました。"_s}}),
+        withTarget(CharacterTarget::Cp932), Rule::ForeignCharacter, none, 0, QString());
+    add("character: 髙 outside JIS X 0208", rowsOf({{0, u"髙い目標を持ちました。"_s}}), d,
+        Rule::ForeignCharacter, W, 0, u"髙"_s);
+    add("character: emoji is an error under Shift-JIS", rowsOf({{0, u"笑顔😀で過ごしました。"_s}}),
+        withTarget(CharacterTarget::Cp932), Rule::ForeignCharacter, E, 0, u"😀"_s);
+    add("character: half-width katakana", rowsOf({{0, u"ｶﾞﾝﾊﾞりました。"_s}}), d, Rule::ForeignCharacter, W, 0, u"ｶ"_s);
+    add("near miss: nothing is checked under 制限なし", rowsOf({{0, u"①😀ｶ"_s}}),
+        withTarget(CharacterTarget::Unrestricted), Rule::ForeignCharacter, none, 0, QString());
+    add("near miss: kana, kanji and ASCII", rowsOf({{0, u"漢字とかなとABC、１２３。"_s}}), d,
+        Rule::ForeignCharacter, none, 0, QString());
+
+    // Date stamp.
+    add("date stamp", rowsOf({{0, u"絵を描きました。(09/03/05)発表もしました。"_s}}), d, Rule::DateStamp, W, 0,
+        u"(09/03/05)"_s);
+    add("near miss: a date in words", rowsOf({{0, u"3月5日の発表会で（2回目）歌いました。"_s}}), d,
+        Rule::DateStamp, none, 0, QString());
+
+    // Whole remark shared.
+    add("shared remark, spaces, breaks and stamps aside",
+        rowsOf({{0, u"毎日元気に登校しました。"_s}, {3, u"(09/03/05)毎日 元気に\n登校しました。"_s}}), d,
+        Rule::SharedRemark, W, 0, u"毎日元気に登校しました。"_s);
+    add("near miss: remarks that differ by one character",
+        rowsOf({{0, u"毎日元気に登校しました。"_s}, {3, u"毎朝元気に登校しました。"_s}}), d,
+        Rule::SharedRemark, none, 0, QString());
+
+    // Sentence shared.
+    const QString common = u"友達と協力して取り組みました。"_s;
+    add("sentence in three pupils: 注意",
+        rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}, {2, u"計算が速いです。"_s + common}}),
+        d, Rule::SharedSentence, W, 0, common);
+    add("sentence in two pupils: 参考", rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}}), d,
+        Rule::SharedSentence, I, 0, common);
+    add("sentence in two pupils, set to two: 注意",
+        rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}}), withShared(2),
+        Rule::SharedSentence, W, 0, common);
+    add("near miss: sentence in one pupil only", rowsOf({{0, common + common}}), d, Rule::SharedSentence, none, 0, QString());
+
+    // Style mixed.
+    add("style mixed", rowsOf({{0, u"漢字の練習を続けました。計算も速くなった。"_s}}), d, Rule::StyleMixed, W, 0,
+        u"計算も速くなった。"_s);
+    add("near miss: plain speech quoted in a polite remark",
+        rowsOf({{0, u"「やったぞ。」と喜ぶ姿が見られました。「次もがんばる。」と話していました。"_s}}), d,
+        Rule::StyleMixed, none, 0, QString());
+    add("near miss: all plain", rowsOf({{0, u"漢字の練習を続けた。計算も速くなった。"_s}}), d, Rule::StyleMixed, none, 0,
+        QString());
+
+    // Ending repeated.
+    add("ending repeated three times",
+        rowsOf({{0, u"音読ができました。計算ができました。作文ができました。"_s}}), d, Rule::EndingRepeated, I, 0,
+        u"音読ができました。計算ができました。作文ができました。"_s);
+    add("near miss: the ending twice, then another",
+        rowsOf({{0, u"音読ができました。計算ができました。作文に取り組みました。"_s}}), d, Rule::EndingRepeated, none,
+        0, QString());
+
+    // Empty remark and remark without a pupil.
+    add("empty remark of a named pupil", rowsOf({{0, u"元気です。"_s}, {1, u"  \n"_s}}), d, Rule::EmptyRemark, W, 1,
+        QString());
+    add("near miss: empty rows without a name", rowsOf({{0, u"元気です。"_s}}), d, Rule::EmptyRemark, none, 0,
+        QString(), rowsOf({{0, u"山田 太郎"_s}}));
+    add("remark without a pupil", rowsOf({{9, u"元気に過ごしました。"_s}}), d, Rule::RemarkWithoutPupil, I, 9, QString());
+    add("near miss: remark of a named pupil", rowsOf({{0, u"元気に過ごしました。"_s}}), d, Rule::RemarkWithoutPupil,
+        none, 0, QString());
+}
+
+void TestRemarkCheckCore::rules()
+{
+    QFETCH(QStringList, remarks);
+    QFETCH(QStringList, names);
+    QFETCH(CheckSettings, settings);
+    QFETCH(int, rule);
+    QFETCH(int, severity);
+    QFETCH(int, row);
+    QFETCH(QString, words);
+
+    RemarkChecker checker;
+    checker.setSettings(settings);
+    const QList<Finding> all = checker.check(remarks, names);
+    const QList<Finding> found = ofRule(all, Rule(rule));
+    if (severity < 0) {
+        QVERIFY2(found.isEmpty(), qPrintable(describe(all, names)));
+        return;
+    }
+    QVERIFY2(!found.isEmpty(), qPrintable(describe(all, names)));
+    const auto it = std::find_if(found.begin(), found.end(), [&](const Finding &f) { return f.row() == row; });
+    QVERIFY2(it != found.end(), qPrintable(describe(all, names)));
+    QCOMPARE(int(it->severity), severity);
+    if (!words.isEmpty())
+        QCOMPARE(selected(remarks, it->places.first()), words);
+}
+
+void TestRemarkCheckCore::characterSets_data()
+{
+    QTest::addColumn<uint>("cp");
+    QTest::addColumn<bool>("jis");
+    QTest::addColumn<bool>("cp932");
+    QTest::newRow("あ") << uint(0x3042) << true << true;
+    QTest::newRow("亜 (level 1)") << uint(0x4E9C) << true << true;
+    QTest::newRow("腕 (level 1, row 47)") << uint(0x8155) << true << true;
+    QTest::newRow("弌 (level 2, row 48)") << uint(0x5F0C) << true << true;
+    QTest::newRow("熙 (row 84)") << uint(0x7199) << true << true;
+    QTest::newRow("① (NEC row 13)") << uint(0x2460) << false << true;
+    QTest::newRow("㈱ (NEC row 13)") << uint(0x3231) << false << true;
+    QTest::newRow("Ⅰ (NEC row 13)") << uint(0x2160) << false << true;
+    QTest::newRow("Ⅻ (in neither)") << uint(0x216B) << false << false;
+    QTest::newRow("髙 (IBM extension)") << uint(0x9AD9) << false << true;
+    QTest::newRow("ｱ half-width katakana") << uint(0xFF71) << false << true;
+    QTest::newRow("😀 emoji") << uint(0x1F600) << false << false;
+    QTest::newRow("𠮷 outside the BMP") << uint(0x20BB7) << false << false;
+    QTest::newRow("～ full-width tilde") << uint(0xFF5E) << true << true;
+    QTest::newRow("〜 wave dash (not in CP932)") << uint(0x301C) << false << false;
+    QTest::newRow("A") << uint(0x41) << true << true;
+    QTest::newRow("¥ (JIS X 0201 only)") << uint(0xA5) << false << false;
+    QTest::newRow("line break") << uint(0x0A) << true << true;
+}
+
+void TestRemarkCheckCore::characterSets()
+{
+    QFETCH(uint, cp);
+    QFETCH(bool, jis);
+    QFETCH(bool, cp932);
+    QCOMPARE(targetHolds(CharacterTarget::JisLevels12, char32_t(cp)), jis);
+    QCOMPARE(targetHolds(CharacterTarget::Cp932, char32_t(cp)), cp932);
+    QVERIFY(targetHolds(CharacterTarget::Unrestricted, char32_t(cp)));
+}
+
+void TestRemarkCheckCore::personCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("half");
+    QTest::addColumn<qint64>("halves");
+    QTest::newRow("empty") << QString() << true << qint64(0);
+    QTest::newRow("full-width") << u"あいう"_s << true << qint64(6);
+    QTest::newRow("ASCII halves") << u"ab"_s << true << qint64(2);
+    QTest::newRow("ASCII whole") << u"ab"_s << false << qint64(4);
+    QTest::newRow("line breaks not counted") << u"あ\nい\n\n"_s << true << qint64(4);
+    QTest::newRow("outside the BMP once") << u"𠮷野"_s << true << qint64(4);
+    QTest::newRow("combining mark with its letter") << u"か\u3099"_s << true << qint64(2);
+    QTest::newRow("emoji with modifier once") << u"👍🏽"_s << true << qint64(2);
+    QTest::newRow("half-width ｶﾞ is two cells") << u"ｶﾞ"_s << true << qint64(2);
+}
+
+void TestRemarkCheckCore::personCount()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, half);
+    QFETCH(qint64, halves);
+    QCOMPARE(kotopal::personCount(text, half).halves, halves);
+}
+
+void TestRemarkCheckCore::boxLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("exactly one line") << QString(10, u'あ') << 10 << 1;
+    QTest::newRow("one over wraps") << QString(11, u'あ') << 10 << 2;
+    QTest::newRow("hanging full stop") << QString(10, u'あ') + u"。"_s << 10 << 1;
+    QTest::newRow("non-closing mark wraps") << QString(10, u'あ') + u"「"_s << 10 << 2;
+    QTest::newRow("empty line takes a line") << u"あ\n\nい"_s << 10 << 3;
+    QTest::newRow("final line break adds nothing") << u"あ\n"_s << 10 << 1;
+    QTest::newRow("half-width pairs in one cell") << QString(20, u'a') << 10 << 1;
+}
+
+void TestRemarkCheckCore::boxLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(int, lines);
+    QCOMPARE(layInBox(text, columns, 100, true).lines, lines);
+}
+
+void TestRemarkCheckCore::foldingMapsBack()
+{
+    // Full-width letters, half-width katakana with a voiced mark, spaces: folded for the
+    // comparison, mapped back to the original for the selection.
+    const QString original = u"ＡＢ　ｶﾞｯｺｳ\n花子"_s;
+    const FoldedText f(original);
+    QCOMPARE(f.text(), u"ABガッコウ\n花子"_s);
+    const qsizetype ga = f.text().indexOf(u"ガ"_s);
+    QCOMPARE(original.mid(f.originalStart(ga), f.originalEnd(ga, 1) - f.originalStart(ga)), u"ｶﾞ"_s);
+    const qsizetype hana = f.text().indexOf(u"花子"_s);
+    QCOMPARE(f.originalStart(hana), original.indexOf(u"花子"_s));
+    QCOMPARE(FoldedText(original, false).text(), u"ABガッコウ花子"_s);
+}
+
+void TestRemarkCheckCore::settingsRoundTrip()
+{
+    test::MemorySettings store;
+    QCOMPARE(readCheckSettings(store), CheckSettings());
+    CheckSettings s;
+    s.maxLength = 150;
+    s.minLength = 80;
+    s.boxColumns = 25;
+    s.boxRows = 6;
+    s.halfWidthIsHalf = false;
+    s.target = CharacterTarget::Cp932;
+    s.sharedSentencePupils = 5;
+    QVERIFY(writeCheckSettings(store, s));
+    QCOMPARE(readCheckSettings(store), s);
+    // A section of its own, beside the reminder flag.
+    QVERIFY(store.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s).has_value());
+    QVERIFY(!store.reminder().has_value());
+}
+
+void TestRemarkCheckCore::settingsBadValues()
+{
+    test::MemorySettings store;
+    const QString a = u"Sazanami"_s, s = u"remarkcheck"_s;
+    store.setValue(a, s, u"maxLength"_s, u"たくさん"_s);
+    store.setValue(a, s, u"minLength"_s, u"-5"_s);
+    store.setValue(a, s, u"boxColumns"_s, u"99999"_s);
+    store.setValue(a, s, u"halfWidth"_s, u"2"_s);
+    store.setValue(a, s, u"characters"_s, u"latin1"_s);
+    store.setValue(a, s, u"sharedPupils"_s, u"1"_s);
+    const CheckSettings r = readCheckSettings(store);
+    QCOMPARE(r.maxLength, 200);
+    QCOMPARE(r.minLength, 0);
+    QCOMPARE(r.boxColumns, kBoxLimit);
+    QCOMPARE(r.halfWidthIsHalf, true);
+    QCOMPARE(r.target, CharacterTarget::JisLevels12);
+    QCOMPARE(r.sharedSentencePupils, kSharedPupilsMin);
+}
+
+void TestRemarkCheckCore::wordingFile()
+{
+    // The delivered list: about forty entries, each a word and a suggestion.
+    const WordingList list = readWordingList(sourceFile(u"data/wording.txt"_s));
+    QVERIFY2(list.problem.isEmpty(), qPrintable(list.problem));
+    QVERIFY2(list.entries.size() >= 35, qPrintable(QString::number(list.entries.size())));
+    for (const WordingEntry &e : list.entries) {
+        QVERIFY2(!e.suggestion.isEmpty(), qPrintable(e.word));
+        QVERIFY2(!e.word.contains(u'#'), qPrintable(e.word));
+    }
+    // And it finds what it lists: "～できない" as a suffix, "てあげる" once inside "させてあげる".
+    RemarkChecker checker;
+    checker.setWording(list);
+    const QStringList remarks = rowsOf({{0, u"鉄棒ができないので、練習させてあげることにしました。"_s}});
+    const QList<Finding> w = ofRule(checker.check(remarks, rowsOf({{0, u"山田 太郎"_s}})), Rule::Wording);
+    QStringList words;
+    for (const Finding &f : w)
+        words.append(selected(remarks, f.places.first()));
+    words.sort();
+    QCOMPARE(words, (QStringList{u"させてあげ"_s, u"できない"_s}));
+
+    // Comments, blank lines, a word without a suggestion, CR LF, a byte order mark.
+    const QList<WordingEntry> parsed = parseWordingText(u"\uFEFF# メモ\r\n\r\n乱暴\t元気\r\nダメ\r\n  # 字下げのメモ\r\n"_s.mid(1));
+    QCOMPARE(parsed.size(), 2);
+    QCOMPARE(parsed[0].word, u"乱暴"_s);
+    QCOMPARE(parsed[0].suggestion, u"元気"_s);
+    QCOMPARE(parsed[1].word, u"ダメ"_s);
+    QVERIFY(parsed[1].suggestion.isEmpty());
+}
+
+void TestRemarkCheckCore::wordingProblems_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file
+    QTest::addColumn<QString>("told");
+    QTest::newRow("missing") << QByteArray() << u"見つかりません"_s;
+    QTest::newRow("not UTF-8") << QByteArray("\x97\x90\x96\x5c\t\x8c\xb3\x8b\x43\n") << u"UTF-8"_s;
+}
+
+void TestRemarkCheckCore::wordingProblems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = wordingFilePath(dir.path());
+    if (!bytes.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    RemarkChecker checker;
+    checker.setWording(readWordingList(path));
+    const QList<Finding> all = checker.check(rowsOf({{0, u"乱暴な言葉を使わずに話しました。"_s}}), rowsOf({{0, u"山田 太郎"_s}}));
+    const QList<Finding> told1 = ofRule(all, Rule::WordingList);
+    QCOMPARE(told1.size(), 1);
+    QCOMPARE(told1.first().severity, Severity::Info);
+    QCOMPARE(told1.first().row(), -1);
+    QVERIFY2(told1.first().detail.contains(told), qPrintable(told1.first().detail));
+    QVERIFY(told1.first().detail.contains(u"wording.txt"_s));
+    QVERIFY(ofRule(all, Rule::Wording).isEmpty());
+}
+
+void TestRemarkCheckCore::recheckAfterEditMatchesFreshCheck()
+{
+    // The checker keeps what it read of unchanged remarks; after an edit its answer must
+    // be the one a fresh checker gives, the shared rules included.
+    test::FixtureClass c = test::fixtureClass();
+    RemarkChecker kept;
+    kept.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
+    (void)kept.check(c.remarks, c.names);
+    const QList<std::pair<int, QString>> edits = {
+        {6, c.remarks[6] + u"最後まで"_s},     // breaks the shared remark
+        {20, c.remarks[7]},                      // a fourth pupil with the common sentence
+        {0, u"休み時間には友達と協力しました。"_s}, // the name removed
+        {21, u"〇〇"_s}};
+    for (const auto &[row, text] : edits) {
+        c.remarks[row] = text;
+        RemarkChecker fresh;
+        fresh.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
+        const QString expected = findingsText(fresh.check(c.remarks, c.names), c.names);
+        QCOMPARE(findingsText(kept.check(c.remarks, c.names), c.names), expected);
+    }
+    QVERIFY(findingsText(kept.check(c.remarks, c.names), c.names).contains(u"4人の所見に同じ文"_s));
+}
+
+void TestRemarkCheckCore::settingChangeIsSeen()
+{
+    RemarkChecker checker;
+    const QStringList remarks = rowsOf({{0, QString(150, u'あ')}});
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}});
+    QVERIFY(ofRule(checker.check(remarks, names), Rule::OverLimit).isEmpty());
+    checker.setSettings(withLimit(100));
+    QCOMPARE(ofRule(checker.check(remarks, names), Rule::OverLimit).size(), 1);
+    QVERIFY(exceedsLimits(remarks[0], withLimit(100)));
+    QVERIFY(!exceedsLimits(remarks[0], withLimit(150)));
+    QVERIFY(exceedsLimits(remarks[0], withBox(20, 7)));
+}
+
+void TestRemarkCheckCore::sheetUsage()
+{
+    const QString line = u"友達と協力して取り組みました。"_s;
+    const QStringList remarks = rowsOf({{0, u"(09/03/05)絵が上手です。"_s + line},
+                                        {3, u"友達と協力して\n取り組みました。"_s},
+                                        {5, u"友達と協力して取り組みました"_s}, // no full stop: not the line
+                                        {7, u"ｶﾞｯｺｳでも"_s + line}});
+    const SheetUsage usage(remarks);
+    QCOMPARE(usage.pupilsUsing(line), 3);
+    QCOMPARE(usage.rowsUsing(line), (QList<int>{0, 3, 7}));
+    QCOMPARE(usage.pupilsUsing(u"ガッコウでも"_s), 1);
+    QCOMPARE(usage.pupilsUsing(u"【低学年】"_s), 0);
+    QCOMPARE(usage.pupilsUsing(u"です。"_s), 0);
+    QCOMPARE(usage.lineCounts(QString(u"【低学年】\n"_s + line + u"\n誰も使っていない文です。"_s)), (QList<int>{0, 3, 0}));
+    QCOMPARE(usageText(3), u"3人に使用中"_s);
+}
+
+void TestRemarkCheckCore::summaryAndClipboardText()
+{
+    const test::FixtureClass c = test::fixtureClass();
+    RemarkChecker checker;
+    const QList<Finding> all = checker.check(c.remarks, c.names);
+    int n[3] = {0, 0, 0};
+    for (const Finding &f : all)
+        ++n[int(f.severity)];
+    QCOMPARE(findingSummary(all), u"エラー %1件・注意 %2件・参考 %3件"_s.arg(n[0]).arg(n[1]).arg(n[2]));
+    const QString text = findingsText(all, c.names);
+    QCOMPARE(text.count(u'\n'), all.size());
+    QVERIFY(text.contains(u"エラー\t1番\t山田 太郎\t他の児童の名前\t「花子さん」　2番（佐藤 花子）の名前です\n"_s));
+    QVERIFY(text.contains(u"\t6・7番\t伊藤 さくら・渡辺 健\t同じ所見\t"_s));
+}
+
+void TestRemarkCheckCore::deliveredLibrary()
+{
+    // Every remark of the delivered library, checked as one pupil's remark: no error
+    // except the placeholders, which are exactly the remarks that hold 〇〇, and no mixed
+    // style. A heading line 【…】 is not a remark.
+    const QDir dir(sourceFile(u"data/Data"_s));
+    const QStringList files = dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() > 40);
+    RemarkChecker checker;
+    checker.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
+    const QStringList names = {u"山田 太郎"_s};
+    QStringList faults;
+    int remarks = 0, placeholders = 0;
+    for (const QString &name : files) {
+        const ReadLinesResult r = readLines(dir.filePath(name));
+        QVERIFY2(r.ok, qPrintable(name));
+        for (qsizetype i = 0; i < r.lines.size(); ++i) {
+            const QString line = r.lines[i].trimmed();
+            if (line.isEmpty() || isHeadingLine(line))
+                continue;
+            ++remarks;
+            const QList<Finding> found = checker.check({line}, names);
+            const bool hasPlaceholder = line.contains(u"〇〇"_s);
+            bool placeholderFound = false;
+            for (const Finding &f : found) {
+                if (f.rule == Rule::Placeholder)
+                    placeholderFound = true;
+                else if (f.severity == Severity::Error || f.rule == Rule::StyleMixed)
+                    faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(ruleCaption(f.rule), findingContent(f)));
+            }
+            placeholders += hasPlaceholder ? 1 : 0;
+            if (placeholderFound != hasPlaceholder)
+                faults.append(u"%1:%2 placeholder %3: %4"_s.arg(name).arg(i + 1).arg(placeholderFound ? u"found"_s : u"missed"_s, line));
+        }
+    }
+    QVERIFY(remarks > 1000);
+    QVERIFY(placeholders > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 30).join(u'\n')));
+}
+
+void TestRemarkCheckCore::plantedClass()
+{
+    // One blunder per rule, each found in its pupil with its words; nothing else is told.
+    const test::FixtureClass c = test::fixtureClass();
+    RemarkChecker checker;
+    checker.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
+    const QList<Finding> all = checker.check(c.remarks, c.names);
+    for (const test::PlantedBlunder &b : c.blunders) {
+        const auto it = std::find_if(all.begin(), all.end(), [&](const Finding &f) {
+            return f.rule == b.rule && f.row() == b.row;
+        });
+        QVERIFY2(it != all.end(), qPrintable(QString(ruleCaption(b.rule) + u" in row "_s + QString::number(b.row))));
+        QCOMPARE(it->severity, b.severity);
+        QCOMPARE(selected(c.remarks, it->places.first()), b.words);
+    }
+    QStringList unexpected;
+    for (const Finding &f : all) {
+        const bool planted = std::any_of(c.blunders.begin(), c.blunders.end(), [&](const test::PlantedBlunder &b) {
+            return b.rule == f.rule && b.row == f.row();
+        });
+        if (!planted)
+            unexpected.append(findingsText({f}, c.names));
+    }
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString())));
+    // The shared ones name all their pupils.
+    QCOMPARE(ofRule(all, Rule::SharedRemark).first().rows(), (QList<int>{5, 6}));
+    QCOMPARE(ofRule(all, Rule::SharedSentence).first().rows(), (QList<int>{7, 8, 9}));
+}
+
+QTEST_GUILESS_MAIN(TestRemarkCheckCore)
+#include "tst_remarkcheck_core.moc"

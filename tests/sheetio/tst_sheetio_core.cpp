@@ -1,0 +1,628 @@
+// The class table out to CSV, TSV and Excel and back through the program's own readers;
+// rosters in from CSV, TSV and Excel files, and the messages for files that cannot be used.
+#include "platform/core/Cp932.h"
+#include "sheetio/core/DelimitedText.h"
+#include "sheetio/core/ExportTable.h"
+#include "sheetio/core/SheetExport.h"
+#include "sheetio/core/SpreadsheetRoster.h"
+#include "sheetio/core/XlsxExport.h"
+#include "sheetio/core/XlsxReader.h"
+#include "tests/sheetio/AwkwardClass.h"
+#include "tests/support/core/TempAppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+Q_DECLARE_METATYPE(kotopal::ExportFormat)
+Q_DECLARE_METATYPE(kotopal::TextEncoding)
+Q_DECLARE_METATYPE(kotopal::TextTable)
+Q_DECLARE_METATYPE(kotopal::RemarkLineBreaks)
+
+namespace {
+
+ExportOptions allColumns()
+{
+    ExportOptions o;
+    o.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length};
+    return o;
+}
+
+// The header and rows as a reader gives them back, rows filled out to the header's width
+// (a workbook's row ends at its last filled cell).
+TextTable asWritten(const ExportTable &t)
+{
+    TextTable all{t.header()};
+    all += t.rows;
+    return all;
+}
+
+TextTable padded(TextTable rows, qsizetype width)
+{
+    for (QStringList &r : rows) {
+        while (r.size() < width)
+            r.append(QString());
+    }
+    return rows;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// An .xlsx file written by libxlsxwriter (it stores every text as a shared string): the
+// first row as the header, cells that are numbers as numbers.
+bool writeWorkbook(const QString &path, const TextTable &rows, const QString &sheetName = u"Sheet1"_s)
+{
+    QList<XlsxColumn> columns;
+    if (!rows.isEmpty()) {
+        for (const QString &title : rows.first())
+            columns.append({title, XlsxCellKind::Number, 10});
+    }
+    const Result<QByteArray> bytes = workbookBytes(sheetName, columns, rows.mid(1));
+    if (!bytes)
+        qWarning("%s", qPrintable(bytes.message()));
+    return bytes && writeBytes(path, *bytes);
+}
+
+// A minimal workbook as other programs write it: the sheet's texts as inline strings, a
+// phonetic guide beside a name, a cell left out between two filled ones.
+bool writeInlineWorkbook(const QString &path, const QByteArray &sheetXml)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    const QList<std::pair<QString, QByteArray>> entries{
+        {u"[Content_Types].xml"_s,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/data.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "</Types>"},
+        {u"_rels/.rels"_s,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+         "</Relationships>"},
+        {u"xl/workbook.xml"_s,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"\xE5\x90\x8D\xE7\xB0\xBF\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+        // The sheet's part is not named sheet1.xml: the reader has to follow the relationship.
+        {u"xl/_rels/workbook.xml.rels"_s,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/data.xml\"/>"
+         "</Relationships>"},
+        {u"xl/worksheets/data.xml"_s, sheetXml},
+    };
+    for (const auto &[name, bytes] : entries) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        if (f.getZipError() != ZIP_OK)
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+QByteArray inlineSheet(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           + rows + "</sheetData></worksheet>";
+}
+
+QStringList names(int n)
+{
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l.append(u"児童"_s + QString::number(i));
+    return l;
+}
+
+} // namespace
+
+class SheetIoCoreTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void fileBytes();
+    void cp932SubstitutesWhatItCannotHold();
+    void csvQuoting_data();
+    void csvQuoting();
+    void parse_data();
+    void parse();
+    void unbalancedQuoteNamesItsLine_data();
+    void unbalancedQuoteNamesItsLine();
+    void decode_data();
+    void decode();
+    void tableOptions();
+    void lineBreakModes_data();
+    void lineBreakModes();
+    void defaultFileNames();
+    void clipboardFormats();
+    void failedWriteKeepsOldFile();
+    void rosterColumns_data();
+    void rosterColumns();
+    void rosterKeepsFortyAndCountsTheRest();
+    void rosterFiles_data();
+    void rosterFiles();
+    void rosterFileErrors_data();
+    void rosterFileErrors();
+};
+
+void SheetIoCoreTest::roundTrip_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("emoji");
+    QTest::newRow("CSV UTF-8") << ExportFormat::Csv << TextEncoding::Utf8Bom << true;
+    QTest::newRow("CSV Shift-JIS") << ExportFormat::Csv << TextEncoding::Cp932 << false;
+    QTest::newRow("TSV UTF-8") << ExportFormat::Tsv << TextEncoding::Utf8Bom << true;
+    QTest::newRow("TSV Shift-JIS") << ExportFormat::Tsv << TextEncoding::Cp932 << false;
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << TextEncoding::Utf8Bom << true;
+}
+
+void SheetIoCoreTest::roundTrip()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, emoji);
+    const ExportTable table = buildExportTable(pupilRows(test::awkwardClass(emoji)), allColumns());
+    QCOMPARE(table.rows.size(), 40);
+    QVERIFY(tableUnmappable(table).isEmpty() || emoji);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"組_所見."_s + formatExtension(format));
+    const Result<> written = writeExport(path, table, format, encoding);
+    QVERIFY2(written.ok(), qPrintable(written.message()));
+
+    const QByteArray bytes = readAll(path);
+    TextTable back;
+    if (format == ExportFormat::Xlsx) {
+        const Result<XlsxSheet> sheet = readFirstSheet(bytes);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.message()));
+        QCOMPARE(sheet->name, u"所見"_s);
+        back = padded(sheet->rows, table.columns.size());
+    } else {
+        const Result<QString> text = decodeTableText(bytes);
+        QVERIFY2(text.ok(), qPrintable(text.message()));
+        const Result<TextTable> parsed = parseDelimited(*text, format == ExportFormat::Csv ? u',' : u'\t');
+        QVERIFY2(parsed.ok(), qPrintable(parsed.message()));
+        back = *parsed;
+    }
+    QCOMPARE(back, asWritten(table));
+    // The cells themselves, not only the agreement of writer and reader.
+    QCOMPARE(back[1][2], u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+    QCOMPARE(back[2][1], u"\"井上\" 花子"_s);
+    QCOMPARE(back[3][1], u"上田,健太"_s);
+    QCOMPARE(back[4][1], QString());
+    QCOMPARE(back[5][1], u"髙橋　美咲"_s);
+    QCOMPARE(back[4][2], u"①から⑩までの手順を整理して発表しました。\n\n三行目です。"_s);
+    QCOMPARE(back[7][2], u"  前後に空白のある所見  "_s);
+    QCOMPARE(back[40][0], u"40"_s);
+    if (emoji)
+        QCOMPARE(back[6][2], u"笑顔😀で挨拶ができました。"_s);
+}
+
+void SheetIoCoreTest::fileBytes()
+{
+    ExportOptions o;
+    o.columns = {ExportColumn::Name, ExportColumn::Remark};
+    ExportTable t;
+    t.columns = o.columns;
+    t.rows = {{u"髙橋"_s, u"①\n②"_s}};
+    const Result<QByteArray> utf8 = exportBytes(t, ExportFormat::Csv, TextEncoding::Utf8Bom);
+    QVERIFY(utf8.ok());
+    QCOMPARE(*utf8, QByteArray("\xEF\xBB\xBF") + u"氏名,所見\r\n髙橋,\"①\n②\"\r\n"_s.toUtf8());
+    const Result<QByteArray> sjisCsv = exportBytes(t, ExportFormat::Csv, TextEncoding::Cp932);
+    QVERIFY(sjisCsv.ok());
+    // ① is in the NEC row and 髙 in the IBM rows of code page 932, no byte order mark.
+    QCOMPARE(*sjisCsv, QByteArray("\x8E\x81\x96\xBC,\x8F\x8A\x8C\xA9\r\n\xFB\xFC\x8B\xB4,\"\x87\x40\n\x87\x41\"\r\n"));
+    const Result<QByteArray> tsv = exportBytes(t, ExportFormat::Tsv, TextEncoding::Cp932);
+    QVERIFY(tsv.ok());
+    QCOMPARE(*tsv, QByteArray("\x8E\x81\x96\xBC\t\x8F\x8A\x8C\xA9\r\n\xFB\xFC\x8B\xB4\t\"\x87\x40\n\x87\x41\"\r\n"));
+    const Result<QByteArray> xlsx = exportBytes(t, ExportFormat::Xlsx, TextEncoding::Cp932);
+    QVERIFY(xlsx.ok());
+    QVERIFY(xlsx->startsWith("PK\x03\x04"));
+}
+
+void SheetIoCoreTest::cp932SubstitutesWhatItCannotHold()
+{
+    const ExportTable table = buildExportTable(pupilRows(test::awkwardClass(true)), ExportOptions());
+    QCOMPARE(tableUnmappable(table), QList<char32_t>{U'😀'});
+    const Result<QByteArray> bytes = exportBytes(table, ExportFormat::Csv, TextEncoding::Cp932);
+    QVERIFY(bytes.ok());
+    const QString back = decodeCp932(*bytes).text;
+    QVERIFY(back.contains(u"笑顔?で挨拶"_s));
+    QVERIFY(back.contains(u"髙橋さんと協力し"_s));
+}
+
+void SheetIoCoreTest::csvQuoting_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("plain") << QStringList{u"a"_s, u"b"_s} << u"a,b"_s;
+    QTest::newRow("empty fields") << QStringList{QString(), QString(), u"c"_s} << u",,c"_s;
+    QTest::newRow("comma") << QStringList{u"3,000"_s} << u"\"3,000\""_s;
+    QTest::newRow("quotes doubled") << QStringList{u"「\"あ\"」"_s} << u"\"「\"\"あ\"\"」\""_s;
+    QTest::newRow("line break") << QStringList{u"一\n二"_s} << u"\"一\n二\""_s;
+    QTest::newRow("CR LF in a cell becomes LF") << QStringList{u"一\r\n二"_s} << u"\"一\n二\""_s;
+    QTest::newRow("spaces kept unquoted") << QStringList{u" a "_s} << u" a "_s;
+    QTest::newRow("tab is no separator in CSV") << QStringList{u"a\tb"_s} << u"a\tb"_s;
+}
+
+void SheetIoCoreTest::csvQuoting()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, row);
+    QCOMPARE(delimitedRow(fields, u','), row);
+}
+
+void SheetIoCoreTest::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<TextTable>("rows");
+    QTest::newRow("CR LF rows") << u"a,b\r\nc,d\r\n"_s << QChar(u',') << TextTable{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}};
+    QTest::newRow("no final break") << u"a,b\r\nc"_s << QChar(u',') << TextTable{{u"a"_s, u"b"_s}, {u"c"_s}};
+    QTest::newRow("LF and lone CR rows") << u"a\nb\rc"_s << QChar(u',') << TextTable{{u"a"_s}, {u"b"_s}, {u"c"_s}};
+    QTest::newRow("empty line keeps its row") << u"a\r\n\r\nb\r\n"_s << QChar(u',') << TextTable{{u"a"_s}, {QString()}, {u"b"_s}};
+    QTest::newRow("trailing separator") << u"a,\r\n"_s << QChar(u',') << TextTable{{u"a"_s, QString()}};
+    QTest::newRow("quoted separator, quote, breaks") << u"\"1,2\",\"say \"\"hi\"\"\",\"x\r\ny\rz\"\r\n"_s << QChar(u',')
+                                                    << TextTable{{u"1,2"_s, u"say \"hi\""_s, u"x\ny\nz"_s}};
+    QTest::newRow("empty quoted field") << u"\"\",b"_s << QChar(u',') << TextTable{{QString(), u"b"_s}};
+    QTest::newRow("quote inside unquoted field") << u"5\"3,b"_s << QChar(u',') << TextTable{{u"5\"3"_s, u"b"_s}};
+    QTest::newRow("tab separated, comma is text") << u"1\t上田,健太\r\n"_s << QChar(u'\t') << TextTable{{u"1"_s, u"上田,健太"_s}};
+    QTest::newRow("nothing") << QString() << QChar(u',') << TextTable{};
+}
+
+void SheetIoCoreTest::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(TextTable, rows);
+    const Result<TextTable> parsed = parseDelimited(text, separator);
+    QVERIFY2(parsed.ok(), qPrintable(parsed.message()));
+    QCOMPARE(*parsed, rows);
+}
+
+void SheetIoCoreTest::unbalancedQuoteNamesItsLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("third line") << u"番号,氏名\r\n1,青木\r\n2,\"井上\r\n3,上田\r\n"_s << u"3 行目"_s;
+    // The line counts the breaks inside an earlier quoted field too.
+    QTest::newRow("after a multi-line field") << u"\"a\r\nb\",c\r\nd,\"e"_s << u"3 行目"_s;
+    QTest::newRow("first line") << u"\"abc"_s << u"1 行目"_s;
+}
+
+void SheetIoCoreTest::unbalancedQuoteNamesItsLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    const Result<TextTable> parsed = parseDelimited(text, u',');
+    QVERIFY(!parsed.ok());
+    QCOMPARE(parsed.error().code, ErrorCode::InvalidContent);
+    QVERIFY2(parsed.error().reason.startsWith(line), qPrintable(parsed.error().reason));
+    QVERIFY(parsed.error().reason.contains(u"閉じられていません"_s));
+}
+
+void SheetIoCoreTest::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    const QString name = u"髙橋,①"_s;
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (QChar c : name) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-8 with BOM") << (QByteArray("\xEF\xBB\xBF") + name.toUtf8()) << true << name;
+    QTest::newRow("UTF-8") << name.toUtf8() << true << name;
+    QTest::newRow("UTF-16 LE BOM") << le << true << name;
+    QTest::newRow("UTF-16 BE BOM") << be << true << name;
+    QTest::newRow("Shift-JIS") << test::sjis(name) << true << name;
+    QTest::newRow("ASCII") << QByteArray("a,b") << true << u"a,b"_s;
+    QTest::newRow("neither UTF-8 nor Shift-JIS") << QByteArray("\x82\xA0\xFF\xFF") << false << QString();
+    QTest::newRow("UTF-16 without BOM") << le.mid(2) << false << QString();
+    QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x00", 6) << false << QString();
+    QTest::newRow("broken UTF-8 after a BOM") << QByteArray("\xEF\xBB\xBF\xE3\x81") << false << QString();
+}
+
+void SheetIoCoreTest::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    const Result<QString> d = decodeTableText(bytes);
+    QCOMPARE(d.ok(), ok);
+    if (ok)
+        QCOMPARE(*d, text);
+    else
+        QVERIFY(d.error().reason.contains(u"文字コード"_s));
+}
+
+void SheetIoCoreTest::tableOptions()
+{
+    SheetContent s = test::awkwardClass(false);
+    ExportOptions o;
+    o.columns = {ExportColumn::Remark, ExportColumn::Length, ExportColumn::Number};
+    o.rows = ExportRows::Named;
+    const ExportTable t = buildExportTable(pupilRows(s), o);
+    QCOMPARE(t.header(), (QStringList{u"所見"_s, u"文字数"_s, u"番号"_s}));
+    // Pupils 1, 2, 3 and 5 have names; 4 has an empty roster line, 6 to 40 none.
+    QCOMPARE(t.rows.size(), 4);
+    QCOMPARE(t.rows[3][2], u"5"_s);
+    QCOMPARE(t.rows[3][0], s.remarks[4]);
+    // 37 full-width characters and the line break count 38 (the sheet's own count).
+    QCOMPARE(t.rows[0][1], u"38"_s);
+    // 27 full-width characters, 14 half-width digits, commas and spaces.
+    QCOMPARE(t.rows[2][1], u"34"_s);
+    // A roster line of spaces alone is no name.
+    s.roster = u"　 \r\n青木\r\n"_s;
+    QCOMPARE(buildExportTable(pupilRows(s), o).rows.size(), 1);
+    o.rows = ExportRows::All;
+    QCOMPARE(buildExportTable(pupilRows(s), o).rows.size(), 40);
+}
+
+void SheetIoCoreTest::lineBreakModes_data()
+{
+    QTest::addColumn<RemarkLineBreaks>("mode");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("count");
+    const QString r = u"一文目。\r\n二文目。\r\n\r\n三"_s;
+    QTest::newRow("keep") << RemarkLineBreaks::Keep << r << u"一文目。\n二文目。\n\n三"_s << u"12"_s;
+    QTest::newRow("remove") << RemarkLineBreaks::Remove << r << u"一文目。二文目。三"_s << u"9"_s;
+    QTest::newRow("full-width space") << RemarkLineBreaks::FullWidthSpace << r << u"一文目。　二文目。　　三"_s << u"12"_s;
+    QTest::newRow("lone LF and CR") << RemarkLineBreaks::Remove << u"a\nb\rc"_s << u"abc"_s << u"1.5"_s;
+}
+
+void SheetIoCoreTest::lineBreakModes()
+{
+    QFETCH(RemarkLineBreaks, mode);
+    QFETCH(QString, remark);
+    QFETCH(QString, written);
+    QFETCH(QString, count);
+    QCOMPARE(exportedRemark(remark, mode), written);
+    SheetContent s;
+    s.remarks = QStringList(40);
+    s.remarks[0] = remark;
+    ExportOptions o;
+    o.columns = {ExportColumn::Remark, ExportColumn::Length};
+    o.lineBreaks = mode;
+    const ExportTable t = buildExportTable(pupilRows(s), o);
+    QCOMPARE(t.rows[0], (QStringList{written, count}));
+}
+
+void SheetIoCoreTest::defaultFileNames()
+{
+    QCOMPARE(defaultExportFileName(u"3年2組"_s, ExportFormat::Xlsx), u"3年2組_所見.xlsx"_s);
+    QCOMPARE(defaultExportFileName(u"3年2組"_s, ExportFormat::Csv), u"3年2組_所見.csv"_s);
+    QCOMPARE(defaultExportFileName(QString(), ExportFormat::Tsv), u"所見.tsv"_s);
+}
+
+void SheetIoCoreTest::clipboardFormats()
+{
+    ExportTable t;
+    t.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
+    t.rows = {{u"1"_s, u"<青木> & 一郎"_s, u"一行目\n二行目"_s}, {u"2"_s, u"井上"_s, u"x\ty"_s}};
+    QCOMPARE(clipboardTsv(t), u"番号\t氏名\t所見\r\n1\t<青木> & 一郎\t\"一行目\n二行目\"\r\n2\t井上\t\"x\ty\"\r\n"_s);
+    const QString html = clipboardHtml(t);
+    QCOMPARE(html.count(u"<tr>"_s), 3);
+    QCOMPARE(html.count(u"<td"_s), 6);
+    QCOMPARE(html.count(u"<th"_s), 3);
+    QVERIFY(html.contains(u"&lt;青木&gt; &amp; 一郎"_s));
+    QVERIFY(html.contains(u"一行目<br style=\"mso-data-placement:same-cell;\">二行目"_s));
+    QVERIFY(!html.contains(u"一行目\n"_s));
+}
+
+void SheetIoCoreTest::failedWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"所見.csv"_s);
+    QVERIFY(writeBytes(path, "old"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const ExportTable t = buildExportTable(pupilRows(test::awkwardClass(false)), ExportOptions());
+    for (ExportFormat f : {ExportFormat::Csv, ExportFormat::Xlsx}) {
+        const Result<> r = writeExport(path, t, f, TextEncoding::Utf8Bom);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().code, ErrorCode::WriteFailed);
+        QVERIFY(r.message().contains(path));
+        QVERIFY(r.message().contains(u"元のファイルは変更されていません"_s));
+        QCOMPARE(readAll(path), QByteArray("old"));
+    }
+    // A folder that is not there is named too.
+    const QString missing = dir.filePath(u"ない/所見.xlsx"_s);
+    const Result<> r = writeExport(missing, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
+    QVERIFY(!r.ok());
+    QVERIFY(r.message().contains(missing));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
+}
+
+void SheetIoCoreTest::rosterColumns_data()
+{
+    QTest::addColumn<TextTable>("table");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("氏名 header") << TextTable{{u"番号"_s, u"氏名"_s, u"ふりがな"_s}, {u"1"_s, u"青木 一郎"_s, u"あおき"_s}, {u"2"_s, u"井上 花子"_s}}
+                               << QStringList{u"青木 一郎"_s, u"井上 花子"_s};
+    QTest::newRow("header with spaces") << TextTable{{u"出席番号"_s, u"氏　名"_s}, {u"1"_s, u"青木"_s}}
+                                        << QStringList{u"青木"_s};
+    QTest::newRow("名前") << TextTable{{u"名前"_s}, {u"青木"_s}, {u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("児童名, not first column") << TextTable{{u"メモ"_s, u"児童名"_s}, {u"欠席多い"_s, u"青木"_s}}
+                                             << QStringList{u"青木"_s};
+    QTest::newRow("なまえ") << TextTable{{u"な ま え"_s}, {u"あおき"_s}} << QStringList{u"あおき"_s};
+    QTest::newRow("title line above the header")
+        << TextTable{{u"令和7年度 3年2組 名簿"_s}, {}, {u"番号"_s, u"氏名"_s}, {u"1"_s, u"青木"_s}}
+        << QStringList{u"青木"_s};
+    QTest::newRow("姓 and 名 joined by a full-width space")
+        << TextTable{{u"番号"_s, u"姓"_s, u"名"_s}, {u"1"_s, u"青木"_s, u"一郎"_s}, {u"2"_s, u"井上"_s, QString()}, {u"3"_s, QString(), u"健太"_s}}
+        << QStringList{u"青木　一郎"_s, u"井上"_s, u"健太"_s};
+    QTest::newRow("氏 and 名") << TextTable{{u"氏"_s, u"名"_s}, {u" 髙橋 "_s, u"美咲"_s}} << QStringList{u"髙橋　美咲"_s};
+    QTest::newRow("no header: first text column") << TextTable{{u"1"_s, u"青木"_s}, {u"2"_s, u"井上"_s}}
+                                                  << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("no header: full-width numbers and 番") << TextTable{{u"１番"_s, u"青木"_s}, {u"２."_s, u"井上"_s}}
+                                                         << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("unknown header above numbers is skipped")
+        << TextTable{{u"No."_s, u"Name"_s}, {u"1"_s, u"青木"_s}, {u"2"_s, u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("one column, no header") << TextTable{{u"青木"_s}, {u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("a pupil without a name keeps the place")
+        << TextTable{{u"番号"_s, u"氏名"_s}, {u"1"_s, u"青木"_s}, {u"2"_s, QString()}, {u"3"_s, u"上田"_s}, {u"4"_s}, {}}
+        << QStringList{u"青木"_s, QString(), u"上田"_s};
+    QTest::newRow("a line break in a name stays on the line")
+        << TextTable{{u"氏名"_s}, {u"青木\n一郎"_s}, {u"井上\t花子"_s}} << QStringList{u"青木　一郎"_s, u"井上　花子"_s};
+}
+
+void SheetIoCoreTest::rosterColumns()
+{
+    QFETCH(TextTable, table);
+    QFETCH(QStringList, names);
+    const Result<RosterNames> r = rosterNamesOf(table, 40);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    QCOMPARE(r->names, names);
+}
+
+void SheetIoCoreTest::rosterKeepsFortyAndCountsTheRest()
+{
+    TextTable t{{u"氏名"_s}};
+    for (const QString &n : names(45))
+        t.append({n});
+    const Result<RosterNames> r = rosterNamesOf(t, 40);
+    QVERIFY(r.ok());
+    QCOMPARE(r->names, names(40));
+    QCOMPARE(r->found, 45);
+    QVERIFY(!rosterNamesOf(TextTable{{u"氏名"_s}, {}, {u"  "_s}}, 40).ok());
+    QVERIFY(!rosterNamesOf(TextTable{{u"1"_s}, {u"2"_s}}, 40).ok());
+}
+
+void SheetIoCoreTest::rosterFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // empty: written by the test below
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("CSV with header, UTF-8 BOM")
+        << u"名簿.csv"_s << (QByteArray("\xEF\xBB\xBF") + u"番号,氏名\r\n1,青木 一郎\r\n2,\"井上, 花子\"\r\n"_s.toUtf8())
+        << QStringList{u"青木 一郎"_s, u"井上, 花子"_s};
+    QTest::newRow("CSV without header, Shift-JIS")
+        << u"meibo.CSV"_s << test::sjis(u"1,髙橋\r\n2,①田\r\n"_s) << QStringList{u"髙橋"_s, u"①田"_s};
+    QTest::newRow("CSV, two columns")
+        << u"two.csv"_s << u"姓,名\n青木,一郎\n井上,花子\n"_s.toUtf8() << QStringList{u"青木　一郎"_s, u"井上　花子"_s};
+    QTest::newRow("TSV, UTF-16") << u"名簿.tsv"_s
+                                 << (QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"氏名\r\n青木\r\n"), 16))
+                                 << QStringList{u"青木"_s};
+    QTest::newRow("xlsx, shared strings") << u"名簿.xlsx"_s << QByteArray() << QStringList{u"青木　一郎"_s, u"井上　花子"_s, u"😀"_s};
+    QTest::newRow("xlsx, inline strings")
+        << u"inline.xlsx"_s
+        << inlineSheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xE7\x95\xAA\xE5\x8F\xB7</t></is></c>"
+                       "<c r=\"C1\" t=\"inlineStr\"><is><t>\xE6\xB0\x8F\xE5\x90\x8D</t></is></c></row>"
+                       "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><r><t>\xE9\x9D\x92</t></r><r><rPr><b/></rPr><t>\xE6\x9C\xA8</t></r>"
+                       "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x81\x82\xE3\x81\x8A\xE3\x81\x8D</t></rPh></is></c></row>"
+                       "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"C4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">_x0055_eda</t></is></c></row>")
+        << QStringList{u"青木"_s, QString(), u"Ueda"_s};
+}
+
+void SheetIoCoreTest::rosterFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    QVERIFY(isSpreadsheetRoster(path));
+    if (file == u"名簿.xlsx"_s)
+        QVERIFY(writeWorkbook(path, {{u"番号"_s, u"姓"_s, u"名"_s}, {u"1"_s, u"青木"_s, u"一郎"_s}, {u"2"_s, u"井上"_s, u"花子"_s}, {u"3"_s, u"😀"_s}}));
+    else if (file.endsWith(u".xlsx"_s))
+        QVERIFY(writeInlineWorkbook(path, bytes));
+    else
+        QVERIFY(writeBytes(path, bytes));
+    const Result<RosterNames> r = readSpreadsheetRoster(path, 40);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    QCOMPARE(r->names, names);
+}
+
+void SheetIoCoreTest::rosterFileErrors_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unbalanced quote") << u"a.csv"_s << u"氏名\r\n青木\r\n\"井上\r\n上田\r\n"_s.toUtf8() << u"3 行目の「\"」で始まる項目"_s;
+    QTest::newRow("undecodable") << u"a.csv"_s << QByteArray("\x82\xA0\xFF\xFE\xFF") << u"文字コードを読み取れません"_s;
+    QTest::newRow("empty CSV") << u"a.csv"_s << QByteArray("\xEF\xBB\xBF\r\n") << u"何も入っていません"_s;
+    QTest::newRow("numbers only") << u"a.csv"_s << QByteArray("1\r\n2\r\n") << u"名前の列が見つかりません"_s;
+    QTest::newRow("password-protected workbook")
+        << u"a.xlsx"_s << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00\x00\x00", 12) << u"パスワードで保護された"_s;
+    QTest::newRow("not a zip") << u"a.xlsx"_s << u"氏名\r\n青木\r\n"_s.toUtf8() << u"ブックが壊れているか"_s;
+    QTest::newRow("cut zip") << u"cut.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
+    QTest::newRow("damaged entry") << u"crc.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
+    QTest::newRow("empty sheet") << u"empty.xlsx"_s << QByteArray() << u"最初のシート「名簿」に何も入っていません"_s;
+    QTest::newRow("zip without a workbook") << u"zip.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
+}
+
+void SheetIoCoreTest::rosterFileErrors()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    const QString good = dir.filePath(u"good.xlsx"_s);
+    QVERIFY(writeWorkbook(good, {{u"氏名"_s}, {u"青木"_s}, {u"井上"_s}}));
+    if (file == u"cut.xlsx"_s) {
+        bytes = readAll(good);
+        bytes.truncate(bytes.size() / 2);
+    } else if (file == u"crc.xlsx"_s) {
+        // The stored (uncompressed) sheet with one byte changed: the zip still opens.
+        QVERIFY(writeInlineWorkbook(good, inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>")));
+        bytes = readAll(good);
+        const qsizetype at = bytes.indexOf("NAMEFIELD");
+        if (at >= 0) {
+            bytes[at] = 'X';
+        } else {
+            // Deflated: change a byte in the middle of the sheet's compressed data.
+            const qsizetype sheet = bytes.indexOf("xl/worksheets/data.xml");
+            QVERIFY(sheet > 0);
+            bytes[sheet + 40] = char(bytes[sheet + 40] ^ 0x55);
+        }
+    } else if (file == u"empty.xlsx"_s) {
+        QVERIFY(writeWorkbook(good, {}, u"名簿"_s));
+        bytes = readAll(good);
+    } else if (file == u"zip.xlsx"_s) {
+        QuaZip zip(path);
+        QVERIFY(zip.open(QuaZip::mdCreate));
+        QuaZipFile f(&zip);
+        QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(u"readme.txt"_s)));
+        f.write("hello");
+        f.close();
+        zip.close();
+        bytes = readAll(path);
+    }
+    QVERIFY(writeBytes(path, bytes));
+    const Result<RosterNames> r = readSpreadsheetRoster(path, 40);
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error().path, path);
+    QVERIFY2(r.message().contains(reason), qPrintable(r.message()));
+    QVERIFY(r.message().contains(path));
+}
+
+QTEST_GUILESS_MAIN(SheetIoCoreTest)
+#include "tst_sheetio_core.moc"

@@ -12,6 +12,7 @@
 #include "shell/Workbench.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -98,14 +99,15 @@ void Formhozon3::Form_Load()
     const QString folder = sheet_.services().appFolder;
     Text1->setText(QDir::toNativeSeparators(saveFolderPath(folder) + u'/'));
     Text3->clear();
-    const PointerValue pointer = readLastSavePointer(folder);
-    if (pointer.ok) {
-        Text3->setText(pointer.value);
+    // The set on the sheet is offered, never the one merely chosen in the load dialog or
+    // saved from another sheet: Enter must not write this class over another.
+    Text3->setText(sheet_.setOnSheet());
+    if (!Text3->text().isEmpty())
         Command1->setFocus();
-    } else {
+    if (!QFileInfo::exists(lastSavePointerPath(folder)) && !QFileInfo(lastSavePointerPath(folder)).isSymLink()) {
         // The first save after installation: from now on the pointer exists. A failure
         // here shows again, with the file's name, when the save itself writes it.
-        writeLastSavePointer(folder, QString());
+        (void)writeLastSavePointer(folder, QString());
     }
 }
 
@@ -126,12 +128,16 @@ void Formhozon3::Command1_Click()
         Text3->setFocus();
         return;
     }
-    if (const QString problem = setNameProblem(name); !problem.isEmpty()) {
-        refuseName(problem);
+    if (const std::optional<QString> problem = setNameProblem(name)) {
+        refuseName(*problem);
         return;
     }
-    if (const QString clash = setNameCollision(services.appFolder, name); !clash.isEmpty()) {
-        refuseName(clash);
+    if (const std::optional<QString> problem = setNameLengthProblem(services.appFolder, name)) {
+        refuseName(*problem);
+        return;
+    }
+    if (const std::optional<QString> clash = setNameCollision(services.appFolder, name)) {
+        refuseName(*clash);
         return;
     }
     const SheetContent sheet = sheet_.sheetContent();
@@ -141,15 +147,16 @@ void Formhozon3::Command1_Click()
             return;
     }
 
-    const SaveOutcome saved = saveClassDataSet(services.appFolder, name, sheet);
-    sheet_.Text5->setText(toWidgetText(saved.remarkText));
-    if (!saved.ok) {
-        services.dialogs.inform(this, u"（（　所見データの保存　））"_s, saved.message, MessageIcon::Warning);
+    const Result<SavedSet> saved = saveClassDataSet(services.appFolder, name, sheet);
+    if (!saved) {
+        services.dialogs.inform(this, u"（（　所見データの保存　））"_s, saveFailedMessage(saved.error()),
+                                MessageIcon::Warning);
         return;
     }
+    sheet_.Text5->setText(toWidgetText(saved->remarkText));
 
     services.clipboard.clear();
-    const bool onClipboard = services.clipboard.setText(toWidgetText(saved.remarkText));
+    const bool onClipboard = services.clipboard.setText(toWidgetText(saved->remarkText));
     Workbench &bench = sheet_.bench();
     bench.form1().Text4->setText(QString());
     bench.form2().Text4->setText(QString());

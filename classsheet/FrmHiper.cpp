@@ -638,9 +638,8 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    const FileOutcome scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
-    if (!scratch.ok) {
-        services().dialogs.inform(this, QString(), scratch.message, MessageIcon::Warning);
+    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster); !scratch) {
+        services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()), MessageIcon::Warning);
         return;
     }
     if (!services().dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,

@@ -95,22 +95,20 @@ void Rfiles::File1_Click(int row)
         return;
     Services &services = sheet_.services();
     const QString fileName = item->text();
-    const MarkerValue marker = readMarkerFile(appFile(services.appFolder, fileName));
-    if (!marker.ok) {
+    const Result<QString> marker = readMarkerFile(appFile(services.appFolder, fileName));
+    if (!marker) {
         Label6->clear();
         Label1->clear();
         Label7->clear();
-        services.dialogs.inform(this, QString(), marker.message, MessageIcon::Warning);
+        services.dialogs.inform(this, QString(), marker.message(), MessageIcon::Warning);
         return;
     }
-    sheet_.bench().state().currentSetName = marker.setName;
-    Label6->setText(marker.setName);
-    const QString shown = fileName.left(marker.setName.size());
+    // Only the choice: the set on the sheet and the last-save pointer change when the load
+    // itself is done.
+    Label6->setText(marker.value());
+    const QString shown = fileName.left(marker.value().size());
     Label1->setText(shown);
     Label7->setText(shown);
-    const FileOutcome pointer = writeLastSavePointer(services.appFolder, shown);
-    if (!pointer.ok)
-        services.dialogs.inform(this, QString(), pointer.message, MessageIcon::Warning);
 }
 
 void Rfiles::Command1_Click()
@@ -129,10 +127,16 @@ void Rfiles::Command1_Click()
     }
     QString problems;
     if (load) {
-        const QString name = sheet_.bench().state().currentSetName;
-        const LoadOutcome loaded = loadClassDataSet(services.appFolder, name);
-        sheet_.showLoadedSet(name, loaded.sheet);
-        problems = loaded.problemMessage();
+        const QString name = Label6->text();
+        const Result<LoadedSet> loaded = loadClassDataSet(services.appFolder, name);
+        if (loaded) {
+            sheet_.showLoadedSet(name, loaded->sheet);
+            problems = loaded->problemMessage();
+            if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text()); !pointer)
+                problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + pointer.message();
+        } else {
+            problems = loaded.message() + u"\n\n表示中のデータはそのままです。"_s;
+        }
     }
     close();
     if (sheet_.isVisible()) {

@@ -270,15 +270,15 @@ void frmFO::cmdOK_Click()
         focusName();
         return;
     }
-    const RosterRead roster = readRosterFile(path, kRosterLines);
-    if (!roster.ok) {
+    const Result<QString> roster = readRosterFile(path, kRosterLines);
+    if (!roster) {
         sheet_.services().dialogs.inform(this, QString(),
-                                         roster.message + u"\n\nクラス名簿は変わっていません。"_s,
+                                         roster.message() + u"\n\nクラス名簿は変わっていません。"_s,
                                          MessageIcon::Warning);
         focusName();
         return;
     }
-    sheet_.setRosterText(roster.text);
+    sheet_.setRosterText(roster.value());
     hide();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Product.h"
 #include "platform/core/Twips.h"
 #include "shell/FitToScreen.h"
+#include "shell/FramePlacement.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
 
@@ -171,13 +172,18 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     int interior = 0;
     if (bench_.screensLoaded())
         interior = bench_.screen(screen).body()->width();
-    setGeometry(placement(screen, interior));
+    const QRect place = placement(screen, interior);
+    resize(place.size());
+    QPoint frameTopLeft = workAreaTopLeft() + place.topLeft();
     // Taller than a small screen (a laptop at 125 %): the text scrolls, the window stays on it.
     if (scrollContentsIfTooLarge(*this, size())) {
         const QRect area = QWidget::screen()->availableGeometry();
-        move(qBound(area.left(), x(), qMax(area.left(), area.right() - width())),
-             qBound(area.top(), y(), qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
+        frameTopLeft = QPoint(
+            qBound(area.left(), frameTopLeft.x(), qMax(area.left(), area.right() - width())),
+            qBound(area.top(), frameTopLeft.y(),
+                   qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
     }
+    placeFrame(*this, frameTopLeft);
 }
 
 UsageWindow::~UsageWindow()

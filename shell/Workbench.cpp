@@ -3,17 +3,45 @@
 
 #include "platform/core/AppFolder.h"
 #include "shell/ExampleScreen.h"
+#include "shell/FramePlacement.h"
 #include "shell/WorkScreen.h"
 #include "shell/core/SwitchTable.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
+
+namespace {
+// A switch always shows a window restored. Once minimised, a window keeps asking to be
+// mapped iconified: the widget may still hold the minimised state (nothing restored it),
+// and on X11 Qt leaves the window's initial-state hint at "iconic" even after the taskbar
+// has restored it, so the window manager iconifies it again at its next show. Going
+// through the minimised state once more while the window is hidden makes Qt write the
+// hint back to "normal".
+constexpr char kMinimisedOnce[] = "kotopalMinimisedOnce";
+
+void showRestored(QWidget &w)
+{
+    if (w.windowState() & Qt::WindowMinimized)
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    QWindow *native = w.windowHandle();
+    if (native && !w.isVisible() && w.property(kMinimisedOnce).toBool()
+        && QGuiApplication::platformName() == u"xcb"_s) {
+        const Qt::WindowStates normal = native->windowStates() & ~Qt::WindowMinimized;
+        native->setWindowStates(normal | Qt::WindowMinimized);
+        native->setWindowStates(normal);
+        w.setProperty(kMinimisedOnce, false);
+    }
+    w.show();
+}
+} // namespace
 
 Workbench::Workbench(Services &services, Factories factories)
     : services_(services), factories_(std::move(factories))
@@ -35,6 +63,8 @@ Workbench::~Workbench()
 void Workbench::loadScreen(WorkScreen *screen)
 {
     screen->Form_Load();
+    // The screens stand at the top-left of the work area, title bar and all.
+    placeFrame(*screen, workAreaTopLeft());
 }
 
 void Workbench::startFromOk()
@@ -96,14 +126,14 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
             break;
         case SwitchStep::ShowTargetUsage:
             if (QWidget *u = usage_[int(row->to)])
-                u->show();
+                showRestored(*u);
             break;
         case SwitchStep::HideSourceUsage:
             if (QWidget *u = usage_[int(row->from)])
                 u->hide();
             break;
         case SwitchStep::ShowTarget:
-            target.show();
+            showRestored(target);
             target.raise();
             target.activateWindow();
             break;
@@ -117,10 +147,13 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
 void Workbench::minimise(ScreenId id)
 {
     WorkScreen &s = screen(id);
+    s.setProperty(kMinimisedOnce, true);
     s.showMinimized();
     if (s.isMinimized()) {
-        if (QWidget *u = usage_[int(id)])
+        if (QWidget *u = usage_[int(id)]) {
+            u->setProperty(kMinimisedOnce, true);
             u->showMinimized();
+        }
     }
 }
 

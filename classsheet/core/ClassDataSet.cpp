@@ -4,12 +4,16 @@
 #include "classsheet/core/ClassSheet.h"
 #include "platform/core/AppFolder.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/BoundedRead.h"
+#include "platform/core/FileErrors.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,20 +22,6 @@ namespace kotopal {
 namespace {
 
 const QString kSaveFolder = u"syoken"_s;
-
-FileOutcome failedWrite(const QString &path, const QString &reason)
-{
-    return FileOutcome{false, path,
-                       writeFailedMessage(path, reason)
-                           + u"\n\n全データの保存は完了していません。"_s};
-}
-
-FileOutcome failedRead(const QString &path, const QString &reason)
-{
-    return FileOutcome{false, path,
-                       readFailedMessage(path, reason)
-                           + u"\n\n全データの保存は完了していません。"_s};
-}
 
 bool isDeviceName(QStringView fileName)
 {
@@ -121,9 +111,43 @@ QString lastSavePointerPath(const QString &appFolder)
     return appFile(appFolder, u"ydata.dtt"_s);
 }
 
+// --- Reading and writing the program's own small files ---------------------------------
+
+namespace {
+
+// The bytes writeCp932Text writes: the text in code page 932, then CR LF.
+QByteArray fileBytes(QStringView text)
+{
+    QByteArray bytes = encodeCp932(toFileText(text)).bytes;
+    bytes += "\r\n";
+    return bytes;
+}
+
+Result<QStringList> readOwnLines(const QString &path, qint64 limit)
+{
+    Result<QByteArray> bytes = readRegularFile(path, limit);
+    if (!bytes)
+        return bytes.error();
+    return splitLines(decodeCp932(bytes.value()).text);
+}
+
+// The program's own files are never written through a link: it could lead out of the
+// program's folders, and a dangling one would create a file elsewhere.
+Result<> writeOwnFile(const QString &path, QStringView text)
+{
+    if (QFileInfo(path).isSymLink())
+        return Error{ErrorCode::SymbolicLink, path, u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+    const WriteResult w = writeCp932Text(path, text);
+    if (!w.ok)
+        return Error{ErrorCode::WriteFailed, path, w.error};
+    return {};
+}
+
+} // namespace
+
 // --- Set names -------------------------------------------------------------------------
 
-QString setNameProblem(const QString &name)
+std::optional<QString> setNameProblem(const QString &name)
 {
     if (name.isEmpty())
         return u"ファイル名がありません。入力してください。"_s;
@@ -147,7 +171,43 @@ QString setNameProblem(const QString &name)
     if (!unmappable.isEmpty())
         return u"ファイル名に次の文字は使えません（Shift-JIS で書けない文字です）。\n\n"_s
             + describeCharacters(unmappable) + u"\n\n別の名前を入力してください。"_s;
-    return {};
+    return std::nullopt;
+}
+
+std::optional<QString> setNameLengthProblem(const QString &appFolder, const QString &name)
+{
+    // The folder that exists decides the limits; the save folder may not exist yet.
+    const QString saveFolder = saveFolderPath(appFolder);
+    const QString probe = QFileInfo(saveFolder).isDir() ? saveFolder : appFolder;
+    const QByteArray probePath = QFile::encodeName(probe);
+    long nameMax = ::pathconf(probePath.constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    long pathMax = ::pathconf(probePath.constData(), _PC_PATH_MAX);
+    if (pathMax <= 0)
+        pathMax = 4096;
+
+    QString longest;
+    qsizetype longestBytes = 0;
+    for (const QString &file : ClassDataSet::fileNames(name)) {
+        const qsizetype bytes = QFile::encodeName(file).size();
+        if (bytes > longestBytes) {
+            longest = file;
+            longestBytes = bytes;
+        }
+    }
+    const qsizetype suffixBytes = longestBytes - QFile::encodeName(name).size();
+    const qsizetype deepest = QFile::encodeName(QDir(saveFolder).filePath(longest)).size();
+    if (longestBytes <= nameMax && deepest < pathMax)
+        return std::nullopt;
+    // The room left for the name, with and without the folder's depth.
+    qsizetype room = qsizetype(nameMax) - suffixBytes;
+    room = qMin(room, qsizetype(pathMax) - 1 - (deepest - longestBytes) - suffixBytes);
+    room = qMax<qsizetype>(room, 0);
+    return u"ファイル名が長すぎます。\n\nこの名前では、保存するファイルの名前（「"_s + longest
+        + u"」など）が、この保存先で使える長さを超えてしまいます。\n\n名前は、半角の英数字なら "_s
+        + QString::number(room) + u" 文字まで、漢字やかなでは "_s + QString::number(room / 3)
+        + u" 文字までにしてください。"_s;
 }
 
 QStringList existingSetNames(const QString &appFolder)
@@ -158,10 +218,15 @@ QStringList existingSetNames(const QString &appFolder)
     return names;
 }
 
-QString setNameCollision(const QString &appFolder, const QString &name)
+bool setExists(const QString &appFolder, const QString &name)
 {
-    if (QFileInfo::exists(ClassDataSet(appFolder, name).markerFile()))
-        return {}; // saving that set again
+    return !name.isEmpty() && QFileInfo::exists(ClassDataSet(appFolder, name).markerFile());
+}
+
+std::optional<QString> setNameCollision(const QString &appFolder, const QString &name)
+{
+    if (setExists(appFolder, name))
+        return std::nullopt; // saving that set again
     const QStringList mine = ClassDataSet::fileNames(name);
     const QSet<QString> mineSet(mine.begin(), mine.end());
     for (const QString &other : existingSetNames(appFolder)) {
@@ -176,87 +241,99 @@ QString setNameCollision(const QString &appFolder, const QString &name)
             }
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 // --- Saving ----------------------------------------------------------------------------
 
-FileOutcome writeRosterScratch(const QString &appFolder, const QString &roster)
+Result<> writeRosterScratch(const QString &appFolder, const QString &roster)
 {
-    const QString path = rosterScratchPath(appFolder);
-    const WriteResult w = writeCp932Text(path, roster);
-    if (!w.ok)
-        return failedWrite(path, w.error);
-    return {};
+    return writeOwnFile(rosterScratchPath(appFolder), roster);
 }
 
-SaveOutcome saveClassDataSet(const QString &appFolder, const QString &setName,
-                             const SheetContent &sheet)
+Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setName,
+                                  const SheetContent &sheet, const FileSetOptions &options)
 {
-    SaveOutcome out;
-    auto fail = [&out](const FileOutcome &f) {
-        static_cast<FileOutcome &>(out) = f;
-        return out;
-    };
-    auto write = [](const QString &path, const QString &text) -> FileOutcome {
-        const WriteResult w = writeCp932Text(path, text);
-        return w.ok ? FileOutcome{} : failedWrite(path, w.error);
-    };
+    if (std::optional<QString> problem = setNameProblem(setName))
+        return Error{ErrorCode::InvalidName, QString(), *problem};
+    if (std::optional<QString> problem = setNameLengthProblem(appFolder, setName))
+        return Error{ErrorCode::InvalidName, QString(), *problem};
 
     const ClassDataSet set(appFolder, setName);
     if (!QDir().mkpath(set.saveFolder())) {
-        return fail(FileOutcome{false, set.saveFolder(),
-                                u"保存用のフォルダー「"_s + set.saveFolder()
-                                    + u"」を作れませんでした。\n\n全データの保存は完了していません。"_s});
+        return Error{ErrorCode::WriteFailed, set.saveFolder(),
+                     u"保存用のフォルダーを作れませんでした。"_s};
     }
-    for (int row = 0; row < kPupilRows; ++row) {
-        const QString remark = row < sheet.remarks.size() ? sheet.remarks[row] : QString();
-        if (FileOutcome f = write(set.pupilFile(row), remark); !f.ok)
-            return fail(f);
-    }
-    if (FileOutcome f = write(set.rosterFile(), sheet.roster); !f.ok)
-        return fail(f);
 
     // The names are the roster as it was when the save began, kept in the scratch file.
     const QString scratch = rosterScratchPath(appFolder);
     QStringList names;
-    if (QFileInfo::exists(scratch)) {
-        const ReadLinesResult r = readLines(scratch);
-        if (!r.ok)
-            return fail(failedRead(scratch, r.error));
-        names = r.lines.mid(0, kPupilRows);
+    if (QFileInfo::exists(scratch) || QFileInfo(scratch).isSymLink()) {
+        Result<QStringList> lines = readOwnLines(scratch, kSetRosterFileLimit);
+        if (!lines)
+            return lines.error();
+        names = lines.value().mid(0, kPupilRows);
     }
-    out.remarkText = classRemarkText(names, sheet.remarks);
+    SavedSet saved{classRemarkText(names, sheet.remarks)};
 
-    // Backup by copy, so that a failure of the new write still leaves the old file.
+    QList<FileReplacement> files;
+    for (int row = 0; row < kPupilRows; ++row) {
+        const QString remark = row < sheet.remarks.size() ? sheet.remarks[row] : QString();
+        files.append({set.pupilFile(row), fileBytes(remark)});
+    }
+    files.append({set.rosterFile(), fileBytes(sheet.roster)});
+
+    // The backup is the previous class remark file, byte for byte; it takes its place in
+    // the same step as the new one, so the set always keeps a class remark file.
+    FileSetOptions opts = options;
     const QString remarkPath = set.remarkFile();
     const QString backupPath = set.remarkBackupFile();
-    const bool hadRemarkFile = QFileInfo::exists(remarkPath);
-    if (hadRemarkFile) {
-        QFile old(remarkPath);
-        if (!old.open(QIODevice::ReadOnly))
-            return fail(failedRead(remarkPath, old.errorString()));
-        const QByteArray previous = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            return fail(failedRead(remarkPath, old.errorString()));
-        old.close();
-        const WriteResult w = writeFileAtomically(backupPath, previous);
-        if (!w.ok)
-            return fail(failedWrite(backupPath, w.error));
-    }
-    if (FileOutcome f = write(remarkPath, classRemarkFileText(setName, out.remarkText)); !f.ok)
-        return fail(f);
-    if (!hadRemarkFile && QFileInfo::exists(backupPath)) {
+    if (QFileInfo::exists(remarkPath) && !QFileInfo(remarkPath).isSymLink()) {
+        Result<QByteArray> previous = readRegularFile(remarkPath, kRemarkFileLimit);
+        if (!previous)
+            return previous.error();
+        files.append({backupPath, previous.value()});
+    } else if (QFileInfo::exists(backupPath) && !QFileInfo(backupPath).isSymLink()) {
         // A backup without its class remark file is from before; the first save keeps none.
-        QFile::remove(backupPath);
+        opts.removeAfter.append(backupPath);
     }
-    if (FileOutcome f = write(set.remarkCopyFile(), out.remarkText); !f.ok)
-        return fail(f);
-    if (FileOutcome f = write(set.markerFile(), setName); !f.ok)
-        return fail(f);
-    if (FileOutcome f = writeLastSavePointer(appFolder, setName); !f.ok)
-        return fail(f);
-    return out;
+    files.append({remarkPath, fileBytes(classRemarkFileText(setName, saved.remarkText))});
+    files.append({set.remarkCopyFile(), fileBytes(saved.remarkText)});
+    files.append({set.markerFile(), fileBytes(setName)});
+    files.append({lastSavePointerPath(appFolder), fileBytes(setName)});
+
+    QStringList replaced;
+    if (Result<> r = replaceFiles(files, opts, &replaced); !r) {
+        if (replaced.isEmpty())
+            return r.error();
+        // Past the point of no return, a file could not take its place: say which files
+        // are new, so that nothing claims the old set is whole.
+        QStringList shown;
+        for (const QString &path : replaced)
+            shown.append(QFileInfo(path).fileName());
+        return Error{ErrorCode::Other, QString(),
+                     u"ファイル「"_s + r.error().path + u"」を新しい内容に置き換えられませんでした。"_s
+                         + (r.error().reason.isEmpty() ? QString()
+                                                       : u"\n理由: "_s + japaneseFileReason(r.error().reason))
+                         + u"\n\n次のファイルはすでに新しい内容になっています。\n"_s + shown.join(u"、"_s)
+                         + u"\n\nそのほかのファイルは元のままです。もう一度「全データの保存とコピー」をしてください。"_s};
+    }
+    return saved;
+}
+
+QString saveFailedMessage(const Error &error)
+{
+    switch (error.code) {
+    case ErrorCode::InvalidName:
+    case ErrorCode::Other:
+        return errorMessage(error);
+    case ErrorCode::WriteFailed:
+        return errorMessage(error)
+            + u"\n\n全データの保存は完了していません。保存済みのデータは、どのファイルも元のままです。"_s;
+    default:
+        return errorMessage(error)
+            + u"\n\n全データの保存は完了していません。どのファイルも変更されていません。"_s;
+    }
 }
 
 QList<char32_t> unmappableCharacters(const QString &setName, const SheetContent &sheet)
@@ -283,21 +360,17 @@ QString substituteQuestion(const QList<char32_t> &chars)
 
 // --- Last-save pointer -----------------------------------------------------------------
 
-PointerValue readLastSavePointer(const QString &appFolder)
+Result<QString> readLastSavePointer(const QString &appFolder)
 {
-    const ReadLinesResult r = readLines(lastSavePointerPath(appFolder));
-    if (!r.ok)
-        return {};
-    return PointerValue{true, r.lines.join(QString())};
+    Result<QStringList> lines = readOwnLines(lastSavePointerPath(appFolder), kSmallFileLimit);
+    if (!lines)
+        return lines.error();
+    return lines.value().join(QString());
 }
 
-FileOutcome writeLastSavePointer(const QString &appFolder, const QString &value)
+Result<> writeLastSavePointer(const QString &appFolder, const QString &value)
 {
-    const QString path = lastSavePointerPath(appFolder);
-    const WriteResult w = writeCp932Text(path, value);
-    if (!w.ok)
-        return FileOutcome{false, path, writeFailedMessage(path, w.error)};
-    return {};
+    return writeOwnFile(lastSavePointerPath(appFolder), value);
 }
 
 // --- Loading ---------------------------------------------------------------------------
@@ -309,33 +382,27 @@ QStringList markerFileNames(const QString &appFolder)
                          QDir::Name | QDir::IgnoreCase);
 }
 
-MarkerValue readMarkerFile(const QString &path)
+Result<QString> readMarkerFile(const QString &path)
 {
-    MarkerValue m;
-    const ReadLinesResult r = readLines(path);
-    if (!r.ok) {
-        m.message = readFailedMessage(path, r.error);
-        return m;
+    Result<QStringList> lines = readOwnLines(path, kSmallFileLimit);
+    if (!lines)
+        return lines.error();
+    if (lines.value().isEmpty() || lines.value().first().isEmpty()) {
+        return Error{ErrorCode::InvalidContent, path,
+                     u"データの名前が書かれていません。このデータは読み込めません。"_s};
     }
-    if (r.lines.isEmpty() || r.lines.first().isEmpty()) {
-        m.message = u"ファイル「"_s + path
-            + u"」には、データの名前が書かれていません。\n\nこのデータは読み込めません。"_s;
-        return m;
-    }
-    const QString name = r.lines.first();
+    const QString name = lines.value().first();
     // Sets saved before keep loading; only a name that would lead out of the folders is
     // refused, since the load builds its paths from it.
     if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))) {
-        m.message = u"ファイル「"_s + path + u"」に書かれたデータの名前「"_s + name
-            + u"」には「/」や「\\」が含まれているため、このデータは読み込めません。"_s;
-        return m;
+        return Error{ErrorCode::InvalidContent, path,
+                     u"書かれたデータの名前「"_s + name
+                         + u"」には「/」や「\\」が含まれているため、このデータは読み込めません。"_s};
     }
-    m.ok = true;
-    m.setName = name;
-    return m;
+    return name;
 }
 
-QString LoadOutcome::problemMessage() const
+QString LoadedSet::problemMessage() const
 {
     QString msg;
     if (!missingRows.isEmpty())
@@ -344,46 +411,53 @@ QString LoadOutcome::problemMessage() const
     if (!unreadableRows.isEmpty()) {
         if (!msg.isEmpty())
             msg += u"\n\n"_s;
-        msg += u"次の児童の所見ファイルを読み込めなかったため、その所見枠は空のままです。\n\n"_s
-            + rowList(unreadableRows);
+        msg += u"次の児童の所見ファイルを読み込めなかったため、その所見枠は空のままです。\n"_s;
+        for (const auto &[row, reason] : unreadableRows)
+            msg += u"\n"_s + QString::number(row + 1) + u"番: "_s + reason;
     }
-    if (!rosterProblem.isEmpty()) {
+    if (rosterProblem) {
         if (!msg.isEmpty())
             msg += u"\n\n"_s;
-        msg += rosterProblem + u"\nクラス名簿は空のままです。"_s;
+        msg += errorMessage(*rosterProblem) + u"\nクラス名簿は空のままです。"_s;
     }
     return msg;
 }
 
-LoadOutcome loadClassDataSet(const QString &appFolder, const QString &setName)
+Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName)
 {
-    LoadOutcome out;
+    LoadedSet out;
     const ClassDataSet set(appFolder, setName);
     for (int row = 0; row < kPupilRows; ++row) {
         const QString path = set.pupilFile(row);
-        if (!QFileInfo::exists(path)) {
+        Result<QStringList> lines = readOwnLines(path, kPupilFileLimit);
+        if (!lines && lines.error().code == ErrorCode::NotFound) {
             out.missingRows.append(row);
             out.sheet.remarks.append(QString());
             continue;
         }
-        const ReadTextResult r = readJoinedText(path);
-        if (!r.ok)
-            out.unreadableRows.append(row);
-        out.sheet.remarks.append(r.ok ? r.text : QString());
+        if (!lines) {
+            out.unreadableRows.append({row, japaneseFileReason(lines.error().reason)});
+            out.sheet.remarks.append(QString());
+            continue;
+        }
+        out.sheet.remarks.append(lines.value().join(u"\r\n"_s));
     }
     const QString rosterPath = set.rosterFile();
-    if (QFileInfo::exists(rosterPath)) {
-        const ReadLinesResult r = readLines(rosterPath);
-        if (r.ok) {
-            out.rosterFound = true;
-            // Joined as saved, so a save and a load give the roster back; a longer roster
-            // keeps its first 40 lines, each with its line break.
-            out.sheet.roster = r.lines.mid(0, kPupilRows).join(u"\r\n"_s);
-            if (r.lines.size() > kPupilRows)
-                out.sheet.roster += u"\r\n"_s;
-        } else {
-            out.rosterProblem = readFailedMessage(rosterPath, r.error);
-        }
+    Result<QStringList> roster = readOwnLines(rosterPath, kSetRosterFileLimit);
+    if (roster) {
+        out.rosterFound = true;
+        // Joined as saved, so a save and a load give the roster back; a longer roster
+        // keeps its first 40 lines, each with its line break.
+        out.sheet.roster = roster.value().mid(0, kPupilRows).join(u"\r\n"_s);
+        if (roster.value().size() > kPupilRows)
+            out.sheet.roster += u"\r\n"_s;
+    } else if (roster.error().code != ErrorCode::NotFound) {
+        out.rosterProblem = roster.error();
+    }
+    if (out.missingRows.size() == kPupilRows && !out.rosterFound && !out.rosterProblem) {
+        return Error{ErrorCode::NotFound, set.pupilFile(0),
+                     u"このデータの所見ファイルが一つも見つかりません（保存用のフォルダー「"_s
+                         + QDir::toNativeSeparators(set.saveFolder()) + u"」）。"_s};
     }
     return out;
 }
@@ -392,13 +466,10 @@ std::optional<QString> rosterNameOf(const QString &appFolder, const QString &set
 {
     if (setName.isEmpty() || row < 0)
         return std::nullopt;
-    const QString path = ClassDataSet(appFolder, setName).rosterFile();
-    if (!QFileInfo::exists(path))
+    Result<QStringList> lines = readOwnLines(ClassDataSet(appFolder, setName).rosterFile(), kSetRosterFileLimit);
+    if (!lines || row >= lines.value().size())
         return std::nullopt;
-    const ReadLinesResult r = readLines(path);
-    if (!r.ok || row >= r.lines.size())
-        return std::nullopt;
-    return r.lines[row];
+    return lines.value()[row];
 }
 
 } // namespace kotopal

@@ -7,10 +7,14 @@
 // "meibo.txt" and the last-save pointer "ydata.dtt".
 #pragma once
 
+#include "platform/core/FileSet.h"
+#include "platform/core/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace kotopal {
 
@@ -46,48 +50,58 @@ QString saveFolderPath(const QString &appFolder);
 QString rosterScratchPath(const QString &appFolder);
 QString lastSavePointerPath(const QString &appFolder);
 
-// The outcome of a write: on failure `message` says in Japanese which file failed.
-struct FileOutcome {
-    bool ok = true;
-    QString path;    // the file that failed
-    QString message; // ready to show
-};
+// Size limits of the files a class data set is read from. A pupil remark has no length
+// limit of its own; these keep a stray large file (or a device) from taking the program.
+inline constexpr qint64 kPupilFileLimit = 1024 * 1024;
+inline constexpr qint64 kSetRosterFileLimit = 1024 * 1024;
+inline constexpr qint64 kRemarkFileLimit = 64 * 1024 * 1024;
+inline constexpr qint64 kSmallFileLimit = 64 * 1024; // marker file, last-save pointer
 
 // --- Set names -------------------------------------------------------------------------
 
-// Why `name` cannot name a set, in Japanese, or empty when it can. The name becomes part of
-// file paths, so anything that could leave the folder or break a file name is refused:
+// Why `name` cannot name a set, in Japanese, or nothing when it can. The name becomes part
+// of file paths, so anything that could leave the folder or break a file name is refused:
 // path separators and \ / : * ? " < > |, control characters, "." and "..", a leading or
 // trailing space or dot, device names (also where a pupil file's name would be one, as
 // COM1.txt for the set COM), and characters that code page 932 cannot write into the
 // marker file.
-QString setNameProblem(const QString &name);
+std::optional<QString> setNameProblem(const QString &name);
+
+// Why the files of a set `name` cannot be made in `appFolder` because the longest of their
+// names (or paths) is longer than the file system allows; nothing when they fit.
+std::optional<QString> setNameLengthProblem(const QString &appFolder, const QString &name);
 
 // The names of the sets whose marker files lie in the application folder.
 QStringList existingSetNames(const QString &appFolder);
 
 // When a new set `name` (no marker file of that name yet) would share files with an
-// existing set (A and A1 both use A10.txt), the message naming that set; otherwise empty.
-QString setNameCollision(const QString &appFolder, const QString &name);
+// existing set (A and A1 both use A10.txt), the message naming that set.
+std::optional<QString> setNameCollision(const QString &appFolder, const QString &name);
+
+// Whether a set of that name has been saved (its marker file exists).
+bool setExists(const QString &appFolder, const QString &name);
 
 // --- Saving ----------------------------------------------------------------------------
 
 // The roster scratch file, written at the start of every save.
-FileOutcome writeRosterScratch(const QString &appFolder, const QString &roster);
+Result<> writeRosterScratch(const QString &appFolder, const QString &roster);
 
-struct SaveOutcome : FileOutcome {
+struct SavedSet {
     QString remarkText; // the class remark text, CR LF line breaks
 };
 
-// Writes the whole set: 40 pupil files, the set roster file, the class remark file (after
-// keeping the previous one as the backup), the class remark copy, the marker file and the
-// last-save pointer. The names of the class remark text are the roster scratch file's
-// first 40 lines. The save folder is created when missing. Each file is replaced
-// atomically; the first failure stops the save and leaves the files not yet reached as
-// they were, and the set always keeps a class remark file (the backup is made by copying,
-// before the new file replaces the old).
-SaveOutcome saveClassDataSet(const QString &appFolder, const QString &setName,
-                             const SheetContent &sheet);
+// Saves the whole set as one unit: 40 pupil files, the set roster file, the backup of the
+// previous class remark file, the class remark file, the class remark copy, the marker
+// file and the last-save pointer. The names of the class remark text are the roster
+// scratch file's first 40 lines. The save folder is created when missing. Nothing is
+// replaced until every new file is written and synced, so a failure (a full disk, a
+// refused name, a link in place of a file) leaves every old file of the set as it was.
+// `options` lets tests and benchmarks stand in the sync.
+Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setName,
+                                  const SheetContent &sheet, const FileSetOptions &options = {});
+
+// The message of a failed save, saying what happened to the set's files.
+QString saveFailedMessage(const Error &error);
 
 // Characters of the sheet or the name that code page 932 cannot hold, and the question that
 // names them before they are written as substitutes.
@@ -96,41 +110,35 @@ QString substituteQuestion(const QList<char32_t> &chars);
 
 // --- Last-save pointer -----------------------------------------------------------------
 
-struct PointerValue {
-    bool ok = false; // false when the pointer could not be read
-    QString value;   // its lines joined with nothing between them
-};
-PointerValue readLastSavePointer(const QString &appFolder);
-FileOutcome writeLastSavePointer(const QString &appFolder, const QString &value);
+// Its lines joined with nothing between them.
+Result<QString> readLastSavePointer(const QString &appFolder);
+Result<> writeLastSavePointer(const QString &appFolder, const QString &value);
 
 // --- Loading ---------------------------------------------------------------------------
 
 // The marker files of the application folder ("*.dta", hidden ones included), by name.
 QStringList markerFileNames(const QString &appFolder);
 
-struct MarkerValue {
-    bool ok = false;
-    QString setName; // the marker file's first line
-    QString message; // why it cannot be used, when !ok
-};
-// Reads a marker file. Its set name is refused only when it holds a path separator.
-MarkerValue readMarkerFile(const QString &path);
+// The set name a marker file gives (its first line). Refused: an unreadable or empty
+// file, and a name that holds a path separator (the load builds its paths from it).
+Result<QString> readMarkerFile(const QString &path);
 
-struct LoadOutcome {
+struct LoadedSet {
     SheetContent sheet;
     bool rosterFound = false;
-    QList<int> missingRows;    // rows whose pupil file does not exist
-    QList<int> unreadableRows; // rows whose pupil file exists but could not be read
-    QString rosterProblem;     // the set roster file exists but could not be read
+    QList<int> missingRows;                     // rows whose pupil file does not exist
+    QList<std::pair<int, QString>> unreadableRows; // rows whose pupil file could not be read, and why
+    std::optional<Error> rosterProblem;         // the set roster file exists but could not be read
     // Japanese note on what was missing, or empty when the whole set was read.
     QString problemMessage() const;
 };
 // Reads the 40 pupil files (lines joined with CR LF, so a remark comes back as saved) and
-// the first 40 lines of the set roster file. Missing files leave their part empty.
-LoadOutcome loadClassDataSet(const QString &appFolder, const QString &setName);
+// the first 40 lines of the set roster file. Missing or unreadable files leave their part
+// empty; when not one file of the set is there, the load fails (NotFound).
+Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName);
 
 // Line `row + 1` of the set roster file of `setName`, which may be an empty line; nothing
-// when there is no such line (no set chosen, no file, a shorter file or a read error).
+// when there is no such line (no set, no file, a shorter file or a read error).
 std::optional<QString> rosterNameOf(const QString &appFolder, const QString &setName, int row);
 
 } // namespace kotopal

@@ -1,6 +1,7 @@
 // Roster files.
 #include "classsheet/core/RosterFile.h"
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 
@@ -69,22 +70,18 @@ QString rosterText(const QStringList &lines)
     return out;
 }
 
-RosterRead readRosterFile(const QString &path, int maxLines)
+Result<QString> readRosterFile(const QString &path, int maxLines)
 {
-    RosterRead r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.message = readFailedMessage(path, f.errorString());
-        return r;
+    Result<QByteArray> bytes = readRegularFile(path, kRosterFileLimit);
+    if (!bytes) {
+        Error e = bytes.error();
+        if (e.code == ErrorCode::TooLarge) {
+            e.reason = u"名簿のファイルとしては大きすぎます（"_s + sizeText(kRosterFileLimit)
+                + u" までです）。名簿だけが入っているファイルを選んでください。"_s;
+        }
+        return e;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.message = readFailedMessage(path, f.errorString());
-        return r;
-    }
-    r.text = rosterText(rosterLines(decodeRosterBytes(bytes).text, maxLines));
-    r.ok = true;
-    return r;
+    return rosterText(rosterLines(decodeRosterBytes(bytes.value()).text, maxLines));
 }
 
 } // namespace kotopal

@@ -1,6 +1,8 @@
 // Reading a roster text file chosen by the user: one pupil per line, at most 40 lines.
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -24,11 +26,11 @@ QStringList rosterLines(QStringView text, int maxLines);
 // The class roster's text after an import: each line followed by CR LF.
 QString rosterText(const QStringList &lines);
 
-struct RosterRead {
-    bool ok = false;
-    QString text;    // the roster box's new text, CR LF line breaks
-    QString message; // why the file could not be read, when !ok
-};
-RosterRead readRosterFile(const QString &path, int maxLines);
+// A roster is a list of names: a file far larger than this is not one.
+inline constexpr qint64 kRosterFileLimit = 256 * 1024;
+
+// The roster box's new text (CR LF line breaks) from the file at `path`: its first
+// `maxLines` lines, each followed by CR LF. Only a regular file up to kRosterFileLimit.
+Result<QString> readRosterFile(const QString &path, int maxLines);
 
 } // namespace kotopal

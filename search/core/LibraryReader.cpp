@@ -102,15 +102,22 @@ void readClassSets(LibraryContent &out, const QString &app)
     out.folders.append(saveFolderPath(app));
     for (const QString &name : existingSetNames(app)) {
         const ClassDataSet set(app, name);
-        const LoadOutcome loaded = loadClassDataSet(app, name);
+        const Result<LoadedSet> loaded = loadClassDataSet(app, name);
+        auto unreadable = [&loaded](int row) {
+            for (const auto &entry : loaded->unreadableRows) {
+                if (entry.first == row)
+                    return true;
+            }
+            return false;
+        };
         for (int row = 0; row < kPupilRows; ++row) {
             const QString path = set.pupilFile(row);
             out.filesRead.append(path);
-            if (loaded.missingRows.contains(row) || loaded.unreadableRows.contains(row)) {
+            if (!loaded || loaded->missingRows.contains(row) || unreadable(row)) {
                 out.skipped.append(path);
                 continue;
             }
-            const QString remark = toWidgetText(loaded.sheet.remarks.value(row));
+            const QString remark = toWidgetText(loaded->sheet.remarks.value(row));
             if (remark.trimmed().isEmpty())
                 continue;
             SourceDocument doc;

@@ -15,6 +15,7 @@
 #include "tests/classsheet/ReadOnlyFolder.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/core/FullDisk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,9 +23,11 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTest>
+#include <QDirIterator>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -155,6 +158,8 @@ private Q_SLOTS:
     void saveNameRefusals_data();
     void saveNameRefusals();
     void saveIntoReadOnlyFolder();
+    void saveAllOnAFullDisk();
+    void saveRefusesLinksAndLongNames();
     void stopAfterConfirmationWritesOnlyScratchAndPointer();
     void secondSaveOffersTheNameAndKeepsBackup();
     void charactersOutsideCodePage932AreAskedAbout();
@@ -441,7 +446,7 @@ void TestClassSheet::selectPupilHeaders()
     // Load a set whose roster file has three lines: names for pupils 1 to 3 only.
     QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s,
                              SheetContent{QStringList(40, u"ab"_s + u"あい"_s), u"青木\r\n井上\r\n上田"_s})
-                .ok);
+                .ok());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
     d->Command1_Click();
@@ -649,7 +654,7 @@ void TestClassSheet::saveNameRefusals()
     QFETCH(QString, expected);
     Sheet s;
     FrmHiper *h = s.hiper;
-    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s, SheetContent{QStringList(40, QString()), QString()}).ok);
+    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s, SheetContent{QStringList(40, QString()), QString()}).ok());
     h->Text4[0]->setText(u"x"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
@@ -692,6 +697,118 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     QVERIFY(s.env.clipboard.content.isEmpty());
     QVERIFY(d->isVisible());
     QVERIFY(!s.env.folder.exists(u"A.dta"_s));
+}
+
+void TestClassSheet::saveAllOnAFullDisk()
+{
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no temporary folder");
+    QVERIFY(QDir().mkpath(disk.file(u"syoken"_s)));
+    test::TestEnv env;
+    env.services.appFolder = disk.path();
+    Workbench bench(env.services, screens());
+    bench.startFromOk();
+    auto *h = static_cast<FrmHiper *>(&bench.frmHiper());
+    auto save = [&](const QString &name) {
+        h->Command4_Click();
+        Formhozon3 *d = h->saveDialog();
+        if (d)
+            d->Text3->setText(name);
+        return d;
+    };
+    h->Text8->setText(u"青木\n井上\n"_s);
+    for (int row = 0; row < kPupilRows; ++row)
+        h->Text4[row]->setText(u"一回目の所見%1"_s.arg(row + 1));
+    Formhozon3 *d = save(u"3年1組"_s);
+    QVERIFY(d);
+    d->Command1_Click();
+    h->Text4[0]->setText(u"二回目"_s);
+    d = save(u"3年1組"_s);
+    QVERIFY(d);
+    d->Command1_Click();
+    QTRY_VERIFY(!h->saveDialog());
+    QVERIFY(QFileInfo::exists(disk.file(u"3年1組main.al$"_s)));
+
+    auto files = [&] {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(disk.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (!path.endsWith(u"filler.bin"_s) && f.open(QIODevice::ReadOnly))
+                all.insert(path, f.readAll());
+        }
+        return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    QCOMPARE(before.size(), kPupilRows + 7); // the set, the scratch roster and the pointer
+
+    // A day's work on top, the stocks of ① and ② full, then a save onto a full disk.
+    for (int row = 0; row < kPupilRows; ++row)
+        h->Text4[row]->setText(u"三回目の長い所見、これは書けないはずの文です。%1"_s.arg(row + 1));
+    bench.form1().Text4->setText(u"1-ストック\n\n"_s);
+    bench.form2().Text4->setText(u"1-ストック\n\n"_s);
+    const QString title = h->windowTitle();
+    d = save(u"3年1組"_s);
+    QVERIFY(d);
+    env.clipboard.content.clear();
+    env.dialogs.clear();
+    disk.fill();
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    disk.release();
+
+    QCOMPARE(env.dialogs.calls.size(), 1);
+    const QString msg = env.dialogs.last()->text;
+    QVERIFY2(msg.contains(disk.path()) && msg.contains(u"書き込めませんでした"_s), qPrintable(msg));
+    if (disk.isRealFileSystem())
+        QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));
+    for (const auto &call : env.dialogs.calls)
+        QVERIFY(!call.text.contains(u"保存が完了しました"_s));
+    QCOMPARE(files(), before);
+    QCOMPARE(bench.form1().Text4->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(bench.form2().Text4->text(), u"1-ストック\n\n"_s);
+    QVERIFY(env.clipboard.content.isEmpty());
+    QCOMPARE(h->windowTitle(), title);
+    QVERIFY(d->isVisible());
+    QVERIFY(h->hasUnsavedChanges());
+
+    // With room again the same click saves.
+    env.dialogs.clear();
+    d->Command1_Click();
+    QCOMPARE(env.dialogs.last()->title, u"全データの保存・コピー完了"_s);
+    QVERIFY(!h->hasUnsavedChanges());
+}
+
+void TestClassSheet::saveRefusesLinksAndLongNames()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"所見"_s);
+    QTemporaryDir outside;
+    const QString target = outside.filePath(u"x.txt"_s);
+    QVERIFY(QFile::link(target, s.file(u"syoken/A0.txt"_s)));
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    d->Text3->setText(u"A"_s);
+    s.env.dialogs.clear();
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY2(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)), qPrintable(s.env.dialogs.last()->text));
+    QVERIFY(s.env.dialogs.last()->text.contains(u"シンボリックリンク"_s));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!s.env.folder.exists(u"A.dta"_s));
+    QVERIFY(d->isVisible());
+
+    // A name whose files the file system cannot hold is refused before anything is written.
+    s.env.dialogs.clear();
+    d->Text3->setText(QString(85, u'組'));
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY(s.env.dialogs.last()->text.contains(u"ファイル名が長すぎます"_s));
+    // Only the (dangling) link is there.
+    QCOMPARE(QDir(s.file(u"syoken"_s)).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList{u"A0.txt"_s});
+    QVERIFY(d->isVisible());
 }
 
 void TestClassSheet::stopAfterConfirmationWritesOnlyScratchAndPointer()
@@ -776,12 +893,15 @@ void TestClassSheet::loadGivesBackTheSheet()
     QCOMPARE(listed, (QStringList{u"3年1組.dta"_s, u"4年2組.dta"_s}));
     QVERIFY(s.choose(d, u"3年1組.dta"_s));
     QCOMPARE(d->Label1->text(), u"3年1組"_s);
-    QCOMPARE(s.bench.state().currentSetName, u"3年1組"_s);
-    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
+    // Choosing alone changes neither the set on the sheet nor the pointer.
+    QVERIFY(h->setOnSheet().isEmpty());
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"4年2組"_s)));
     s.env.dialogs.clear();
     QTest::mouseClick(d->Command1, Qt::LeftButton);
     // The sheet was empty: no question.
     QCOMPARE(s.env.dialogs.calls.size(), 0);
+    QCOMPARE(h->setOnSheet(), u"3年1組"_s);
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
     QCOMPARE(s.remarks(), remarks);
     QCOMPARE(h->Text8->text(), roster);
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
@@ -833,13 +953,15 @@ void TestClassSheet::loadRefusalsAndNo()
     QVERIFY(h->Text6->text().isEmpty());
     QTRY_VERIFY(!h->loadDialog());
 
-    // Choosing and then 戻る loads nothing, yet the set is now the current one.
-    s.bench.state().currentSetName.clear();
+    // Choosing and then 戻る loads nothing and changes neither the set on the sheet nor
+    // the pointer.
+    QVERIFY(s.saveAs(u"B"_s));
     d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
     d->Command2_Click();
     QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
-    QCOMPARE(s.bench.state().currentSetName, u"A"_s);
+    QCOMPARE(h->setOnSheet(), u"B"_s);
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"B"_s)));
 }
 
 void TestClassSheet::loadWithMissingPupilFile()
@@ -1060,11 +1182,12 @@ void TestClassSheet::newAndClear()
     QCOMPARE(s.env.dialogs.last()->text,
              u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s);
     QVERIFY(h->Text8->text().isEmpty());
-    // Files are left alone; the next save-all still offers the last name.
+    // Files are left alone; no set is on the sheet now, so the next save-all offers none.
     QVERIFY(s.env.folder.exists(u"A.dta"_s));
+    QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"A"_s)));
     h->Text4[0]->setText(u"新しい"_s);
     Formhozon3 *d = s.startSave();
-    QCOMPARE(d->Text3->text(), u"A"_s);
+    QVERIFY(d->Text3->text().isEmpty());
     d->Command2_Click();
 }
 

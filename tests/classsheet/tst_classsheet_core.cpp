@@ -5,13 +5,23 @@
 #include "classsheet/core/RosterFile.h"
 #include "platform/core/Cp932.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
+#include "tests/support/core/FullDisk.h"
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -29,6 +39,44 @@ QByteArray crlf(const QByteArray &b)
 {
     return b + "\r\n";
 }
+
+// Every file of a folder tree (hidden ones included) with its bytes, to tell that a failed
+// save changed nothing at all.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName() == u"filler.bin"_s)
+            continue;
+        QFile f(path);
+        files.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+// Two saves of set A, so that the folder holds every kind of file of a set, the class
+// remark backup included.
+SheetContent savedTwice(const QString &folder)
+{
+    SheetContent sheet{emptyRemarks(), u"青木\r\n井上"_s};
+    for (int row = 0; row < kPupilRows; ++row)
+        sheet.remarks[row] = u"一回目の所見%1"_s.arg(row + 1);
+    if (!writeRosterScratch(folder, sheet.roster).ok() || !saveClassDataSet(folder, u"A"_s, sheet).ok())
+        return {};
+    sheet.remarks[0] = u"二回目"_s;
+    if (!saveClassDataSet(folder, u"A"_s, sheet).ok())
+        return {};
+    for (int row = 0; row < kPupilRows; ++row)
+        sheet.remarks[row] = u"三回目の所見、これは保存されないはずの新しい文です。%1"_s.arg(row + 1);
+    return sheet;
+}
+
+const QStringList kEveryKindOfFile{u"syoken/A0.txt"_s, u"syoken/A39.txt"_s, u"syoken/Ameibo.txt"_s,
+                                   u"syoken/Amain.txt"_s, u"Amain.all"_s, u"Amain.al$"_s,
+                                   u"A.dta"_s, u"ydata.dtt"_s, u"meibo.txt"_s};
 
 } // namespace
 
@@ -59,8 +107,19 @@ private Q_SLOTS:
     void namesSharingPupilFiles_data();
     void namesSharingPupilFiles();
 
-    void failedWriteStopsAndKeepsLaterFiles();
+    void failedWriteKeepsTheWholeOldSet();
     void readOnlySaveFolder();
+    void fullDiskKeepsEveryOldFile();
+    void failedSyncOfOneFileKeepsEveryOldFile();
+    void syncsRunTogether();
+    void replacementFailingHalfWaySaysWhatChanged();
+    void linksAreNotWrittenThrough_data();
+    void linksAreNotWrittenThrough();
+    void tooLongSetNames_data();
+    void tooLongSetNames();
+    void loadReadsOnlySmallRegularFiles();
+    void rosterImportReadsOnlySmallRegularFiles_data();
+    void rosterImportReadsOnlySmallRegularFiles();
     void failedClassRemarkWriteKeepsTheLastGoodFile();
     void unreadableOldRemarkFileStopsBeforeBackup();
 
@@ -162,11 +221,11 @@ void TestClassSheetCore::savedSetIsExactBytes()
     SheetContent sheet{emptyRemarks(), u"青木 一郎\r\n井上 二郎\r\n上田 三子"_s};
     sheet.remarks[0] = u"A\r\nB"_s;
     sheet.remarks[2] = u"国語の学習に意欲的に取り組みました。"_s;
-    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok);
+    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok());
     QCOMPARE(app.read(u"meibo.txt"_s), crlf(sjis(sheet.roster)));
 
-    const SaveOutcome saved = saveClassDataSet(app.path(), u"3年1組"_s, sheet);
-    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"3年1組"_s, sheet);
+    QVERIFY2(saved.ok(), qPrintable(saved.message()));
 
     QCOMPARE(app.read(u"syoken/3年1組0.txt"_s), QByteArray("A\r\nB\r\n"));
     QCOMPARE(app.read(u"syoken/3年1組1.txt"_s), QByteArray("\r\n"));
@@ -182,8 +241,8 @@ void TestClassSheetCore::savedSetIsExactBytes()
     // The (empty) remark of pupil 40, then three CR LF.
     QVERIFY(all.endsWith(sjis(u"\r\n40番　\r\n\r\n\r\n\r\n"_s)));
     // Header line, empty line, then the text exactly as the clipboard gets it.
-    QCOMPARE(all, sjis(u"所見ファイル名　：3年1組\r\n\r\n"_s + saved.remarkText + u"\r\n"_s));
-    QCOMPARE(app.read(u"syoken/3年1組main.txt"_s), crlf(sjis(saved.remarkText)));
+    QCOMPARE(all, sjis(u"所見ファイル名　：3年1組\r\n\r\n"_s + saved->remarkText + u"\r\n"_s));
+    QCOMPARE(app.read(u"syoken/3年1組main.txt"_s), crlf(sjis(saved->remarkText)));
     QCOMPARE(app.read(u"3年1組.dta"_s), crlf(sjis(u"3年1組"_s)));
     QCOMPARE(app.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
     QVERIFY(!app.exists(u"3年1組main.al$"_s));
@@ -194,12 +253,12 @@ void TestClassSheetCore::secondSaveKeepsBackup()
     TempAppFolder app;
     SheetContent sheet{emptyRemarks(), u"青木"_s};
     sheet.remarks[4] = u"一回目"_s;
-    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok);
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok());
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     const QByteArray first = app.read(u"Amain.all"_s);
 
     sheet.remarks[4] = u"二回目"_s;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     QCOMPARE(app.read(u"Amain.al$"_s), first);
     QVERIFY(app.read(u"Amain.all"_s).contains(sjis(u"二回目"_s)));
     QCOMPARE(app.read(u"syoken/A4.txt"_s), crlf(sjis(u"二回目"_s)));
@@ -207,7 +266,7 @@ void TestClassSheetCore::secondSaveKeepsBackup()
     // A third save: the backup now holds the second.
     const QByteArray second = app.read(u"Amain.all"_s);
     sheet.remarks[4] = u"三回目"_s;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     QCOMPARE(app.read(u"Amain.al$"_s), second);
 }
 
@@ -216,7 +275,7 @@ void TestClassSheetCore::firstSaveLeavesNoBackup()
     TempAppFolder app;
     // A backup left from before, without its class remark file.
     QVERIFY(app.write(u"Bmain.al$"_s, "old"));
-    QVERIFY(saveClassDataSet(app.path(), u"B"_s, SheetContent{emptyRemarks(), u"x"_s}).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"B"_s, SheetContent{emptyRemarks(), u"x"_s}).ok());
     QVERIFY(app.exists(u"Bmain.all"_s));
     QVERIFY(!app.exists(u"Bmain.al$"_s));
 }
@@ -225,8 +284,8 @@ void TestClassSheetCore::saveCreatesMissingSaveFolder()
 {
     TempAppFolder app;
     QVERIFY(QDir(app.file(u"syoken"_s)).removeRecursively());
-    const SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
-    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
+    QVERIFY2(saved.ok(), qPrintable(saved.message()));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), QByteArray("\r\n"));
 }
 
@@ -238,14 +297,15 @@ void TestClassSheetCore::loadGivesBackTheSheet()
     sheet.remarks[1] = u"\r\n前に空行"_s;
     sheet.remarks[2] = u"後ろに空行\r\n\r\n"_s;
     sheet.remarks[16] = u"(09/03/05)よく頑張りました。"_s;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
 
-    const LoadOutcome loaded = loadClassDataSet(app.path(), u"A"_s);
-    QVERIFY(loaded.rosterFound);
-    QVERIFY(loaded.missingRows.isEmpty());
-    QVERIFY(loaded.problemMessage().isEmpty());
-    QCOMPARE(loaded.sheet.remarks, sheet.remarks);
-    QCOMPARE(loaded.sheet.roster, sheet.roster);
+    const Result<LoadedSet> loaded = loadClassDataSet(app.path(), u"A"_s);
+    QVERIFY(loaded.ok());
+    QVERIFY(loaded->rosterFound);
+    QVERIFY(loaded->missingRows.isEmpty());
+    QVERIFY(loaded->problemMessage().isEmpty());
+    QCOMPARE(loaded->sheet.remarks, sheet.remarks);
+    QCOMPARE(loaded->sheet.roster, sheet.roster);
 }
 
 void TestClassSheetCore::repeatedSavesKeepTheRoster()
@@ -255,8 +315,8 @@ void TestClassSheetCore::repeatedSavesKeepTheRoster()
     const SheetContent sheet{emptyRemarks(), u"青木\r\n井上\r\n上田\r\n"_s};
     SheetContent current = sheet;
     for (int round = 0; round < 3; ++round) {
-        QVERIFY(saveClassDataSet(app.path(), u"A"_s, current).ok);
-        current = loadClassDataSet(app.path(), u"A"_s).sheet;
+        QVERIFY(saveClassDataSet(app.path(), u"A"_s, current).ok());
+        current = loadClassDataSet(app.path(), u"A"_s).value().sheet;
     }
     QCOMPARE(current.roster, sheet.roster);
     QCOMPARE(app.read(u"syoken/Ameibo.txt"_s), sjis(u"青木\r\n井上\r\n上田\r\n\r\n"_s));
@@ -265,7 +325,7 @@ void TestClassSheetCore::repeatedSavesKeepTheRoster()
 void TestClassSheetCore::loadCapsRosterAt40Lines()
 {
     TempAppFolder app;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()}).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()}).ok());
     QByteArray roster;
     for (int i = 1; i <= 45; ++i)
         roster += "name" + QByteArray::number(i) + "\r\n";
@@ -273,18 +333,19 @@ void TestClassSheetCore::loadCapsRosterAt40Lines()
     QString first40;
     for (int i = 1; i <= 40; ++i)
         first40 += u"name%1\r\n"_s.arg(i);
-    QCOMPARE(loadClassDataSet(app.path(), u"A"_s).sheet.roster, first40);
+    QCOMPARE(loadClassDataSet(app.path(), u"A"_s).value().sheet.roster, first40);
 
     // A full class whose roster ends with a line break comes back as it was.
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), first40}).ok);
-    QCOMPARE(loadClassDataSet(app.path(), u"A"_s).sheet.roster, first40);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), first40}).ok());
+    QCOMPARE(loadClassDataSet(app.path(), u"A"_s).value().sheet.roster, first40);
 
     // Without a set roster file the roster stays empty and that is no problem.
     QVERIFY(QFile::remove(app.file(u"syoken/Ameibo.txt"_s)));
-    const LoadOutcome none = loadClassDataSet(app.path(), u"A"_s);
-    QVERIFY(!none.rosterFound);
-    QVERIFY(none.sheet.roster.isEmpty());
-    QVERIFY(none.problemMessage().isEmpty());
+    const Result<LoadedSet> none = loadClassDataSet(app.path(), u"A"_s);
+    QVERIFY(none.ok());
+    QVERIFY(!none->rosterFound);
+    QVERIFY(none->sheet.roster.isEmpty());
+    QVERIFY(none->problemMessage().isEmpty());
 }
 
 void TestClassSheetCore::missingPupilFileIsReported()
@@ -293,18 +354,19 @@ void TestClassSheetCore::missingPupilFileIsReported()
     SheetContent sheet{emptyRemarks(), u"x"_s};
     for (int row = 0; row < kPupilRows; ++row)
         sheet.remarks[row] = u"所見%1"_s.arg(row + 1);
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     QVERIFY(QFile::remove(app.file(u"syoken/A16.txt"_s)));
     QVERIFY(QFile::remove(app.file(u"syoken/A39.txt"_s)));
 
-    const LoadOutcome loaded = loadClassDataSet(app.path(), u"A"_s);
-    QCOMPARE(loaded.missingRows, (QList<int>{16, 39}));
-    QCOMPARE(loaded.sheet.remarks.size(), kPupilRows);
-    QVERIFY(loaded.sheet.remarks[16].isEmpty());
-    QVERIFY(loaded.sheet.remarks[39].isEmpty());
-    QCOMPARE(loaded.sheet.remarks[15], u"所見16"_s);
-    QCOMPARE(loaded.sheet.remarks[17], u"所見18"_s);
-    const QString msg = loaded.problemMessage();
+    const Result<LoadedSet> loaded = loadClassDataSet(app.path(), u"A"_s);
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded->missingRows, (QList<int>{16, 39}));
+    QCOMPARE(loaded->sheet.remarks.size(), kPupilRows);
+    QVERIFY(loaded->sheet.remarks[16].isEmpty());
+    QVERIFY(loaded->sheet.remarks[39].isEmpty());
+    QCOMPARE(loaded->sheet.remarks[15], u"所見16"_s);
+    QCOMPARE(loaded->sheet.remarks[17], u"所見18"_s);
+    const QString msg = loaded->problemMessage();
     QVERIFY(msg.contains(u"17番、40番"_s));
     QVERIFY(msg.contains(u"見つからなかった"_s));
 }
@@ -347,7 +409,7 @@ void TestClassSheetCore::refusedSetNames_data()
 void TestClassSheetCore::refusedSetNames()
 {
     QFETCH(QString, name);
-    QVERIFY(!setNameProblem(name).isEmpty());
+    QVERIFY(setNameProblem(name).has_value());
 }
 
 void TestClassSheetCore::acceptedSetNames_data()
@@ -365,7 +427,7 @@ void TestClassSheetCore::acceptedSetNames_data()
 void TestClassSheetCore::acceptedSetNames()
 {
     QFETCH(QString, name);
-    QCOMPARE(setNameProblem(name), QString());
+    QCOMPARE(setNameProblem(name), std::nullopt);
 }
 
 void TestClassSheetCore::namesSharingPupilFiles_data()
@@ -388,21 +450,21 @@ void TestClassSheetCore::namesSharingPupilFiles()
     QFETCH(QString, name);
     QFETCH(bool, refused);
     TempAppFolder app;
-    QVERIFY(saveClassDataSet(app.path(), existing, SheetContent{emptyRemarks(), QString()}).ok);
-    const QString msg = setNameCollision(app.path(), name);
-    QCOMPARE(!msg.isEmpty(), refused);
+    QVERIFY(saveClassDataSet(app.path(), existing, SheetContent{emptyRemarks(), QString()}).ok());
+    const std::optional<QString> msg = setNameCollision(app.path(), name);
+    QCOMPARE(msg.has_value(), refused);
     if (refused)
-        QVERIFY2(msg.contains(u"「"_s + existing + u"」"_s), qPrintable(msg));
+        QVERIFY2(msg->contains(u"「"_s + existing + u"」"_s), qPrintable(*msg));
 }
 
-void TestClassSheetCore::failedWriteStopsAndKeepsLaterFiles()
+void TestClassSheetCore::failedWriteKeepsTheWholeOldSet()
 {
     TempAppFolder app;
     SheetContent sheet{emptyRemarks(), u"青木"_s};
     sheet.remarks[0] = u"一回目"_s;
     sheet.remarks[9] = u"一回目"_s;
-    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok);
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(writeRosterScratch(app.path(), sheet.roster).ok());
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     const QByteArray all = app.read(u"Amain.all"_s);
 
     // A folder where pupil 6's file should go: that write cannot succeed.
@@ -410,16 +472,19 @@ void TestClassSheetCore::failedWriteStopsAndKeepsLaterFiles()
     QVERIFY(QDir(app.file(u"syoken"_s)).mkdir(u"A5.txt"_s));
     sheet.remarks[0] = u"二回目"_s;
     sheet.remarks[9] = u"二回目"_s;
-    const SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, sheet);
-    QVERIFY(!saved.ok);
-    QCOMPARE(saved.path, app.file(u"syoken/A5.txt"_s));
-    QVERIFY(saved.message.contains(app.file(u"syoken/A5.txt"_s)));
-    QVERIFY(saved.message.contains(u"書き込めませんでした"_s));
-    // Files before the failure were written, the ones after it are as they were.
-    QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(u"二回目"_s)));
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().path, app.file(u"syoken/A5.txt"_s));
+    QVERIFY(saved.message().contains(app.file(u"syoken/A5.txt"_s)));
+    QVERIFY(saved.message().contains(u"書き込めませんでした"_s));
+    // Not one file of the set was replaced, before the failing one or after it.
+    QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(u"一回目"_s)));
     QCOMPARE(app.read(u"syoken/A9.txt"_s), crlf(sjis(u"一回目"_s)));
     QCOMPARE(app.read(u"Amain.all"_s), all);
     QVERIFY(!app.exists(u"Amain.al$"_s));
+    // And no temporary file is left behind.
+    QCOMPARE(QDir(app.file(u"syoken"_s)).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s), QStringList());
+    QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s), QStringList());
 }
 
 void TestClassSheetCore::readOnlySaveFolder()
@@ -428,19 +493,308 @@ void TestClassSheetCore::readOnlySaveFolder()
     QVERIFY(app.write(u"syoken/A0.txt"_s, "old\r\n"));
     SheetContent sheet{emptyRemarks(), u"青木"_s};
     sheet.remarks[0] = u"新しい"_s;
-    SaveOutcome saved;
+    std::optional<Result<SavedSet>> saved;
     {
         test::ReadOnlyFolder locked(app.file(u"syoken"_s));
         if (!locked.ok)
             QSKIP("this system lets the test write into a read-only folder");
         saved = saveClassDataSet(app.path(), u"A"_s, sheet);
     }
-    QVERIFY(!saved.ok);
-    QVERIFY(saved.message.contains(u"A0.txt"_s));
+    QVERIFY(!saved->ok());
+    QVERIFY(saved->message().contains(u"A0.txt"_s));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), QByteArray("old\r\n"));
     QVERIFY(!app.exists(u"Amain.all"_s));
     QVERIFY(!app.exists(u"A.dta"_s));
     QVERIFY(!app.exists(u"ydata.dtt"_s));
+}
+
+void TestClassSheetCore::fullDiskKeepsEveryOldFile()
+{
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no temporary folder");
+    QVERIFY(QDir().mkpath(disk.file(u"syoken"_s)));
+    const SheetContent sheet = savedTwice(disk.path());
+    QVERIFY(!sheet.remarks.isEmpty());
+    const QMap<QString, QByteArray> before = snapshot(disk.path());
+    for (const QString &file : kEveryKindOfFile)
+        QVERIFY2(before.contains(file), qPrintable(file));
+
+    // Room for a few files only, so that the save fails part of the way through.
+    {
+        QFile spare(disk.file(u"spare.bin"_s));
+        QVERIFY(spare.open(QIODevice::WriteOnly));
+        QCOMPARE(spare.write(QByteArray(16 * 1024, 's')), 16 * 1024);
+    }
+    disk.fill();
+    QVERIFY(QFile::remove(disk.file(u"spare.bin"_s)));
+    const Result<SavedSet> saved = saveClassDataSet(disk.path(), u"A"_s, sheet);
+    disk.release();
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().code, ErrorCode::WriteFailed);
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(saved.error().path), qPrintable(msg));
+    QVERIFY2(saved.error().path.startsWith(disk.path()), qPrintable(saved.error().path));
+    if (disk.isRealFileSystem())
+        QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));
+    QVERIFY(msg.contains(u"全データの保存は完了していません"_s));
+    QVERIFY(!msg.contains(u"保存が完了しました"_s));
+    // Byte for byte the folder as it was: no file replaced, cut or left behind.
+    QCOMPARE(snapshot(disk.path()), before);
+}
+
+void TestClassSheetCore::failedSyncOfOneFileKeepsEveryOldFile()
+{
+    TempAppFolder app;
+    const SheetContent sheet = savedTwice(app.path());
+    const QMap<QString, QByteArray> before = snapshot(app.path());
+    const QString failing = app.file(u"syoken/A20.txt"_s);
+
+    FileSetOptions options;
+    std::atomic<int> syncs{0};
+    options.sync = [&](int fd, const QString &target) {
+        ++syncs;
+        if (target == failing)
+            return EIO;
+        return ::fdatasync(fd) == 0 ? 0 : errno;
+    };
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().path, failing);
+    // Every file of the set is written and synced before any replaces its old one.
+    QCOMPARE(syncs.load(), kPupilRows + 6);
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(failing), qPrintable(msg));
+    QVERIFY(msg.contains(u"ディスクの読み書きでエラーが起きました"_s));
+    QCOMPARE(snapshot(app.path()), before);
+
+    // Without the failure the same save goes through.
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
+    QCOMPARE(app.read(u"syoken/A20.txt"_s), crlf(sjis(sheet.remarks[20])));
+}
+
+void TestClassSheetCore::syncsRunTogether()
+{
+    TempAppFolder app;
+    const SheetContent sheet = savedTwice(app.path());
+    // Each sync waits until every file of the set has reached its sync: one after another,
+    // the first would wait for good (the test gives up after 10 s and fails).
+    const int files = kPupilRows + 6; // pupils, set roster, backup, remark file, copy, marker, pointer
+    std::atomic<int> arrived{0};
+    std::atomic<bool> gaveUp{false};
+    FileSetOptions options;
+    options.sync = [&](int fd, const QString &) {
+        ++arrived;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (arrived.load() < files) {
+            if (std::chrono::steady_clock::now() > until) {
+                gaveUp = true;
+                return ETIMEDOUT;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ::fdatasync(fd) == 0 ? 0 : errno;
+    };
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet, options).ok());
+    QVERIFY(!gaveUp.load());
+    QCOMPARE(app.read(u"syoken/A39.txt"_s), crlf(sjis(sheet.remarks[39])));
+}
+
+void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
+{
+    TempAppFolder app;
+    const SheetContent sheet = savedTwice(app.path());
+    const QString pointer = app.file(u"ydata.dtt"_s);
+    // While the files are synced, something else puts a folder where the pointer goes: its
+    // rename, the last one, fails after the others have replaced their files.
+    FileSetOptions options;
+    options.sync = [&](int fd, const QString &target) {
+        if (target == pointer) {
+            QFile::remove(pointer);
+            QDir().mkdir(pointer);
+        }
+        return ::fdatasync(fd) == 0 ? 0 : errno;
+    };
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
+    QVERIFY(!saved.ok());
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(pointer), qPrintable(msg));
+    QVERIFY2(msg.contains(u"A.dta"_s) && msg.contains(u"A0.txt"_s), qPrintable(msg));
+    QVERIFY2(!msg.contains(u"元のファイルは変更されていません"_s), qPrintable(msg));
+    QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
+    QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(sheet.remarks[0])));
+    QVERIFY(QDir(app.path()).rmdir(u"ydata.dtt"_s));
+    QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s), QStringList());
+}
+
+void TestClassSheetCore::linksAreNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("pupil file") << u"syoken/A7.txt"_s << false;
+    QTest::newRow("set roster file") << u"syoken/Ameibo.txt"_s << false;
+    QTest::newRow("class remark file") << u"Amain.all"_s << false;
+    QTest::newRow("class remark backup") << u"Amain.al$"_s << false;
+    QTest::newRow("marker file") << u"A.dta"_s << false;
+    QTest::newRow("last-save pointer") << u"ydata.dtt"_s << false;
+    QTest::newRow("dangling pupil file") << u"syoken/A7.txt"_s << true;
+    QTest::newRow("dangling marker file") << u"A.dta"_s << true;
+}
+
+void TestClassSheetCore::linksAreNotWrittenThrough()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, dangling);
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const SheetContent sheet = savedTwice(app.path());
+    const QString target = outside.filePath(u"elsewhere.txt"_s);
+    if (!dangling) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("outside\r\n");
+    }
+    QFile::remove(app.file(link));
+    QVERIFY(QFile::link(target, app.file(link)));
+    const QMap<QString, QByteArray> before = snapshot(app.path());
+
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().code, ErrorCode::SymbolicLink);
+    QCOMPARE(saved.error().path, app.file(link));
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(app.file(link)) && msg.contains(u"シンボリックリンク"_s), qPrintable(msg));
+    QCOMPARE(snapshot(app.path()), before);
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(target));
+    else
+        QCOMPARE(QFileInfo(target).size(), qint64(9));
+
+    // The small files written outside a save refuse links the same way.
+    QVERIFY(QFile::link(target, app.file(u"meibo.txt.link"_s)));
+    QFile::remove(app.file(u"meibo.txt"_s));
+    QVERIFY(QFile::rename(app.file(u"meibo.txt.link"_s), app.file(u"meibo.txt"_s)));
+    QCOMPARE(writeRosterScratch(app.path(), u"x"_s).error().code, ErrorCode::SymbolicLink);
+    if (link == u"ydata.dtt"_s)
+        QCOMPARE(writeLastSavePointer(app.path(), u"A"_s).error().code, ErrorCode::SymbolicLink);
+}
+
+void TestClassSheetCore::tooLongSetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    // The longest file of a set is S + "meibo.txt"; names are 255 bytes at most (UTF-8 on
+    // disk, three bytes a kanji).
+    QTest::newRow("250 ASCII") << QString(250, u'a') << true;
+    QTest::newRow("247 ASCII") << QString(247, u'a') << true;
+    QTest::newRow("246 ASCII") << QString(246, u'a') << false;
+    QTest::newRow("85 kanji") << QString(85, u'組') << true;
+    QTest::newRow("83 kanji") << QString(83, u'組') << true;
+    QTest::newRow("82 kanji") << QString(82, u'組') << false;
+}
+
+void TestClassSheetCore::tooLongSetNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    TempAppFolder app;
+    const std::optional<QString> problem = setNameLengthProblem(app.path(), name);
+    QCOMPARE(problem.has_value(), refused);
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), name, SheetContent{emptyRemarks(), u"青木"_s});
+    QCOMPARE(saved.ok(), !refused);
+    if (refused) {
+        QVERIFY2(problem->contains(u"ファイル名が長すぎます"_s), qPrintable(*problem));
+        QVERIFY(problem->contains(u"246 文字"_s));
+        QVERIFY(problem->contains(u"82 文字"_s));
+        QCOMPARE(saved.error().code, ErrorCode::InvalidName);
+        // Refused before anything was written: no orphan pupil files.
+        QVERIFY(QDir(app.file(u"syoken"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    } else {
+        QVERIFY(app.exists(u"syoken/"_s + name + u"meibo.txt"_s));
+    }
+}
+
+void TestClassSheetCore::loadReadsOnlySmallRegularFiles()
+{
+    TempAppFolder app;
+    SheetContent sheet{emptyRemarks(), u"青木"_s};
+    for (int row = 0; row < kPupilRows; ++row)
+        sheet.remarks[row] = u"所見%1"_s.arg(row + 1);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
+    // Pupil 3 a pipe no one writes to, pupil 4 the endless /dev/zero, pupil 5 a file
+    // larger than any remark, pupil 6 a folder.
+    const QByteArray fifo = QFile::encodeName(app.file(u"syoken/A2.txt"_s));
+    QVERIFY(QFile::remove(app.file(u"syoken/A2.txt"_s)));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QVERIFY(QFile::remove(app.file(u"syoken/A3.txt"_s)));
+    QVERIFY(QFile::link(u"/dev/zero"_s, app.file(u"syoken/A3.txt"_s)));
+    QVERIFY(app.write(u"syoken/A4.txt"_s, QByteArray(kPupilFileLimit + 1, 'a')));
+    QVERIFY(QFile::remove(app.file(u"syoken/A5.txt"_s)));
+    QVERIFY(QDir(app.file(u"syoken"_s)).mkdir(u"A5.txt"_s));
+
+    const Result<LoadedSet> loaded = loadClassDataSet(app.path(), u"A"_s);
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded->unreadableRows.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(loaded->unreadableRows[i].first, 2 + i);
+        QVERIFY(loaded->sheet.remarks[2 + i].isEmpty());
+    }
+    QCOMPARE(loaded->sheet.remarks[1], u"所見2"_s);
+    QCOMPARE(loaded->sheet.remarks[6], u"所見7"_s);
+    const QString msg = loaded->problemMessage();
+    QVERIFY2(msg.contains(u"3番"_s) && msg.contains(u"6番"_s), qPrintable(msg));
+    QVERIFY2(msg.contains(u"大きすぎます"_s), qPrintable(msg));
+    QVERIFY2(msg.contains(u"通常のファイルではありません"_s), qPrintable(msg));
+
+    // A marker file that is a pipe is refused at once as well.
+    const QByteArray markerFifo = QFile::encodeName(app.file(u"B.dta"_s));
+    QCOMPARE(::mkfifo(markerFifo.constData(), 0600), 0);
+    QCOMPARE(readMarkerFile(app.file(u"B.dta"_s)).error().code, ErrorCode::NotRegularFile);
+
+    // A set whose files are all gone is not loaded at all.
+    const Result<LoadedSet> gone = loadClassDataSet(app.path(), u"C"_s);
+    QVERIFY(!gone.ok());
+    QCOMPARE(gone.error().code, ErrorCode::NotFound);
+}
+
+void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("pipe") << u"fifo"_s << int(ErrorCode::NotRegularFile) << u"通常のファイルではありません"_s;
+    QTest::newRow("/dev/zero") << u"zero"_s << int(ErrorCode::NotRegularFile) << u"通常のファイルではありません"_s;
+    QTest::newRow("folder") << u"folder"_s << int(ErrorCode::NotRegularFile) << u"フォルダーです"_s;
+    QTest::newRow("300 KB") << u"large"_s << int(ErrorCode::TooLarge) << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
+}
+
+void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, words);
+    TempAppFolder app;
+    const QString path = app.file(u"roster.txt"_s);
+    if (kind == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == u"zero"_s)
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    else if (kind == u"folder"_s)
+        QVERIFY(QDir(app.path()).mkdir(u"roster.txt"_s));
+    else
+        QVERIFY(app.write(u"roster.txt"_s, QByteArray(300 * 1024, 'a')));
+    const Result<QString> r = readRosterFile(path, 40);
+    QVERIFY(!r.ok());
+    QCOMPARE(int(r.error().code), code);
+    QVERIFY2(r.message().contains(words), qPrintable(r.message()));
+    QVERIFY(r.message().contains(path));
+
+    // Just under the limit is still a roster.
+    QFile::remove(path);
+    QDir(app.path()).rmdir(u"roster.txt"_s);
+    QVERIFY(app.write(u"roster.txt"_s, QByteArray(kRosterFileLimit - 2, 'a') + "\r\n"));
+    QVERIFY(readRosterFile(path, 40).ok());
 }
 
 void TestClassSheetCore::failedClassRemarkWriteKeepsTheLastGoodFile()
@@ -448,31 +802,32 @@ void TestClassSheetCore::failedClassRemarkWriteKeepsTheLastGoodFile()
     TempAppFolder app;
     SheetContent sheet{emptyRemarks(), QString()};
     sheet.remarks[0] = u"一回目"_s;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     const QByteArray first = app.read(u"Amain.all"_s);
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
 
     // The backup cannot be replaced: nothing of the class remark file changes.
     QVERIFY(QFile::remove(app.file(u"Amain.al$"_s)));
     QVERIFY(QDir(app.path()).mkdir(u"Amain.al$"_s));
     sheet.remarks[0] = u"二回目"_s;
-    SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, sheet);
-    QVERIFY(!saved.ok);
-    QCOMPARE(saved.path, app.file(u"Amain.al$"_s));
+    std::optional<Result<SavedSet>> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved->ok());
+    QCOMPARE(saved->error().path, app.file(u"Amain.al$"_s));
     QCOMPARE(app.read(u"Amain.all"_s), first);
     QVERIFY(!app.exists(u"A.dta"_s) || app.read(u"A.dta"_s) == "A\r\n");
     QVERIFY(QDir(app.path()).rmdir(u"Amain.al$"_s));
 
-    // The new class remark file cannot replace the old one: the old one stays, and the
-    // backup holds the same text.
+    // The new class remark file cannot replace the old one: the old one stays, and no
+    // other file of the set is written either, the backup included.
     const QString remark = app.file(u"Amain.all"_s);
     QVERIFY(QFile::setPermissions(remark, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     saved = saveClassDataSet(app.path(), u"A"_s, sheet);
     QFile::setPermissions(remark, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(!saved.ok);
-    QCOMPARE(saved.path, remark);
+    QVERIFY(!saved->ok());
+    QCOMPARE(saved->error().path, remark);
     QCOMPARE(app.read(u"Amain.all"_s), first);
-    QCOMPARE(app.read(u"Amain.al$"_s), first);
+    QVERIFY(!app.exists(u"Amain.al$"_s));
+    QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(u"一回目"_s)));
 }
 
 void TestClassSheetCore::unreadableOldRemarkFileStopsBeforeBackup()
@@ -481,9 +836,9 @@ void TestClassSheetCore::unreadableOldRemarkFileStopsBeforeBackup()
     // A folder in place of the old class remark file cannot be read as one.
     QVERIFY(QDir(app.path()).mkdir(u"Amain.all"_s));
     QVERIFY(app.write(u"Amain.al$"_s, "backup"));
-    const SaveOutcome saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
-    QVERIFY(!saved.ok);
-    QVERIFY(saved.message.contains(u"Amain.all"_s));
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
+    QVERIFY(!saved.ok());
+    QVERIFY(saved.message().contains(u"Amain.all"_s));
     QCOMPARE(app.read(u"Amain.al$"_s), QByteArray("backup"));
 }
 
@@ -513,36 +868,36 @@ void TestClassSheetCore::markerFiles()
     QVERIFY(app.write(u".hidden.dta"_s, "h\r\n"));
     QVERIFY(app.write(u"other.txt"_s, "x"));
     QCOMPARE(markerFileNames(app.path()), (QStringList{u".hidden.dta"_s, u"set.dta"_s}));
-    const MarkerValue m = readMarkerFile(app.file(u"set.dta"_s));
-    QCOMPARE(m.ok, ok);
-    QCOMPARE(m.setName, name);
-    QCOMPARE(m.message.isEmpty(), ok);
-    if (!ok)
-        QVERIFY(m.message.contains(app.file(u"set.dta"_s)));
-    QVERIFY(!readMarkerFile(app.file(u"none.dta"_s)).ok);
+    const Result<QString> m = readMarkerFile(app.file(u"set.dta"_s));
+    QCOMPARE(m.ok(), ok);
+    if (ok)
+        QCOMPARE(m.value(), name);
+    else
+        QVERIFY(m.message().contains(app.file(u"set.dta"_s)));
+    QVERIFY(!readMarkerFile(app.file(u"none.dta"_s)).ok());
 }
 
 void TestClassSheetCore::lastSavePointer()
 {
     TempAppFolder app;
-    QVERIFY(!readLastSavePointer(app.path()).ok);
-    QVERIFY(writeLastSavePointer(app.path(), QString()).ok);
+    QVERIFY(!readLastSavePointer(app.path()).ok());
+    QVERIFY(writeLastSavePointer(app.path(), QString()).ok());
     QCOMPARE(app.read(u"ydata.dtt"_s), QByteArray("\r\n"));
-    const PointerValue empty = readLastSavePointer(app.path());
-    QVERIFY(empty.ok);
-    QCOMPARE(empty.value, QString());
-    QVERIFY(writeLastSavePointer(app.path(), u"3年1組"_s).ok);
+    const Result<QString> empty = readLastSavePointer(app.path());
+    QVERIFY(empty.ok());
+    QCOMPARE(empty.value(), QString());
+    QVERIFY(writeLastSavePointer(app.path(), u"3年1組"_s).ok());
     QCOMPARE(app.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
-    QCOMPARE(readLastSavePointer(app.path()).value, u"3年1組"_s);
+    QCOMPARE(readLastSavePointer(app.path()).value(), u"3年1組"_s);
     // Its lines are joined with nothing between them.
     QVERIFY(app.write(u"ydata.dtt"_s, "A\r\nB\r\n"));
-    QCOMPARE(readLastSavePointer(app.path()).value, u"AB"_s);
+    QCOMPARE(readLastSavePointer(app.path()).value(), u"AB"_s);
 }
 
 void TestClassSheetCore::rosterNames()
 {
     TempAppFolder app;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), u"青木\r\n\r\n上田"_s}).ok);
+    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), u"青木\r\n\r\n上田"_s}).ok());
     QCOMPARE(rosterNameOf(app.path(), u"A"_s, 0), std::optional<QString>(u"青木"_s));
     QCOMPARE(rosterNameOf(app.path(), u"A"_s, 1), std::optional<QString>(QString()));
     QCOMPARE(rosterNameOf(app.path(), u"A"_s, 2), std::optional<QString>(u"上田"_s));
@@ -587,9 +942,9 @@ void TestClassSheetCore::rosterEncodings()
 
     TempAppFolder app;
     QVERIFY(app.write(u"roster.txt"_s, bytes));
-    const RosterRead r = readRosterFile(app.file(u"roster.txt"_s), 40);
-    QVERIFY(r.ok);
-    QCOMPARE(r.text, u"青木 一郎\r\n髙橋 ①子\r\n"_s);
+    const Result<QString> r = readRosterFile(app.file(u"roster.txt"_s), 40);
+    QVERIFY(r.ok());
+    QCOMPARE(r.value(), u"青木 一郎\r\n髙橋 ①子\r\n"_s);
 }
 
 void TestClassSheetCore::rosterLineEnds_data()

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,10 @@ private Q_SLOTS:
     void exitQuestions();
     void windowSystemCloseAsksToo();
     void minimise();
+    void framesStandAtTheDesignPlaces_data();
+    void framesStandAtTheDesignPlaces();
+    void switchNeverShowsAMinimisedScreen_data();
+    void switchNeverShowsAMinimisedScreen();
     void usageWindowsOneAtATime();
     void aboutBox();
     void startWindow();
@@ -342,6 +347,88 @@ void TestShell::minimise()
     QVERIFY(bench.usageWindow(ScreenId::FrmHiper)->isMinimized());
 }
 
+void TestShell::framesStandAtTheDesignPlaces_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("usage"); // the screen's usage window instead of the screen
+    QTest::newRow("screen ①") << 0 << false;
+    QTest::newRow("screen ②") << 1 << false;
+    QTest::newRow("screen ③") << 2 << false;
+    QTest::newRow("usage window ①") << 0 << true;
+    QTest::newRow("usage window ②") << 1 << true;
+    QTest::newRow("usage window ③") << 2 << true;
+}
+
+void TestShell::framesStandAtTheDesignPlaces()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, usage);
+    const auto id = ScreenId(screen);
+    test::TestEnv env;
+    Workbench bench(env.services, standIns());
+    bench.startFromOk();
+    if (id != ScreenId::FrmHiper) {
+        bench.runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        bench.openUsageWindow(id);
+    }
+    QWidget *w = usage ? bench.usageWindow(id) : &bench.screen(id);
+    QVERIFY(w && w->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QPoint origin = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    const QPoint design = usage
+        ? UsageWindow::placement(id, bench.screen(id).body()->width()).topLeft()
+        : QPoint(0, 0);
+    // The frame, not the client area, stands there: the title bar is on the screen.
+    QTRY_COMPARE(w->frameGeometry().topLeft(), origin + design);
+    QVERIFY(w->geometry().top() >= origin.y());
+}
+
+void TestShell::switchNeverShowsAMinimisedScreen_data()
+{
+    // The screen minimised, then left (still minimised) and entered again by a switch.
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("leave");  // switch control on that screen
+    QTest::addColumn<int>("via");
+    QTest::addColumn<QString>("back");   // switch control on `via` that returns
+    QTest::newRow("③ → ① → ③") << 2 << u"Command2"_s << 0 << u"Command6"_s;
+    QTest::newRow("③ → ② → ③") << 2 << u"mnujump2"_s << 1 << u"mnujump3"_s;
+    QTest::newRow("① → ② → ①") << 0 << u"Command5"_s << 1 << u"Command5"_s;
+    QTest::newRow("② → ③ → ②") << 1 << u"Command6"_s << 2 << u"Command5"_s;
+}
+
+void TestShell::switchNeverShowsAMinimisedScreen()
+{
+    QFETCH(int, screen);
+    QFETCH(QString, leave);
+    QFETCH(int, via);
+    QFETCH(QString, back);
+    const auto id = ScreenId(screen), other = ScreenId(via);
+    test::TestEnv env;
+    Workbench bench(env.services, standIns());
+    bench.startFromOk();
+    for (ScreenId u : {ScreenId::Form1, ScreenId::Form2})
+        bench.openUsageWindow(u);
+    // Come to the screen the way a user would.
+    if (id != ScreenId::FrmHiper)
+        bench.runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+    QVERIFY(bench.screen(id).isVisible());
+    bench.minimise(id);
+    QVERIFY(bench.screen(id).isMinimized());
+    QVERIFY(bench.usageWindow(id)->isMinimized());
+
+    // Two rounds: a screen minimised once must not come back minimised later either.
+    for (int round = 0; round < 2; ++round) {
+        bench.runSwitch(id, leave);
+        QVERIFY(!bench.screen(other).isMinimized());
+        QVERIFY(bench.screen(other).isVisible());
+        bench.runSwitch(other, back);
+        QVERIFY2(!bench.screen(id).isMinimized(), "the screen came back minimised");
+        QVERIFY(bench.screen(id).isVisible());
+        QVERIFY(!bench.usageWindow(id)->isMinimized());
+        QVERIFY(bench.usageWindow(id)->isVisible());
+    }
+}
+
 void TestShell::usageWindowsOneAtATime()
 {
     test::TestEnv env;
@@ -370,8 +457,9 @@ void TestShell::usageWindowsOneAtATime()
     QTRY_VERIFY(!bench.usageWindow(ScreenId::Form2));
     bench.openUsageWindow(ScreenId::Form2);
     QVERIFY(bench.usageWindow(ScreenId::Form2));
-    QCOMPARE(bench.usageWindow(ScreenId::Form2)->geometry().topLeft(),
-             UsageWindow::placement(ScreenId::Form2, bench.form2().body()->width()).topLeft());
+    // It opens again at its place: its frame, title bar included, at the design position.
+    QTRY_COMPARE(bench.usageWindow(ScreenId::Form2)->frameGeometry().topLeft(),
+                 UsageWindow::placement(ScreenId::Form2, bench.form2().body()->width()).topLeft());
     QTest::keyClick(bench.usageWindow(ScreenId::Form2), Qt::Key_A);
     QTRY_VERIFY(!bench.usageWindow(ScreenId::Form2));
 

@@ -259,19 +259,19 @@ int main(int argc, char **argv)
             return 1;
         const QByteArray bytes = f.readAll();
 
-        QElapsedTimer t;
-        t.start();
+        QElapsedTimer floorTimer;
+        floorTimer.start();
         const QString decoded = icuDecodeBlocks(bytes);
-        icuDecodeS = seconds(t);
+        icuDecodeS = seconds(floorTimer);
         utf16Units = decoded.size();
         widgetUnits = decoded.size() - decoded.count(u"\r\n"_s);
 
         QPlainTextEdit hidden;
-        t.restart();
+        floorTimer.restart();
         hidden.setPlainText(decoded);
-        hiddenFillS = seconds(t);
+        hiddenFillS = seconds(floorTimer);
 
-        t.restart();
+        floorTimer.restart();
         const QString plain = hidden.toPlainText();
         QString crlf = plain;
         crlf.replace(u'\n', u"\r\n"_s);
@@ -280,7 +280,7 @@ int main(int argc, char **argv)
         if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size())
             return 1;
         out.close();
-        saveFloorS = seconds(t);
+        saveFloorS = seconds(floorTimer);
     }
 
     const double mib = double(fileSize) / (1024.0 * 1024.0);

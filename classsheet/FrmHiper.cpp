@@ -120,6 +120,7 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
 
 FrmHiper::~FrmHiper()
 {
+    disconnectControls();
     // The workbench deletes the dialogs it knows first; these are what is left.
     delete saveDialog_.data();
     delete loadDialog_.data();

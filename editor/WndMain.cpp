@@ -910,12 +910,12 @@ void WndMain::finishProgress()
     }
 }
 
-void WndMain::dropData(const QMimeData *data)
+void WndMain::dropData(const QMimeData *mime)
 {
-    if (!data || inProgress_)
+    if (!mime || inProgress_)
         return;
-    if (data->hasUrls()) {
-        for (const QUrl &u : data->urls()) {
+    if (mime->hasUrls()) {
+        for (const QUrl &u : mime->urls()) {
             if (u.isLocalFile()) {
                 // Only the first file is opened; the others are ignored.
                 OpenTextFile(u.toLocalFile(), false);
@@ -923,8 +923,8 @@ void WndMain::dropData(const QMimeData *data)
             }
         }
     }
-    if (data->hasText())
-        InsertText(data->text(), true);
+    if (mime->hasText())
+        InsertText(mime->text(), true);
 }
 
 void WndMain::keyPressEvent(QKeyEvent *e)

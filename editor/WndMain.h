@@ -83,7 +83,7 @@ public:
     void mnuFormatFont_Click();
     void mnuProgress_Click();
     // A drop on the window or on the text area.
-    void dropData(const QMimeData *data);
+    void dropData(const QMimeData *mime);
 
     // --- controls
     EditorTextArea *rtfEdit = nullptr;

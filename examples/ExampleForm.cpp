@@ -41,6 +41,11 @@ ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
     connect(Text1, &TextBox::mouseReleased, this, [this](Qt::MouseButton b) { Text1_MouseUp(b); });
 }
 
+ExampleForm::~ExampleForm()
+{
+    disconnectControls();
+}
+
 void ExampleForm::setTextColour(QWidget *w, const QColor &c)
 {
     kotopal::setTextColour(w, c);

@@ -19,6 +19,8 @@ class GradientBackdrop;
 class ExampleForm : public ExampleScreen {
     Q_OBJECT
 public:
+    ~ExampleForm() override;
+
     // Column titles Label3(0..5); screen ② has no Label3(4).
     std::array<QLabel *, 6> Label3{};
     QList<PictureButton *> Image1;            // subjects (①) or grade bands (②)

@@ -33,7 +33,15 @@ WorkScreen::WorkScreen(Workbench &bench, ScreenId id) : bench_(bench), id_(id)
 
 WorkScreen::~WorkScreen()
 {
+    disconnectControls();
     qApp->removeEventFilter(this);
+}
+
+void WorkScreen::disconnectControls()
+{
+    const QList<QObject *> controls = findChildren<QObject *>();
+    for (QObject *control : controls)
+        QObject::disconnect(control, nullptr, this, nullptr);
 }
 
 void WorkScreen::setBodySizeTwips(int width, int height)

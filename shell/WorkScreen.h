@@ -50,6 +50,12 @@ public:
     void allowClose() { closing_ = true; }
 
 protected:
+    // Cuts every connection from the screen's controls to the screen itself. Each screen
+    // class that connects its controls to its own members calls this first in its destructor:
+    // while Qt deletes the controls afterwards, a text box that loses the focus or repaints
+    // still signals, and the screen's own part is gone by then.
+    void disconnectControls();
+
     // Builders for the menu bar, in the order each screen lays it out.
     QAction *addCommandMenu(const QString &designName, const QString &caption);
     QMenu *addHiddenEditMenu();

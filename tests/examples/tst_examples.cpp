@@ -41,6 +41,8 @@ const QString kSentenceA = u"進んで手を挙げ、発言しました。"_s;
 const QString kSentenceB = u"音読を丁寧に練習しました。"_s;
 const QString kSentenceC = u"漢字を繰り返し書きました。"_s;
 
+constexpr int kShortHoverMs = 20;
+
 struct Rig {
     TestEnv env;
     std::unique_ptr<Workbench> bench;
@@ -54,6 +56,9 @@ struct Rig {
         f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
         bench = std::make_unique<Workbench>(env.services, std::move(f));
         bench->startFromOk();
+        // The tips still wait for the pointer to rest, only not for the desktop's delay.
+        for (ExampleForm *screen : {&form(1), &form(2)})
+            screen->tips()->setHoverDelay(kShortHoverMs);
     }
     ~Rig()
     {

@@ -3,6 +3,7 @@
 
 #include "editor/EditorDialogs.h"
 #include "editor/core/CodePages.h"
+#include "editor/core/DocumentText.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
 #include "platform/Accessible.h"
@@ -46,80 +47,39 @@ const QString kCaptionSuffix = u" - VozaDodu"_s;
 const QString kPartialMark = u"（途中まで読み込み）"_s;
 const QString kPartialItem = u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s;
 
-// The line end the file uses, judged by its first line break; empty before one is seen.
-QString firstLineEnd(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            return u"\n"_s;
-        if (text[i] == u'\r')
-            return i + 1 < text.size() && text[i + 1] == u'\n' ? u"\r\n"_s : u"\r"_s;
-    }
-    return QString();
-}
-
 // Decoded text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertBatch = 262144;
 // The unmappable-character check looks at this many characters between event passes.
 constexpr qsizetype kScanSlice = 262144;
 
-// Lines longer than this are read in slices of this many characters, so that even a text
-// without line breaks is never copied whole.
-constexpr int kLongLineSlice = 65536;
-
-// The document's text as its file holds it, lines joined with the file's line end, handed
-// out a few lines at a time. Line by line rather than toPlainText(), which would turn
-// no-break spaces into spaces and so change what the file held. The document must not
-// change while it is read.
-class DocumentText {
+// The text area's document as the lines DocumentText reads: block by block, a long block in
+// slices through a cursor rather than copied whole.
+class DocumentLines final : public LineCursor {
 public:
-    DocumentText(const QTextDocument *doc, QString lineEnd)
-        : doc_(doc), block_(doc->begin()), lineEnd_(std::move(lineEnd))
+    explicit DocumentLines(const QTextDocument *doc) : doc_(doc), block_(doc->begin()) {}
+
+    // What DocumentText::joinedLength needs of the document.
+    static qsizetype characters(const QTextDocument *doc)
     {
+        return qsizetype(doc->characterCount()) - doc->blockCount();
     }
 
-    // Characters in all: each block counts its text and one separator.
-    qsizetype length() const
+    bool atEnd() const override { return !block_.isValid(); }
+    qsizetype length() const override { return block_.length() - 1; }
+    QString slice(qsizetype from, qsizetype n) const override
     {
-        const qsizetype blocks = doc_->blockCount();
-        return qsizetype(doc_->characterCount()) - blocks + (blocks - 1) * lineEnd_.size();
+        if (from == 0 && n == length())
+            return block_.text();
+        QTextCursor c(block_);
+        c.setPosition(block_.position() + int(from));
+        c.setPosition(block_.position() + int(from + n), QTextCursor::KeepAnchor);
+        return c.selectedText();
     }
-
-    // Appends at least `atLeast` characters to `into`, or what is left; false at the end.
-    // A slice of a long line never ends between the halves of a surrogate pair.
-    bool read(QString &into, qsizetype atLeast)
-    {
-        const qsizetype start = into.size();
-        while (block_.isValid() && into.size() - start < atLeast) {
-            const int length = block_.length() - 1;
-            if (inBlock_ == 0 && length <= kLongLineSlice) {
-                into += block_.text();
-            } else {
-                const int from = block_.position() + inBlock_;
-                int n = qMin(kLongLineSlice, length - inBlock_);
-                if (inBlock_ + n < length && doc_->characterAt(from + n - 1).isHighSurrogate())
-                    ++n;
-                QTextCursor c(block_);
-                c.setPosition(from);
-                c.setPosition(from + n, QTextCursor::KeepAnchor);
-                into += c.selectedText();
-                inBlock_ += n;
-                if (inBlock_ < length)
-                    continue;
-            }
-            inBlock_ = 0;
-            block_ = block_.next();
-            if (block_.isValid())
-                into += lineEnd_;
-        }
-        return into.size() > start;
-    }
+    void next() override { block_ = block_.next(); }
 
 private:
     const QTextDocument *doc_;
     QTextBlock block_;
-    int inBlock_ = 0; // how much of a long line was read
-    QString lineEnd_;
 };
 
 qint64 monotonicNs()
@@ -711,7 +671,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     while (!loader.atEnd()) {
         const QString block = loader.readBlock();
         if (lineEnd.isEmpty())
-            lineEnd = firstLineEnd(block);
+            lineEnd = detectLineEnd(block);
         pending += block;
         if (pending.size() >= kInsertBatch) {
             at.insertText(pending);
@@ -751,9 +711,10 @@ QList<char32_t> WndMain::unmappableInDocument()
     // In slices with event passes between them, so that a long text keeps the window
     // answering.
     QList<char32_t> found;
-    DocumentText source(rtfEdit->document(), lineEnd_);
+    DocumentLines lines(rtfEdit->document());
+    DocumentText source(lines, lineEnd_);
     QString slice;
-    slice.reserve(kScanSlice + kLongLineSlice);
+    slice.reserve(kScanSlice + DocumentText::kLongLineSlice);
     while (!cancelRequested_ && source.read(slice, kScanSlice)) {
         TextSaver::collectUnmappable(currentCodePage_, slice, found);
         slice.resize(0);
@@ -833,8 +794,12 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         startEventClock();
     }
 
-    DocumentText source(rtfEdit->document(), lineEnd_);
-    TextSaver saver(currentCodePage_, source.length(),
+    DocumentLines lines(rtfEdit->document());
+    DocumentText source(lines, lineEnd_);
+    const QTextDocument *doc = rtfEdit->document();
+    TextSaver saver(currentCodePage_,
+                    DocumentText::joinedLength(DocumentLines::characters(doc), doc->blockCount(),
+                                               lineEnd_),
                     [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
     bool failed = !saver.open(file);
     bool cancelled = false;

@@ -5,6 +5,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/WndMain.h"
 #include "editor/allsyoken.h"
+#include "tests/editor/CoreRig.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
@@ -161,14 +162,6 @@ inline void closeEditorWindows()
 struct WindowsClosedAtEnd {
     ~WindowsClosedAtEnd() { closeEditorWindows(); }
 };
-
-inline QString lines(int count, const QString &line)
-{
-    QString out;
-    for (int i = 0; i < count; ++i)
-        out += line + QString::number(i) + u"\r\n"_s;
-    return out;
-}
 
 // A class remark file as the save-all writes it: header, empty line, one entry per pupil.
 inline QString classRemarkFile(const QString &setName)

@@ -739,7 +739,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         if (QFileInfo(file).suffix().isEmpty()) {
             file += file.endsWith(u'.') ? u"txt"_s : u".txt"_s;
             if (QFileInfo::exists(file)
-                && !services_.dialogs.askYesNo(
+                && !services_.dialogs.askYesNoDefaultNo(
                     this, QString(),
                     u"「"_s + QFileInfo(file).fileName()
                         + u"」は既にあります。\r\n上書きしてもよろしいですか？"_s,

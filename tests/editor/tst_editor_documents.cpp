@@ -286,6 +286,7 @@ void TestEditorDocuments::saveAsAddsTheTextExtension()
     if (existing) {
         QCOMPARE(e.env.dialogs.calls.size(), 1);
         QVERIFY(e.env.dialogs.calls.first().text.contains(u"「所見.txt」は既にあります"_s));
+        QVERIFY(e.env.dialogs.calls.first().defaultNo);
         QCOMPARE(e.read(typed + u".txt"_s), QByteArray("old"));
         QVERIFY(e.w->CurrentPath().isEmpty());
         QVERIFY(!QFileInfo::exists(e.env.folder.file(typed)));

@@ -7,7 +7,7 @@ namespace kotopal::test {
 
 void ScriptedDialogs::inform(QWidget *, const QString &title, const QString &text, MessageIcon icon)
 {
-    DialogCall c{DialogCall::Inform, title, text, icon, {}, -1};
+    DialogCall c{DialogCall::Inform, title, text, icon, false, {}, -1};
     calls.append(c);
     if (onCall)
         onCall(c);
@@ -15,19 +15,25 @@ void ScriptedDialogs::inform(QWidget *, const QString &title, const QString &tex
 
 bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text, MessageIcon icon)
 {
-    return answer(DialogCall{DialogCall::YesNo, title, text, icon, {}, -1});
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon, false, {}, -1});
+}
+
+bool ScriptedDialogs::askYesNoDefaultNo(QWidget *, const QString &title, const QString &text,
+                                        MessageIcon icon)
+{
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon, true, {}, -1});
 }
 
 bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QString &text,
                                      MessageIcon icon)
 {
-    return answer(DialogCall{DialogCall::RetryCancel, title, text, icon, {}, -1});
+    return answer(DialogCall{DialogCall::RetryCancel, title, text, icon, false, {}, -1});
 }
 
 int ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text,
                                const QStringList &buttons, int defaultButton, MessageIcon icon)
 {
-    DialogCall call{DialogCall::Choice, title, text, icon, buttons, defaultButton};
+    DialogCall call{DialogCall::Choice, title, text, icon, false, buttons, defaultButton};
     calls.append(call);
     if (onCall)
         onCall(call);

@@ -20,7 +20,8 @@ struct DialogCall {
     QString title;
     QString text;
     MessageIcon icon;
-    QStringList buttons; // a Choice's buttons
+    bool defaultNo = false; // a Yes/No question whose default button is No
+    QStringList buttons;    // a Choice's buttons
     int defaultButton = -1;
 };
 
@@ -28,6 +29,8 @@ class ScriptedDialogs final : public Dialogs {
 public:
     void inform(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
+    bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                           MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
     int askChoice(QWidget *parent, const QString &title, const QString &text,

@@ -44,8 +44,8 @@ public:
     }
     bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override { return true; }
     bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override { return false; }
-    int askChoice(QWidget *, const QString &, const QString &, const QStringList &, int defaultButton,
-                  MessageIcon) override
+    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &,
+                     int defaultButton, MessageIcon) override
     {
         return defaultButton;
     }

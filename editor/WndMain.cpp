@@ -749,7 +749,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
     }
     if (partial_ && !currentPath_.isEmpty()
         && QFileInfo(file).absoluteFilePath() == QFileInfo(currentPath_).absoluteFilePath()) {
-        const int choice = services_.dialogs.askChoice(
+        const int choice = services_.dialogs.chooseButton(
             this, QString(),
             u"「"_s + documentName()
                 + u"」は読み込みを途中で止めたため、ファイルの一部しか開いていません。\r\n"

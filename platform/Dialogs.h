@@ -29,12 +29,23 @@ public:
     // Retry/Cancel; true for Retry.
     virtual bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                                 MessageIcon icon = MessageIcon::Exclamation) = 0;
-    // A question with buttons of its own, in order (captions with their & mnemonics). Enter
-    // chooses `defaultButton`, Esc and the close box the last button. Returns the index of
-    // the button chosen.
-    virtual int askChoice(QWidget *parent, const QString &title, const QString &text,
-                          const QStringList &buttons, int defaultButton,
-                          MessageIcon icon = MessageIcon::Question) = 0;
+    // A question whose two buttons say what they do ("書き出す" / "やめる"); true for the
+    // first. The second is the default and the answer to Esc. Without its own boxes a
+    // service asks it as Yes/No.
+    virtual bool askChoice(QWidget *parent, const QString &title, const QString &text,
+                           const QString &go, const QString &stop,
+                           MessageIcon icon = MessageIcon::Question)
+    {
+        (void)go;
+        (void)stop;
+        return askYesNo(parent, title, text, icon);
+    }
+    // A question with any buttons, in order (captions with their & mnemonics). Enter chooses
+    // `defaultButton`; Esc and the close box choose the last button. Returns the index of the
+    // button chosen.
+    virtual int chooseButton(QWidget *parent, const QString &title, const QString &text,
+                             const QStringList &buttons, int defaultButton,
+                             MessageIcon icon = MessageIcon::Question) = 0;
 };
 
 // QMessageBox with Japanese button texts and the application title.
@@ -48,8 +59,10 @@ public:
                            MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
-    int askChoice(QWidget *parent, const QString &title, const QString &text,
-                  const QStringList &buttons, int defaultButton, MessageIcon icon) override;
+    bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
+                   const QString &stop, MessageIcon icon) override;
+    int chooseButton(QWidget *parent, const QString &title, const QString &text,
+                     const QStringList &buttons, int defaultButton, MessageIcon icon) override;
 };
 
 // Line breaks as the message texts carry them (CR LF, LF CR, lone CR) shown as breaks.

@@ -7,7 +7,7 @@ namespace kotopal::test {
 
 void ScriptedDialogs::inform(QWidget *, const QString &title, const QString &text, MessageIcon icon)
 {
-    DialogCall c{DialogCall::Inform, title, text, icon, false, {}, -1};
+    DialogCall c{DialogCall::Inform, title, text, icon};
     calls.append(c);
     if (onCall)
         onCall(c);
@@ -15,25 +15,32 @@ void ScriptedDialogs::inform(QWidget *, const QString &title, const QString &tex
 
 bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text, MessageIcon icon)
 {
-    return answer(DialogCall{DialogCall::YesNo, title, text, icon, false, {}, -1});
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon});
 }
 
 bool ScriptedDialogs::askYesNoDefaultNo(QWidget *, const QString &title, const QString &text,
                                         MessageIcon icon)
 {
-    return answer(DialogCall{DialogCall::YesNo, title, text, icon, true, {}, -1});
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon, true});
 }
 
 bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QString &text,
                                      MessageIcon icon)
 {
-    return answer(DialogCall{DialogCall::RetryCancel, title, text, icon, false, {}, -1});
+    return answer(DialogCall{DialogCall::RetryCancel, title, text, icon});
 }
 
-int ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text,
-                               const QStringList &buttons, int defaultButton, MessageIcon icon)
+bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text, const QString &go,
+                                const QString &stop, MessageIcon icon)
 {
-    DialogCall call{DialogCall::Choice, title, text, icon, false, buttons, defaultButton};
+    // The second button, stop, is the default.
+    return answer(DialogCall{DialogCall::Choice, title, text, icon, true, {go, stop}});
+}
+
+int ScriptedDialogs::chooseButton(QWidget *, const QString &title, const QString &text,
+                                  const QStringList &buttons, int defaultButton, MessageIcon icon)
+{
+    const DialogCall call{DialogCall::Choice, title, text, icon, false, buttons, defaultButton};
     calls.append(call);
     if (onCall)
         onCall(call);

@@ -21,8 +21,8 @@ struct DialogCall {
     QString text;
     MessageIcon icon;
     bool defaultNo = false; // a Yes/No question whose default button is No
-    QStringList buttons;    // a Choice's buttons
-    int defaultButton = -1;
+    QStringList buttons = {}; // the captions of a Choice
+    int defaultButton = -1;   // of a Choice asked with chooseButton
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -33,12 +33,14 @@ public:
                            MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
-    int askChoice(QWidget *parent, const QString &title, const QString &text,
-                  const QStringList &buttons, int defaultButton, MessageIcon icon) override;
+    bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
+                   const QString &stop, MessageIcon icon) override;
+    int chooseButton(QWidget *parent, const QString &title, const QString &text,
+                     const QStringList &buttons, int defaultButton, MessageIcon icon) override;
 
     // Answers for the next questions, in order; when empty, `defaultAnswer` is given.
     QQueue<bool> answers;
-    // Buttons chosen in the next askChoice questions; when empty, the default button.
+    // Buttons chosen in the next chooseButton questions; when empty, the default button.
     QQueue<int> choices;
     bool defaultAnswer = true;
     // Runs while an inform box would be open (e.g. to look at the screen at that moment).
@@ -63,12 +65,21 @@ public:
             return false;
         }
         content = t;
+        html.clear();
         return true;
     }
     QString text() const override { return content; }
     bool hasText() const override { return !content.isEmpty(); }
-    void clear() override { content.clear(); ++clears; }
+    void clear() override { content.clear(); html.clear(); ++clears; }
+    bool setTable(const QString &t, const QString &h) override
+    {
+        if (!setText(t))
+            return false;
+        html = h;
+        return true;
+    }
     QString content;
+    QString html; // the HTML of the last table, empty after a plain text
     int sets = 0;
     int clears = 0;
     bool failNextSet = false;

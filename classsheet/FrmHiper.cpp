@@ -13,6 +13,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
+#include "sheetio/ExportDialog.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -90,12 +91,18 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuYomikomi = fileItem(u"mnuYomikomi"_s, u"作成データの読み込み(&Y)"_s);
     mnuKESU2 = fileItem(u"mnuKESU2"_s, u"名簿以外の表示データを消す(&K)"_s);
     mnuMEIBO = fileItem(u"mnuMEIBO"_s, u"名簿ファイルを開く(&i)"_s);
+    mnuFILE->addSeparator();
+    mnuExport = fileItem(u"mnuExport"_s, u"表計算・校務システムへ書き出す(&E)..."_s);
+    mnuCopyTable = fileItem(u"mnuCopyTable"_s, u"表計算ソフト用にコピー(&T)"_s);
+    mnuFILE->addSeparator();
     QAction *exit = fileItem(u"mnuEXIT"_s, u"終了(&X)"_s);
     connect(exit, &QAction::triggered, this, [this] { this->bench().exitCommand(ScreenId::FrmHiper); });
     connect(mnuKESU, &QAction::triggered, this, [this] { mnuKESU_Click(); });
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
+    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
+    connect(mnuCopyTable, &QAction::triggered, this, [this] { mnuCopyTable_Click(); });
 
     addHiddenEditMenu();
     addSwitchMenu(u"★ 画面 移動(&J)"_s,
@@ -179,6 +186,7 @@ void FrmHiper::buildSheet()
 
     Label3_2 = named(new QLabel(restingPupilHeader(), b), u"Label3(2)"_s, u"個人の所見の見出し"_s);
     Label3_2->setFont(gothic(9.75));
+    Label3_2->setTextFormat(Qt::PlainText); // names come from files
     Label3_2->setGeometry(twipsRect(2940, 150, 6255, 240));
     setHeader(restingPupilHeader(), kNavy);
 
@@ -459,10 +467,20 @@ void FrmHiper::Text4_Click(int row)
 
     selectedName.clear();
     updateHeaderWarning();
-    if (Text8->text().isEmpty())
+    const QString roster = Text8->text();
+    if (roster.isEmpty())
         return;
-    const std::optional<QString> name
-        = rosterNameOf(services().appFolder, bench().state().currentSetName, row);
+    // The name comes from the set on the sheet as saved; with no set on the sheet (a roster
+    // pasted or imported, not yet saved) from the roster box itself.
+    const QString set = setOnSheet();
+    std::optional<QString> name;
+    if (!set.isEmpty()) {
+        name = rosterNameOf(services().appFolder, set, row);
+    } else {
+        const QStringList lines = roster.split(u'\n');
+        if (row < lines.size())
+            name = lines[row];
+    }
     if (!name)
         return;
     selectedName = *name;
@@ -568,11 +586,16 @@ void FrmHiper::Image1_Click(int row)
 void FrmHiper::Command7_Click()
 {
     QFont f = Text6->font();
+    // The forty pupil boxes grow with the edit box: at 6 pt their text is about 8 pixels high.
     if (f.pointSizeF() != 12) {
         Text6->setFont(gothic(12));
+        for (TextBox *box : Text4)
+            box->setFont(gothic(8));
         Command7->setText(u"文字を小さく"_s);
     } else {
         Text6->setFont(gothic(10));
+        for (TextBox *box : Text4)
+            box->setFont(gothic(6));
         Command7->setText(u"文字を大きく"_s);
     }
     Command7->setAccessibleName(Command7->text());
@@ -603,6 +626,12 @@ void FrmHiper::mnuCOPY_Click()
 
 void FrmHiper::mnuPASTE_Click()
 {
+    // The roster box says it takes pastes: there Ctrl+V pastes the system clipboard (a
+    // column of names copied from a spreadsheet, say).
+    if (Text8->hasFocus()) {
+        Text8->insertAtCaret(toWidgetText(services().clipboard.text()));
+        return;
+    }
     Text1->collapseSelection();
     const QString buffer = Text2->text();
     Text3->insertAtCaret(buffer);
@@ -699,6 +728,12 @@ void FrmHiper::markSheetSaved()
 void FrmHiper::sheetBoxChanged(int index)
 {
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
+    if (index < kPupilRows) {
+        // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
+        // (escaped, so that a remark that looks like markup is shown as it is).
+        Text4[index]->setToolTip(now.isEmpty() ? QString()
+                                               : u"<p style='white-space:pre-wrap'>"_s + now.toHtmlEscaped() + u"</p>"_s);
+    }
     const bool differs = now != savedTexts_[index];
     if (differs != differs_[index]) {
         const bool before = differing_ > 0;
@@ -778,6 +813,17 @@ void FrmHiper::mnuMEIBO_Click()
     rosterDialog_->show();
     rosterDialog_->raise();
     rosterDialog_->activateWindow();
+}
+
+void FrmHiper::mnuExport_Click()
+{
+    ExportDialog dialog(services(), sheetContent(), setOnSheet(), this);
+    dialog.exec();
+}
+
+void FrmHiper::mnuCopyTable_Click()
+{
+    copyTableForSpreadsheet(services(), sheetContent(), this);
 }
 
 // --- New and clear ---------------------------------------------------------------------

@@ -18,9 +18,27 @@ public:
     // Yes/No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text,
                           MessageIcon icon = MessageIcon::Question) = 0;
+    // Yes/No whose default button (Enter) is No, for a question whose Yes would replace or
+    // lose something. An implementation without its own gives the plain question.
+    virtual bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                                   MessageIcon icon = MessageIcon::Question)
+    {
+        return askYesNo(parent, title, text, icon);
+    }
     // Retry/Cancel; true for Retry.
     virtual bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                                 MessageIcon icon = MessageIcon::Exclamation) = 0;
+    // A question whose two buttons say what they do ("書き出す" / "やめる"); true for the
+    // first. The second is the default and the answer to Esc. Without its own boxes a
+    // service asks it as Yes/No.
+    virtual bool askChoice(QWidget *parent, const QString &title, const QString &text,
+                           const QString &go, const QString &stop,
+                           MessageIcon icon = MessageIcon::Question)
+    {
+        (void)go;
+        (void)stop;
+        return askYesNo(parent, title, text, icon);
+    }
 };
 
 // QMessageBox with Japanese button texts and the application title.
@@ -30,8 +48,12 @@ public:
                 MessageIcon icon) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text,
                   MessageIcon icon) override;
+    bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                           MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
+    bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
+                   const QString &stop, MessageIcon icon) override;
 };
 
 // Line breaks as the message texts carry them (CR LF, LF CR, lone CR) shown as breaks.

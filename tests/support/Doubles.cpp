@@ -18,10 +18,23 @@ bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &t
     return answer(DialogCall{DialogCall::YesNo, title, text, icon});
 }
 
+bool ScriptedDialogs::askYesNoDefaultNo(QWidget *, const QString &title, const QString &text,
+                                        MessageIcon icon)
+{
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon, true});
+}
+
 bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QString &text,
                                      MessageIcon icon)
 {
     return answer(DialogCall{DialogCall::RetryCancel, title, text, icon});
+}
+
+bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text, const QString &go,
+                                const QString &stop, MessageIcon icon)
+{
+    // The second button, stop, is the default.
+    return answer(DialogCall{DialogCall::Choice, title, text, icon, true, {go, stop}});
 }
 
 bool ScriptedDialogs::answer(DialogCall call)

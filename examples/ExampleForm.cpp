@@ -209,9 +209,9 @@ void ExampleForm::Command7_Click()
                              exampletext::unmappableSaveQuestion(QFileInfo(path).fileName(), lost),
                              MessageIcon::Warning))
         return;
-    const WriteResult w = writeExampleFile(path, text);
-    if (!w.ok)
-        dialogs.inform(this, QString(), writeFailedMessage(QDir::toNativeSeparators(path), w.error),
+    const Result<> w = writeExampleFile(path, text);
+    if (!w)
+        dialogs.inform(this, QString(), writeFailedMessage(QDir::toNativeSeparators(path), w.error().reason),
                        MessageIcon::Exclamation);
 }
 

@@ -86,7 +86,7 @@ QList<char32_t> exampleUnmappable(const QString &paneText)
     return cp932Unmappable(toFileText(paneText));
 }
 
-WriteResult writeExampleFile(const QString &path, const QString &paneText)
+Result<> writeExampleFile(const QString &path, const QString &paneText)
 {
     return writeCp932Text(path, toFileText(paneText));
 }

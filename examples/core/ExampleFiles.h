@@ -40,6 +40,6 @@ bool isHeadingLine(QStringView line);
 // The characters of the pane's text that code page 932 cannot store.
 QList<char32_t> exampleUnmappable(const QString &paneText);
 // Writes the pane's text in code page 932 with CR LF, and CR LF after it, atomically.
-WriteResult writeExampleFile(const QString &path, const QString &paneText);
+Result<> writeExampleFile(const QString &path, const QString &paneText);
 
 } // namespace kotopal

@@ -191,11 +191,11 @@ void TestExamplesCore::loadAndSaveBytes()
     QCOMPARE(t.text, pane);
     QCOMPARE(t.invalidSequences, 0);
     QVERIFY(exampleUnmappable(t.text).isEmpty());
-    const WriteResult w = writeExampleFile(path, t.text);
-    QVERIFY2(w.ok, qPrintable(w.error));
+    const Result<> w = writeExampleFile(path, t.text);
+    QVERIFY2(w.ok(), qPrintable(w.message()));
     QCOMPARE(app.read(u"Data/x13.dat"_s), saved);
     // A second round changes nothing more: no file grows by an empty line at each save.
-    QVERIFY(writeExampleFile(path, readExampleFile(path).text).ok);
+    QVERIFY(writeExampleFile(path, readExampleFile(path).text).ok());
     QCOMPARE(app.read(u"Data/x13.dat"_s), saved);
 }
 
@@ -301,10 +301,10 @@ void TestExamplesCore::failedWriteKeepsTheOldFile()
         QVERIFY(app.write(u"Data/z45.dat"_s, old));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
     }
-    const WriteResult w = writeExampleFile(path, u"新しい所見"_s);
-    QVERIFY(!w.ok);
-    QVERIFY(!w.error.isEmpty());
-    QVERIFY(writeFailedMessage(path, w.error).contains(path));
+    const Result<> w = writeExampleFile(path, u"新しい所見"_s);
+    QVERIFY(!w.ok());
+    QVERIFY(!w.error().reason.isEmpty());
+    QVERIFY(w.message().contains(path));
     if (removeDataFolder) {
         QVERIFY(!QFile::exists(path));
     } else {

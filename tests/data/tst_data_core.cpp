@@ -441,7 +441,7 @@ const QRegularExpression &closingSentence()
 bool isGrowthRemark(const QString &text)
 {
     static const QRegularExpression start(
-        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重)"_s);
+        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重|緊張|自信がな)"_s);
     static const QRegularExpression progress(
         u"(少しずつ|ようになってきました|ようになりました|ようになりつつ|増えてきました|付いてきました|ようになっています)"_s);
     return start.match(text).hasMatch() && progress.match(text).hasMatch();
@@ -609,6 +609,8 @@ const QSet<QString> &firstEditionFiles()
         QSet<QString> s;
         for (const QString &name : expectedFileNames())
             s.insert(name);
+        for (const char *done : {"x11", "x12", "x13", "x14", "x21", "x22", "x23", "x31", "x32", "x33"})
+            s.remove(QString::fromLatin1(done) + u".dat"_s);
         return s;
     }();
     return files;

@@ -579,11 +579,16 @@ void FrmHiper::Image1_Click(int row)
 void FrmHiper::Command7_Click()
 {
     QFont f = Text6->font();
+    // The forty pupil boxes grow with the edit box: at 6 pt their text is about 8 pixels high.
     if (f.pointSizeF() != 12) {
         Text6->setFont(gothic(12));
+        for (TextBox *box : Text4)
+            box->setFont(gothic(8));
         Command7->setText(u"文字を小さく"_s);
     } else {
         Text6->setFont(gothic(10));
+        for (TextBox *box : Text4)
+            box->setFont(gothic(6));
         Command7->setText(u"文字を大きく"_s);
     }
     Command7->setAccessibleName(Command7->text());

@@ -518,11 +518,16 @@ void TestClassSheet::editBoxWidthAndFont()
     QCOMPARE(h->editBoxWidth(), 150);
 
     QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
+    QCOMPARE(h->Text4[0]->font().pointSizeF(), 6.0);
     h->Command7_Click();
     QCOMPARE(h->Text6->font().pointSizeF(), 12.0);
+    // The pupil boxes grow with it, all forty.
+    for (TextBox *box : h->Text4)
+        QCOMPARE(box->font().pointSizeF(), 8.0);
     QCOMPARE(h->Command7->text(), u"文字を小さく"_s);
     h->Command7_Click();
     QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
+    QCOMPARE(h->Text4[39]->font().pointSizeF(), 6.0);
     QCOMPARE(h->Command7->text(), u"文字を大きく"_s);
 }
 

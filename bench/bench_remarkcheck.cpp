@@ -103,9 +103,9 @@ int main(int argc, char **argv)
     QString paneFile;
     const QDir dir(source(u"data/Data"_s));
     for (const QString &name : dir.entryList({u"*.dat"_s}, QDir::Files)) {
-        const ExampleText t = readExampleFile(dir.filePath(name));
-        if (t.ok && t.text.size() > paneText.size()) {
-            paneText = t.text;
+        const Result<ExampleText> t = readExampleFile(dir.filePath(name));
+        if (t && t->text.size() > paneText.size()) {
+            paneText = t->text;
             paneFile = name;
         }
     }

@@ -600,7 +600,7 @@ const QSet<QString> &firstEditionFiles()
         QSet<QString> s;
         for (const QString &name : expectedFileNames())
             s.insert(name);
-        for (const char *done : {"x11", "x12", "x13", "x14", "x21", "x22", "x23", "x31", "x32", "x33", "x41", "x42", "x43", "x51", "x52"})
+        for (const char *done : {"x11", "x12", "x13", "x14", "x21", "x22", "x23", "x31", "x32", "x33", "x41", "x42", "x43", "x51", "x52", "x61", "x62", "x63", "x71", "x72", "x73"})
             s.remove(QString::fromLatin1(done) + u".dat"_s);
         return s;
     }();

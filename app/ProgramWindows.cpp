@@ -9,9 +9,56 @@
 #include "examples/Form2.h"
 #include "help/UsageWindow.h"
 #include "help/frmAbout.h"
+#include "remarkcheck/core/SheetUsage.h"
+#include "search/LibrarySearchWindow.h"
 #include "stock/StockTools.h"
 
+#include <QPointer>
+#include <memory>
+
 namespace kotopal {
+
+namespace {
+ExampleForm &exampleForm(Workbench &b, ScreenId id)
+{
+    return static_cast<ExampleForm &>(id == ScreenId::Form2 ? b.form2() : b.form1());
+}
+
+// What the search window may ask of the screens.
+LibrarySearchHost librarySearchHost(Workbench &b)
+{
+    LibrarySearchHost host;
+    host.insertRemark = [&b](ScreenId screen, const QString &text) {
+        exampleForm(b, screen).composeFromElsewhere(text);
+    };
+    host.showCategory = [&b](ScreenId, const SearchSource &category) {
+        const ScreenId owner = category.letter == u'z' ? ScreenId::Form2 : ScreenId::Form1;
+        // The category's screen comes to the front by the switch the teacher would use from
+        // the screen now in front, so that its selected remark is carried over as always.
+        if (!b.screen(owner).isVisible()) {
+            for (ScreenId from : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+                if (from == owner || !b.screen(from).isVisible())
+                    continue;
+                const bool fromClass = from == ScreenId::FrmHiper;
+                b.runSwitch(from, fromClass && owner == ScreenId::Form1 ? QStringLiteral("Command2")
+                                                                        : QStringLiteral("Command5"));
+                break;
+            }
+        }
+        exampleForm(b, owner).showCategory(category.group, category.item);
+        return owner;
+    };
+    // Counted as the remark check counts the lines of the example panes.
+    host.usageCounts = [&b](const QStringList &remarks) {
+        const SheetUsage usage(static_cast<FrmHiper &>(b.frmHiper()).sheetContent().remarks);
+        QList<int> counts;
+        for (const QString &r : remarks)
+            counts.append(usage.pupilsUsing(r));
+        return counts;
+    };
+    return host;
+}
+} // namespace
 
 Workbench::Factories programFactories()
 {
@@ -46,6 +93,15 @@ Workbench::Factories programFactories()
         QWidget *parent = b.form1().isVisible() ? static_cast<QWidget *>(&b.form1())
                                                 : static_cast<QWidget *>(&b.form2());
         showSavedRemarkPicker(b.services(), parent, [&b](QWidget *w) { b.registerWindow(w); });
+    };
+    // One search window for both example screens, kept while the program runs.
+    factories.openLibrarySearch = [window = std::make_shared<QPointer<LibrarySearchWindow>>()](
+                                      Workbench &b, ScreenId from) {
+        if (!*window) {
+            *window = new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b));
+            b.registerWindow(*window);
+        }
+        (*window)->openFor(from, &b.screen(from));
     };
     return factories;
 }

@@ -231,6 +231,26 @@ void ExampleForm::Text1_MouseUp(Qt::MouseButton button)
     }
 }
 
+void ExampleForm::composeFromElsewhere(const QString &text)
+{
+    composeText(*this, text);
+    if (!text.isEmpty()) {
+        Command3->setEnabled(true);
+        Command2->setEnabled(true);
+        Label2->setText(exampletext::composingHint());
+        afterComposing();
+    }
+}
+
+void ExampleForm::showCategory(int group, int item)
+{
+    if (group < 0 || group >= Image1.size() || item < 0 || item >= int(Image2.size()))
+        return;
+    Image1_Click(group);
+    if (Image2[size_t(item)]->isEnabled())
+        Image2_Click(item);
+}
+
 void ExampleForm::paneMenuRequested(const QPoint &pos)
 {
     if (QGuiApplication::mouseButtons() & Qt::RightButton) {

@@ -51,6 +51,12 @@ public:
     void Command7_Click();
     void Text1_MouseUp(Qt::MouseButton button);
 
+    // A remark picked outside the pane (the library search) goes into the selected-remark
+    // boxes as a drag over the pane would put it there.
+    void composeFromElsewhere(const QString &text);
+    // Shows category `item` of group `group` as clicking its two buttons does.
+    void showCategory(int group, int item);
+
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;

@@ -6,15 +6,24 @@
 
 namespace kotopal {
 
-void takeFragment(ExampleScreen &s)
+namespace {
+// The copy buffers of both example screens receive `fragment`; the selections of both
+// selected-remark boxes collapse (after the pane's, when the fragment is the pane's).
+void takeText(ExampleScreen &s, const QString &fragment, bool fromPane)
 {
     ExampleScreen &o = s.other();
-    const QString fragment = s.Text1->selText();
     s.Text2->setText(fragment);
     o.Text2->setText(fragment);
-    s.Text1->collapseSelection();
+    if (fromPane)
+        s.Text1->collapseSelection();
     s.Text3->collapseSelection();
     o.Text3->collapseSelection();
+}
+} // namespace
+
+void takeFragment(ExampleScreen &s)
+{
+    takeText(s, s.Text1->selText(), true);
 }
 
 void insertFragment(ExampleScreen &s)
@@ -36,6 +45,12 @@ void cutFragment(ExampleScreen &s)
 void composeFromPane(ExampleScreen &s)
 {
     takeFragment(s);
+    insertFragment(s);
+}
+
+void composeText(ExampleScreen &s, const QString &text)
+{
+    takeText(s, text, false);
     insertFragment(s);
 }
 

@@ -3,6 +3,8 @@
 // them touches the system clipboard.
 #pragma once
 
+class QString;
+
 namespace kotopal {
 
 class ExampleScreen;
@@ -20,5 +22,7 @@ void cutFragment(ExampleScreen &screen);
 
 // What a mouse-up over the pane does: take, then insert.
 void composeFromPane(ExampleScreen &screen);
+// The same with a fragment picked elsewhere (a search result) instead of the pane's.
+void composeText(ExampleScreen &screen, const QString &text);
 
 } // namespace kotopal

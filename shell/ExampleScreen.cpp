@@ -50,6 +50,12 @@ void ExampleScreen::buildMenus(const QString &switchCaption,
     addExitMenu(u"mnuEXIT"_s);
     addHiddenEditMenu();
     addSwitchMenu(switchCaption, switches);
+    mnuSearch = addCommandMenu(u"mnuSearch"_s, u"文例検索(&K)"_s);
+    mnuSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSearch->setShortcutContext(Qt::WindowShortcut);
+    // Carried by the window too, so that the key works wherever the focus is on the screen.
+    addAction(mnuSearch);
+    connect(mnuSearch, &QAction::triggered, this, [this] { bench().openLibrarySearch(screenId()); });
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&A)"_s);

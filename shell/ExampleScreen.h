@@ -20,6 +20,8 @@ public:
     QLabel *Label2 = nullptr; // navigation hint
     QTimer Timer1;            // caption clock, 60 s
 
+    QAction *mnuSearch = nullptr; // 文例検索(&K), Ctrl+F: the library search
+
     // The other example screen (① for ②, ② for ①).
     ExampleScreen &other() const;
 

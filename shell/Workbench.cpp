@@ -269,6 +269,12 @@ void Workbench::openSavedRemarkPicker()
         factories_.openSavedRemarkPicker(*this);
 }
 
+void Workbench::openLibrarySearch(ScreenId from)
+{
+    if (factories_.openLibrarySearch && screensLoaded())
+        factories_.openLibrarySearch(*this, from);
+}
+
 void Workbench::registerWindow(QWidget *window)
 {
     others_.removeAll(nullptr);

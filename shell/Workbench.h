@@ -30,6 +30,7 @@ public:
         std::function<QWidget *(Workbench &)> about;                 // frmAbout
         std::function<void(Workbench &)> openClassRemarkPicker;       // allsyoken
         std::function<void(Workbench &)> openSavedRemarkPicker;       // exported stock files
+        std::function<void(Workbench &, ScreenId)> openLibrarySearch; // 文例検索, from ① or ②
     };
 
     Workbench(Services &services, Factories factories);
@@ -62,6 +63,8 @@ public:
     QWidget *aboutBox() const { return about_; }
     void openClassRemarkPicker();
     void openSavedRemarkPicker();
+    // "文例検索(&K)" of screen ① or ②: opens the search for that screen, or brings it forward.
+    void openLibrarySearch(ScreenId from);
 
     // Windows opened from the screens (dialogs, the editor) that the exit must close first.
     void registerWindow(QWidget *window);

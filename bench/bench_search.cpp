@@ -1,0 +1,197 @@
+// The library search at the size of a well-used installation: the delivered library repeated
+// to 15,000 remarks, plus 20 class data sets of 40 pupils, as files on disk.
+//
+// Printed, each as the median of alternating runs in one process:
+// - build: readLibrary (every file read with the screens' readers) and SearchIndex (every
+//   remark folded twice); beside it the floor, which reads the same files the same way and
+//   only copies the remarks into one buffer, unfolded — what any index must at least do.
+// - search: SearchIndex::search for one, two and three words, with and without kana folding,
+//   and the same with the highlight ranges of the first 200 results, which the window shows;
+//   beside it the floor, the same words found in the same remarks by plain QStringView::contains
+//   on the unfolded text (no folding can be cheaper than that).
+#include "search/core/LibraryReader.h"
+#include "search/core/SearchIndex.h"
+#include "search/core/TextFolding.h"
+#include "examples/core/ExampleFiles.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+constexpr int kRemarks = 15000;
+constexpr int kSets = 20;
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray cp932Lines(const QStringList &lines)
+{
+    return encodeCp932(QString(lines.join(u"\r\n"_s) + u"\r\n"_s)).bytes;
+}
+
+// Builds the application folder; returns the number of library remarks written.
+int makeFolder(const QString &app)
+{
+    const QString delivered = QStringLiteral(KOTOPAL_SOURCE_DIR "/data/Data");
+    const LibraryContent original = readLibrary(QStringLiteral(KOTOPAL_SOURCE_DIR "/data"));
+    int count = 0;
+    QStringList pool;
+    for (const SourceDocument &d : original.documents) {
+        count += int(d.remarks.size());
+        pool += d.remarks;
+    }
+    if (count == 0)
+        return 0;
+    const int times = (kRemarks + count - 1) / count;
+    int written = 0;
+    QDir from(delivered);
+    QStringList files = from.entryList({u"*.dat"_s}, QDir::Files);
+    for (const QString &extra : QDir(delivered + u"/extra"_s).entryList(QDir::Files))
+        files.append(u"extra/"_s + extra);
+    for (const QString &name : files) {
+        const ReadLinesResult r = readLines(from.filePath(name));
+        QStringList lines;
+        for (int t = 0; t < times; ++t)
+            lines += r.lines;
+        for (const QString &l : r.lines)
+            written += (l.trimmed().isEmpty() || isHeadingLine(l)) ? 0 : times;
+        writeBytes(QDir(app).filePath(u"Data/"_s + name), cp932Lines(lines));
+    }
+    QRandomGenerator random(1234);
+    for (int s = 1; s <= kSets; ++s) {
+        const QString set = QString::number(s) + u"年組"_s;
+        writeBytes(QDir(app).filePath(set + u".dta"_s), cp932Lines({set}));
+        for (int row = 0; row < 40; ++row) {
+            QString remark;
+            for (int k = 0; k < 3; ++k)
+                remark += pool[random.bounded(int(pool.size()))];
+            writeBytes(QDir(app).filePath(u"syoken/"_s + set + QString::number(row) + u".txt"_s),
+                       cp932Lines({remark}));
+        }
+    }
+    return written;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+double msOf(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor of a search: the same words in the same remarks, unfolded, by QStringView::contains.
+int floorSearch(const QStringList &remarks, const QStringList &include, const QStringList &exclude)
+{
+    int hits = 0;
+    for (const QString &r : remarks) {
+        bool ok = true;
+        for (const QString &w : include)
+            ok = ok && QStringView(r).contains(w);
+        for (const QString &w : exclude)
+            ok = ok && !QStringView(r).contains(w);
+        hits += ok ? 1 : 0;
+    }
+    return hits;
+}
+
+// Kept so that the compiler cannot drop the floor's work.
+volatile int floorHits = 0;
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const int libraryRemarks = makeFolder(dir.path());
+    if (libraryRemarks == 0) {
+        std::fprintf(stderr, "no delivered library under %s\n", KOTOPAL_SOURCE_DIR "/data/Data");
+        return 1;
+    }
+
+    std::printf("library remarks: %d, class sets: %d x 40 pupils\n", libraryRemarks, kSets);
+    const double cold = msOf([&] { SearchIndex index(readLibrary(dir.path())); });
+    std::printf("first build (folding tables cold): %.1f ms\n", cold);
+
+    QList<double> read, fold, readFloor, copyFloor;
+    SearchIndex index;
+    QStringList flat;
+    for (int run = 0; run < 15; ++run) {
+        LibraryContent content;
+        read.append(msOf([&] { content = readLibrary(dir.path()); }));
+        fold.append(msOf([&] { index = SearchIndex(content); }));
+        // The floor: the same reading, then the remarks copied into one buffer.
+        LibraryContent again;
+        readFloor.append(msOf([&] { again = readLibrary(dir.path()); }));
+        copyFloor.append(msOf([&] {
+            QString all;
+            flat.clear();
+            for (const SourceDocument &d : std::as_const(again.documents)) {
+                for (const QString &r : d.remarks) {
+                    all += r;
+                    all += u'\n';
+                    flat.append(r);
+                }
+            }
+        }));
+    }
+    std::printf("entries indexed: %lld, skipped files: %lld\n", qlonglong(index.entries().size()),
+                qlonglong(index.skipped().size()));
+    std::printf("build: read %.1f ms + index %.1f ms = %.1f ms   (floor: read %.1f ms + copy %.1f ms)\n",
+                median(read), median(fold), median(read) + median(fold), median(readFloor),
+                median(copyFloor));
+
+    const QList<QString> queries{u"音読"_s, u"係 友達"_s, u"発表 自分 -算数"_s,
+                                 u"できました"_s, u"取り組む 意欲的 学習"_s, u"ノート"_s, u"のーと"_s};
+    std::printf("\n%5s %6s %10s %11s %9s  %s\n", "kana", "hits", "search ms", "+ranges ms",
+                "floor ms", "query");
+    for (const QString &text : queries) {
+        for (bool kana : {true, false}) {
+            const SearchQuery q = parseQuery(text, kana);
+            QList<double> s, withRanges, floor;
+            qsizetype hits = 0;
+            for (int run = 0; run < 31; ++run) {
+                QList<int> found;
+                s.append(msOf([&] { found = index.search(q); }));
+                hits = found.size();
+                withRanges.append(msOf([&] {
+                    const QList<int> f = index.search(q);
+                    for (int i = 0; i < f.size() && i < 200; ++i)
+                        (void)index.matchRanges(f[i], q);
+                }));
+                // The floor is given the words as typed, so it does no folding at all.
+                const SearchQuery raw = parseQuery(text, false);
+                floor.append(msOf([&] { floorHits = floorSearch(flat, raw.include, raw.exclude); }));
+            }
+            std::printf("%5s %6lld %10.2f %11.2f %9.2f  %s (floor hits %d)\n", kana ? "on" : "off",
+                        qlonglong(hits), median(s), median(withRanges), median(floor),
+                        text.toUtf8().constData(), int(floorHits));
+        }
+    }
+    return 0;
+}

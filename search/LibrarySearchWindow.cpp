@@ -1,0 +1,351 @@
+// The library search window.
+#include "search/LibrarySearchWindow.h"
+
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+const QString kAll = u"all"_s;
+const QString kDelivered = u"delivered"_s;
+const QString kBoxes = u"boxes"_s;
+const QString kClasses = u"classes"_s;
+const QString kCategory = u"category:"_s;
+} // namespace
+
+LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost host, QWidget *parent)
+    : QWidget(parent, Qt::Window), app_(std::move(appFolder)), host_(std::move(host))
+{
+    setObjectName(u"LibrarySearchWindow"_s);
+    setWindowTitle(u"文例検索"_s);
+    setAccessibleName(u"文例検索"_s);
+    setFont(pGothic(9.75));
+
+    queryBox = named(new QLineEdit(this), u"queryBox"_s, u"検索語"_s);
+    queryBox->setPlaceholderText(u"例：音読　係活動 -新聞（空白で区切った語をすべて含む文）"_s);
+    queryBox->setClearButtonEnabled(true);
+    queryBox->installEventFilter(this);
+    auto *queryLabel = new QLabel(u"検索語(&S)"_s, this);
+    queryLabel->setBuddy(queryBox);
+
+    scopeBox = named(new QComboBox(this), u"scopeBox"_s, u"検索範囲"_s);
+    scopeBox->setMaxVisibleItems(20);
+    auto *scopeLabel = new QLabel(u"検索範囲(&R)"_s, this);
+    scopeLabel->setBuddy(scopeBox);
+    fillScopes();
+
+    kanaBox = named(new QCheckBox(u"ひらがなとカタカナを区別しない"_s, this), u"kanaBox"_s,
+                    u"ひらがなとカタカナを区別しない"_s);
+    kanaBox->setChecked(true);
+
+    countLabel = named(new QLabel(this), u"countLabel"_s, u"件数"_s);
+    results = named(new ResultView(this), u"results"_s, u"検索結果"_s);
+    results->setFont(gothic(10.5));
+    insertButton = named(new QPushButton(u"選択所見文へ"_s, this), u"insertButton"_s,
+                         u"選択所見文へ"_s);
+    categoryButton = named(new QPushButton(u"この分類を開く"_s, this), u"categoryButton"_s,
+                           u"この分類を開く"_s);
+    for (QPushButton *b : {insertButton, categoryButton})
+        b->setAutoDefault(false);
+    statusLabel = named(new QLabel(this), u"statusLabel"_s, u"状態"_s);
+    statusLabel->setWordWrap(true);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(queryLabel);
+    top->addWidget(queryBox, 1);
+    auto *second = new QHBoxLayout;
+    second->addWidget(scopeLabel);
+    second->addWidget(scopeBox, 1);
+    second->addWidget(kanaBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(insertButton);
+    buttons->addWidget(categoryButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(second);
+    layout->addWidget(countLabel);
+    layout->addWidget(results, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(statusLabel);
+    resize(560, 600);
+
+    pool_.setMaxThreadCount(1);
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(300);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] { startBuild(); });
+    // A save replaces its file (a new file under the old name), which the folder sees too.
+    auto changed = [this] {
+        if (isVisible())
+            refreshTimer_.start();
+    };
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+
+    connect(queryBox, &QLineEdit::textChanged, this, [this] { startSearch(); });
+    connect(scopeBox, &QComboBox::currentIndexChanged, this, [this] { startSearch(); });
+    connect(kanaBox, &QCheckBox::toggled, this, [this] { startSearch(); });
+    connect(results, &ResultView::partDragged, this, [this](const QString &part) {
+        if (host_.insertRemark)
+            host_.insertRemark(opener_, part);
+    });
+    connect(results, &ResultView::rowActivated, this, [this] { insertCurrent(); });
+    connect(results, &ResultView::currentRowChanged, this, [this] { updateButtons(); });
+    connect(insertButton, &QPushButton::clicked, this, [this] { insertCurrent(); });
+    connect(categoryButton, &QPushButton::clicked, this, [this] { openCurrentCategory(); });
+    updateButtons();
+    updateStatus();
+}
+
+LibrarySearchWindow::~LibrarySearchWindow()
+{
+    // The jobs post to this window; none may still run once it goes.
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+void LibrarySearchWindow::openFor(ScreenId opener, QWidget *openerWindow)
+{
+    opener_ = opener;
+    if (!isVisible()) {
+        if (openerWindow)
+            placeBeside(openerWindow);
+        show();
+        // What changed while the window was closed is read now.
+        startBuild();
+    }
+    raise();
+    activateWindow();
+    queryBox->setFocus();
+    queryBox->selectAll();
+}
+
+void LibrarySearchWindow::placeBeside(QWidget *openerWindow)
+{
+    const QRect o = openerWindow->frameGeometry();
+    const QScreen *screen = openerWindow->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int width = qMin(560, avail.width());
+    const int height = qMin(qMax(o.height(), 520), avail.height());
+    resize(width, height);
+    // To the right of the screen, else to its left, else over its right-hand part.
+    int x = o.right() + 1;
+    if (x + width > avail.right() + 1) {
+        x = o.left() - width;
+        if (x < avail.left())
+            x = avail.right() + 1 - width;
+    }
+    const int y = qBound(avail.top(), o.top(), qMax(avail.top(), avail.bottom() + 1 - height));
+    move(x, y);
+}
+
+void LibrarySearchWindow::startBuild()
+{
+    const int generation = ++buildGeneration_;
+    ++pendingJobs_;
+    updateStatus();
+    const QString app = app_;
+    pool_.start([this, generation, app] {
+        auto index = std::make_shared<const SearchIndex>(readLibrary(app));
+        QMetaObject::invokeMethod(
+            this, [this, generation, index] { applyIndex(generation, index); },
+            Qt::QueuedConnection);
+    });
+}
+
+void LibrarySearchWindow::applyIndex(int generation, std::shared_ptr<const SearchIndex> index)
+{
+    --pendingJobs_;
+    if (generation != buildGeneration_)
+        return;
+    index_ = std::move(index);
+    fillScopes();
+    watchFiles();
+    updateStatus();
+    startSearch();
+}
+
+void LibrarySearchWindow::startSearch()
+{
+    if (!index_)
+        return;
+    const int generation = ++*latestSearch_;
+    ++pendingJobs_;
+    std::shared_ptr<const SearchIndex> index = index_;
+    std::shared_ptr<std::atomic<int>> latest = latestSearch_;
+    const QString text = queryBox->text();
+    const bool kana = kanaBox->isChecked();
+    const SearchScope scope = currentScope();
+    pool_.start([this, generation, index, latest, text, kana, scope] {
+        qsizetype total = 0;
+        QList<ResultRow> rows;
+        // A search that newer typing has overtaken is not worth running.
+        if (*latest == generation) {
+            const SearchQuery q = parseQuery(text, kana);
+            const QList<int> hits = index->search(q, scope);
+            total = hits.size();
+            for (int i = 0; i < hits.size() && i < kShownRows; ++i) {
+                const int e = hits[i];
+                rows.append(ResultRow{index->sourceOf(e), index->entries()[e].text,
+                                      index->matchRanges(e, q), QString()});
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, total, rows = std::move(rows)]() mutable {
+                applyResults(generation, total, std::move(rows));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LibrarySearchWindow::applyResults(int generation, qsizetype total, QList<ResultRow> rows)
+{
+    --pendingJobs_;
+    if (generation != *latestSearch_)
+        return;
+    if (host_.usageCounts && !rows.isEmpty()) {
+        // Asked here, not in the background: the sheet is the screens' and may change.
+        QStringList remarks;
+        for (const ResultRow &r : std::as_const(rows))
+            remarks.append(r.text);
+        const QList<int> counts = host_.usageCounts(remarks);
+        for (qsizetype i = 0; i < rows.size() && i < counts.size(); ++i) {
+            if (counts[i] > 0)
+                rows[i].note = QString::number(counts[i]) + u"人に使用中"_s;
+        }
+    }
+    results->setRows(rows);
+    if (queryBox->text().trimmed().isEmpty())
+        countLabel->clear();
+    else if (total > rows.size())
+        countLabel->setText(u"%1件（はじめの%2件を表示）"_s.arg(total).arg(rows.size()));
+    else
+        countLabel->setText(u"%1件"_s.arg(total));
+    updateButtons();
+}
+
+void LibrarySearchWindow::fillScopes()
+{
+    const QString chosen = scopeBox->currentData().toString();
+    const QSignalBlocker block(scopeBox);
+    scopeBox->clear();
+    scopeBox->addItem(u"すべて"_s, kAll);
+    scopeBox->addItem(u"付属の文例のみ"_s, kDelivered);
+    scopeBox->addItem(u"所見の保存箱のみ"_s, kBoxes);
+    scopeBox->addItem(u"過去のクラスのみ"_s, kClasses);
+    if (index_) {
+        scopeBox->insertSeparator(scopeBox->count());
+        for (const SearchSource &s : index_->categories())
+            scopeBox->addItem(s.label, QString(kCategory + s.key));
+    }
+    const int at = scopeBox->findData(chosen);
+    scopeBox->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+SearchScope LibrarySearchWindow::currentScope() const
+{
+    SearchScope s;
+    const QString data = scopeBox->currentData().toString();
+    if (data == kDelivered)
+        s.kind = SearchScope::Delivered;
+    else if (data == kBoxes)
+        s.kind = SearchScope::TeacherBoxes;
+    else if (data == kClasses)
+        s.kind = SearchScope::PastClasses;
+    else if (data.startsWith(kCategory)) {
+        s.kind = SearchScope::OneCategory;
+        s.categoryKey = data.mid(kCategory.size());
+    }
+    return s;
+}
+
+void LibrarySearchWindow::updateButtons()
+{
+    const int row = results->currentRow();
+    insertButton->setEnabled(row >= 0 && bool(host_.insertRemark));
+    categoryButton->setEnabled(row >= 0 && results->rows()[row].source.hasButtons()
+                               && bool(host_.showCategory));
+}
+
+void LibrarySearchWindow::updateStatus()
+{
+    if (!index_) {
+        statusLabel->setText(u"文例を読み込んでいます…"_s);
+        return;
+    }
+    if (index_->skipped().isEmpty()) {
+        statusLabel->setText(u"%1件の文から検索します。"_s.arg(index_->entries().size()));
+        return;
+    }
+    QStringList names;
+    for (const QString &p : index_->skipped())
+        names.append(QDir::toNativeSeparators(QDir(app_).relativeFilePath(p)));
+    statusLabel->setText(u"読み込めなかったファイルを除いて検索します："_s + names.join(u"、"_s));
+}
+
+void LibrarySearchWindow::watchFiles()
+{
+    const QStringList old = watcher_.files() + watcher_.directories();
+    if (!old.isEmpty())
+        watcher_.removePaths(old);
+    QStringList paths;
+    for (const QString &p : index_->filesRead() + index_->folders()) {
+        if (QFileInfo::exists(p))
+            paths.append(p);
+    }
+    // Data/extra may appear later: its parent Data is watched as well.
+    if (!paths.isEmpty())
+        watcher_.addPaths(paths);
+}
+
+void LibrarySearchWindow::insertCurrent()
+{
+    const int row = results->currentRow();
+    if (row >= 0 && host_.insertRemark)
+        host_.insertRemark(opener_, results->rows()[row].text);
+}
+
+void LibrarySearchWindow::openCurrentCategory()
+{
+    const int row = results->currentRow();
+    if (row < 0 || !host_.showCategory)
+        return;
+    const SearchSource &source = results->rows()[row].source;
+    if (source.hasButtons())
+        opener_ = host_.showCategory(opener_, source);
+}
+
+void LibrarySearchWindow::closeEvent(QCloseEvent *e)
+{
+    refreshTimer_.stop();
+    QWidget::closeEvent(e);
+}
+
+bool LibrarySearchWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // From the search box, Down or Enter goes on to the results.
+    if (watched == queryBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
+            && !results->rows().isEmpty()) {
+            results->setFocus();
+            results->setCurrentRow(qMax(0, results->currentRow()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kotopal

@@ -1,0 +1,97 @@
+// The window "文例検索": a search box, the scope, and the results of the library search. It
+// works only through what its host hands it (insert a remark into a screen's selected-remark
+// box, show a category on a screen, count the pupils using a remark), never on the screens'
+// widgets. The index is built in the background when the window opens and again when a file
+// it read changes; every search runs in the background too, so typing never waits.
+#pragma once
+
+#include "search/ResultView.h"
+#include "search/core/SearchIndex.h"
+#include "shell/core/ProgramState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace kotopal {
+
+struct LibrarySearchHost {
+    // Inserts text into the selected-remark box of an example screen by the rules of a drag.
+    std::function<void(ScreenId screen, const QString &text)> insertRemark;
+    // Shows a category with buttons as pressing them would; returns the screen showing it.
+    std::function<ScreenId(ScreenId opener, const SearchSource &category)> showCategory;
+    // For each remark, how many pupils of the current class sheet use it; empty when
+    // nobody counts.
+    std::function<QList<int>(const QStringList &remarks)> usageCounts;
+};
+
+class LibrarySearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    LibrarySearchWindow(QString appFolder, LibrarySearchHost host, QWidget *parent = nullptr);
+    ~LibrarySearchWindow() override;
+
+    // Shows the window beside `openerWindow` (or brings it forward) for screen `opener`,
+    // whose selected-remark box then receives what is picked.
+    void openFor(ScreenId opener, QWidget *openerWindow);
+    ScreenId opener() const { return opener_; }
+
+    // The most results listed at once; the count line says when there are more.
+    static constexpr int kShownRows = 200;
+
+    QLineEdit *queryBox = nullptr;     // 検索語
+    QComboBox *scopeBox = nullptr;     // 検索範囲
+    QCheckBox *kanaBox = nullptr;      // ひらがな・カタカナを区別しない
+    QLabel *countLabel = nullptr;      // N件
+    ResultView *results = nullptr;     // 検索結果
+    QPushButton *insertButton = nullptr;   // 選択所見文へ
+    QPushButton *categoryButton = nullptr; // この分類を開く
+    QLabel *statusLabel = nullptr;
+
+    // True while an index is being built or a search runs.
+    bool isBusy() const { return pendingJobs_ > 0; }
+    const SearchIndex *index() const { return index_.get(); }
+
+    void insertCurrent();
+    void openCurrentCategory();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void startBuild();
+    void applyIndex(int generation, std::shared_ptr<const SearchIndex> index);
+    void startSearch();
+    void applyResults(int generation, qsizetype total, QList<ResultRow> rows);
+    void fillScopes();
+    SearchScope currentScope() const;
+    void updateButtons();
+    void updateStatus();
+    void watchFiles();
+    void placeBeside(QWidget *openerWindow);
+
+    QString app_;
+    LibrarySearchHost host_;
+    ScreenId opener_ = ScreenId::Form1;
+    std::shared_ptr<const SearchIndex> index_;
+    QThreadPool pool_;
+    std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
+    int buildGeneration_ = 0;
+    int pendingJobs_ = 0;
+    QFileSystemWatcher watcher_;
+    QTimer refreshTimer_;
+};
+
+} // namespace kotopal

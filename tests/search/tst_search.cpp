@@ -1,0 +1,457 @@
+// The library search window on the real program: opened from screens ① and ②, typing shows
+// results, a drag over part of a result or the whole result goes into the selected-remark
+// box of the screen that opened it, "この分類を開く" shows the category as its buttons do, and
+// a saved file is found without reopening the window.
+#include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "examples/core/ExampleFiles.h"
+#include "examples/core/ExampleTexts.h"
+#include "search/LibrarySearchWindow.h"
+#include "shell/Workbench.h"
+#include "tests/search/LibraryFixture.h"
+#include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using kotopal::test::TestEnv;
+
+namespace {
+
+const QString kBoxRemark = u"係活動で新聞を作り、クラスに発信しました。"_s;
+
+struct Rig {
+    TestEnv env;
+    std::unique_ptr<Workbench> bench;
+
+    Rig()
+    {
+        test::writeLibraryFixture(env.folder);
+        bench = std::make_unique<Workbench>(env.services, programFactories());
+        bench->startFromOk();
+    }
+    ~Rig()
+    {
+        if (bench && bench->screensLoaded()) {
+            for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
+                bench->screen(id).allowClose();
+        }
+    }
+
+    ExampleForm &form(ScreenId id) const
+    {
+        return static_cast<ExampleForm &>(bench->screen(id));
+    }
+    ExampleForm &otherForm(ScreenId id) const
+    {
+        return form(id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1);
+    }
+
+    // From screen ③ to screen ① or ②, then Ctrl+F there.
+    LibrarySearchWindow *openSearch(ScreenId id)
+    {
+        bench->runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        ExampleForm &f = form(id);
+        f.activateWindow();
+        if (!QTest::qWaitForWindowActive(&f))
+            qWarning("screen did not become active");
+        QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
+        return window();
+    }
+
+    static LibrarySearchWindow *window()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *s = qobject_cast<LibrarySearchWindow *>(w))
+                return s;
+        }
+        return nullptr;
+    }
+};
+
+int searchWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<LibrarySearchWindow *>(w) ? 1 : 0;
+    return n;
+}
+
+// Japanese reaches the box as the input method commits it, a character at a time here, so
+// that every keystroke starts a search of its own.
+void typeText(QWidget *box, const QString &text)
+{
+    for (const QChar c : text) {
+        QInputMethodEvent e;
+        e.setCommitString(QString(c));
+        QApplication::sendEvent(box, &e);
+    }
+}
+
+// Types a query and waits for its results.
+bool search(LibrarySearchWindow *w, const QString &query)
+{
+    w->queryBox->clear();
+    typeText(w->queryBox, query);
+    return QTest::qWaitFor([w] { return !w->isBusy(); }, 5000);
+}
+
+QStringList shownRows(const LibrarySearchWindow *w)
+{
+    QStringList out;
+    for (const ResultRow &r : w->results->rows())
+        out.append(r.source.label + u'|' + r.text);
+    return out;
+}
+
+QPoint charPoint(QPlainTextEdit *box, int pos)
+{
+    QTextCursor c(box->document());
+    c.setPosition(pos);
+    return box->cursorRect(c).center();
+}
+
+void drag(QPlainTextEdit *box, int from, int to)
+{
+    QWidget *vp = box->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, charPoint(box, from));
+    QTest::mouseMove(vp, charPoint(box, (from + to) / 2));
+    QTest::mouseMove(vp, charPoint(box, to));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, charPoint(box, to));
+}
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuAndShortcutOpenOneWindow();
+    void typingShowsResults_data();
+    void typingShowsResults();
+    void dragOverResultInsertsIntoTheOpenersBox_data();
+    void dragOverResultInsertsIntoTheOpenersBox();
+    void wholeRemarkGoesInAtTheCaret_data();
+    void wholeRemarkGoesInAtTheCaret();
+    void openCategoryShowsIt_data();
+    void openCategoryShowsIt();
+    void savedFilesAreFoundWithoutReopening();
+    void usageCountIsShown();
+    void usageCountFromTheClassSheet();
+    void screenshots();
+};
+
+void TestSearch::menuAndShortcutOpenOneWindow()
+{
+    Rig rig;
+    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2}) {
+        QAction *item = rig.form(id).mnuSearch;
+        QVERIFY(item);
+        QCOMPARE(item->text(), u"文例検索(&K)"_s);
+        QVERIFY(rig.form(id).menuBar()->actions().contains(item));
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    }
+    QCOMPARE(searchWindows(), 0);
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isModal());
+    QCOMPARE(w->windowTitle(), u"文例検索"_s);
+    QCOMPARE(w->accessibleName(), u"文例検索"_s);
+    QCOMPARE(w->queryBox->accessibleName(), u"検索語"_s);
+    QCOMPARE(w->results->accessibleName(), u"検索結果"_s);
+    QCOMPARE(w->scopeBox->accessibleName(), u"検索範囲"_s);
+    QCOMPARE(w->insertButton->accessibleName(), u"選択所見文へ"_s);
+    QCOMPARE(w->categoryButton->accessibleName(), u"この分類を開く"_s);
+    QCOMPARE(w->opener(), ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    // The scope lists every category, the extra ones included, after the four kinds.
+    QStringList scopes;
+    for (int i = 0; i < w->scopeBox->count(); ++i)
+        scopes.append(w->scopeBox->itemText(i));
+    QCOMPARE(scopes.mid(0, 4), (QStringList{u"すべて"_s, u"付属の文例のみ"_s,
+                                            u"所見の保存箱のみ"_s, u"過去のクラスのみ"_s}));
+    QVERIFY(scopes.contains(u"国語・読む"_s));
+    QVERIFY(scopes.contains(u"中学年・行動性格"_s));
+    QVERIFY(scopes.contains(u"外国語"_s));
+
+    // The menu of screen ② brings the same window forward, now for screen ②.
+    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.form(ScreenId::Form2).mnuSearch->trigger();
+    QCOMPARE(searchWindows(), 1);
+    QCOMPARE(Rig::window(), w);
+    QCOMPARE(w->opener(), ScreenId::Form2);
+    QVERIFY(w->isVisible());
+}
+
+void TestSearch::typingShowsResults_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("kana folded") << u"おんどく"_s << u"すべて"_s << u"3件"_s
+        << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
+                       u"国語・読む|オンドク発表会で堂々と読みました。"_s,
+                       u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s};
+    QTest::newRow("exclusion") << u"係活動 -新聞"_s << u"すべて"_s << u"2件"_s
+        << QStringList{u"中学年・行動性格|係活動に責任をもって取り組みました。"_s,
+                       u"1組 3番|係活動で黒板をきれいにしました。\n音読も上手です。"_s};
+    QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
+        << QStringList{u"所見03|"_s + kBoxRemark};
+    QTest::newRow("one extra category") << u"ました"_s << u"外国語"_s << u"2件"_s
+        << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
+                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
+    QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
+}
+
+void TestSearch::typingShowsResults()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, scope);
+    QFETCH(QString, count);
+    QFETCH(QStringList, rows);
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    w->scopeBox->setCurrentIndex(w->scopeBox->findText(scope));
+    QVERIFY(w->scopeBox->currentText() == scope);
+    // The focus is in the search box when the window opens: the teacher just types.
+    QCOMPARE(QApplication::focusWidget(), w->queryBox);
+    QVERIFY(search(w, query));
+    QCOMPARE(w->countLabel->text(), count);
+    QCOMPARE(shownRows(w), rows);
+    // The matched words are marked in the remark.
+    for (const ResultRow &r : w->results->rows())
+        QVERIFY(!r.marks.isEmpty());
+    // The files that could not be read are named, the rest searched.
+    for (const QString &name : {u"x12.dat"_s, u"x14.dat"_s, u"2組39.txt"_s})
+        QVERIFY2(w->statusLabel->text().contains(name), qPrintable(w->statusLabel->text()));
+}
+
+void TestSearch::dragOverResultInsertsIntoTheOpenersBox_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("screen ①") << int(ScreenId::Form1);
+    QTest::newRow("screen ②") << int(ScreenId::Form2);
+}
+
+void TestSearch::dragOverResultInsertsIntoTheOpenersBox()
+{
+    QFETCH(int, screen);
+    const auto id = ScreenId(screen);
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(id);
+    QTRY_VERIFY(w->index() != nullptr);
+    QVERIFY(search(w, u"係活動 新聞"_s));
+    QCOMPARE(shownRows(w), QStringList{u"所見03|"_s + kBoxRemark});
+
+    ExampleForm &s = rig.form(id);
+    ExampleForm &o = rig.otherForm(id);
+    const QString hintBefore = o.Label2->text();
+    // A drag from the header line into the remark takes only the remark's part.
+    const int start = int(w->results->remarkSpan(0).first);
+    drag(w->results, start - 2, start + 3);
+    QCOMPARE(s.Text3->text(), u"係活動"_s);
+    // The rules of a drag: both copy buffers, all three boxes.
+    QCOMPARE(s.Text2->text(), u"係活動"_s);
+    QCOMPARE(o.Text2->text(), u"係活動"_s);
+    QCOMPARE(o.Text3->text(), u"係活動"_s);
+    QCOMPARE(rig.bench->frmHiper().Text3->text(), u"係活動"_s);
+    // The opener is the screen that composed: its buttons and hint, not the other's.
+    QVERIFY(s.Command3->isEnabled());
+    QVERIFY(s.Command2->isEnabled());
+    QCOMPARE(s.Label2->text(), exampletext::composingHint());
+    QVERIFY(!o.Command2->isEnabled());
+    QCOMPARE(o.Label2->text(), hintBefore);
+    QVERIFY(!w->results->textCursor().hasSelection());
+
+    // A second drag lines up after the first.
+    drag(w->results, start + 4, start + 6);
+    QCOMPARE(s.Text3->text(), u"係活動新聞"_s);
+}
+
+void TestSearch::wholeRemarkGoesInAtTheCaret_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << u"enter"_s;
+    QTest::newRow("double-click") << u"double-click"_s;
+    QTest::newRow("選択所見文へ") << u"button"_s;
+}
+
+void TestSearch::wholeRemarkGoesInAtTheCaret()
+{
+    QFETCH(QString, how);
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form2);
+    QTRY_VERIFY(w->index() != nullptr);
+    QVERIFY(search(w, u"おんどく"_s));
+    ExampleForm &s = rig.form(ScreenId::Form2);
+    s.Text3->setText(u"前。後。"_s);
+    s.Text3->setSelection(2, 0);
+
+    const QString second = u"オンドク発表会で堂々と読みました。"_s;
+    if (how == u"enter"_s) {
+        // From the search box, Down goes to the results; Down again to the second row.
+        QTest::keyClick(w->queryBox, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w->results);
+        QTest::keyClick(w->results, Qt::Key_Down);
+        QCOMPARE(w->results->currentRow(), 1);
+        QTest::keyClick(w->results, Qt::Key_Return);
+    } else if (how == u"double-click"_s) {
+        const int at = int(w->results->remarkSpan(1).first) + 3;
+        QTest::mouseDClick(w->results->viewport(), Qt::LeftButton, {},
+                           charPoint(w->results, at));
+        QTest::mouseRelease(w->results->viewport(), Qt::LeftButton, {},
+                            charPoint(w->results, at));
+    } else {
+        w->results->setCurrentRow(1);
+        QVERIFY(w->insertButton->isEnabled());
+        QTest::mouseClick(w->insertButton, Qt::LeftButton);
+    }
+    QCOMPARE(s.Text3->text(), u"前。"_s + second + u"後。"_s);
+    QCOMPARE(rig.bench->frmHiper().Text3->text().count(second), 1);
+}
+
+void TestSearch::openCategoryShowsIt_data()
+{
+    QTest::addColumn<int>("opener");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("shownOn"); // -1: the button stays off
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("item");
+
+    QTest::newRow("screen ①'s category on ①") << int(ScreenId::Form1) << u"堂々"_s
+                                              << int(ScreenId::Form1) << 0 << 2;
+    QTest::newRow("screen ①'s category from ②") << int(ScreenId::Form2) << u"堂々"_s
+                                                << int(ScreenId::Form1) << 0 << 2;
+    QTest::newRow("a save box from ①") << int(ScreenId::Form1) << u"新聞"_s
+                                       << int(ScreenId::Form2) << 3 << 2;
+    QTest::newRow("screen ②'s category on ②") << int(ScreenId::Form2) << u"責任"_s
+                                              << int(ScreenId::Form2) << 1 << 4;
+    QTest::newRow("an extra category has no buttons") << int(ScreenId::Form1) << u"英語"_s << -1
+                                                      << -1 << -1;
+    QTest::newRow("a past class has no buttons") << int(ScreenId::Form1) << u"黒板"_s << -1 << -1
+                                                 << -1;
+}
+
+void TestSearch::openCategoryShowsIt()
+{
+    QFETCH(int, opener);
+    QFETCH(QString, query);
+    QFETCH(int, shownOn);
+    QFETCH(int, group);
+    QFETCH(int, item);
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId(opener));
+    QTRY_VERIFY(w->index() != nullptr);
+    QVERIFY(search(w, query));
+    QCOMPARE(w->results->rows().size(), 1);
+    if (shownOn < 0) {
+        QVERIFY(!w->categoryButton->isEnabled());
+        return;
+    }
+    // What the composing teacher had is carried to the category's screen.
+    rig.form(ScreenId(opener)).Text3->setText(u"書きかけ"_s);
+    QVERIFY(w->categoryButton->isEnabled());
+    QTest::mouseClick(w->categoryButton, Qt::LeftButton);
+
+    ExampleForm &f = rig.form(ScreenId(shownOn));
+    QVERIFY(f.isVisible());
+    QVERIFY(!rig.otherForm(ScreenId(shownOn)).isVisible());
+    QCOMPARE(w->opener(), ScreenId(shownOn));
+    QVERIFY(f.Image1[group]->hasBorder());
+    QVERIFY(f.Image2[size_t(item)]->hasBorder());
+    QCOMPARE(f.exampleNumber, exampleFileNumber(group, item));
+    QVERIFY(f.Text1->text().contains(w->results->rows()[0].text));
+    QCOMPARE(f.Text3->text(), u"書きかけ"_s);
+}
+
+void TestSearch::savedFilesAreFoundWithoutReopening()
+{
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form2);
+    QTRY_VERIFY(w->index() != nullptr);
+    QVERIFY(search(w, u"運動会"_s));
+    QCOMPARE(w->countLabel->text(), u"0件"_s);
+
+    // A save box saved for the first time, and a pupil file of a class set changed.
+    QVERIFY(writeExampleFile(exampleFilePath(rig.env.folder.path(), u'z', 44),
+                             u"運動会の応援団で声を張り上げました。"_s)
+                .ok);
+    QTRY_COMPARE_WITH_TIMEOUT(w->countLabel->text(), u"1件"_s, 10000);
+    QCOMPARE(shownRows(w), QStringList{u"所見04|運動会の応援団で声を張り上げました。"_s});
+    QVERIFY(writeCp932Text(rig.env.folder.file(u"syoken/1組5.txt"_s),
+                           u"運動会のリレーで最後まで走り抜きました。"_s)
+                .ok);
+    QTRY_COMPARE_WITH_TIMEOUT(w->countLabel->text(), u"2件"_s, 10000);
+    QCOMPARE(shownRows(w).last(), u"1組 6番|運動会のリレーで最後まで走り抜きました。"_s);
+}
+
+void TestSearch::usageCountIsShown()
+{
+    test::TempAppFolder folder;
+    test::writeLibraryFixture(folder);
+    LibrarySearchHost host;
+    host.usageCounts = [](const QStringList &remarks) {
+        QList<int> counts;
+        for (const QString &r : remarks)
+            counts.append(r.startsWith(u"オンドク"_s) ? 3 : 0);
+        return counts;
+    };
+    LibrarySearchWindow w(folder.path(), host);
+    w.openFor(ScreenId::Form1, nullptr);
+    QTRY_VERIFY(w.index() != nullptr);
+    QVERIFY(search(&w, u"おんどく"_s));
+    QStringList notes;
+    for (const ResultRow &r : w.results->rows())
+        notes.append(r.note);
+    QCOMPARE(notes, (QStringList{QString(), u"3人に使用中"_s, QString()}));
+    // The note stands on the row's source line, which a drag does not take.
+    QCOMPARE(w.results->document()->findBlockByNumber(2).text(), u"国語・読む　3人に使用中"_s);
+    // Nothing to insert into: the buttons stay off without a host that inserts.
+    QVERIFY(!w.insertButton->isEnabled());
+    w.close();
+}
+
+void TestSearch::usageCountFromTheClassSheet()
+{
+    Rig rig;
+    auto &sheet = static_cast<FrmHiper &>(rig.bench->frmHiper());
+    sheet.Text4[0]->setText(u"音読を丁寧に練習しました。"_s);
+    sheet.Text4[7]->setText(u"(09/03/05)音読を丁寧に練習しました。漢字も覚えました。"_s);
+    sheet.Text4[9]->setText(u"音読を練習しました。"_s);
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    QVERIFY(search(w, u"音読"_s));
+    QStringList notes;
+    for (const ResultRow &r : w->results->rows())
+        notes.append(r.source.label + u'|' + r.note);
+    QCOMPARE(notes, (QStringList{u"国語・読む|2人に使用中"_s, u"1組 3番|"_s}));
+}
+
+void TestSearch::screenshots()
+{
+    Rig rig;
+    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2}) {
+        LibrarySearchWindow *w = rig.openSearch(id);
+        QTRY_VERIFY(w->index() != nullptr);
+        QVERIFY(search(w, id == ScreenId::Form1 ? u"おんどく"_s : u"係活動"_s));
+        w->results->setCurrentRow(1);
+        test::saveScreenshot(w, id == ScreenId::Form1 ? u"search_form1"_s : u"search_form2"_s);
+        w->close();
+        rig.bench->runSwitch(id, u"Command6"_s);
+    }
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -8,6 +8,7 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "help/UsageWindow.h"
+#include "remarkcheck/RemarkCheck.h"
 #include "help/frmAbout.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
@@ -79,6 +80,10 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         enableKeyboardAccess(*f);
+        // The example screens are made first; the check marks their panes.
+        attachRemarkCheck(*f,
+                          {qobject_cast<ExampleForm *>(&b.form1()), qobject_cast<ExampleForm *>(&b.form2())},
+                          b.services(), [&b](QWidget *w) { b.registerWindow(w); });
         return f;
     };
     factories.usageWindow = createUsageWindow;

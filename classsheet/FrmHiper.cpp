@@ -102,6 +102,9 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
                   {{u"mnujump1"_s, u"画面　①　に移動"_s}, {u"mnujump2"_s, u"画面　②　に移動"_s}});
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this, [this] { this->bench().openClassRemarkPicker(); });
+    mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
+    mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&V)"_s);
@@ -285,6 +288,7 @@ void FrmHiper::buildSheet()
     for (int row = 0; row < kPupilRows; ++row)
         connect(Text4[row], &QPlainTextEdit::textChanged, this, [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
+    connect(Text6, &QPlainTextEdit::textChanged, this, [this] { updateHeaderWarning(); });
 }
 
 void FrmHiper::setDateCaption()
@@ -454,6 +458,7 @@ void FrmHiper::Text4_Click(int row)
     setRemarkBackground(row, true);
 
     selectedName.clear();
+    updateHeaderWarning();
     if (Text8->text().isEmpty())
         return;
     const std::optional<QString> name
@@ -462,6 +467,90 @@ void FrmHiper::Text4_Click(int row)
         return;
     selectedName = *name;
     setHeader(pupilHeaderWithName(row + 1, selectedName, count), kRed);
+}
+
+// --- What the remark check uses ----------------------------------------------------------
+
+QStringList FrmHiper::pupilRemarks() const
+{
+    QStringList remarks;
+    for (const TextBox *box : Text4)
+        remarks.append(box->text());
+    return remarks;
+}
+
+QStringList FrmHiper::rosterNames() const
+{
+    QStringList names = Text8->text().split(u'\n');
+    names.resize(kPupilRows);
+    return names;
+}
+
+void FrmHiper::selectPupilText(int row, qsizetype start, qsizetype length)
+{
+    if (row < 0 || row >= kPupilRows)
+        return;
+    Text4_Click(row);
+    Text4[row]->ensureCursorVisible();
+    if (isHidden())
+        return;
+    raise();
+    activateWindow();
+    Text6->setFocus(Qt::OtherFocusReason);
+    Text6->setSelection(start, length);
+    Text6->ensureCursorVisible();
+}
+
+void FrmHiper::setPupilMark(int row, PupilMark mark)
+{
+    if (row < 0 || row >= kPupilRows)
+        return;
+    if (!markFrames_[row]) {
+        if (mark == PupilMark::None)
+            return;
+        markFrames_[row] = new MarkFrame(Text4[row]);
+    }
+    markFrames_[row]->setColour(mark == PupilMark::Error     ? QColor(220, 0, 0)
+                                : mark == PupilMark::Warning ? QColor(255, 153, 0)
+                                                             : QColor());
+}
+
+FrmHiper::PupilMark FrmHiper::pupilMark(int row) const
+{
+    const QColor c = pupilMarkColour(row);
+    if (!c.isValid())
+        return PupilMark::None;
+    return c == QColor(220, 0, 0) ? PupilMark::Error : PupilMark::Warning;
+}
+
+QColor FrmHiper::pupilMarkColour(int row) const
+{
+    if (row < 0 || row >= kPupilRows || !markFrames_[row])
+        return QColor();
+    return markFrames_[row]->colour();
+}
+
+void FrmHiper::setOverLimitTest(std::function<bool(const QString &)> test)
+{
+    overLimitTest_ = std::move(test);
+    updateHeaderWarning();
+}
+
+void FrmHiper::updateHeaderWarning()
+{
+    // Only while the header names a pupil: at rest it is the instruction line.
+    const bool over = overLimitTest_ && Command3->isEnabled() && overLimitTest_(Text6->text());
+    if (over == headerOverLimit_)
+        return;
+    headerOverLimit_ = over;
+    QPalette p = Label3_2->palette();
+    p.setColor(QPalette::Window, over ? QColor(255, 214, 214) : Label3_2->parentWidget()->palette().color(QPalette::Window));
+    Label3_2->setPalette(p);
+    Label3_2->setAutoFillBackground(over);
+    QFont f = Label3_2->font();
+    f.setBold(over);
+    Label3_2->setFont(f);
+    Label3_2->setToolTip(over ? u"上限文字数を超えています"_s : QString());
 }
 
 void FrmHiper::Command3_Click()

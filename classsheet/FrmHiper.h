@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <functional>
 
 namespace kotopal {
 
@@ -67,6 +68,7 @@ public:
     QAction *mnuKESU2 = nullptr;
     QAction *mnuMEIBO = nullptr;
     QAction *mnuloadAll = nullptr; // "全員分所見を開く(&A)", mnuload of the design
+    QAction *mnuCheck = nullptr;   // "所見チェック(&K)", Ctrl+K
 
     // --- Window state ----------------------------------------------------------------------
     int selectedRow = 0;  // row last put into the edit box; target of 修正
@@ -116,9 +118,28 @@ public:
     // set on the sheet. It counts as unsaved until the next save-all.
     void restoreSheet(const QString &setName, const SheetContent &sheet);
 
+    // --- What the remark check uses -----------------------------------------------------------
+    // The 40 remarks as the boxes hold them ("\n" line breaks) and roster lines 1 to 40.
+    QStringList pupilRemarks() const;
+    QStringList rosterNames() const;
+    // Selects pupil `row` as a click on its box does, then `length` characters of its remark
+    // from `start` in the pupil edit box, ready for 修正.
+    void selectPupilText(int row, qsizetype start, qsizetype length);
+    // A frame around a pupil remark box: red for an error, amber for a warning.
+    enum class PupilMark { None, Warning, Error };
+    void setPupilMark(int row, PupilMark mark);
+    PupilMark pupilMark(int row) const;
+    QColor pupilMarkColour(int row) const;
+    // Whether a remark is too long for the report card. While the edit box holds such a
+    // remark the pupil header is shown on red.
+    void setOverLimitTest(std::function<bool(const QString &)> test);
+    bool headerShowsOverLimit() const { return headerOverLimit_; }
+
 Q_SIGNALS:
     // A pupil remark box or the roster changed, by typing or by any command.
     void sheetEdited();
+    // "所見チェック(&K)" was chosen.
+    void remarkCheckRequested();
     // hasUnsavedChanges() became `unsaved`.
     void unsavedChangesChanged(bool unsaved);
 
@@ -157,6 +178,11 @@ private:
     std::array<QString, kPupilRows + 1> savedTexts_{};
     std::array<bool, kPupilRows + 1> differs_{};
     int differing_ = 0;
+
+    void updateHeaderWarning();
+    std::array<class MarkFrame *, kPupilRows> markFrames_{};
+    std::function<bool(const QString &)> overLimitTest_;
+    bool headerOverLimit_ = false;
 
     int editBoxWidth_ = kEditBoxLoadWidth;
     QPointer<Formhozon3> saveDialog_;

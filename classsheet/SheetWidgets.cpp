@@ -140,4 +140,41 @@ void RowNumberStrip::paintEvent(QPaintEvent *)
     }
 }
 
+MarkFrame::MarkFrame(QWidget *box) : QWidget(box)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(box->rect());
+    box->installEventFilter(this);
+    hide();
+}
+
+void MarkFrame::setColour(const QColor &colour)
+{
+    colour_ = colour;
+    setVisible(colour.isValid());
+    raise();
+    update();
+}
+
+void MarkFrame::paintEvent(QPaintEvent *)
+{
+    if (!colour_.isValid())
+        return;
+    QPainter p(this);
+    QPen pen(colour_, 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+bool MarkFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 } // namespace kotopal

@@ -69,4 +69,21 @@ private:
     int rows_;
 };
 
+// A coloured frame painted over a text box, inside its edges, that follows the box's size
+// and lets the mouse through: the remark check's red and amber frames on the pupil boxes.
+class MarkFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarkFrame(QWidget *box);
+    void setColour(const QColor &colour); // invalid: no frame
+    QColor colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QColor colour_;
+};
+
 } // namespace kotopal

@@ -39,6 +39,29 @@ ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
     connect(Text1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { paneMenuRequested(pos); });
     connect(Text1, &TextBox::mouseReleased, this, [this](Qt::MouseButton b) { Text1_MouseUp(b); });
+
+    paneMarks_ = new PaneMarks(Text1);
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT paneChanged(); });
+}
+
+QString ExampleForm::paneText() const
+{
+    return Text1->text();
+}
+
+void ExampleForm::setPaneLineMarks(const QList<PaneLineMark> &marks)
+{
+    paneMarks_->setMarks(marks);
+}
+
+const QList<PaneLineMark> &ExampleForm::paneLineMarks() const
+{
+    return paneMarks_->marks();
+}
+
+QString ExampleForm::paneToolTipAt(const QPoint &viewportPos) const
+{
+    return paneMarks_->toolTipAt(viewportPos);
 }
 
 ExampleForm::~ExampleForm()

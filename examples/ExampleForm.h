@@ -4,6 +4,7 @@
 // the drag composition on the example pane.
 #pragma once
 
+#include "examples/PaneMarks.h"
 #include "examples/PictureButton.h"
 #include "examples/core/Categories.h"
 #include "shell/BalloonTip.h"
@@ -61,12 +62,24 @@ public:
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;
 
+    // The example pane as other windows see it: its text, a signal when it changes, and
+    // marks on its lines (the class sheet's "N人に使用中").
+    QString paneText() const;
+    void setPaneLineMarks(const QList<PaneLineMark> &marks);
+    const QList<PaneLineMark> &paneLineMarks() const;
+    // The tooltip of the marks at a point of the pane's viewport, or empty.
+    QString paneToolTipAt(const QPoint &viewportPos) const;
+
     BalloonTips *tips() const { return tips_; }
     CSubclass &hook() { return hook_; }
 
     // Text colour of a label or text box, kept in its palette.
     static void setTextColour(QWidget *w, const QColor &c);
     static void setBackgroundColour(QWidget *w, const QColor &c);
+
+Q_SIGNALS:
+    // The pane's text changed: a category was opened or the pane was edited.
+    void paneChanged();
 
 protected:
     ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix, const ExampleLibrary &library,
@@ -116,6 +129,7 @@ private:
     void showPaneMenu(const QPoint &pos);
 
     const ExampleLibrary &library_;
+    PaneMarks *paneMarks_ = nullptr;
     BalloonTips *tips_ = nullptr;
     CSubclass hook_;
     QList<QRect> stockButtonPlaces_; // Command1, Command2, Command3 by design

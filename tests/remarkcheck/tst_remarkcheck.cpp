@@ -1,0 +1,417 @@
+// The remark check in the running program: the menu and Ctrl+K of screen ③, the window and
+// its names, a double-click selecting the right pupil and words for every planted blunder,
+// the list following the sheet without making typing wait, the frames and the header, the
+// settings, "結果をコピー", and the "N人に使用中" marks of the example panes. Screenshots.
+#include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
+#include "platform/Accessible.h"
+#include "examples/Form1.h"
+#include "remarkcheck/RemarkCheck.h"
+#include "remarkcheck/RemarkCheckWindow.h"
+#include "shell/Workbench.h"
+#include "tests/remarkcheck/FixtureClass.h"
+#include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+void copyDelivered(const test::TempAppFolder &folder, bool withWording = true)
+{
+    const QDir from(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/Data"));
+    for (const QString &name : from.entryList({u"*.dat"_s}, QDir::Files))
+        QFile::copy(from.filePath(name), folder.file(u"Data/"_s + name));
+    if (withWording)
+        QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/wording.txt"), folder.file(u"wording.txt"_s));
+}
+
+// The running program with the check attached as main attaches it.
+struct Program {
+    test::TestEnv env;
+    std::unique_ptr<Workbench> bench;
+    FrmHiper *sheet = nullptr;
+    RemarkCheck *check = nullptr;
+
+    explicit Program(bool withWording = true)
+    {
+        copyDelivered(env.folder, withWording);
+        bench = std::make_unique<Workbench>(env.services, programFactories());
+        bench->startFromOk();
+        sheet = &static_cast<FrmHiper &>(bench->frmHiper());
+        check = sheet->findChild<RemarkCheck *>();
+    }
+    ~Program() { bench.reset(); }
+
+    void fill(const test::FixtureClass &c)
+    {
+        sheet->Text8->setText(c.names.join(u'\n'));
+        for (int row = 0; row < kPupilRows; ++row)
+            sheet->Text4[row]->setText(c.remarks[row]);
+    }
+    RemarkCheckWindow *openWindow()
+    {
+        sheet->mnuCheck->trigger();
+        return check ? check->window() : nullptr;
+    }
+};
+
+QTreeWidgetItem *itemOf(RemarkCheckWindow *w, Rule rule, int row)
+{
+    for (int i = 0; i < w->list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = w->list->topLevelItem(i);
+        const Finding &f = w->findings()[item->data(0, Qt::UserRole + 1).toInt()];
+        if (f.rule == rule && f.row() == row)
+            return item;
+    }
+    return nullptr;
+}
+
+void doubleClick(QTreeWidget *list, QTreeWidgetItem *item)
+{
+    list->scrollToItem(item);
+    const QRect r = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Whether a strip of `image` holds a pixel of `colour` (allowing for antialiasing).
+bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
+{
+    for (int y = std::max(0, strip.top()); y <= std::min(image.height() - 1, strip.bottom()); ++y) {
+        for (int x = std::max(0, strip.left()); x <= std::min(image.width() - 1, strip.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 8 && std::abs(c.green() - colour.green()) < 8
+                && std::abs(c.blue() - colour.blue()) < 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestRemarkCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuAndCtrlK();
+    void accessibleNames();
+    void doubleClickSelectsThePupilAndTheWords();
+    void enterCyclesThroughSharedPupils();
+    void listFollowsTheSheetWithoutMakingTypingWait();
+    void framesAndHeader();
+    void settingsAreKeptAndApplied();
+    void filterSummaryAndCopy();
+    void missingWordingListIsOneNote();
+    void paneMarksLinesInUse();
+};
+
+void TestRemarkCheck::menuAndCtrlK()
+{
+    Program p;
+    QVERIFY(p.check);
+    QCOMPARE(p.sheet->mnuCheck->text(), u"所見チェック(&K)"_s);
+    QVERIFY(p.sheet->menuBar()->actions().contains(p.sheet->mnuCheck));
+    QCOMPARE(p.sheet->mnuCheck->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    QVERIFY(!p.check->window());
+
+    // Ctrl+K in a pupil box opens the check and leaves the box's text alone (the text
+    // box's own Ctrl+K would delete to the end of the line).
+    p.sheet->activateWindow();
+    TextBox *box = p.sheet->Text4[4];
+    box->setText(u"毎日元気に登校しました。"_s);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(p.check->window());
+    QVERIFY(p.check->window()->isVisible());
+    QCOMPARE(p.check->window()->windowTitle(), u"所見チェック"_s);
+    QCOMPARE(box->text(), u"毎日元気に登校しました。"_s);
+    // Once: the same window again.
+    RemarkCheckWindow *first = p.check->window();
+    p.sheet->mnuCheck->trigger();
+    QCOMPARE(p.check->window(), first);
+}
+
+void TestRemarkCheck::accessibleNames()
+{
+    Program p;
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->accessibleName(), u"所見チェック"_s);
+    QCOMPARE(withoutMnemonic(p.sheet->mnuCheck->text()), u"所見チェック"_s);
+    const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s, u"上限文字数"_s,
+                               u"下限文字数"_s, u"1行の文字数"_s, u"行数"_s, u"半角の数え方"_s,
+                               u"使える文字"_s, u"共通文の人数"_s};
+    for (const QString &n : names) {
+        int found = 0;
+        for (QWidget *c : w->findChildren<QWidget *>())
+            found += c->accessibleName() == n ? 1 : 0;
+        QVERIFY2(found == 1, qPrintable(n + u": "_s + QString::number(found)));
+    }
+}
+
+void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
+{
+    Program p;
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    for (const test::PlantedBlunder &b : c.blunders) {
+        QTreeWidgetItem *item = itemOf(w, b.rule, b.row);
+        QVERIFY2(item, qPrintable(ruleCaption(b.rule)));
+        // Start from another pupil, so that the double-click has to move.
+        p.sheet->Text4_Click(b.row == 39 ? 38 : 39);
+        doubleClick(w->list, item);
+        QCOMPARE(p.sheet->selectedRow, b.row);
+        QCOMPARE(p.sheet->Text6->text(), c.remarks[b.row]);
+        QCOMPARE(p.sheet->Text6->selText(), b.words);
+        QVERIFY(p.sheet->Command3->isEnabled());
+        QVERIFY(p.sheet->Label3_2->text().startsWith(u"名簿番号　%1番"_s.arg(b.row + 1)));
+    }
+    // 修正 then writes the corrected words back into that pupil's box.
+    QTreeWidgetItem *name = itemOf(w, Rule::OtherPupilName, 0);
+    doubleClick(w->list, name);
+    p.sheet->Text6->insertAtCaret(u"友達"_s);
+    p.sheet->Command3->click();
+    QCOMPARE(p.sheet->Text4[0]->text(), u"休み時間には友達と協力して、学級の掲示物を丁寧に仕上げました。"_s);
+    p.check->checkNow();
+    QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+    test::saveScreenshot(w, u"remarkcheck_window"_s);
+}
+
+void TestRemarkCheck::enterCyclesThroughSharedPupils()
+{
+    Program p;
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    RemarkCheckWindow *w = p.openWindow();
+    QTreeWidgetItem *item = itemOf(w, Rule::SharedSentence, 7);
+    QVERIFY(item);
+    w->list->setCurrentItem(item);
+    w->list->setFocus();
+    QList<int> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(w->list, Qt::Key_Return);
+        visited.append(p.sheet->selectedRow);
+        QCOMPARE(p.sheet->Text6->selText(), u"どの教科にも意欲的に取り組みました。"_s);
+    }
+    QCOMPARE(visited, (QList<int>{7, 8, 9, 7}));
+}
+
+void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
+{
+    Program p;
+    RemarkCheckWindow *w = p.openWindow();
+    p.sheet->Text8->setText(u"山田 太郎\n佐藤 花子"_s);
+    p.check->checkNow();
+    QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+    TextBox *box = p.sheet->Text4[0];
+    box->setFocus();
+    // Typed through the input method, as Japanese is, one committed word at a time.
+    for (const QString &word : {u"花子"_s, u"さんと"_s}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(word);
+        QApplication::sendEvent(box, &commit);
+    }
+    // The words are in the box; the check waits for a quiet moment.
+    QCOMPARE(box->text(), u"花子さんと"_s);
+    QVERIFY(p.check->checkPending());
+    QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+    QTRY_VERIFY(itemOf(w, Rule::OtherPupilName, 0));
+    QVERIFY(!p.check->checkPending());
+    // The roster changes too: the name is no longer a pupil's.
+    p.sheet->Text8->setText(u"山田 太郎\n佐藤 葉子"_s);
+    QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+}
+
+void TestRemarkCheck::framesAndHeader()
+{
+    Program p;
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    p.check->checkNow(); // the window is closed: the frames show all the same
+    QVERIFY(!p.check->window());
+    QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);   // another pupil's name
+    QCOMPARE(p.sheet->pupilMark(3), FrmHiper::PupilMark::Warning); // ①
+    QCOMPARE(p.sheet->pupilMark(7), FrmHiper::PupilMark::Warning); // shared sentence
+    QCOMPARE(p.sheet->pupilMark(11), FrmHiper::PupilMark::None);   // only 参考
+    QCOMPARE(p.sheet->pupilMark(20), FrmHiper::PupilMark::None);
+
+    // Painted on the box's edge, not only remembered.
+    const QImage error = p.sheet->Text4[0]->grab().toImage();
+    const QImage warning = p.sheet->Text4[3]->grab().toImage();
+    const QImage plain = p.sheet->Text4[11]->grab().toImage();
+    const QRect leftEdge(0, 0, 3, error.height());
+    QVERIFY(holdsColour(error, leftEdge, QColor(220, 0, 0)));
+    QVERIFY(holdsColour(warning, leftEdge, QColor(255, 153, 0)));
+    QVERIFY(!holdsColour(plain, leftEdge, QColor(220, 0, 0)));
+    QVERIFY(!holdsColour(plain, leftEdge, QColor(255, 153, 0)));
+
+    // The header of an over-long remark, while the edit box holds it.
+    QTest::mouseClick(p.sheet->Text4[2]->viewport(), Qt::LeftButton);
+    QCOMPARE(p.sheet->selectedRow, 2);
+    QVERIFY(p.sheet->headerShowsOverLimit());
+    QCOMPARE(p.sheet->headerColour(), QColor(255, 0, 0));
+    test::saveScreenshot(p.sheet, u"remarkcheck_sheet_frames"_s);
+    p.sheet->Text6->setText(c.remarks[2].left(150)); // corrected in the edit box
+    QVERIFY(!p.sheet->headerShowsOverLimit());
+    QTest::mouseClick(p.sheet->Text4[1]->viewport(), Qt::LeftButton);
+    QVERIFY(!p.sheet->headerShowsOverLimit());
+
+    // Fixed: the frame goes.
+    p.sheet->Text4[0]->setText(u"休み時間には友達と協力しました。"_s);
+    p.check->checkNow();
+    QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::None);
+    QVERIFY(!holdsColour(p.sheet->Text4[0]->grab().toImage(), leftEdge, QColor(220, 0, 0)));
+}
+
+void TestRemarkCheck::settingsAreKeptAndApplied()
+{
+    Program p;
+    p.sheet->Text8->setText(u"山田 太郎"_s);
+    p.sheet->Text4[0]->setText(QString(60, u'あ'));
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(!itemOf(w, Rule::OverLimit, 0));
+    w->maxLength->setValue(50);
+    w->characters->setCurrentIndex(1);
+    QCOMPARE(p.env.settings.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s), std::optional(u"50"_s));
+    QCOMPARE(readCheckSettings(p.env.settings).target, CharacterTarget::Cp932);
+    QTRY_VERIFY(itemOf(w, Rule::OverLimit, 0));
+    QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);
+
+    // The box shape: 20 × 2 does not hold 60 characters.
+    w->maxLength->setValue(100);
+    w->boxColumns->setValue(20);
+    w->boxRows->setValue(2);
+    p.check->checkNow();
+    QVERIFY(!itemOf(w, Rule::OverLimit, 0));
+    QVERIFY(itemOf(w, Rule::BoxOverflow, 0));
+
+    // A later start reads them back.
+    Program again;
+    again.env.settings.values = p.env.settings.values;
+    RemarkCheck fresh(*again.sheet, {}, again.env.services);
+    QCOMPARE(fresh.settings().maxLength, 100);
+    QCOMPARE(fresh.settings().boxColumns, 20);
+    QCOMPARE(fresh.settings().target, CharacterTarget::Cp932);
+}
+
+void TestRemarkCheck::filterSummaryAndCopy()
+{
+    Program p;
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    RemarkCheckWindow *w = p.openWindow();
+    QCOMPARE(w->summary->text(), findingSummary(w->findings()));
+    QVERIFY(w->summary->text().startsWith(u"エラー 3件・注意 "_s));
+    const int all = w->shownRowCount();
+    QCOMPARE(all, int(w->findings().size()));
+    w->filter->setCurrentIndex(1);
+    QCOMPARE(w->filter->currentText(), u"エラーと注意"_s);
+    int serious = 0;
+    for (const Finding &f : w->findings())
+        serious += f.severity == Severity::Info ? 0 : 1;
+    QCOMPARE(w->shownRowCount(), serious);
+    QVERIFY(serious < all);
+    for (int i = 0; i < w->shownRowCount(); ++i)
+        QVERIFY(w->shownFinding(i)->severity != Severity::Info);
+
+    // What is shown goes to the clipboard, one finding a line.
+    QList<Finding> shown;
+    for (int i = 0; i < w->shownRowCount(); ++i)
+        shown.append(*w->shownFinding(i));
+    QTest::mouseClick(w->copyButton, Qt::LeftButton);
+    QCOMPARE(p.env.clipboard.content, findingsText(shown, c.names));
+    QCOMPARE(p.env.clipboard.content.count(u'\n'), serious);
+    // A clipboard another program holds: told, nothing lost.
+    p.env.clipboard.failNextSet = true;
+    QTest::mouseClick(w->copyButton, Qt::LeftButton);
+    QVERIFY(w->note->isVisibleTo(w));
+    QVERIFY(w->note->text().contains(u"コピーできませんでした"_s));
+}
+
+void TestRemarkCheck::missingWordingListIsOneNote()
+{
+    Program p(false);
+    p.sheet->Text8->setText(u"山田 太郎"_s);
+    p.sheet->Text4[0]->setText(u"乱暴な言葉を使わずに話しました。"_s);
+    RemarkCheckWindow *w = p.openWindow();
+    int notes = 0;
+    for (const Finding &f : w->findings())
+        notes += f.rule == Rule::WordingList ? 1 : 0;
+    QCOMPARE(notes, 1);
+    QVERIFY(!itemOf(w, Rule::Wording, 0));
+    // Put back, it is read the next time the window is opened.
+    QVERIFY(QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/wording.txt"), p.env.folder.file(u"wording.txt"_s)));
+    p.openWindow();
+    QVERIFY(itemOf(w, Rule::Wording, 0));
+}
+
+void TestRemarkCheck::paneMarksLinesInUse()
+{
+    Program p;
+    auto &f1 = static_cast<Form1 &>(p.bench->form1());
+    p.sheet->Command2->click();
+    QVERIFY(f1.isVisible());
+    QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
+    QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
+    const QStringList lines = f1.paneText().split(u'\n');
+    QVERIFY(lines.size() > 5);
+    int first = 0;
+    while (lines[first].trimmed().isEmpty() || lines[first].startsWith(u'【'))
+        ++first;
+    const QString used = lines[first];
+    const QString other = lines[first + 1];
+    // Two pupils use the line, one of them with a date stamp and a line break in it.
+    p.sheet->Text4[2]->setText(u"(26/12/22)"_s + used.left(10) + u"\n"_s + used.mid(10));
+    p.sheet->Text4[16]->setText(u"係の仕事をしました。"_s + used);
+    p.sheet->Text4[20]->setText(other.left(other.size() / 2)); // half a line is not the line
+    p.check->checkNow();
+    const QList<PaneLineMark> marks = f1.paneLineMarks();
+    QCOMPARE(marks.size(), lines.size());
+    QCOMPARE(marks[first].label, u"2人"_s);
+    QCOMPARE(marks[first].toolTip, u"2人に使用中"_s);
+    QVERIFY(marks[first + 1].label.isEmpty());
+
+    // The tooltip over the line, the tint painted on it, none on the next.
+    QTextCursor at(f1.Text1->document()->findBlockByNumber(first));
+    const QRect r = f1.Text1->cursorRect(at);
+    QCOMPARE(f1.paneToolTipAt(r.center() + QPoint(4, 0)), u"2人に使用中"_s);
+    QTextCursor next(f1.Text1->document()->findBlockByNumber(first + 1));
+    const QRect rn = f1.Text1->cursorRect(next);
+    QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
+    const QImage pane = f1.Text1->viewport()->grab().toImage();
+    QVERIFY(holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
+    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2), PaneMarks::tint()));
+    test::saveScreenshot(&f1, u"remarkcheck_pane_marks"_s);
+
+    // The other example screen learns of it as well, and a changed sheet changes the mark.
+    p.sheet->Text4[16]->setText(QString());
+    QTRY_COMPARE(f1.paneLineMarks().value(first).label, u"1人"_s);
+    // A new category keeps no old marks: the new file's lines are counted anew.
+    QTest::mouseClick(f1.Image2[0], Qt::LeftButton);
+    p.check->markPanesNow();
+    const QStringList newLines = f1.paneText().split(u'\n');
+    QCOMPARE(f1.paneLineMarks().size(), newLines.size());
+    for (const PaneLineMark &m : f1.paneLineMarks())
+        QVERIFY(m.label.isEmpty());
+}
+
+QTEST_MAIN(TestRemarkCheck)
+#include "tst_remarkcheck.moc"

@@ -74,8 +74,12 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
     cmdOK->setFont(pGothic(11.25));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    // The design's box runs under the link label below it, which hides the second line in
+    // the installed Gothic: the box keeps its left edge and width and ends just above the
+    // link, taking the free room above it instead.
     Label1 = label(this, u"Label1"_s, u"最新版及びソフトの使用法は下記のサイトにアクセスしてください。"_s,
-                   twipsRect(720, 3480, 2910, 420), gothic(8.25), Qt::black);
+                   twipsRect(720, 3330, 2910, 3825 - 45 - 3330), gothic(8.25), Qt::black,
+                   Qt::AlignLeft | Qt::AlignBottom);
     lblDisclaimer1 = label(this, u"lblDisclaimer(1)"_s, u"Kotopalのページへ(クリック)"_s,
                            twipsRect(105, 3825, 3975, 360), gothic(9.75), QColor(0, 0, 255),
                            Qt::AlignCenter);

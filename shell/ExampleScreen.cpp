@@ -3,6 +3,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Services.h"
+#include "shell/HintLabel.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
@@ -23,8 +24,7 @@ ExampleScreen::ExampleScreen(Workbench &bench, ScreenId id, QString captionPrefi
     Text4->setCaretToEndOnFocusOut(true);
     Text4->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Label2 = named(new QLabel(body()), u"Label2"_s, u"簡易ナビ"_s);
-    Label2->setWordWrap(true);
+    Label2 = named(new HintLabel(body()), u"Label2"_s, u"簡易ナビ"_s);
     Timer1.setInterval(60000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }

@@ -133,10 +133,10 @@ FoldedText FoldedText::withoutLineBreaks() const
     return f;
 }
 
-QList<TextRange> findDateStamps(QStringView s)
+QList<TextSpan> findDateStamps(QStringView s)
 {
     // "(" d d "/" d d "/" d d ")": ten units; folding made full-width forms ASCII.
-    QList<TextRange> found;
+    QList<TextSpan> found;
     auto digit = [&](qsizetype k) { return s[k] >= u'0' && s[k] <= u'9'; };
     for (qsizetype i = 0; i + 10 <= s.size(); ++i) {
         if (s[i] != u'(' || s[i + 9] != u')' || s[i + 3] != u'/' || s[i + 6] != u'/')

@@ -39,10 +39,10 @@ private:
 };
 
 // The date stamp of an individual copy, "(yy/mm/dd)", in folded text: where each is.
-struct TextRange {
+struct TextSpan {
     qsizetype start = 0;
     qsizetype length = 0;
 };
-QList<TextRange> findDateStamps(QStringView folded);
+QList<TextSpan> findDateStamps(QStringView folded);
 
 } // namespace kotopal

@@ -361,8 +361,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         const QString &ft = a->folded.text();
 
         // Date stamps: reported, then left out of every comparison.
-        const QList<TextRange> stamps = findDateStamps(ft);
-        for (const TextRange &r : stamps) {
+        const QList<TextSpan> stamps = findDateStamps(ft);
+        for (const TextSpan &r : stamps) {
             const qsizetype os = a->folded.originalStart(r.start);
             const qsizetype oe = a->folded.originalEnd(r.start, r.length);
             finding(Rule::DateStamp, Severity::Warning, os, oe - os, remark.mid(os, oe - os),
@@ -479,7 +479,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 
         // Words to reconsider: the first place of each; a word inside a longer one found
         // at the same place ("てあげる" in "させてあげる") is the same finding.
-        QList<std::pair<TextRange, qsizetype>> hits;
+        QList<std::pair<TextSpan, qsizetype>> hits;
         for (const FoldedWord &w : foldedWords_) {
             const qsizetype at = t.indexOf(w.folded);
             if (at >= 0)
@@ -488,9 +488,9 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         std::stable_sort(hits.begin(), hits.end(), [](const auto &x, const auto &y) {
             return x.first.length > y.first.length;
         });
-        QList<TextRange> taken;
+        QList<TextSpan> taken;
         for (const auto &[range, entry] : hits) {
-            const bool inside = std::any_of(taken.begin(), taken.end(), [&](const TextRange &o) {
+            const bool inside = std::any_of(taken.begin(), taken.end(), [&](const TextSpan &o) {
                 return range.start < o.start + o.length && o.start < range.start + range.length;
             });
             if (inside)

@@ -16,7 +16,7 @@ constexpr qsizetype kMinUsedLine = 5;
 QString comparable(QStringView text)
 {
     FoldedText f(text, false);
-    const QList<TextRange> stamps = findDateStamps(f.text());
+    const QList<TextSpan> stamps = findDateStamps(f.text());
     for (qsizetype k = stamps.size() - 1; k >= 0; --k)
         f.erase(stamps[k].start, stamps[k].length);
     return f.text();

@@ -12,6 +12,7 @@
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void switchNeverShowsAMinimisedScreen();
     void usageWindowsOneAtATime();
     void aboutBox();
+    void aboutBoxTextsAreWhole_data();
+    void aboutBoxTextsAreWhole();
     void startWindow();
     void captionDateAndBounce();
     void screenshots();
@@ -507,6 +510,45 @@ void TestShell::aboutBox()
 
     QTest::keyClick(about, Qt::Key_Escape);
     QTRY_VERIFY(!bench.aboutBox());
+}
+
+void TestShell::aboutBoxTextsAreWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *n : {"lblTitle", "lblVersion", "lblDescription", "lblDisclaimer(0)", "Label1",
+                          "lblDisclaimer(1)"})
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void TestShell::aboutBoxTextsAreWhole()
+{
+    QFETCH(QString, name);
+    test::TestEnv env;
+    Workbench bench(env.services, standIns());
+    bench.startFromOk();
+    bench.openAbout();
+    auto *about = qobject_cast<frmAbout *>(bench.aboutBox());
+    QVERIFY(about);
+    const QHash<QString, QLabel *> labels{
+        {u"lblTitle"_s, about->lblTitle}, {u"lblVersion"_s, about->lblVersion},
+        {u"lblDescription"_s, about->lblDescription}, {u"lblDisclaimer(0)"_s, about->lblDisclaimer0},
+        {u"Label1"_s, about->Label1}, {u"lblDisclaimer(1)"_s, about->lblDisclaimer1}};
+    QLabel *label = labels.value(name);
+    QVERIFY(label);
+    // The text needs no more height than its box has.
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+             qPrintable(u"%1 needs %2 px, has %3"_s.arg(name).arg(label->heightForWidth(label->width()))
+                            .arg(label->height())));
+    // And nothing drawn over it hides part of it (the click area over the link is clear).
+    const QList<QWidget *> controls{about->picIcon, about->lblTitle, about->lblVersion,
+                                    about->lblDescription, about->lblDisclaimer0, about->cmdOK,
+                                    about->Label1, about->lblDisclaimer1, about->cmdSysInfo};
+    for (QWidget *other : controls) {
+        if (other != label)
+            QVERIFY2(!label->geometry().intersects(other->geometry()),
+                     qPrintable(name + u" is overlapped by "_s + other->objectName()));
+    }
+    QVERIFY(about->rect().contains(label->geometry()));
 }
 
 void TestShell::startWindow()

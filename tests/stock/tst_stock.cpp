@@ -12,6 +12,8 @@
 #include "stock/core/Hints.h"
 #include "stock/core/RemarkStock.h"
 #include "stock/core/StockExport.h"
+#include "examples/core/ExampleTexts.h"
+#include "shell/HintLabel.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <memory>
 
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void closingTheDialogWritesNothing();
     void copyWhileTheDialogStandsOpenSurvivesTheExport();
     void hintRotation();
+    void everyHintFitsItsBox_data();
+    void everyHintFitsItsBox();
     void hintRotationStopsWhenLeavingScreenOne();
     void screenshots();
 };
@@ -619,6 +624,85 @@ void TestStock::editKeysNeverTouchTheSystemClipboard()
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
     s.hide();
+}
+
+void TestStock::everyHintFitsItsBox_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("text");
+    for (int topic = 0; topic < kHintTopics; ++topic) {
+        for (int step = 0; step < kHintSteps; ++step) {
+            const QByteArray name = QByteArray("tip " + QByteArray::number(topic) + "-" + QByteArray::number(step));
+            QTest::newRow(name.constData()) << 1 << hintText(topic, step);
+        }
+    }
+    for (int screen : {1, 2}) {
+        const ScreenId id = screen == 1 ? ScreenId::Form1 : ScreenId::Form2;
+        const QByteArray on = screen == 1 ? " on ①" : " on ②";
+        QTest::newRow(QByteArray("load" + on).constData()) << screen << exampletext::initialHint(id);
+        QTest::newRow(QByteArray("group" + on).constData()) << screen << exampletext::groupChosenHint(id);
+        QTest::newRow(QByteArray("item" + on).constData()) << screen << exampletext::itemChosenHint();
+        QTest::newRow(QByteArray("drag" + on).constData()) << screen << exampletext::composingHint();
+        QTest::newRow(QByteArray("delete all" + on).constData()) << screen << stocktext::deleteAllHint(id);
+        QTest::newRow(QByteArray("DEL" + on).constData())
+            << screen << QString::fromUtf16(stocktext::kDelKeyHint);
+    }
+}
+
+void TestStock::everyHintFitsItsBox()
+{
+    QFETCH(int, screen);
+    QFETCH(QString, text);
+    QVERIFY(!text.isEmpty());
+    Program p;
+    ExampleScreen &s = p.screen(screen == 1 ? ScreenId::Form1 : ScreenId::Form2);
+    auto *label = qobject_cast<HintLabel *>(s.Label2);
+    QVERIFY(label);
+    label->setText(text);
+    const QFont font = label->fittedFont();
+    QVERIFY2(font.pointSizeF() >= HintLabel::kSmallestPoints, qPrintable(font.toString()));
+    const QRect box = label->textRect();
+    QVERIFY(label->rect().contains(box));
+
+    // Lay the text out as a reader sees it and check that every character is on a line
+    // that lies wholly inside the box.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    int laidOut = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        QVERIFY2(line.naturalTextWidth() <= box.width() + 0.5, qPrintable(text));
+        laidOut = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    QCOMPARE(laidOut, int(text.size()));
+    if (text == hintText(4, 3))
+        test::saveScreenshot(label, u"hint-longest"_s);
+    QVERIFY2(y <= box.height(),
+             qPrintable(u"%1 pt needs %2 px of %3: %4"_s.arg(font.pointSizeF()).arg(y).arg(box.height()).arg(text)));
+    // A text that fits at the design size keeps it.
+    if (font.pointSizeF() < label->font().pointSizeF()) {
+        QFont design = label->font();
+        QTextLayout at(text, design);
+        at.setTextOption(option);
+        at.beginLayout();
+        qreal h = 0;
+        for (QTextLine l = at.createLine(); l.isValid(); l = at.createLine()) {
+            l.setLineWidth(box.width());
+            h += l.height();
+        }
+        at.endLayout();
+        QVERIFY2(h > box.height(), "shrunk although the design size fits");
+    }
 }
 
 void TestStock::hintRotation()

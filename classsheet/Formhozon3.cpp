@@ -140,6 +140,23 @@ void Formhozon3::Command1_Click()
         refuseName(*clash);
         return;
     }
+    // Writing over a saved set that is not the one on the sheet replaces another class's
+    // remarks: ask, with No as the answer Enter gives.
+    const QString onSheet = sheet_.setOnSheet();
+    if (name != onSheet && setExists(services.appFolder, name)) {
+        const QString shown = onSheet.isEmpty() ? u"新しく作成中のデータ"_s : u"「"_s + onSheet + u"」のデータ"_s;
+        if (!services.dialogs.askYesNoDefaultNo(
+                this, u"（（　上書きの確認　））"_s,
+                u"「"_s + name + u"」という名前のデータは、すでに保存されています。\r\n\r\nいま画面に表示しているのは"_s
+                    + shown + u"です。上書きすると、保存されている「"_s + name
+                    + u"」の所見と名簿は、すべて画面の内容に置き換わります。\r\n\r\n「"_s + name
+                    + u"」に上書きしますか？"_s,
+                MessageIcon::Question)) {
+            Text3->setFocus();
+            Text3->selectAll();
+            return;
+        }
+    }
     const SheetContent sheet = sheet_.sheetContent();
     if (const QList<char32_t> lost = unmappableCharacters(name, sheet); !lost.isEmpty()) {
         if (!services.dialogs.askYesNo(this, u"（（　所見データの保存　））"_s, substituteQuestion(lost),

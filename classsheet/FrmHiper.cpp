@@ -179,6 +179,7 @@ void FrmHiper::buildSheet()
 
     Label3_2 = named(new QLabel(restingPupilHeader(), b), u"Label3(2)"_s, u"個人の所見の見出し"_s);
     Label3_2->setFont(gothic(9.75));
+    Label3_2->setTextFormat(Qt::PlainText); // names come from files
     Label3_2->setGeometry(twipsRect(2940, 150, 6255, 240));
     setHeader(restingPupilHeader(), kNavy);
 
@@ -459,10 +460,20 @@ void FrmHiper::Text4_Click(int row)
 
     selectedName.clear();
     updateHeaderWarning();
-    if (Text8->text().isEmpty())
+    const QString roster = Text8->text();
+    if (roster.isEmpty())
         return;
-    const std::optional<QString> name
-        = rosterNameOf(services().appFolder, bench().state().currentSetName, row);
+    // The name comes from the set on the sheet as saved; with no set on the sheet (a roster
+    // pasted or imported, not yet saved) from the roster box itself.
+    const QString set = setOnSheet();
+    std::optional<QString> name;
+    if (!set.isEmpty()) {
+        name = rosterNameOf(services().appFolder, set, row);
+    } else {
+        const QStringList lines = roster.split(u'\n');
+        if (row < lines.size())
+            name = lines[row];
+    }
     if (!name)
         return;
     selectedName = *name;
@@ -603,6 +614,12 @@ void FrmHiper::mnuCOPY_Click()
 
 void FrmHiper::mnuPASTE_Click()
 {
+    // The roster box says it takes pastes: there Ctrl+V pastes the system clipboard (a
+    // column of names copied from a spreadsheet, say).
+    if (Text8->hasFocus()) {
+        Text8->insertAtCaret(toWidgetText(services().clipboard.text()));
+        return;
+    }
     Text1->collapseSelection();
     const QString buffer = Text2->text();
     Text3->insertAtCaret(buffer);
@@ -699,6 +716,12 @@ void FrmHiper::markSheetSaved()
 void FrmHiper::sheetBoxChanged(int index)
 {
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
+    if (index < kPupilRows) {
+        // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
+        // (escaped, so that a remark that looks like markup is shown as it is).
+        Text4[index]->setToolTip(now.isEmpty() ? QString()
+                                               : u"<p style='white-space:pre-wrap'>"_s + now.toHtmlEscaped() + u"</p>"_s);
+    }
     const bool differs = now != savedTexts_[index];
     if (differs != differs_[index]) {
         const bool before = differing_ > 0;

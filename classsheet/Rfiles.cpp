@@ -70,6 +70,9 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label7 = named(new QLabel(this), u"Label7"_s, u"前回のデータ"_s);
     Label6->hide();
     Label7->hide();
+    // What a marker file or its name says is shown as it is, never as markup.
+    for (QLabel *l : {Label1, Label6, Label7})
+        l->setTextFormat(Qt::PlainText);
 }
 
 void Rfiles::Form_Load()

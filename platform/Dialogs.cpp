@@ -54,17 +54,30 @@ void MessageBoxDialogs::inform(QWidget *parent, const QString &title, const QStr
     box.exec();
 }
 
-bool MessageBoxDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text,
-                                 MessageIcon icon)
+namespace {
+bool yesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon, bool defaultYes)
 {
     QMessageBox box(parent);
     prepare(box, title, text, icon);
     QPushButton *yes = box.addButton(u"はい(&Y)"_s, QMessageBox::YesRole);
     QPushButton *no = box.addButton(u"いいえ(&N)"_s, QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultYes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+} // namespace
+
+bool MessageBoxDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text,
+                                 MessageIcon icon)
+{
+    return yesNo(parent, title, text, icon, true);
+}
+
+bool MessageBoxDialogs::askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                                          MessageIcon icon)
+{
+    return yesNo(parent, title, text, icon, false);
 }
 
 bool MessageBoxDialogs::askRetryCancel(QWidget *parent, const QString &title,

@@ -18,6 +18,13 @@ public:
     // Yes/No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text,
                           MessageIcon icon = MessageIcon::Question) = 0;
+    // Yes/No whose default button (Enter) is No, for a question whose Yes would replace or
+    // lose something. An implementation without its own gives the plain question.
+    virtual bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                                   MessageIcon icon = MessageIcon::Question)
+    {
+        return askYesNo(parent, title, text, icon);
+    }
     // Retry/Cancel; true for Retry.
     virtual bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                                 MessageIcon icon = MessageIcon::Exclamation) = 0;
@@ -30,6 +37,8 @@ public:
                 MessageIcon icon) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text,
                   MessageIcon icon) override;
+    bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                           MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
 };

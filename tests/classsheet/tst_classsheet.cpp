@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QDirIterator>
 
@@ -152,6 +153,10 @@ private Q_SLOTS:
     void editBoxWidthAndFont();
     void enterOpensLoadDialog();
     void hiddenEditMenu();
+    void ctrlVPastesIntoTheRoster();
+    void remarkTooltips();
+    void markerTextIsPlain();
+    void saveOverAnotherSetAsksFirst();
 
     void saveAllWritesTheSet();
     void saveStartRefusals();
@@ -442,6 +447,15 @@ void TestClassSheet::selectPupilHeaders()
     QCOMPARE(h->checkCaptionColour(4), kRed);
     QCOMPARE(h->remarkBackground(4), kSelected);
     QCOMPARE(h->remarkBackground(3), kRest);
+    // No set on the sheet: the roster box names the pupil (as pasted, not yet saved).
+    h->Text4_Click(1);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　2番 【 井上 】(文字数： 0)"_s);
+    QCOMPARE(h->selectedName, u"井上"_s);
+    h->Text8->setText(u"<b>青木</b>\n"_s);
+    h->Text4_Click(0);
+    QCOMPARE(h->Label3_2->text(), u"名簿番号　1番 【 <b>青木</b> 】(文字数： 0)"_s);
+    QCOMPARE(h->Label3_2->textFormat(), Qt::PlainText);
+    h->Text8->setText(u"青木\n井上\n上田\n"_s);
 
     // Load a set whose roster file has three lines: names for pupils 1 to 3 only.
     QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s,
@@ -562,6 +576,121 @@ void TestClassSheet::hiddenEditMenu()
     QCOMPARE(s.env.clipboard.content, u"clip"_s);
     h->mnuCUT_Click();
     QCOMPARE(h->Text3->text(), u"所見文"_s);
+}
+
+void TestClassSheet::ctrlVPastesIntoTheRoster()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    TextBox *other = s.bench.form2().Text3;
+    h->Text3->setText(u"選択所見文"_s);
+    other->setText(u"画面②の文"_s);
+    h->Text8->setText(u"担任\n"_s);
+    s.env.clipboard.content = u"青木\r\n井上\r\n上田\r\n"_s;
+    h->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h));
+    h->Text8->setFocus();
+    h->Text8->moveCaretToEnd();
+    QTest::keyClick(h->Text8, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h->Text8->text(), u"担任\n青木\n井上\n上田\n"_s);
+    // The other boxes and the hidden buffers are untouched.
+    QCOMPARE(h->Text3->text(), u"選択所見文"_s);
+    QCOMPARE(other->text(), u"画面②の文"_s);
+    QCOMPARE(s.env.clipboard.content, u"青木\r\n井上\r\n上田\r\n"_s);
+    // What is selected in the roster is replaced, as a paste does.
+    h->Text8->setSelection(0, 3);
+    s.env.clipboard.content = u"佐藤"_s;
+    QTest::keyClick(h->Text8, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h->Text8->text(), u"佐藤青木\n井上\n上田\n"_s);
+}
+
+void TestClassSheet::remarkTooltips()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    QVERIFY(h->Text4[5]->toolTip().isEmpty());
+    const QString remark = u"一行目は長い所見です。ここまで見えないことがあります。\n二行目 <b>太字?</b> & 記号"_s;
+    h->Text4[5]->setText(remark);
+    const QString tip = h->Text4[5]->toolTip();
+    // Shown as rich text only to keep it plain: the markup of the remark is text.
+    QCOMPARE(QTextDocumentFragment::fromHtml(tip).toPlainText(), remark);
+    QVERIFY(!tip.contains(u"<b>"_s));
+    // It follows every change, typing included.
+    h->Text4[5]->setFocus();
+    h->Text4[5]->moveCaretToEnd();
+    QTest::keyClicks(h->Text4[5], u"!"_s);
+    QCOMPARE(QTextDocumentFragment::fromHtml(h->Text4[5]->toolTip()).toPlainText(), remark + u"!"_s);
+    h->Text4[5]->setText(QString());
+    QVERIFY(h->Text4[5]->toolTip().isEmpty());
+}
+
+void TestClassSheet::markerTextIsPlain()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    const QString name = u"<font color=red size=7>組"_s;
+    // A set of files no save would make (the name holds < and >), as another program left it.
+    QVERIFY(s.env.folder.write(name + u".dta"_s, sjis(name + u"\r\n"_s)));
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY(s.env.folder.write(u"syoken/"_s + name + QString::number(row) + u".txt"_s, sjis(u"所見\r\n"_s)));
+    Rfiles *d = s.openLoad();
+    QVERIFY(s.choose(d, name + u".dta"_s));
+    QCOMPARE(d->Label1->text(), name);
+    QCOMPARE(d->Label1->textFormat(), Qt::PlainText);
+    d->Command1_Click();
+    QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : "_s + name);
+    QCOMPARE(h->Text4[0]->text(), u"所見"_s);
+}
+
+void TestClassSheet::saveOverAnotherSetAsksFirst()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"組の所見"_s);
+    QVERIFY(s.saveAs(u"組"_s));
+    const QByteArray kumi = s.env.folder.read(u"syoken/組0.txt"_s);
+
+    // A new class typed in, then saved under the existing name: asked, No by default.
+    s.env.dialogs.defaultAnswer = true;
+    h->mnuKESU_Click();
+    h->Text4[0]->setText(u"別のクラスの所見"_s);
+    Formhozon3 *d = s.startSave();
+    QVERIFY(d);
+    QVERIFY(d->Text3->text().isEmpty());
+    d->Text3->setText(u"組"_s);
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(false);
+    d->Command1_Click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    const test::DialogCall ask = *s.env.dialogs.last();
+    QCOMPARE(ask.kind, test::DialogCall::YesNo);
+    QVERIFY(ask.defaultNo);
+    QVERIFY2(ask.text.contains(u"「組」"_s) && ask.text.contains(u"新しく作成中のデータ"_s), qPrintable(ask.text));
+    QCOMPARE(s.env.folder.read(u"syoken/組0.txt"_s), kumi);
+    QVERIFY(d->isVisible());
+    QVERIFY(h->setOnSheet().isEmpty());
+
+    // Yes writes it, and it is now the set on the sheet: the next save asks nothing.
+    s.env.dialogs.answers.enqueue(true);
+    d->Command1_Click();
+    QCOMPARE(s.env.folder.read(u"syoken/組0.txt"_s), crlf(sjis(u"別のクラスの所見"_s)));
+    QCOMPARE(h->setOnSheet(), u"組"_s);
+    s.env.dialogs.clear();
+    QVERIFY(s.saveAs(u"組"_s));
+    for (const auto &c : s.env.dialogs.calls)
+        QVERIFY(!c.defaultNo);
+
+    // From one saved set onto another: the question names both.
+    QVERIFY(s.saveAs(u"成長テスト"_s));
+    d = s.startSave();
+    QCOMPARE(d->Text3->text(), u"成長テスト"_s);
+    d->Text3->setText(u"組"_s);
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(false);
+    d->Command1_Click();
+    QVERIFY(s.env.dialogs.last()->defaultNo);
+    QVERIFY(s.env.dialogs.last()->text.contains(u"「成長テスト」のデータ"_s));
+    d->Command2_Click();
 }
 
 void TestClassSheet::saveAllWritesTheSet()

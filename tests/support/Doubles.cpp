@@ -18,6 +18,12 @@ bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &t
     return answer(DialogCall{DialogCall::YesNo, title, text, icon});
 }
 
+bool ScriptedDialogs::askYesNoDefaultNo(QWidget *, const QString &title, const QString &text,
+                                        MessageIcon icon)
+{
+    return answer(DialogCall{DialogCall::YesNo, title, text, icon, true});
+}
+
 bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QString &text,
                                      MessageIcon icon)
 {

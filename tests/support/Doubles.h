@@ -20,12 +20,15 @@ struct DialogCall {
     QString title;
     QString text;
     MessageIcon icon;
+    bool defaultNo = false; // a Yes/No question whose default button is No
 };
 
 class ScriptedDialogs final : public Dialogs {
 public:
     void inform(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
+    bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
+                           MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
 

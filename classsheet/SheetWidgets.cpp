@@ -1,6 +1,9 @@
 // Class screen widgets.
 #include "classsheet/SheetWidgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -29,8 +32,36 @@ void WrapButton::paintEvent(QPaintEvent *)
                Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
+namespace {
+// The click zones lie over the pupils' numbers, which their checks already name: a screen
+// reader must not meet forty more nameless controls.
+class HiddenFromReaders final : public QAccessibleWidget {
+public:
+    explicit HiddenFromReaders(QWidget *w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+};
+
+QAccessibleInterface *clickZoneAccessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String(ClickZone::staticMetaObject.className()) && object->isWidgetType())
+        return new HiddenFromReaders(static_cast<QWidget *>(object));
+    return nullptr;
+}
+} // namespace
+
 ClickZone::ClickZone(QWidget *parent) : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(clickZoneAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
 }

@@ -64,6 +64,13 @@ QString ExampleForm::paneToolTipAt(const QPoint &viewportPos) const
     return paneMarks_->toolTipAt(viewportPos);
 }
 
+QList<QColor> ExampleForm::backdropColours() const
+{
+    // 0x00BBGGRR, as the design gives them.
+    auto colour = [](quint32 v) { return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff)); };
+    return {colour(backdrop->startColour()), colour(backdrop->endColour())};
+}
+
 ExampleForm::~ExampleForm()
 {
     disconnectControls();

@@ -36,6 +36,8 @@ public:
     QPushButton *Command6 = nullptr; // 画面 ③ へ
     QPushButton *Command7 = nullptr; // 例 文 の 保 存
     GradientBackdrop *backdrop = nullptr;
+    // The colours the painted background shades between, for text that stands on it.
+    QList<QColor> backdropColours() const;
 
     // Selection state: group base 0 or 10 x (group index + 1), item number 0 or item index
     // + 1, and the example file number that the last item click set.

@@ -5,6 +5,7 @@
 #include "examples/core/ExampleTexts.h"
 #include "examples/core/Gradient.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Twips.h"
@@ -72,7 +73,7 @@ Form1::Form1(Workbench &bench)
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Text4->setGeometry(twipsRect(9930, 345, 1455, 5475));
-    setTextColour(Text4, QColor(255, 0, 0));
+    setTextColour(Text4, readableOn(QColor(255, 0, 0), {Text4->palette().color(QPalette::Base)}));
     Text4->setFont(pGothic(9));
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,13 +90,13 @@ Form1::Form1(Workbench &bench)
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setMargin(2);
     setBackgroundColour(Label2, QColor(250, 250, 209));
-    setTextColour(Label2, QColor(255, 0, 0));
+    setTextColour(Label2, readableOn(QColor(255, 0, 0), {QColor(250, 250, 209)}));
     Label2->setFont(gothic(9));
     Label2->setText(exampletext::initialHint(ScreenId::Form1));
 
     Label4 = named(new QLabel(body()), u"Label4"_s, QString());
     Label4->setFont(gothic(12, false, true));
-    setTextColour(Label4, QColor(255, 128, 0));
+    setTextColour(Label4, readableOn(QColor(255, 128, 0), backdropColours()));
     Label4->setAlignment(Qt::AlignCenter);
     Label4->move(twipsToPixels(3870), twipsToPixels(8010));
 
@@ -185,7 +186,7 @@ void Form1::Image1_Click(int s)
     Image1[s]->setBorder(true);
     Label2->setText(exampletext::groupChosenHint(ScreenId::Form1));
     Text1->setText(QString());
-    setTextColour(Label2, QColor(255, 128, 0));
+    setTextColour(Label2, readableOn(QColor(255, 128, 0), {QColor(250, 250, 209)}));
 }
 
 } // namespace kotopal

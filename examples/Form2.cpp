@@ -5,6 +5,7 @@
 #include "examples/core/ExampleTexts.h"
 #include "examples/core/Gradient.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/TextFile.h"
@@ -101,14 +102,14 @@ Form2::Form2(Workbench &bench)
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setMargin(2);
     setBackgroundColour(Label2, QColor(250, 250, 209));
-    setTextColour(Label2, QColor(255, 0, 0));
+    setTextColour(Label2, readableOn(QColor(255, 0, 0), {QColor(250, 250, 209)}));
     Label2->setFont(windowFont);
     Label2->setText(exampletext::initialHint(ScreenId::Form2));
 
     const QString teaser = exampletext::gradeTeaser();
     Label4 = named(new QLabel(teaser, body()), u"Label4"_s, teaser);
     Label4->setFont(gothic(12, false, true));
-    setTextColour(Label4, QColor(255, 128, 0));
+    setTextColour(Label4, readableOn(QColor(255, 128, 0), backdropColours()));
     Label4->setAlignment(Qt::AlignCenter);
     Label4->move(twipsToPixels(3825), twipsToPixels(8055));
     Label4->adjustSize();
@@ -179,7 +180,7 @@ void Form2::Image1_Click(int b)
     }
     Label2->setText(exampletext::groupChosenHint(ScreenId::Form2));
     Text1->setText(QString());
-    setTextColour(Label2, QColor(255, 128, 0));
+    setTextColour(Label2, readableOn(QColor(255, 128, 0), {QColor(250, 250, 209)}));
 }
 
 void Form2::afterComposing()

@@ -28,7 +28,7 @@ PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
 {
     // A click leaves the caret of the text boxes where it was, as the design's pictures do;
     // the keyboard reaches the buttons with Tab and presses them with Space or Enter.
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus); // until it has a picture
     setAttribute(Qt::WA_NoSystemBackground);
 }
 

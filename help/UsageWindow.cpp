@@ -2,6 +2,7 @@
 #include "help/UsageWindow.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Product.h"
@@ -156,6 +157,7 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     if (screen == ScreenId::FrmHiper) {
         auto *t = named(new QTextEdit(this), u"Text1"_s, u"使い方の見出し"_s);
         t->setFrameShape(QFrame::NoFrame);
+        t->setTabChangesFocus(true); // Tab goes on to the link below, as everywhere
         t->setGeometry(twipsRect(210, 540, 3135, 855));
         t->setFont(gothic(12, true, true));
         t->setPlainText(u"選ぶ！貼る！の繰り返しで所見を簡単作成しよう"_s);
@@ -166,6 +168,7 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
         Image1->setStyleSheet(u"color: rgb(0,0,255); background: rgb(230,240,255); border: 1px solid rgb(0,0,255);"_s);
         Image1->setCursor(Qt::PointingHandCursor);
         Image1->installEventFilter(this);
+        makeKeyboardLink(Image1, [this] { bench_.services().launcher.openWebPage(makerWebPage()); });
     }
 
     // Placement beside the screen it explains.
@@ -208,7 +211,8 @@ void UsageWindow::buildLabels()
             font.setPointSizeF(font.pointSizeF() - 0.25);
             l->setFont(font);
         }
-        setTextColour(l, s.colour);
+        // The design's red and magenta are too light on white to read: same hue, darker.
+        setTextColour(l, readableOn(s.colour, {palette().color(QPalette::Window)}));
         l->setAttribute(Qt::WA_TranslucentBackground);
         // Clicking a label must not count as a click on the background.
         l->installEventFilter(this);

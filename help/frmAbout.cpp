@@ -94,6 +94,7 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
     for (QLabel *l : {Image1, lblDisclaimer0, lblDisclaimer1})
         l->installEventFilter(this);
+    makeKeyboardLink(lblDisclaimer1, [this] { openMakerPage(); });
 
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();

@@ -1,6 +1,7 @@
 // Helpers for control names.
 #include "platform/Accessible.h"
 
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,37 @@ QString withoutMnemonic(QString caption)
     caption.remove(mnemonic);
     caption.remove(u'&');
     return caption;
+}
+
+namespace {
+class LinkKeys final : public QObject {
+public:
+    LinkKeys(QLabel *label, std::function<void()> open) : QObject(label), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                open_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> open_;
+};
+} // namespace
+
+void makeKeyboardLink(QLabel *label, std::function<void()> open)
+{
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setStyleSheet(label->styleSheet() + u" QLabel:focus { border: 2px dotted rgb(0,0,128); }"_s);
+    label->setAccessibleDescription(u"リンク（Enter キーで開きます）"_s);
+    label->installEventFilter(new LinkKeys(label, std::move(open)));
 }
 
 } // namespace kotopal

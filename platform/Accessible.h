@@ -1,7 +1,10 @@
 // Every control carries the design's name and a name a screen reader speaks.
 #pragma once
 
+#include <QLabel>
 #include <QString>
+
+#include <functional>
 #include <QWidget>
 
 namespace kotopal {
@@ -21,5 +24,10 @@ W *named(W *widget, const QString &designName, const QString &spokenName)
 
 // A caption without its "&" mnemonic marker, for spoken names.
 QString withoutMnemonic(QString caption);
+
+// A label that opens something when clicked becomes a link the keyboard reaches too: Tab
+// stops on it (with a dotted frame), Enter or Space runs `open`, and a screen reader hears
+// that it is a link.
+void makeKeyboardLink(QLabel *label, std::function<void()> open);
 
 } // namespace kotopal

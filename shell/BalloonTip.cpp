@@ -167,6 +167,10 @@ bool BalloonTips::addTool(QWidget *box, const QString &text)
     if (!tip_ || !box)
         return false;
     tools_.insert(box, text);
+    // What the balloon says on hover, a screen reader says with the box.
+    QString said = text;
+    said.replace(u"\r\n"_s, u" "_s);
+    box->setAccessibleDescription(said.simplified());
     box->installEventFilter(this);
     // A scroll area takes the mouse in its viewport; the tip watches it too, with mouse
     // tracking so that a resting pointer can be told from a moving one.

@@ -2,6 +2,7 @@
 // shows, reading and writing the example files, drag composition into the selected-remark
 // boxes, the balloon tips and the painted background.
 #include "classsheet/FrmHiper.h"
+#include "platform/Contrast.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
@@ -124,6 +125,15 @@ void drag(TextBox *box, int from, int to, Qt::MouseButton button = Qt::LeftButto
 QColor textColour(const QWidget *w)
 {
     return w->palette().color(QPalette::WindowText);
+}
+
+// The hint's colour is the design's (its hue), made dark enough to read on the hint's own
+// background: at least 4.5:1.
+bool isReadableHint(const QWidget *hint, const QColor &design)
+{
+    const QColor c = textColour(hint);
+    return c.toHsl().hslHue() == design.toHsl().hslHue() && c.lightness() > 0
+           && contrastRatio(c, hint->palette().color(QPalette::Window)) >= kReadableContrast;
 }
 
 QStringList visibleWords(const ExampleForm &f)
@@ -258,7 +268,7 @@ void TestExamples::loadSetsUpBothScreens()
     QCOMPARE(f.Command4->isVisibleTo(&f), command4Visible);
 
     QCOMPARE(f.Label2->text(), hint);
-    QCOMPARE(textColour(f.Label2), QColor(255, 0, 0));
+    QVERIFY(isReadableHint(f.Label2, QColor(255, 0, 0)));
     QCOMPARE(f.Label2->palette().color(QPalette::Window), QColor(250, 250, 209));
     QCOMPARE(f.Text1->palette().color(QPalette::Base), QColor(250, 250, 209));
     QCOMPARE(f.Text1->font().pointSizeF(), 10.5);
@@ -467,7 +477,7 @@ void TestExamples::subjectClicks()
     QCOMPARE(f.itemNumber, qint16(0));
     QVERIFY(f.Text1->text().isEmpty());
     QCOMPARE(f.Label2->text(), u"観点選択！　観点を選んでください。"_s);
-    QCOMPARE(textColour(f.Label2), QColor(255, 128, 0));
+    QVERIFY(isReadableHint(f.Label2, QColor(255, 128, 0)));
     QVERIFY(f.Timer2.isActive());
     QCOMPARE(rig.bench->state().hintTopic, s);
     QCOMPARE(rig.bench->state().hintStep, 0);
@@ -527,7 +537,7 @@ void TestExamples::bandClicksAndTheSaveBoxes()
     QCOMPARE(f.Label2->isVisible(), !guide);
     QCOMPARE(f.Label3[3]->isVisible(), !guide);
     QCOMPARE(f.Label2->text(), u"項目選択！　項目を選んでください。"_s);
-    QCOMPARE(textColour(f.Label2), QColor(255, 128, 0));
+    QVERIFY(isReadableHint(f.Label2, QColor(255, 128, 0)));
     QVERIFY(f.Text1->text().isEmpty());
     QCOMPARE(f.groupBase, qint16(10 * b + 10));
     // Screen ② leaves the hint rotation of screen ① alone.

@@ -1,0 +1,143 @@
+// Every text a teacher must read stands out from what it is drawn on by at least 4.5:1 (WCAG
+// AA): the hints of 簡易ナビ in both colours, the teaser over the painted background, the
+// stock, and the usage windows' labels. The backgrounds are read from what the windows paint.
+#include "app/ProgramWindows.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "examples/GradientBackdrop.h"
+#include "platform/Contrast.h"
+#include "shell/Workbench.h"
+#include "tests/support/Doubles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+// The lowest contrast of `text` with any pixel of `area` in the picture the backdrop paints.
+double worstOnBackdrop(const QColor &text, GradientBackdrop *backdrop, const QRect &area)
+{
+    const QImage picture = backdrop->grab(area).toImage();
+    double worst = 21;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); ++x)
+            worst = std::min(worst, contrastRatio(text, picture.pixelColor(x, y)));
+    return worst;
+}
+
+} // namespace
+
+class TestContrast : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ratios_data();
+    void ratios();
+    void lightnessMovesOnlyAsFarAsNeeded();
+    void exampleScreens_data();
+    void exampleScreens();
+    void usageWindows();
+};
+
+void TestContrast::ratios_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    // Figures from the WCAG definition.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << QColor(128, 40, 40) << QColor(128, 40, 40) << 1.0;
+    QTest::newRow("red on white") << QColor(255, 0, 0) << QColor(Qt::white) << 3.998;
+    QTest::newRow("orange on pale yellow") << QColor(255, 128, 0) << QColor(250, 250, 209) << 2.36;
+    QTest::newRow("grey 767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+}
+
+void TestContrast::ratios()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+    QVERIFY(qAbs(contrastRatio(b, a) - ratio) < 0.01);
+}
+
+void TestContrast::lightnessMovesOnlyAsFarAsNeeded()
+{
+    const QColor pale(250, 250, 209);
+    for (const QColor design : {QColor(255, 0, 0), QColor(255, 128, 0), QColor(255, 0, 255)}) {
+        const QColor readable = readableOn(design, {pale});
+        QVERIFY(contrastRatio(readable, pale) >= kReadableContrast);
+        // Just past the line, not black.
+        QVERIFY2(contrastRatio(readable, pale) < kReadableContrast + 0.3, qPrintable(readable.name()));
+        QCOMPARE(readable.toHsl().hslHue(), design.toHsl().hslHue());
+    }
+    // A colour that already reads is left as it is; on a dark background text gets lighter.
+    QCOMPARE(readableOn(QColor(0, 0, 255), {Qt::white}), QColor(0, 0, 255));
+    const QColor onDark = readableOn(QColor(128, 0, 0), {QColor(20, 20, 60)});
+    QVERIFY(onDark.lightness() > QColor(128, 0, 0).lightness());
+    QVERIFY(contrastRatio(onDark, QColor(20, 20, 60)) >= kReadableContrast);
+}
+
+void TestContrast::exampleScreens_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("screen ①") << int(ScreenId::Form1);
+    QTest::newRow("screen ②") << int(ScreenId::Form2);
+}
+
+void TestContrast::exampleScreens()
+{
+    QFETCH(int, screen);
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f = static_cast<ExampleForm &>(bench.screen(ScreenId(screen)));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+    auto hint = [&f] {
+        return contrastRatio(f.Label2->palette().color(QPalette::WindowText),
+                             f.Label2->palette().color(QPalette::Window));
+    };
+    QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
+    f.Image1[0]->click(); // the hint turns orange
+    QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
+
+    f.Label4->setText(u"クラス所見編集は画面③へ　→"_s);
+    f.Label4->adjustSize();
+    const QRect teaser(f.backdrop->mapFrom(f.body(), f.Label4->mapTo(f.body(), QPoint(0, 0))), f.Label4->size());
+    const double onGradient = worstOnBackdrop(f.Label4->palette().color(QPalette::WindowText), f.backdrop, teaser);
+    QVERIFY2(onGradient >= kReadableContrast, qPrintable(QString::number(onGradient)));
+
+    const double stock = contrastRatio(f.Text4->palette().color(QPalette::Text), f.Text4->palette().color(QPalette::Base));
+    QVERIFY2(stock >= kReadableContrast, qPrintable(QString::number(stock)));
+}
+
+void TestContrast::usageWindows()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+        bench.openUsageWindow(id);
+        QWidget *w = bench.usageWindow(id);
+        QVERIFY(w);
+        int checked = 0;
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            if (l->text().isEmpty() || !l->objectName().startsWith(u"Label2"_s))
+                continue;
+            const QColor back = l->autoFillBackground() ? l->palette().color(QPalette::Window)
+                                                        : w->palette().color(QPalette::Window);
+            const double ratio = contrastRatio(l->palette().color(QPalette::WindowText), back);
+            QVERIFY2(ratio >= kReadableContrast, qPrintable(l->objectName() + u": "_s + QString::number(ratio)));
+            ++checked;
+        }
+        QVERIFY(checked >= 5);
+    }
+}
+
+QTEST_MAIN(TestContrast)
+#include "tst_contrast.moc"

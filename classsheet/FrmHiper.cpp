@@ -13,6 +13,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
+#include "sheetio/ExportDialog.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -90,12 +91,18 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuYomikomi = fileItem(u"mnuYomikomi"_s, u"作成データの読み込み(&Y)"_s);
     mnuKESU2 = fileItem(u"mnuKESU2"_s, u"名簿以外の表示データを消す(&K)"_s);
     mnuMEIBO = fileItem(u"mnuMEIBO"_s, u"名簿ファイルを開く(&i)"_s);
+    mnuFILE->addSeparator();
+    mnuExport = fileItem(u"mnuExport"_s, u"表計算・校務システムへ書き出す(&E)..."_s);
+    mnuCopyTable = fileItem(u"mnuCopyTable"_s, u"表計算ソフト用にコピー(&T)"_s);
+    mnuFILE->addSeparator();
     QAction *exit = fileItem(u"mnuEXIT"_s, u"終了(&X)"_s);
     connect(exit, &QAction::triggered, this, [this] { this->bench().exitCommand(ScreenId::FrmHiper); });
     connect(mnuKESU, &QAction::triggered, this, [this] { mnuKESU_Click(); });
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
+    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
+    connect(mnuCopyTable, &QAction::triggered, this, [this] { mnuCopyTable_Click(); });
 
     addHiddenEditMenu();
     addSwitchMenu(u"★ 画面 移動(&J)"_s,
@@ -579,11 +586,16 @@ void FrmHiper::Image1_Click(int row)
 void FrmHiper::Command7_Click()
 {
     QFont f = Text6->font();
+    // The forty pupil boxes grow with the edit box: at 6 pt their text is about 8 pixels high.
     if (f.pointSizeF() != 12) {
         Text6->setFont(gothic(12));
+        for (TextBox *box : Text4)
+            box->setFont(gothic(8));
         Command7->setText(u"文字を小さく"_s);
     } else {
         Text6->setFont(gothic(10));
+        for (TextBox *box : Text4)
+            box->setFont(gothic(6));
         Command7->setText(u"文字を大きく"_s);
     }
     Command7->setAccessibleName(Command7->text());
@@ -801,6 +813,17 @@ void FrmHiper::mnuMEIBO_Click()
     rosterDialog_->show();
     rosterDialog_->raise();
     rosterDialog_->activateWindow();
+}
+
+void FrmHiper::mnuExport_Click()
+{
+    ExportDialog dialog(services(), sheetContent(), setOnSheet(), this);
+    dialog.exec();
+}
+
+void FrmHiper::mnuCopyTable_Click()
+{
+    copyTableForSpreadsheet(services(), sheetContent(), this);
 }
 
 // --- New and clear ---------------------------------------------------------------------

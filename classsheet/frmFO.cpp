@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/RosterFile.h"
+#include "sheetio/core/SpreadsheetRoster.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -134,6 +135,7 @@ void frmFO::Form_Load()
     prepared_ = true;
     cboFileType->addItem(u"*.txt"_s);
     cboFileType->addItem(u"*.txt"_s);
+    cboFileType->addItem(u"*.csv;*.tsv;*.xlsx"_s);
     cboFileType->setCurrentIndex(0);
     pattern_ = cboFileType->currentText();
     drvF->addItems(driveRoots());
@@ -270,7 +272,8 @@ void frmFO::cmdOK_Click()
         focusName();
         return;
     }
-    const Result<QString> roster = readRosterFile(path, kRosterLines);
+    const Result<QString> roster = isSpreadsheetRoster(path) ? readSpreadsheetRosterText(path, kRosterLines)
+                                                             : readRosterFile(path, kRosterLines);
     if (!roster) {
         sheet_.services().dialogs.inform(this, QString(),
                                          roster.message() + u"\n\nクラス名簿は変わっていません。"_s,

@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace kotopal {
 
@@ -30,6 +31,19 @@ void SystemClipboard::clear()
 {
     if (QClipboard *cb = QGuiApplication::clipboard())
         cb->clear();
+}
+
+bool SystemClipboard::setTable(const QString &text, const QString &html)
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    if (!cb)
+        return false;
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setHtml(html);
+    cb->setMimeData(data); // the clipboard owns it
+    const QMimeData *now = cb->mimeData();
+    return now && now->text() == text && now->hasHtml();
 }
 
 } // namespace kotopal

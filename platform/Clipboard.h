@@ -1,4 +1,4 @@
-// The system clipboard, plain text only.
+// The system clipboard: plain text, and a table as text and HTML for spreadsheets.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,13 @@ public:
     virtual QString text() const = 0;
     virtual bool hasText() const = 0;
     virtual void clear() = 0;
+    // A table for a paste into a spreadsheet: `text` as text/plain and `html` as text/html
+    // in one clipboard content. A clipboard without HTML keeps the text alone.
+    virtual bool setTable(const QString &text, const QString &html)
+    {
+        (void)html;
+        return setText(text);
+    }
 };
 
 class SystemClipboard final : public Clipboard {
@@ -21,6 +28,7 @@ public:
     QString text() const override;
     bool hasText() const override;
     void clear() override;
+    bool setTable(const QString &text, const QString &html) override;
 };
 
 } // namespace kotopal

@@ -93,4 +93,18 @@ bool MessageBoxDialogs::askRetryCancel(QWidget *parent, const QString &title,
     return box.clickedButton() == retry;
 }
 
+bool MessageBoxDialogs::askChoice(QWidget *parent, const QString &title, const QString &text,
+                                  const QString &go, const QString &stop, MessageIcon icon)
+{
+    QMessageBox box(parent);
+    prepare(box, title, text, icon);
+    QPushButton *goButton = box.addButton(go, QMessageBox::AcceptRole);
+    QPushButton *stopButton = box.addButton(stop, QMessageBox::RejectRole);
+    // Stopping is the safe answer to a warning: Enter does not write.
+    box.setDefaultButton(stopButton);
+    box.setEscapeButton(stopButton);
+    box.exec();
+    return box.clickedButton() == goButton;
+}
+
 } // namespace kotopal

@@ -28,6 +28,17 @@ public:
     // Retry/Cancel; true for Retry.
     virtual bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                                 MessageIcon icon = MessageIcon::Exclamation) = 0;
+    // A question whose two buttons say what they do ("書き出す" / "やめる"); true for the
+    // first. The second is the default and the answer to Esc. Without its own boxes a
+    // service asks it as Yes/No.
+    virtual bool askChoice(QWidget *parent, const QString &title, const QString &text,
+                           const QString &go, const QString &stop,
+                           MessageIcon icon = MessageIcon::Question)
+    {
+        (void)go;
+        (void)stop;
+        return askYesNo(parent, title, text, icon);
+    }
 };
 
 // QMessageBox with Japanese button texts and the application title.
@@ -41,6 +52,8 @@ public:
                            MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
+    bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
+                   const QString &stop, MessageIcon icon) override;
 };
 
 // Line breaks as the message texts carry them (CR LF, LF CR, lone CR) shown as breaks.

@@ -27,6 +27,11 @@ QList<PupilRow> pupilRows(const SheetContent &sheet)
     return rows;
 }
 
+QList<ExportColumn> defaultExportColumns()
+{
+    return {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
+}
+
 QString columnTitle(ExportColumn column)
 {
     switch (column) {

@@ -27,10 +27,15 @@ QString columnTitle(ExportColumn column); // 番号, 氏名, 所見, 文字数
 enum class ExportRows { All, Named };
 enum class RemarkLineBreaks { Keep, Remove, FullWidthSpace };
 
+// 番号, 氏名, 所見.
+QList<ExportColumn> defaultExportColumns();
+
 struct ExportOptions {
-    QList<ExportColumn> columns{ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
+    QList<ExportColumn> columns = defaultExportColumns();
     ExportRows rows = ExportRows::All;
     RemarkLineBreaks lineBreaks = RemarkLineBreaks::Keep;
+
+    bool operator==(const ExportOptions &) const = default;
 };
 
 // What is written: a header of column titles, then one row of cell texts a pupil, every

@@ -253,4 +253,12 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
     return names;
 }
 
+Result<QString> readSpreadsheetRosterText(const QString &path, int maxNames)
+{
+    const Result<RosterNames> names = readSpreadsheetRoster(path, maxNames);
+    if (!names)
+        return names.error();
+    return rosterText(names->names);
+}
+
 } // namespace kotopal

@@ -4,6 +4,7 @@
 // that is not a number.
 #pragma once
 
+#include "classsheet/core/RosterFile.h"
 #include "platform/core/Result.h"
 #include "sheetio/core/DelimitedText.h"
 
@@ -30,5 +31,9 @@ bool isSpreadsheetRoster(const QString &path);
 // Reads a .csv, .tsv or .xlsx roster. Errors name the file and say in Japanese why it
 // cannot be used; nothing is read from anything but a regular file of sensible size.
 Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames);
+
+// The same as the roster import's text files give it: the names, each followed by CR LF,
+// or the error that names the file.
+Result<QString> readSpreadsheetRosterText(const QString &path, int maxNames);
 
 } // namespace kotopal

@@ -217,12 +217,16 @@ void TestClassSheet::sheetAfterLoad()
     for (QWidget *hidden : {static_cast<QWidget *>(h->Text1), static_cast<QWidget *>(h->Text2),
                             static_cast<QWidget *>(h->Text5)})
         QVERIFY(hidden->isHidden());
-    // The design's File menu, in order, and the hidden edit menu.
+    // The design's File menu, in order, with the spreadsheet export before 終了, and the
+    // hidden edit menu.
     QStringList items;
-    for (QAction *a : h->mnuFILE->actions())
-        items.append(a->text());
+    for (QAction *a : h->mnuFILE->actions()) {
+        if (!a->isSeparator())
+            items.append(a->text());
+    }
     QCOMPARE(items, (QStringList{u"新規作成(&N)"_s, u"作成データの読み込み(&Y)"_s,
                                  u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
+                                 u"表計算・校務システムへ書き出す(&E)..."_s, u"表計算ソフト用にコピー(&T)"_s,
                                  u"終了(&X)"_s}));
     QVERIFY(!h->mnuEDIT->menuAction()->isVisible());
 }
@@ -518,11 +522,16 @@ void TestClassSheet::editBoxWidthAndFont()
     QCOMPARE(h->editBoxWidth(), 150);
 
     QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
+    QCOMPARE(h->Text4[0]->font().pointSizeF(), 6.0);
     h->Command7_Click();
     QCOMPARE(h->Text6->font().pointSizeF(), 12.0);
+    // The pupil boxes grow with it, all forty.
+    for (TextBox *box : h->Text4)
+        QCOMPARE(box->font().pointSizeF(), 8.0);
     QCOMPARE(h->Command7->text(), u"文字を小さく"_s);
     h->Command7_Click();
     QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
+    QCOMPARE(h->Text4[39]->font().pointSizeF(), 6.0);
     QCOMPARE(h->Command7->text(), u"文字を大きく"_s);
 }
 
@@ -1186,7 +1195,10 @@ void TestClassSheet::rosterImport()
     QVERIFY(d->isVisible());
     QCOMPARE(d->windowTitle(), u"名簿ファイルの参照　（テキストファイルのみ）"_s);
     QCOMPARE(d->folder(), QDir::cleanPath(s.env.folder.path()));
-    QCOMPARE(d->cboFileType->count(), 2);
+    // The design's two "*.txt" entries, then the spreadsheet rosters.
+    QCOMPARE(d->cboFileType->count(), 3);
+    QCOMPARE(d->cboFileType->itemText(1), u"*.txt"_s);
+    QCOMPARE(d->cboFileType->itemText(2), u"*.csv;*.tsv;*.xlsx"_s);
     QCOMPARE(d->pattern(), u"*.txt"_s);
     QVERIFY(!d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).isEmpty());
     d->filF->setCurrentItem(d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).first());

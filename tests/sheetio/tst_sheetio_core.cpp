@@ -2,12 +2,14 @@
 // rosters in from CSV, TSV and Excel files, and the messages for files that cannot be used.
 #include "platform/core/Cp932.h"
 #include "sheetio/core/DelimitedText.h"
+#include "sheetio/core/ExportChoices.h"
 #include "sheetio/core/ExportTable.h"
 #include "sheetio/core/SheetExport.h"
 #include "sheetio/core/SpreadsheetRoster.h"
 #include "sheetio/core/XlsxExport.h"
 #include "sheetio/core/XlsxReader.h"
 #include "tests/sheetio/AwkwardClass.h"
+#include "tests/support/core/MemorySettings.h"
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
@@ -166,6 +168,8 @@ private Q_SLOTS:
     void rosterFiles();
     void rosterFileErrors_data();
     void rosterFileErrors();
+    void choicesAreKept();
+    void overLimit();
 };
 
 void SheetIoCoreTest::roundTrip_data()
@@ -622,6 +626,69 @@ void SheetIoCoreTest::rosterFileErrors()
     QCOMPARE(r.error().path, path);
     QVERIFY2(r.message().contains(reason), qPrintable(r.message()));
     QVERIFY(r.message().contains(path));
+}
+
+void SheetIoCoreTest::choicesAreKept()
+{
+    test::MemorySettings store;
+    QCOMPARE(readExportChoices(store), ExportChoices());
+    ExportChoices c;
+    c.format = ExportFormat::Csv;
+    c.encoding = TextEncoding::Cp932;
+    c.options.columns = {ExportColumn::Name, ExportColumn::Length, ExportColumn::Number};
+    c.options.rows = ExportRows::Named;
+    c.options.lineBreaks = RemarkLineBreaks::FullWidthSpace;
+    c.folder = u"/home/先生/書類"_s;
+    QVERIFY(writeExportChoices(store, c));
+    QCOMPARE(readExportChoices(store), c);
+    // What a hand-edited or older settings file may hold falls back value by value.
+    store.values.insert(u"Sazanami|export|format"_s, u"ods"_s);
+    store.values.insert(u"Sazanami|export|columns"_s, u"photo,,"_s);
+    const ExportChoices back = readExportChoices(store);
+    QCOMPARE(back.format, ExportFormat::Xlsx);
+    QCOMPARE(back.options.columns, ExportOptions().columns);
+    QCOMPARE(back.encoding, TextEncoding::Cp932);
+    store.values.insert(u"Sazanami|export|columns"_s, u"remark,remark,number"_s);
+    QCOMPARE(readExportChoices(store).options.columns, (QList<ExportColumn>{ExportColumn::Remark, ExportColumn::Number}));
+}
+
+void SheetIoCoreTest::overLimit()
+{
+    SheetContent s;
+    s.remarks = QStringList(40);
+    s.remarks[0] = u"あいうえおかきくけこ"_s;        // 10: at the limit
+    s.remarks[1] = u"あいうえおかきくけこさ"_s;      // 11: over
+    s.remarks[2] = u"あいうえお\r\nかきくけこ"_s;    // 10: a line break does not count
+    s.remarks[3] = u"abcdefghijklmnopqrstu"_s;      // 10.5 half-width: over
+    s.roster = u"青木\r\n井上\r\n上田\r\n\r\n"_s;
+    CheckSettings limits;
+    limits.maxLength = 10;
+    ExportOptions o;
+    QList<OverLimitPupil> over = pupilsOverLimit(pupilRows(s), o, limits);
+    QCOMPARE(over.size(), 2);
+    QCOMPARE(over[0].number, 2);
+    QCOMPARE(over[0].count, u"11"_s);
+    QCOMPARE(over[1].number, 4);
+    QCOMPARE(over[1].count, u"10.5"_s);
+    // A full-width space in place of the break is one more character.
+    o.lineBreaks = RemarkLineBreaks::FullWidthSpace;
+    QCOMPARE(pupilsOverLimit(pupilRows(s), o, limits).size(), 3);
+    // Only the rows that are written: pupil 4 has no name.
+    o.lineBreaks = RemarkLineBreaks::Keep;
+    o.rows = ExportRows::Named;
+    QCOMPARE(pupilsOverLimit(pupilRows(s), o, limits).size(), 1);
+    // A box of 5 × 2: the remark with its break fits, eleven characters do not.
+    limits.maxLength = 100;
+    limits.boxColumns = 5;
+    limits.boxRows = 2;
+    o.rows = ExportRows::All;
+    over = pupilsOverLimit(pupilRows(s), o, limits);
+    QCOMPARE(over.size(), 2);
+    QVERIFY(over[0].outsideBox);
+    const QString q = overLimitQuestion(over, limits);
+    QVERIFY2(q.contains(u"2番　井上（11文字、欄に入りません）"_s), qPrintable(q));
+    QVERIFY(q.contains(u"所見欄（5文字×2行）"_s));
+    QVERIFY(q.endsWith(u"このまま書き出しますか？"_s));
 }
 
 QTEST_GUILESS_MAIN(SheetIoCoreTest)

@@ -30,6 +30,13 @@ bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QStr
     return answer(DialogCall{DialogCall::RetryCancel, title, text, icon});
 }
 
+bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text, const QString &go,
+                                const QString &stop, MessageIcon icon)
+{
+    // The second button, stop, is the default.
+    return answer(DialogCall{DialogCall::Choice, title, text, icon, true, {go, stop}});
+}
+
 bool ScriptedDialogs::answer(DialogCall call)
 {
     calls.append(call);

@@ -16,11 +16,12 @@
 namespace kotopal::test {
 
 struct DialogCall {
-    enum Kind { Inform, YesNo, RetryCancel } kind;
+    enum Kind { Inform, YesNo, RetryCancel, Choice } kind;
     QString title;
     QString text;
     MessageIcon icon;
     bool defaultNo = false; // a Yes/No question whose default button is No
+    QStringList buttons = {}; // the captions of a Choice
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -31,6 +32,8 @@ public:
                            MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
                         MessageIcon icon) override;
+    bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
+                   const QString &stop, MessageIcon icon) override;
 
     // Answers for the next questions, in order; when empty, `defaultAnswer` is given.
     QQueue<bool> answers;
@@ -57,12 +60,21 @@ public:
             return false;
         }
         content = t;
+        html.clear();
         return true;
     }
     QString text() const override { return content; }
     bool hasText() const override { return !content.isEmpty(); }
-    void clear() override { content.clear(); ++clears; }
+    void clear() override { content.clear(); html.clear(); ++clears; }
+    bool setTable(const QString &t, const QString &h) override
+    {
+        if (!setText(t))
+            return false;
+        html = h;
+        return true;
+    }
     QString content;
+    QString html; // the HTML of the last table, empty after a plain text
     int sets = 0;
     int clears = 0;
     bool failNextSet = false;

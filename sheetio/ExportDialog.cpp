@@ -1,0 +1,290 @@
+// The export dialog and the spreadsheet copy.
+#include "sheetio/ExportDialog.h"
+
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+#include "sheetio/core/SheetExport.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+const int kColumnRole = Qt::UserRole + 1;
+
+bool sheetIsEmpty(const SheetContent &sheet)
+{
+    for (const QString &r : sheet.remarks) {
+        if (!r.isEmpty())
+            return false;
+    }
+    return sheet.roster.trimmed().isEmpty();
+}
+
+QString fileFilter(ExportFormat f)
+{
+    switch (f) {
+    case ExportFormat::Xlsx:
+        return u"Excel ブック (*.xlsx)"_s;
+    case ExportFormat::Csv:
+        return u"CSV（カンマ区切り） (*.csv)"_s;
+    case ExportFormat::Tsv:
+        return u"タブ区切りテキスト (*.tsv *.txt)"_s;
+    }
+    return QString();
+}
+
+QLabel *fieldLabel(const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setName, QWidget *parent)
+    : QDialog(parent), services_(services), sheet_(std::move(sheet)), setName_(std::move(setName))
+{
+    setObjectName(u"ExportDialog"_s);
+    setWindowTitle(u"書き出し"_s);
+    setAccessibleName(u"書き出し"_s);
+    setModal(true);
+    setFont(gothic(10));
+
+    formatBox = named(new QComboBox(this), u"formatBox"_s, u"形式"_s);
+    formatBox->addItem(u"Excel ブック (.xlsx)"_s, int(ExportFormat::Xlsx));
+    formatBox->addItem(u"CSV（カンマ区切り） (.csv)"_s, int(ExportFormat::Csv));
+    formatBox->addItem(u"タブ区切りテキスト (.tsv)"_s, int(ExportFormat::Tsv));
+
+    encodingBox = named(new QComboBox(this), u"encodingBox"_s, u"文字コード"_s);
+    encodingBox->addItem(u"UTF-8（BOM付き）― 表計算ソフト向け"_s, int(TextEncoding::Utf8Bom));
+    encodingBox->addItem(u"Shift-JIS（CP932）― 古い校務システム向け"_s, int(TextEncoding::Cp932));
+
+    columnList = named(new QListWidget(this), u"columnList"_s, u"列"_s);
+    columnList->setAccessibleDescription(u"書き出す列に印を付け、上から順に並べます"_s);
+    columnList->setSelectionMode(QAbstractItemView::SingleSelection);
+    columnList->setMaximumHeight(columnList->fontMetrics().height() * 4 + 16);
+    upButton = named(new QPushButton(u"▲ 上へ"_s, this), u"upButton"_s, u"列を上へ"_s);
+    downButton = named(new QPushButton(u"▼ 下へ"_s, this), u"downButton"_s, u"列を下へ"_s);
+    for (QPushButton *b : {upButton, downButton})
+        b->setAutoDefault(false);
+    auto *columnButtons = new QVBoxLayout;
+    columnButtons->addWidget(upButton);
+    columnButtons->addWidget(downButton);
+    columnButtons->addStretch();
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(columnList, 1);
+    columns->addLayout(columnButtons);
+
+    rowsBox = named(new QComboBox(this), u"rowsBox"_s, u"行"_s);
+    rowsBox->addItem(u"全員（40人）"_s, int(ExportRows::All));
+    rowsBox->addItem(u"名簿に名前のある児童だけ"_s, int(ExportRows::Named));
+
+    lineBreakBox = named(new QComboBox(this), u"lineBreakBox"_s, u"所見の改行"_s);
+    lineBreakBox->addItem(u"そのまま残す（セルの中で改行）"_s, int(RemarkLineBreaks::Keep));
+    lineBreakBox->addItem(u"取り除いて続ける"_s, int(RemarkLineBreaks::Remove));
+    lineBreakBox->addItem(u"全角スペースに置き換える"_s, int(RemarkLineBreaks::FullWidthSpace));
+
+    auto *form = new QFormLayout;
+    form->addRow(fieldLabel(u"形式(&F):"_s, formatBox), formatBox);
+    form->addRow(fieldLabel(u"文字コード(&C):"_s, encodingBox), encodingBox);
+    form->addRow(fieldLabel(u"列(&L):"_s, columnList), columns);
+    form->addRow(fieldLabel(u"行(&R):"_s, rowsBox), rowsBox);
+    form->addRow(fieldLabel(u"所見の改行(&B):"_s, lineBreakBox), lineBreakBox);
+
+    auto *note = named(new QLabel(u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s, this), u"noteLabel"_s,
+                       u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
+    note->setWordWrap(true);
+
+    exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
+    cancelButton = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
+    exportButton->setDefault(true);
+    cancelButton->setAutoDefault(false);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(exportButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+
+    connect(formatBox, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
+    connect(columnList, &QListWidget::currentRowChanged, this, [this] { updateEnabled(); });
+    connect(columnList, &QListWidget::itemChanged, this, [this] { updateEnabled(); });
+    connect(upButton, &QPushButton::clicked, this, [this] { moveColumn(-1); });
+    connect(downButton, &QPushButton::clicked, this, [this] { moveColumn(1); });
+    // Not the button box's accepted(): the dialog stays open when the export does not happen.
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+
+    showChoices(readExportChoices(services_.settings));
+}
+
+void ExportDialog::showChoices(const ExportChoices &c)
+{
+    formatBox->setCurrentIndex(formatBox->findData(int(c.format)));
+    encodingBox->setCurrentIndex(encodingBox->findData(int(c.encoding)));
+    rowsBox->setCurrentIndex(rowsBox->findData(int(c.options.rows)));
+    lineBreakBox->setCurrentIndex(lineBreakBox->findData(int(c.options.lineBreaks)));
+    columnList->blockSignals(true);
+    columnList->clear();
+    QList<ExportColumn> order = c.options.columns;
+    for (ExportColumn e : {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length}) {
+        if (!order.contains(e))
+            order.append(e);
+    }
+    for (ExportColumn e : order) {
+        auto *item = new QListWidgetItem(columnTitle(e), columnList);
+        item->setData(kColumnRole, int(e));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(c.options.columns.contains(e) ? Qt::Checked : Qt::Unchecked);
+    }
+    columnList->setCurrentRow(0);
+    columnList->blockSignals(false);
+    folder_ = c.folder;
+    updateEnabled();
+}
+
+ExportChoices ExportDialog::choices() const
+{
+    ExportChoices c;
+    c.format = ExportFormat(formatBox->currentData().toInt());
+    c.encoding = TextEncoding(encodingBox->currentData().toInt());
+    c.options.rows = ExportRows(rowsBox->currentData().toInt());
+    c.options.lineBreaks = RemarkLineBreaks(lineBreakBox->currentData().toInt());
+    c.options.columns.clear();
+    for (int i = 0; i < columnList->count(); ++i) {
+        const QListWidgetItem *item = columnList->item(i);
+        if (item->checkState() == Qt::Checked)
+            c.options.columns.append(ExportColumn(item->data(kColumnRole).toInt()));
+    }
+    c.folder = folder_;
+    return c;
+}
+
+void ExportDialog::updateEnabled()
+{
+    // A workbook holds any character; only the text files have an encoding to choose.
+    encodingBox->setEnabled(ExportFormat(formatBox->currentData().toInt()) != ExportFormat::Xlsx);
+    const int row = columnList->currentRow();
+    upButton->setEnabled(row > 0);
+    downButton->setEnabled(row >= 0 && row < columnList->count() - 1);
+}
+
+void ExportDialog::moveColumn(int by)
+{
+    const int row = columnList->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= columnList->count())
+        return;
+    columnList->blockSignals(true);
+    QListWidgetItem *item = columnList->takeItem(row);
+    columnList->insertItem(to, item);
+    columnList->blockSignals(false);
+    columnList->setCurrentRow(to);
+    updateEnabled();
+}
+
+QString ExportDialog::suggestedPath(const ExportChoices &c) const
+{
+    QString folder = c.folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(defaultExportFileName(setName_, c.format));
+}
+
+void ExportDialog::exportClicked()
+{
+    ExportChoices c = choices();
+    Dialogs &dialogs = services_.dialogs;
+    if (c.options.columns.isEmpty()) {
+        dialogs.inform(this, u"書き出し"_s, u"書き出す列に 1 つ以上印を付けてください。"_s, MessageIcon::Exclamation);
+        columnList->setFocus();
+        return;
+    }
+    if (sheetIsEmpty(sheet_)) {
+        dialogs.inform(this, u" ノーデータ "_s, u" 書き出す所見データがありません "_s, MessageIcon::None);
+        return;
+    }
+    const QList<PupilRow> pupils = pupilRows(sheet_);
+    const ExportTable table = buildExportTable(pupils, c.options);
+    if (table.rows.isEmpty()) {
+        dialogs.inform(this, u"書き出し"_s,
+                       u"クラス名簿に名前のある児童がいません。\n「行」で「全員（40人）」を選ぶか、クラス名簿に名前を入れてください。"_s,
+                       MessageIcon::Exclamation);
+        rowsBox->setFocus();
+        return;
+    }
+    const CheckSettings limits = readCheckSettings(services_.settings);
+    const QList<OverLimitPupil> over = pupilsOverLimit(pupils, c.options, limits);
+    if (!over.isEmpty()
+        && !dialogs.askChoice(this, u"（（　書き出し　））"_s, overLimitQuestion(over, limits), u"書き出す"_s,
+                              u"やめる"_s, MessageIcon::Warning))
+        return;
+    if (c.format != ExportFormat::Xlsx && c.encoding == TextEncoding::Cp932) {
+        const QList<char32_t> lost = tableUnmappable(table);
+        if (!lost.isEmpty()
+            && !dialogs.askYesNo(this, u"（（　書き出し　））"_s, exportSubstituteQuestion(lost), MessageIcon::Question))
+            return;
+    }
+    QString path = services_.fileDialogs.saveFileName(this, u"書き出し"_s, suggestedPath(c), fileFilter(c.format));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + formatExtension(c.format);
+    const Result<> written = writeExport(path, table, c.format, c.encoding);
+    if (!written) {
+        dialogs.inform(this, u"書き出し"_s, written.message(), MessageIcon::Warning);
+        return;
+    }
+    writtenPath_ = path;
+    c.folder = QFileInfo(path).absolutePath();
+    (void)writeExportChoices(services_.settings, c); // only a convenience for the next time
+    dialogs.inform(this, u"書き出し完了"_s,
+                   QString::number(table.rows.size()) + u" 人分の所見を書き出しました。\n\n"_s
+                       + QDir::toNativeSeparators(path),
+                   MessageIcon::None);
+    accept();
+}
+
+void copyTableForSpreadsheet(Services &services, const SheetContent &sheet, QWidget *parent)
+{
+    if (sheetIsEmpty(sheet)) {
+        services.dialogs.inform(parent, u" ノーデータ "_s, u" コピーする所見データがありません "_s, MessageIcon::None);
+        return;
+    }
+    const ExportOptions options = readExportChoices(services.settings).options;
+    const ExportTable table = buildExportTable(pupilRows(sheet), options);
+    if (table.rows.isEmpty()) {
+        services.dialogs.inform(parent, u"コピー"_s,
+                                u"クラス名簿に名前のある児童がいません。\n「表計算・校務システムへ書き出す」で「行」を「全員（40人）」にしてください。"_s,
+                                MessageIcon::Exclamation);
+        return;
+    }
+    if (!services.clipboard.setTable(clipboardTsv(table), clipboardHtml(table))) {
+        services.dialogs.inform(parent, u"コピー"_s,
+                                u"クリップボードにコピーできませんでした。ほかのソフトがクリップボードを使っていないか確かめて、もう一度試してください。"_s,
+                                MessageIcon::Warning);
+        return;
+    }
+    services.dialogs.inform(parent, u"コピー終了"_s,
+                            QString::number(table.rows.size())
+                                + u" 人分の所見を表の形でクリップボードにコピーしました。\n\n表計算ソフトに貼り付けると、1 人が 1 行になります。"_s,
+                            MessageIcon::None);
+}
+
+} // namespace kotopal

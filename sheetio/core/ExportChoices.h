@@ -1,0 +1,45 @@
+// What the teacher chose in the export dialog, kept for the next export (also in a later
+// run: a school system wants the same format every term), and the checks before writing.
+#pragma once
+
+#include "platform/core/SettingsStore.h"
+#include "remarkcheck/core/CheckSettings.h"
+#include "sheetio/core/DelimitedText.h"
+#include "sheetio/core/ExportTable.h"
+
+#include <QList>
+#include <QString>
+
+namespace kotopal {
+
+struct ExportChoices {
+    ExportFormat format = ExportFormat::Xlsx;
+    TextEncoding encoding = TextEncoding::Utf8Bom;
+    ExportOptions options;
+    QString folder; // where the last export went; empty for the documents folder
+
+    bool operator==(const ExportChoices &) const = default;
+};
+
+// Section "export" of the program's settings. Missing or unknown values read as the
+// defaults; a column list without a known column reads as the default columns.
+ExportChoices readExportChoices(const SettingsStore &store);
+bool writeExportChoices(SettingsStore &store, const ExportChoices &choices);
+
+// A pupil whose remark, as it is written, goes beyond the remark check's 上限文字数 or
+// does not fit its box shape (when one is set), counted as the check counts.
+struct OverLimitPupil {
+    int number = 0;
+    QString name;
+    QString count; // "215" or "215.5"
+    bool outsideBox = false;
+};
+QList<OverLimitPupil> pupilsOverLimit(const QList<PupilRow> &pupils, const ExportOptions &options,
+                                      const CheckSettings &settings);
+// The question that lists them, answered with 書き出す / やめる.
+QString overLimitQuestion(const QList<OverLimitPupil> &pupils, const CheckSettings &settings);
+
+// The question before a Shift-JIS file is written with substitutes.
+QString exportSubstituteQuestion(const QList<char32_t> &chars);
+
+} // namespace kotopal

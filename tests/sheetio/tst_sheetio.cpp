@@ -1,0 +1,491 @@
+// Screen ③'s way out to spreadsheets and school systems, driven as a teacher drives it: the
+// 書き出し dialog and its questions, the files it writes, the spreadsheet copy on the
+// clipboard, and rosters from CSV and Excel files through 名簿ファイルを開く.
+#include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
+#include "classsheet/frmFO.h"
+#include "examples/Form1.h"
+#include "examples/Form2.h"
+#include "platform/Clipboard.h"
+#include "platform/core/TextFile.h"
+#include "sheetio/ExportDialog.h"
+#include "sheetio/core/SheetExport.h"
+#include "sheetio/core/XlsxExport.h"
+#include "sheetio/core/XlsxReader.h"
+#include "shell/ExampleScreen.h"
+#include "shell/Workbench.h"
+#include "tests/sheetio/AwkwardClass.h"
+#include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+Q_DECLARE_METATYPE(kotopal::ExportFormat)
+Q_DECLARE_METATYPE(kotopal::TextEncoding)
+
+namespace {
+
+Workbench::Factories screens()
+{
+    Workbench::Factories f;
+    f.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
+    f.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
+    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
+    return f;
+}
+
+struct Sheet {
+    Sheet() : bench(env.services, screens())
+    {
+        bench.startFromOk();
+        hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+        env.dialogs.clear();
+    }
+    test::TestEnv env;
+    Workbench bench;
+    FrmHiper *hiper = nullptr;
+
+    void fill(const SheetContent &s)
+    {
+        for (int i = 0; i < 40; ++i)
+            hiper->Text4[i]->setText(toWidgetText(s.remarks[i]));
+        hiper->Text8->setText(toWidgetText(s.roster));
+    }
+    QStringList informTexts() const
+    {
+        QStringList t;
+        for (const auto &c : env.dialogs.calls) {
+            if (c.kind == test::DialogCall::Inform)
+                t.append(c.text);
+        }
+        return t;
+    }
+};
+
+QAction *fileMenuItem(FrmHiper *h, const QString &caption)
+{
+    for (QAction *a : h->mnuFILE->actions()) {
+        if (a->text() == caption)
+            return a;
+    }
+    return nullptr;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TextTable readBack(const QString &path, ExportFormat format)
+{
+    const QByteArray bytes = readAll(path);
+    if (format == ExportFormat::Xlsx) {
+        const Result<XlsxSheet> s = readFirstSheet(bytes);
+        return s ? s->rows : TextTable();
+    }
+    const Result<QString> text = decodeTableText(bytes);
+    if (!text)
+        return {};
+    const Result<TextTable> t = parseDelimited(*text, format == ExportFormat::Csv ? u',' : u'\t');
+    return t ? *t : TextTable();
+}
+
+void setChoice(QComboBox *box, int value)
+{
+    box->setCurrentIndex(box->findData(value));
+}
+
+} // namespace
+
+class SheetIoTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuItemsAndAccessibleNames();
+    void menuOpensTheDialogWithTheSetName();
+    void exportWritesTheFile_data();
+    void exportWritesTheFile();
+    void columnsInTheChosenOrder();
+    void questionsBeforeWriting();
+    void refusalsKeepTheDialogOpen();
+    void failedWriteNamesTheFile();
+    void clipboardHoldsBothFormats();
+    void systemClipboardHoldsBothFormats();
+    void rosterFromSpreadsheets_data();
+    void rosterFromSpreadsheets();
+};
+
+void SheetIoTest::menuItemsAndAccessibleNames()
+{
+    Sheet s;
+    QAction *exportItem = fileMenuItem(s.hiper, u"表計算・校務システムへ書き出す(&E)..."_s);
+    QAction *copyItem = fileMenuItem(s.hiper, u"表計算ソフト用にコピー(&T)"_s);
+    QVERIFY(exportItem);
+    QVERIFY(copyItem);
+    QCOMPARE(exportItem, s.hiper->mnuExport);
+    QCOMPARE(copyItem, s.hiper->mnuCopyTable);
+    // They stand with the sheet's file commands, before 終了.
+    const QList<QAction *> items = s.hiper->mnuFILE->actions();
+    QVERIFY(items.indexOf(s.hiper->mnuMEIBO) < items.indexOf(exportItem));
+    QCOMPARE(items.last()->text(), u"終了(&X)"_s);
+
+    ExportDialog d(s.env.services, test::awkwardClass(false), QString(), s.hiper);
+    QCOMPARE(d.windowTitle(), u"書き出し"_s);
+    QCOMPARE(d.accessibleName(), u"書き出し"_s);
+    QCOMPARE(d.formatBox->accessibleName(), u"形式"_s);
+    QCOMPARE(d.encodingBox->accessibleName(), u"文字コード"_s);
+    QCOMPARE(d.columnList->accessibleName(), u"列"_s);
+    QCOMPARE(d.rowsBox->accessibleName(), u"行"_s);
+    QCOMPARE(d.lineBreakBox->accessibleName(), u"所見の改行"_s);
+    QCOMPARE(d.exportButton->accessibleName(), u"書き出す"_s);
+    QCOMPARE(d.exportButton->text(), u"書き出す"_s);
+    QVERIFY(d.exportButton->isDefault());
+    // Each field is reached by its label's key.
+    for (QWidget *w : QList<QWidget *>{d.formatBox, d.encodingBox, d.columnList, d.rowsBox, d.lineBreakBox}) {
+        bool labelled = false;
+        for (QLabel *l : d.findChildren<QLabel *>())
+            labelled = labelled || l->buddy() == w;
+        QVERIFY2(labelled, qPrintable(w->accessibleName()));
+    }
+
+    // The defaults: a workbook (no encoding to choose), 番号, 氏名, 所見, all 40, breaks kept.
+    QCOMPARE(ExportFormat(d.formatBox->currentData().toInt()), ExportFormat::Xlsx);
+    QVERIFY(!d.encodingBox->isEnabled());
+    QCOMPARE(TextEncoding(d.encodingBox->currentData().toInt()), TextEncoding::Utf8Bom);
+    QCOMPARE(d.choices().options, ExportOptions());
+    QCOMPARE(d.columnList->count(), 4);
+    QCOMPARE(d.columnList->item(3)->text(), u"文字数"_s);
+    QCOMPARE(d.columnList->item(3)->checkState(), Qt::Unchecked);
+    setChoice(d.formatBox, int(ExportFormat::Csv));
+    QVERIFY(d.encodingBox->isEnabled());
+
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QSize hint = d.sizeHint();
+    QVERIFY(d.width() >= hint.width() && d.height() >= hint.height());
+    // Nothing cut off: every combo box shows its longest entry.
+    for (QComboBox *box : d.findChildren<QComboBox *>())
+        QVERIFY2(box->width() >= box->minimumSizeHint().width(), qPrintable(box->accessibleName()));
+    test::saveScreenshot(&d, u"export_dialog"_s);
+}
+
+void SheetIoTest::menuOpensTheDialogWithTheSetName()
+{
+    Sheet s;
+    s.fill(test::awkwardClass(false));
+    // The modal dialog is answered from inside its own event loop.
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        seen = true;
+        d->exportClicked(); // the save dialog is answered with nothing: cancelled
+        QVERIFY(d->isVisible());
+        d->reject();
+    });
+    s.hiper->mnuExport->trigger();
+    QVERIFY(seen);
+    QCOMPARE(s.env.fileDialogs.asked.size(), 1);
+    // No set loaded: "所見.xlsx" in the documents folder (or home, where there is none).
+    const QStringList asked = s.env.fileDialogs.asked.first().split(u'|');
+    QCOMPARE(asked[0], u"書き出し"_s);
+    QCOMPARE(QFileInfo(asked[1]).fileName(), u"所見.xlsx"_s);
+    QVERIFY(QFileInfo(QFileInfo(asked[1]).absolutePath()).isDir());
+    QCOMPARE(asked[2], u"Excel ブック (*.xlsx)"_s);
+
+    // With a set on the sheet the name carries it.
+    ExportDialog named(s.env.services, s.hiper->sheetContent(), u"3年2組"_s, s.hiper);
+    named.exportClicked();
+    QCOMPARE(QFileInfo(s.env.fileDialogs.asked.last().split(u'|')[1]).fileName(), u"3年2組_所見.xlsx"_s);
+}
+
+void SheetIoTest::exportWritesTheFile_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << TextEncoding::Utf8Bom << u"所見.xlsx"_s;
+    QTest::newRow("CSV UTF-8") << ExportFormat::Csv << TextEncoding::Utf8Bom << u"所見.csv"_s;
+    QTest::newRow("CSV Shift-JIS") << ExportFormat::Csv << TextEncoding::Cp932 << u"sjis.csv"_s;
+    QTest::newRow("TSV, extension added") << ExportFormat::Tsv << TextEncoding::Utf8Bom << u"所見"_s;
+}
+
+void SheetIoTest::exportWritesTheFile()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, file);
+    Sheet s;
+    s.fill(test::awkwardClass(false));
+    const QString out = QDir(s.env.folder.path()).filePath(file);
+    const QString written = QFileInfo(out).suffix().isEmpty() ? out + u'.' + formatExtension(format) : out;
+    s.env.fileDialogs.saveAnswers.enqueue(out);
+    ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    setChoice(d.formatBox, int(format));
+    setChoice(d.encodingBox, int(encoding));
+    d.show();
+    QTest::mouseClick(d.exportButton, Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.writtenPath(), written);
+    QVERIFY(QFileInfo::exists(written));
+    // What the file holds is the sheet, by the program's own reader.
+    const ExportTable expected = buildExportTable(pupilRows(s.hiper->sheetContent()), ExportOptions());
+    TextTable back = readBack(written, format);
+    for (QStringList &r : back) {
+        while (r.size() < 3)
+            r.append(QString());
+    }
+    QCOMPARE(back.size(), 41);
+    QCOMPARE(back.first(), expected.header());
+    QCOMPARE(back.mid(1), expected.rows);
+    QCOMPARE(back[1][2], u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+    QVERIFY(s.informTexts().last().contains(QDir::toNativeSeparators(written)));
+    QVERIFY(s.informTexts().last().startsWith(u"40 人分の所見を書き出しました。"_s));
+    // The next export starts where this one ended.
+    ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    QCOMPARE(again.choices().format, format);
+    QCOMPARE(again.choices().folder, QFileInfo(written).absolutePath());
+    if (format != ExportFormat::Xlsx)
+        QCOMPARE(again.choices().encoding, encoding);
+}
+
+void SheetIoTest::columnsInTheChosenOrder()
+{
+    Sheet s;
+    s.fill(test::awkwardClass(false));
+    const QString out = QDir(s.env.folder.path()).filePath(u"cols.csv"_s);
+    s.env.fileDialogs.saveAnswers.enqueue(out);
+    ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    setChoice(d.formatBox, int(ExportFormat::Csv));
+    setChoice(d.rowsBox, int(ExportRows::Named));
+    setChoice(d.lineBreakBox, int(RemarkLineBreaks::FullWidthSpace));
+    // 文字数 checked and moved to the top, 番号 left out.
+    d.columnList->item(3)->setCheckState(Qt::Checked);
+    d.columnList->setCurrentRow(3);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(d.upButton, Qt::LeftButton);
+    QVERIFY(!d.upButton->isEnabled());
+    d.columnList->item(1)->setCheckState(Qt::Unchecked);
+    QCOMPARE(d.choices().options.columns,
+             (QList<ExportColumn>{ExportColumn::Length, ExportColumn::Name, ExportColumn::Remark}));
+    d.exportClicked();
+    const TextTable back = readBack(out, ExportFormat::Csv);
+    QCOMPARE(back.first(), (QStringList{u"文字数"_s, u"氏名"_s, u"所見"_s}));
+    // Pupils with a name: 1, 2, 3 and 5.
+    QCOMPARE(back.size(), 5);
+    QCOMPARE(back[1], (QStringList{u"38"_s, u"青木　一郎"_s, u"国語の音読に進んで取り組み、　場面の様子を思い浮かべて読むことができました。"_s}));
+    QCOMPARE(back[4][1], u"髙橋　美咲"_s);
+}
+
+void SheetIoTest::questionsBeforeWriting()
+{
+    Sheet s;
+    s.fill(test::awkwardClass(true));
+    const QString out = QDir(s.env.folder.path()).filePath(u"q.csv"_s);
+    // Shift-JIS cannot hold the emoji: asked, and いいえ writes nothing.
+    {
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        setChoice(d.formatBox, int(ExportFormat::Csv));
+        setChoice(d.encodingBox, int(TextEncoding::Cp932));
+        s.env.dialogs.answers.enqueue(false);
+        s.env.fileDialogs.saveAnswers.enqueue(out);
+        d.exportClicked();
+        QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
+        QVERIFY(s.env.dialogs.last()->text.contains(u"「😀」"_s));
+        QVERIFY(s.env.dialogs.last()->text.contains(u"Shift-JIS"_s));
+        QVERIFY(s.env.fileDialogs.asked.isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
+        // UTF-8 holds it: no question.
+        s.env.dialogs.clear();
+        setChoice(d.encodingBox, int(TextEncoding::Utf8Bom));
+        d.exportClicked();
+        QCOMPARE(s.env.dialogs.calls.size(), 1);
+        QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::Inform);
+        QVERIFY(QFileInfo::exists(out));
+    }
+    // Remarks beyond the remark check's limit are listed, with 書き出す / やめる.
+    QVERIFY(QFile::remove(out));
+    s.env.settings.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s, u"30"_s);
+    s.env.dialogs.clear();
+    s.env.fileDialogs.saveAnswers.enqueue(out);
+    ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    setChoice(d.formatBox, int(ExportFormat::Csv));
+    s.env.dialogs.answers.enqueue(false);
+    d.exportClicked();
+    const test::DialogCall *q = s.env.dialogs.last();
+    QCOMPARE(q->kind, test::DialogCall::Choice);
+    QCOMPARE(q->buttons, (QStringList{u"書き出す"_s, u"やめる"_s}));
+    QVERIFY2(q->text.contains(u"上限文字数（30文字）"_s), qPrintable(q->text));
+    QVERIFY(q->text.contains(u"1番　青木　一郎（37文字）"_s));
+    QVERIFY(q->text.contains(u"3番　上田,健太（34文字）"_s));
+    QVERIFY(!q->text.contains(u"5番"_s)); // 22 characters
+    QVERIFY(!QFileInfo::exists(out));
+    s.env.dialogs.answers.enqueue(true);
+    d.exportClicked();
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void SheetIoTest::refusalsKeepTheDialogOpen()
+{
+    Sheet s;
+    {
+        // An empty sheet has nothing to write.
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        d.exportClicked();
+        QCOMPARE(s.env.dialogs.last()->text, u" 書き出す所見データがありません "_s);
+        QCOMPARE(s.env.dialogs.last()->title, u" ノーデータ "_s);
+    }
+    SheetContent remarksOnly = test::awkwardClass(false);
+    remarksOnly.roster.clear();
+    s.fill(remarksOnly);
+    ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    d.show();
+    for (int i = 0; i < d.columnList->count(); ++i)
+        d.columnList->item(i)->setCheckState(Qt::Unchecked);
+    d.exportClicked();
+    QVERIFY(s.env.dialogs.last()->text.contains(u"書き出す列に 1 つ以上印を付けてください"_s));
+    d.columnList->item(0)->setCheckState(Qt::Checked);
+    setChoice(d.rowsBox, int(ExportRows::Named));
+    d.exportClicked();
+    QVERIFY(s.env.dialogs.last()->text.contains(u"クラス名簿に名前のある児童がいません"_s));
+    QVERIFY(s.env.fileDialogs.asked.isEmpty());
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+}
+
+void SheetIoTest::failedWriteNamesTheFile()
+{
+    Sheet s;
+    s.fill(test::awkwardClass(false));
+    const QString out = QDir(s.env.folder.path()).filePath(u"old.xlsx"_s);
+    QVERIFY(s.env.folder.write(u"old.xlsx"_s, "old workbook"));
+    QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    s.env.fileDialogs.saveAnswers.enqueue(out);
+    ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    d.show();
+    d.exportClicked();
+    const test::DialogCall *c = s.env.dialogs.last();
+    QCOMPARE(c->icon, MessageIcon::Warning);
+    QVERIFY2(c->text.contains(out), qPrintable(c->text));
+    QVERIFY(c->text.contains(u"元のファイルは変更されていません"_s));
+    QCOMPARE(readAll(out), QByteArray("old workbook"));
+    QVERIFY(d.isVisible());
+    QVERIFY(d.writtenPath().isEmpty());
+}
+
+void SheetIoTest::clipboardHoldsBothFormats()
+{
+    Sheet s;
+    s.hiper->mnuCopyTable->trigger();
+    QCOMPARE(s.env.dialogs.last()->text, u" コピーする所見データがありません "_s);
+    QVERIFY(s.env.clipboard.content.isEmpty());
+
+    s.fill(test::awkwardClass(true));
+    s.hiper->mnuCopyTable->trigger();
+    const QString tsv = s.env.clipboard.content;
+    const QString html = s.env.clipboard.html;
+    QVERIFY(tsv.startsWith(u"番号\t氏名\t所見\r\n1\t青木　一郎\t\"国語の音読に進んで取り組み、\n場面の様子"_s));
+    const Result<TextTable> rows = parseDelimited(tsv, u'\t');
+    QVERIFY(rows.ok());
+    QCOMPARE(rows->size(), 41);
+    QCOMPARE(rows->at(6)[2], u"笑顔😀で挨拶ができました。"_s);
+    QCOMPARE(html.count(u"<tr>"_s), 41);
+    QVERIFY(html.contains(u"国語の音読に進んで取り組み、<br style=\"mso-data-placement:same-cell;\">場面の様子"_s));
+    QVERIFY(html.contains(u"&quot;井上&quot; 花子"_s) || html.contains(u"\"井上\" 花子"_s));
+    QCOMPARE(s.env.dialogs.last()->title, u"コピー終了"_s);
+    QVERIFY(s.env.dialogs.last()->text.startsWith(u"40 人分の所見を表の形でクリップボードにコピーしました。"_s));
+
+    // The rows and line breaks of the last export hold for the copy too.
+    ExportChoices c;
+    c.options.rows = ExportRows::Named;
+    c.options.lineBreaks = RemarkLineBreaks::Remove;
+    QVERIFY(writeExportChoices(s.env.settings, c));
+    s.hiper->mnuCopyTable->trigger();
+    QCOMPARE(s.env.clipboard.content.count(u"\r\n"_s), 5);
+    QVERIFY(s.env.clipboard.content.contains(u"取り組み、場面の様子"_s));
+
+    s.env.clipboard.failNextSet = true;
+    s.hiper->mnuCopyTable->trigger();
+    QVERIFY(s.env.dialogs.last()->text.contains(u"クリップボードにコピーできませんでした"_s));
+}
+
+void SheetIoTest::systemClipboardHoldsBothFormats()
+{
+    SystemClipboard cb;
+    QVERIFY(cb.setTable(u"a\tb\r\n"_s, u"<table><tr><td>a</td><td>b</td></tr></table>"_s));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QVERIFY(data->hasText());
+    QVERIFY(data->hasHtml());
+    QCOMPARE(data->text(), u"a\tb\r\n"_s);
+    QVERIFY(data->html().contains(u"<td>b</td>"_s));
+    QCOMPARE(cb.text(), u"a\tb\r\n"_s);
+}
+
+void SheetIoTest::rosterFromSpreadsheets_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("roster"); // empty: refused, the roster stays
+    QTest::addColumn<QString>("message");
+    QTest::newRow("CSV with header") << u"名簿.csv"_s
+                                     << u"番号,氏名,ふりがな\r\n1,青木 一郎,あおき\r\n2,\"井上, 花子\",いのうえ\r\n"_s.toUtf8()
+                                     << u"青木 一郎\n井上, 花子\n"_s << QString();
+    QTest::newRow("TSV two columns") << u"名簿.tsv"_s << test::sjis(u"姓\t名\r\n髙橋\t美咲\r\n"_s) << u"髙橋　美咲\n"_s << QString();
+    QTest::newRow("xlsx") << u"名簿.xlsx"_s << QByteArray() << u"青木\n\n上田\n"_s << QString();
+    QTest::newRow("unbalanced quote") << u"bad.csv"_s << QByteArray("1,aoki\r\n2,\"inoue\r\n") << QString()
+                                      << u"2 行目の「\"」で始まる項目が閉じられていません"_s;
+    QTest::newRow("corrupt workbook") << u"bad.xlsx"_s << QByteArray("PK\x03\x04garbage") << QString()
+                                      << u"ブックが壊れているか"_s;
+}
+
+void SheetIoTest::rosterFromSpreadsheets()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, roster);
+    QFETCH(QString, message);
+    Sheet s;
+    const QString before = u"旧1\n旧2\n"_s;
+    s.hiper->Text8->setText(before);
+    if (bytes.isEmpty()) {
+        const Result<QByteArray> book = workbookBytes(u"Sheet1"_s, {{u"氏名"_s, XlsxCellKind::Text, 10}},
+                                                      {{u"青木"_s}, {QString()}, {u"上田"_s}});
+        QVERIFY2(book.ok(), qPrintable(book.message()));
+        bytes = *book;
+    }
+    QVERIFY(s.env.folder.write(file, bytes));
+    s.hiper->mnuMEIBO_Click();
+    frmFO *d = s.hiper->rosterDialog();
+    QVERIFY(d);
+    // The file type list offers the spreadsheets.
+    d->cboFileType->setCurrentIndex(2);
+    d->cboFileType_Click();
+    QVERIFY(!d->filF->findItems(file, Qt::MatchExactly).isEmpty());
+    d->txtFileName->setText(file);
+    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    if (roster.isEmpty()) {
+        QVERIFY(d->isVisible());
+        QCOMPARE(s.hiper->Text8->text(), before);
+        QVERIFY2(s.env.dialogs.last()->text.contains(message), qPrintable(s.env.dialogs.last()->text));
+        QVERIFY(s.env.dialogs.last()->text.contains(u"クラス名簿は変わっていません。"_s));
+    } else {
+        QVERIFY(!d->isVisible());
+        QCOMPARE(s.hiper->Text8->text(), roster);
+    }
+}
+
+QTEST_MAIN(SheetIoTest)
+#include "tst_sheetio.moc"

@@ -432,9 +432,10 @@ const QRegularExpression &closingSentence()
 bool isGrowthRemark(const QString &text)
 {
     static const QRegularExpression start(
-        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重|緊張|自信がな)"_s);
+        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重|緊張|自信がな|"
+        u"ありましたが|でしたが|のですが|ありますが|いましたが)"_s);
     static const QRegularExpression progress(
-        u"(少しずつ|ようになってきました|ようになりました|ようになりつつ|増えてきました|付いてきました|ようになっています)"_s);
+        u"(少しずつ|ようになってきました|ようになりました|ようになりつつ|増えてきました|付いてきました|なってきました|ようになっています)"_s);
     return start.match(text).hasMatch() && progress.match(text).hasMatch();
 }
 
@@ -598,10 +599,10 @@ const QSet<QString> &firstEditionFiles()
 {
     static const QSet<QString> files = [] {
         QSet<QString> s;
+        // Screen ①'s files are reworked; screen ②'s follow.
         for (const QString &name : expectedFileNames())
-            s.insert(name);
-        for (const char *done : {"x11", "x12", "x13", "x14", "x21", "x22", "x23", "x31", "x32", "x33", "x41", "x42", "x43", "x51", "x52", "x61", "x62", "x63", "x71", "x72", "x73"})
-            s.remove(QString::fromLatin1(done) + u".dat"_s);
+            if (name.startsWith(u'z'))
+                s.insert(name);
         return s;
     }();
     return files;
@@ -892,6 +893,10 @@ void TestDataCore::shapeCheckFindsFaults_data()
         << u"holds 2 closing sentence(s)"_s;
     QTest::newRow("one growth remark short") << (plain + closings + growth.mid(1))
                                              << u"holds 2 growth remark(s)"_s;
+    QTest::newRow("a concession and the progress since make a growth remark")
+        << (plain + closings + growth.mid(1)
+            + QStringList{u"当番を忘れることもありましたが、当番表で確かめて続けられるようになりました。"_s})
+        << QString();
     QTest::newRow("progress without a starting point is no growth remark")
         << (plain + closings + growth.mid(1) + QStringList{u"速く解けるようになりました。"_s})
         << u"holds 2 growth remark(s)"_s;

@@ -8,6 +8,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/core/AppFolder.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
@@ -589,7 +590,7 @@ void WndMain::viewerInitialLoad(const QString &path)
 QString WndMain::showFileDialog(bool forSaving)
 {
     const QString filter = u"テキスト・ファイル(*.txt);;すべてのファイル(*.*)"_s;
-    const QString start = currentPath_.isEmpty() ? services_.appFolder : currentPath_;
+    const QString start = currentPath_.isEmpty() ? teacherFilesFolder(services_.appFolder) : currentPath_;
     if (forSaving)
         return services_.fileDialogs.saveFileName(this, u"名前を付けて保存"_s, start, filter);
     return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);

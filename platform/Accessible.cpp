@@ -42,7 +42,11 @@ private:
 void makeKeyboardLink(QLabel *label, std::function<void()> open)
 {
     label->setFocusPolicy(Qt::TabFocus);
-    label->setStyleSheet(label->styleSheet() + u" QLabel:focus { border: 2px dotted rgb(0,0,128); }"_s);
+    // A style of bare declarations must become a rule before a second rule can follow it.
+    QString style = label->styleSheet().trimmed();
+    if (!style.isEmpty() && !style.contains(u'{'))
+        style = u"QLabel { "_s + style + u" }"_s;
+    label->setStyleSheet(style + u" QLabel:focus { border: 2px dotted rgb(0,0,128); }"_s);
     label->setAccessibleDescription(u"リンク（Enter キーで開きます）"_s);
     label->installEventFilter(new LinkKeys(label, std::move(open)));
 }

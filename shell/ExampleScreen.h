@@ -2,6 +2,7 @@
 // copy buffer, the remark stock, the navigation hint and the caption clock.
 #pragma once
 
+#include "shell/HintLabel.h"
 #include "shell/WorkScreen.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ public:
     TextBox *Text1 = nullptr; // example pane
     TextBox *Text2 = nullptr; // copy buffer, never shown
     TextBox *Text4 = nullptr; // remark stock, read-only
-    QLabel *Label2 = nullptr; // navigation hint
+    HintLabel *Label2 = nullptr; // navigation hint
     QTimer Timer1;            // caption clock, 60 s
 
     QAction *mnuSearch = nullptr; // 文例検索(&K), Ctrl+F: the library search

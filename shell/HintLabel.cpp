@@ -1,6 +1,8 @@
 // The navigation hint label.
 #include "shell/HintLabel.h"
 
+#include <QAccessible>
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -22,6 +24,16 @@ HintLabel::HintLabel(QWidget *parent) : QLabel(parent)
 {
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
+}
+
+void HintLabel::setText(const QString &text)
+{
+    if (text == QLabel::text())
+        return;
+    QLabel::setText(text);
+    setAccessibleDescription(text);
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QRect HintLabel::textRect() const

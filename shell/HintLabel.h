@@ -12,6 +12,10 @@ class HintLabel : public QLabel {
 public:
     explicit HintLabel(QWidget *parent = nullptr);
 
+    // Shows the tip and tells a screen reader: the tip is also the label's description, and
+    // the change is announced.
+    void setText(const QString &text);
+
     // No text is drawn smaller than this.
     static constexpr double kSmallestPoints = 7.0;
 

@@ -141,6 +141,16 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     return user;
 }
 
+QString teacherFilesFolder(const QString &appFolder)
+{
+    if (QDir::cleanPath(appFolder) != userAppFolder())
+        return appFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir().mkpath(documents))
+        return appFolder;
+    return documents;
+}
+
 QString appFile(const QString &appFolder, const QString &relative)
 {
     return QDir(appFolder).filePath(relative);

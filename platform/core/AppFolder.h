@@ -28,6 +28,11 @@ QString earlierUserAppFolder();
 // Copies the files of `from` into `to` where `to` lacks them. Used to seed Data/.
 bool seedFolder(const QString &from, const QString &to);
 
+// Where files the teacher writes and must find again are offered: the application folder
+// when it is the program's own, visible one; the user's documents folder when it is the hidden
+// per-user folder of an installed copy.
+QString teacherFilesFolder(const QString &appFolder);
+
 // Absolute path of a file of the application folder, whatever folder is current.
 QString appFile(const QString &appFolder, const QString &relative);
 

@@ -20,7 +20,7 @@ QString exportBaseName(const QDate &date)
 
 QString proposedExportPath(const QString &appFolder, const QDate &date)
 {
-    return QDir::toNativeSeparators(appFile(appFolder, exportBaseName(date) + u".txt"_s));
+    return QDir::toNativeSeparators(appFile(teacherFilesFolder(appFolder), exportBaseName(date) + u".txt"_s));
 }
 
 QString resolveExportPath(const QString &appFolder, const QString &typed)

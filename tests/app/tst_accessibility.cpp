@@ -27,6 +27,7 @@ private Q_SLOTS:
     void linksTakeTheKeyboard();
     void undrawnPictureButtonsAreHidden();
     void clickZonesAreNotAnnounced();
+    void hintIsSpoken();
 };
 
 void TestAccessibility::balloonTipsAreDescriptions_data()
@@ -137,6 +138,21 @@ void TestAccessibility::clickZonesAreNotAnnounced()
     // The checks that name the pupils are still there for the reader.
     QAccessibleInterface *check = QAccessible::queryAccessibleInterface(f3.Check1[0]);
     QVERIFY(check && !check->state().invisible);
+}
+
+// The 簡易ナビ tip changes as the teacher goes: a screen reader gets each new tip.
+void TestAccessibility::hintIsSpoken()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f1 = static_cast<Form1 &>(bench.form1());
+    const QString first = f1.Label2->text();
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(f1.Label2->accessibleDescription(), first);
+    f1.Image1[0]->click();
+    QVERIFY(f1.Label2->text() != first);
+    QCOMPARE(f1.Label2->accessibleDescription(), f1.Label2->text());
 }
 
 QTEST_MAIN(TestAccessibility)

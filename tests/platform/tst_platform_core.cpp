@@ -41,6 +41,7 @@ private Q_SLOTS:
     void singleInstance();
     void appFolderFallsBackToUserFolder();
     void installedCopyFindsSharedData();
+    void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
     void earlierUserFolderCarriedOverOnce_data();
@@ -385,6 +386,21 @@ void TestPlatformCore::installedCopyFindsSharedData()
     const QString user = resolveAppFolder(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
+}
+
+void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(u".local/share"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(u".config"_s).toUtf8());
+    // The hidden per-user folder of an installed copy: the documents folder instead.
+    QCOMPARE(teacherFilesFolder(userAppFolder()), home.filePath(u"Documents"_s));
+    QVERIFY(QFileInfo(home.filePath(u"Documents"_s)).isDir());
+    // A program folder the teacher chose (a build, a copy on a stick): that folder itself.
+    QCOMPARE(teacherFilesFolder(home.filePath(u"Kotopal"_s)), home.filePath(u"Kotopal"_s));
+    qputenv("HOME", oldHome);
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()

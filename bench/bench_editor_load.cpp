@@ -44,6 +44,11 @@ public:
     }
     bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override { return true; }
     bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override { return false; }
+    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &,
+                     int defaultButton, MessageIcon) override
+    {
+        return defaultButton;
+    }
 };
 class NoClipboard final : public Clipboard {
 public:

@@ -56,10 +56,11 @@ void showClassRemarkPicker(Services &services, QWidget *parent,
     }
     auto *picker = new allsyoken(services, parent, std::move(setViewerFilePath),
                                  [&services, registerWindow](const QString &path) {
-                                     // An editor that is open keeps its text: the new file is
-                                     // not read into it.
+                                     // An editor that is open shows the chosen file too,
+                                     // once it may drop what it holds.
                                      if (WndMain *editor = openEditorWindow()) {
                                          bringForward(editor);
+                                         editor->showViewerFile(path);
                                          return;
                                      }
                                      newEditor(services, path, registerWindow);

@@ -15,7 +15,8 @@ class WndMain;
 
 // "全員分所見を開く(&A)": shows the class remark picker (the one already open, if any).
 // `setViewerFilePath` receives the path of every file clicked in it; "ＯＫ" opens the text
-// editor on that file, or brings forward the editor that is already open.
+// editor on that file, or shows it in the editor that is already open (asking first there
+// when its text has unsaved changes).
 void showClassRemarkPicker(Services &services, QWidget *parent,
                            std::function<void(const QString &path)> setViewerFilePath,
                            std::function<void(QWidget *)> registerWindow);

@@ -3,6 +3,7 @@
 
 #include "editor/EditorDialogs.h"
 #include "editor/core/CodePages.h"
+#include "editor/core/DocumentText.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
 #include "platform/Accessible.h"
@@ -21,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -39,81 +43,44 @@ namespace {
 
 const QString kUntitledCaption = u"全員分所見"_s;
 const QString kCaptionSuffix = u" - VozaDodu"_s;
-
-// The line end the file uses, judged by its first line break; empty before one is seen.
-QString firstLineEnd(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            return u"\n"_s;
-        if (text[i] == u'\r')
-            return i + 1 < text.size() && text[i + 1] == u'\n' ? u"\r\n"_s : u"\r"_s;
-    }
-    return QString();
-}
+// A document whose load stopped before the end of its file says so in the caption and in
+// the menu bar, since saving it over its file would cut the file.
+const QString kPartialMark = u"（途中まで読み込み）"_s;
+const QString kPartialItem = u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s;
 
 // Decoded text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertBatch = 262144;
 // The unmappable-character check looks at this many characters between event passes.
 constexpr qsizetype kScanSlice = 262144;
 
-// Lines longer than this are read in slices of this many characters, so that even a text
-// without line breaks is never copied whole.
-constexpr int kLongLineSlice = 65536;
-
-// The document's text as its file holds it, lines joined with the file's line end, handed
-// out a few lines at a time. Line by line rather than toPlainText(), which would turn
-// no-break spaces into spaces and so change what the file held. The document must not
-// change while it is read.
-class DocumentText {
+// The text area's document as the lines DocumentText reads: block by block, a long block in
+// slices through a cursor rather than copied whole.
+class DocumentLines final : public LineCursor {
 public:
-    DocumentText(const QTextDocument *doc, QString lineEnd)
-        : doc_(doc), block_(doc->begin()), lineEnd_(std::move(lineEnd))
+    explicit DocumentLines(const QTextDocument *doc) : doc_(doc), block_(doc->begin()) {}
+
+    // What DocumentText::joinedLength needs of the document.
+    static qsizetype characters(const QTextDocument *doc)
     {
+        return qsizetype(doc->characterCount()) - doc->blockCount();
     }
 
-    // Characters in all: each block counts its text and one separator.
-    qsizetype length() const
+    bool atEnd() const override { return !block_.isValid(); }
+    qsizetype length() const override { return block_.length() - 1; }
+    QString slice(qsizetype from, qsizetype n) const override
     {
-        const qsizetype blocks = doc_->blockCount();
-        return qsizetype(doc_->characterCount()) - blocks + (blocks - 1) * lineEnd_.size();
+        if (from == 0 && n == length())
+            return block_.text();
+        QTextCursor c(block_);
+        c.setPosition(block_.position() + int(from));
+        c.setPosition(block_.position() + int(from + n), QTextCursor::KeepAnchor);
+        return c.selectedText();
     }
-
-    // Appends at least `atLeast` characters to `into`, or what is left; false at the end.
-    // A slice of a long line never ends between the halves of a surrogate pair.
-    bool read(QString &into, qsizetype atLeast)
-    {
-        const qsizetype start = into.size();
-        while (block_.isValid() && into.size() - start < atLeast) {
-            const int length = block_.length() - 1;
-            if (inBlock_ == 0 && length <= kLongLineSlice) {
-                into += block_.text();
-            } else {
-                const int from = block_.position() + inBlock_;
-                int n = qMin(kLongLineSlice, length - inBlock_);
-                if (inBlock_ + n < length && doc_->characterAt(from + n - 1).isHighSurrogate())
-                    ++n;
-                QTextCursor c(block_);
-                c.setPosition(from);
-                c.setPosition(from + n, QTextCursor::KeepAnchor);
-                into += c.selectedText();
-                inBlock_ += n;
-                if (inBlock_ < length)
-                    continue;
-            }
-            inBlock_ = 0;
-            block_ = block_.next();
-            if (block_.isValid())
-                into += lineEnd_;
-        }
-        return into.size() > start;
-    }
+    void next() override { block_ = block_.next(); }
 
 private:
     const QTextDocument *doc_;
     QTextBlock block_;
-    int inBlock_ = 0; // how much of a long line was read
-    QString lineEnd_;
 };
 
 qint64 monotonicNs()
@@ -328,6 +295,7 @@ QString WndMain::text() const
 void WndMain::NewDocument()
 {
     currentPath_.clear();
+    setPartial(false);
     lineEnd_ = u"\r\n"_s;
     UpdateCaption();
     startDocument();
@@ -340,7 +308,8 @@ void WndMain::UpdateCaption()
         setWindowTitle(kUntitledCaption);
         return;
     }
-    setWindowTitle(QFileInfo(currentPath_).fileName() + kCaptionSuffix);
+    setWindowTitle(QFileInfo(currentPath_).fileName() + (partial_ ? kPartialMark : QString())
+                   + kCaptionSuffix);
 }
 
 QString WndMain::documentName() const
@@ -484,9 +453,17 @@ void WndMain::mnuFormatFont_Click()
 {
     if (inProgress_)
         return;
-    const std::optional<QFont> chosen = dialogs_->chooseFont(this, rtfEdit->font());
+    // The dialog lists families by the names the system gives them in the user's language
+    // (IPAGothic is "IPAゴシック" under a Japanese locale): it is offered the family the font
+    // resolved to, by that name, and the size it shows (whole points).
+    QFont offered = rtfEdit->font();
+    offered.setFamilies({QFontInfo(offered).family()});
+    const std::optional<QFont> chosen = dialogs_->chooseFont(this, offered);
     if (!chosen)
         return;
+    if (chosen->family() == offered.family()
+        && qRound(chosen->pointSizeF()) == qRound(offered.pointSizeF()))
+        return; // what the dialog was given: nothing changed
     // Only the face and the size are taken, as a fresh font of that face and size.
     QFont f;
     f.setFamilies(chosen->families().isEmpty() ? QStringList{chosen->family()} : chosen->families());
@@ -514,6 +491,7 @@ void WndMain::SetProgress(const QString &text, bool cancellable)
                                                  : u"... (キャンセルできません)"_s));
     }
     mnuProgress->setVisible(on);
+    mnuProgress->setEnabled(true);
     rtfEdit->setEnabled(!on);
     cancelRequested_ = false;
     if (on) {
@@ -521,9 +499,27 @@ void WndMain::SetProgress(const QString &text, bool cancellable)
         menuBar()->repaint();
     } else {
         SetCodePage(currentCodePage_);
+        showPartialItem();
         if (isActiveWindow())
             rtfEdit->setFocus();
     }
+}
+
+void WndMain::setPartial(bool partial)
+{
+    partial_ = partial;
+    if (!inProgress_)
+        showPartialItem();
+}
+
+void WndMain::showPartialItem()
+{
+    // Outside the progress state the item is only a notice: disabled, it starts nothing.
+    if (partial_) {
+        mnuProgress->setText(kPartialItem);
+        mnuProgress->setEnabled(false);
+    }
+    mnuProgress->setVisible(partial_);
 }
 
 void WndMain::startEventClock()
@@ -543,13 +539,17 @@ void WndMain::passEvents()
 QTextDocument *WndMain::startDocument()
 {
     // A fresh document rather than clearing the old one: no undo steps, no formats and no
-    // laid-out lines of the old text stay behind. The old one belongs to the text area and
-    // goes with the switch.
+    // laid-out lines of the old text stay behind.
+    // The text area deletes only the document it made itself when another replaces it;
+    // those given to it stay: a long text would stay in memory for every file opened.
+    const QPointer<QTextDocument> old = rtfEdit->document();
     auto *doc = new QTextDocument(rtfEdit);
     doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     doc->setDefaultFont(rtfEdit->font());
     rtfEdit->setDocument(doc);
     doc->setUndoRedoEnabled(false);
+    if (old && old != doc && old->parent() == rtfEdit)
+        delete old.data();
     return doc;
 }
 
@@ -561,6 +561,15 @@ void WndMain::finishDocument()
     QTextCursor c(doc);
     c.setPosition(0);
     rtfEdit->setTextCursor(c);
+}
+
+bool WndMain::showViewerFile(const QString &path)
+{
+    if (inProgress_ || !confirmDiscard())
+        return false;
+    NewDocument();
+    viewerInitialLoad(path);
+    return true;
 }
 
 void WndMain::viewerInitialLoad(const QString &path)
@@ -596,6 +605,18 @@ QString WndMain::showFileDialog(bool forSaving)
     return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
 }
 
+QString WndMain::unreadableMessage(const QString &file, qsizetype count, int recognised) const
+{
+    QString readAs = u"「"_s + codePageName(currentCodePage_) + u"」"_s;
+    if (currentCodePage_ == CodePage::AutoJapanese && recognised != 0)
+        readAs = u"自動判別（「"_s + codePageName(recognised) + u"」として読み込み）"_s;
+    return u"「"_s + QFileInfo(file).fileName() + u"」には、"_s + readAs + u"では読めない文字が"_s
+        + QLocale(QLocale::Japanese).toString(count)
+        + u"文字ありました（「\uFFFD」で表示しています）。\r\n"
+          u"「ファイル」メニューの「コードページ」で別のコードページを選んで開き直すと、"
+          u"正しく読める場合があります。"_s;
+}
+
 QString WndMain::codePageName(int codePage) const
 {
     const int i = IndexOfCodePage(codePage);
@@ -629,6 +650,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         startDocument();
         finishDocument();
         currentPath_ = file;
+        setPartial(false);
         lineEnd_ = u"\r\n"_s;
         UpdateCaption();
         return true;
@@ -650,7 +672,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     while (!loader.atEnd()) {
         const QString block = loader.readBlock();
         if (lineEnd.isEmpty())
-            lineEnd = firstLineEnd(block);
+            lineEnd = detectLineEnd(block);
         pending += block;
         if (pending.size() >= kInsertBatch) {
             at.insertText(pending);
@@ -669,11 +691,18 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     finishDocument();
     rtfEdit->setUpdatesEnabled(true);
     currentPath_ = file;
+    // A cancel, or a read that failed on the way, leaves only the start of the file.
+    partial_ = loader.cancelled() || !error.isEmpty();
     lineEnd_ = lineEnd.isEmpty() ? u"\r\n"_s : lineEnd;
     SetProgress(QString(), false);
     UpdateCaption();
     if (!error.isEmpty())
         services_.dialogs.inform(this, QString(), error, MessageIcon::Exclamation);
+    if (loader.invalidSequences() > 0 && !closeAfterProgress_)
+        services_.dialogs.inform(this, QString(),
+                                 unreadableMessage(file, loader.invalidSequences(),
+                                                   loader.recognisedCodePage()),
+                                 MessageIcon::Exclamation);
     finishProgress();
     return true;
 }
@@ -683,9 +712,10 @@ QList<char32_t> WndMain::unmappableInDocument()
     // In slices with event passes between them, so that a long text keeps the window
     // answering.
     QList<char32_t> found;
-    DocumentText source(rtfEdit->document(), lineEnd_);
+    DocumentLines lines(rtfEdit->document());
+    DocumentText source(lines, lineEnd_);
     QString slice;
-    slice.reserve(kScanSlice + kLongLineSlice);
+    slice.reserve(kScanSlice + DocumentText::kLongLineSlice);
     while (!cancelRequested_ && source.read(slice, kScanSlice)) {
         TextSaver::collectUnmappable(currentCodePage_, slice, found);
         slice.resize(0);
@@ -704,6 +734,33 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
     if (askForName) {
         file = showFileDialog(true);
         if (file.isEmpty())
+            return false;
+        // A name typed without an extension gets the text files' one, as the dialog's
+        // first filter promises; the dialog asked about the name typed, not this one.
+        if (QFileInfo(file).suffix().isEmpty()) {
+            file += file.endsWith(u'.') ? u"txt"_s : u".txt"_s;
+            if (QFileInfo::exists(file)
+                && !services_.dialogs.askYesNoDefaultNo(
+                    this, QString(),
+                    u"「"_s + QFileInfo(file).fileName()
+                        + u"」は既にあります。\r\n上書きしてもよろしいですか？"_s,
+                    MessageIcon::Question))
+                return false;
+        }
+    }
+    if (partial_ && !currentPath_.isEmpty()
+        && QFileInfo(file).absoluteFilePath() == QFileInfo(currentPath_).absoluteFilePath()) {
+        const int choice = services_.dialogs.chooseButton(
+            this, QString(),
+            u"「"_s + documentName()
+                + u"」は読み込みを途中で止めたため、ファイルの一部しか開いていません。\r\n"
+                  u"このまま上書き保存すると、読み込んでいない残りの部分が失われます。\r\n\r\n"
+                  u"上書き保存しますか？"_s,
+            {u"はい(&Y)"_s, u"いいえ(&N)"_s, u"名前を付けて保存(&A)..."_s}, 1,
+            MessageIcon::Warning);
+        if (choice == 2)
+            return SaveTextFile(QString(), true);
+        if (choice != 0)
             return false;
     }
 
@@ -738,8 +795,12 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         startEventClock();
     }
 
-    DocumentText source(rtfEdit->document(), lineEnd_);
-    TextSaver saver(currentCodePage_, source.length(),
+    DocumentLines lines(rtfEdit->document());
+    DocumentText source(lines, lineEnd_);
+    const QTextDocument *doc = rtfEdit->document();
+    TextSaver saver(currentCodePage_,
+                    DocumentText::joinedLength(DocumentLines::characters(doc), doc->blockCount(),
+                                               lineEnd_),
                     [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
     bool failed = !saver.open(file);
     bool cancelled = false;
@@ -766,6 +827,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         services_.dialogs.inform(this, QString(), saver.errorMessage(), MessageIcon::Exclamation);
     } else if (!cancelled) {
         currentPath_ = file;
+        setPartial(false); // the file now holds exactly the document
         rtfEdit->document()->setModified(false);
         UpdateCaption();
     }

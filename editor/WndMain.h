@@ -39,6 +39,9 @@ public:
     bool inProgress() const { return inProgress_; }
     // Whether the text differs from what was last loaded or saved.
     bool isModified() const;
+    // Whether the document holds only the start of its file (its load was cancelled or
+    // could not read to the end).
+    bool isPartial() const { return partial_; }
     // The text as the editor holds it, line breaks as "\n".
     QString text() const;
 
@@ -53,6 +56,10 @@ public:
 
     // --- commands
     void NewDocument();
+    // Shows a class remark file as the window's setup does (line by line in code page 932,
+    // untitled), for the picker when the editor is already open. Asks first when the text
+    // has unsaved changes; false when the user keeps it (or a load or save is running).
+    bool showViewerFile(const QString &path);
     // Loads a file in the current code page. With `askForName` (or an empty path) the open
     // dialog chooses the file. False when nothing was loaded.
     bool OpenTextFile(const QString &path, bool askForName);
@@ -134,6 +141,10 @@ private:
     // stops early on a cancel.
     QList<char32_t> unmappableInDocument();
     QString codePageName(int codePage) const;
+    // What the load tells once when characters of the file could not be read.
+    QString unreadableMessage(const QString &file, qsizetype count, int recognised) const;
+    void setPartial(bool partial);
+    void showPartialItem();
     // What a close asked for during a load or save: done once the operation has ended.
     void finishProgress();
 
@@ -148,6 +159,8 @@ private:
     bool cancelRequested_ = false;
     bool inProgress_ = false;
     bool closeAfterProgress_ = false;
+    // The load of the current document stopped before the end of its file.
+    bool partial_ = false;
     // The line end the current document's file uses, written back on save.
     QString lineEnd_;
     qint64 lastPassNs_ = 0;

@@ -107,4 +107,22 @@ bool MessageBoxDialogs::askChoice(QWidget *parent, const QString &title, const Q
     return box.clickedButton() == goButton;
 }
 
+int MessageBoxDialogs::chooseButton(QWidget *parent, const QString &title, const QString &text,
+                                    const QStringList &buttons, int defaultButton,
+                                    MessageIcon icon)
+{
+    QMessageBox box(parent);
+    prepare(box, title, text, icon);
+    QList<QPushButton *> added;
+    for (const QString &caption : buttons)
+        added.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (added.isEmpty())
+        return -1;
+    box.setDefaultButton(added.value(defaultButton, added.first()));
+    box.setEscapeButton(added.last());
+    box.exec();
+    const qsizetype chosen = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return chosen < 0 ? int(added.size() - 1) : int(chosen);
+}
+
 } // namespace kotopal

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -39,6 +40,12 @@ public:
         (void)stop;
         return askYesNo(parent, title, text, icon);
     }
+    // A question with any buttons, in order (captions with their & mnemonics). Enter chooses
+    // `defaultButton`; Esc and the close box choose the last button. Returns the index of the
+    // button chosen.
+    virtual int chooseButton(QWidget *parent, const QString &title, const QString &text,
+                             const QStringList &buttons, int defaultButton,
+                             MessageIcon icon = MessageIcon::Question) = 0;
 };
 
 // QMessageBox with Japanese button texts and the application title.
@@ -54,6 +61,8 @@ public:
                         MessageIcon icon) override;
     bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
                    const QString &stop, MessageIcon icon) override;
+    int chooseButton(QWidget *parent, const QString &title, const QString &text,
+                     const QStringList &buttons, int defaultButton, MessageIcon icon) override;
 };
 
 // Line breaks as the message texts carry them (CR LF, LF CR, lone CR) shown as breaks.

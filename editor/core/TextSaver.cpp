@@ -174,7 +174,16 @@ bool TextSaver::writeNextChunk()
     if (!file_ || atEnd())
         return false;
     const QByteArray bytes = encodeNextChunk();
-    if (file_->write(bytes) != bytes.size()) {
+    // A disk that fills up during the write takes part of it without an error; writing the
+    // rest then gives the system's reason.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file_->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != bytes.size()) {
         error_ = writeFailedMessage(path_, file_->errorString());
         cancel();
         return false;

@@ -59,6 +59,10 @@ int bestFitCp932(char32_t cp)
     case 0x00A3: return 0x8192; // £ -> ￡
     case 0x00AC: return 0x81CA; // ¬ -> ￢
     case 0x2014: return 0x815C; // EM DASH -> ―
+    // JIS-Roman's yen sign and overline sit where ASCII has \ and ~; Japanese Windows, iconv
+    // and nkf write them there.
+    case 0x00A5: return 0x5C; // ¥ -> \ (shown as ¥ by a Japanese font)
+    case 0x203E: return 0x7E; // ‾ -> ~
     default: return -1;
     }
 }
@@ -77,9 +81,12 @@ void recordingFromUCallback(const void *context, UConverterFromUnicodeArgs *args
     }
     *err = U_ZERO_ERROR;
     const int fit = bestFitCp932(cp);
-    if (fit >= 0) {
+    if (fit >= 0x100) {
         const char bytes[2] = {char(fit >> 8), char(fit & 0xFF)};
         ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
+    } else if (fit >= 0) {
+        const char byte = char(fit);
+        ucnv_cbFromUWriteBytes(args, &byte, 1, 0, err);
     } else {
         ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
     }

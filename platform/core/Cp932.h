@@ -39,7 +39,8 @@ struct Cp932Encoded {
 };
 // Encodes a whole text. A character without a code is written as the nearest code page
 // 932 character where Windows has a well-known one (〜 U+301C as 0x8160, − U+2212 as
-// 0x817C and so on) and as "?" otherwise; either way it is listed in `unmappable`.
+// 0x817C, ¥ U+00A5 as 0x5C, ‾ U+203E as 0x7E and so on) and as "?" otherwise; either way it
+// is listed in `unmappable`.
 Cp932Encoded encodeCp932(QStringView text);
 
 // Whether code page 932 stores `cp` so that it reads back as the same character.

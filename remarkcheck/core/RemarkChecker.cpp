@@ -510,6 +510,60 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 
 // --- The whole sheet --------------------------------------------------------------------
 
+QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const Analysis &a,
+                                           const QList<PupilName> &pupils, const QStringList &names) const
+{
+    QList<Finding> found;
+    const qsizetype rows = pupils.size();
+    const QString &t = a.folded.text();
+    const PupilName &own = pupils[r];
+    for (qsizetype j = 0; j < rows; ++j) {
+        const PupilName &other = pupils[j];
+        if (j == r || other.full.isEmpty() || other.full == own.full)
+            continue;
+        qsizetype best = -1, bestLen = 0;
+        auto consider = [&](const QString &pattern, bool bare) {
+            for (qsizetype at = t.indexOf(pattern); at >= 0; at = t.indexOf(pattern, at + 1)) {
+                if (at > 0 && joins(t[at - 1], t[at]))
+                    continue;
+                const qsizetype end = at + pattern.size();
+                qsizetype len = pattern.size();
+                if (bare) {
+                    // The honorific after a full name goes with it, also in the selection.
+                    const QStringView rest = QStringView(t).sliced(end);
+                    const auto h = std::find_if(honorifics().begin(), honorifics().end(),
+                                                [&](const QString &x) { return rest.startsWith(x); });
+                    if (h != honorifics().end())
+                        len += h->size();
+                    else if (end < t.size() && joins(t[end - 1], t[end]))
+                        continue;
+                }
+                if (best < 0 || at < best || (at == best && len > bestLen))
+                    best = at, bestLen = len;
+                return;
+            }
+        };
+        if (other.full.size() >= 2)
+            consider(other.full, true);
+        if (!other.given.isEmpty() && other.given != own.given) {
+            for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s})
+                consider(other.given + h, false);
+        }
+        if (!other.family.isEmpty() && other.family != own.family) {
+            for (const QString &h : {u"さん"_s, u"くん"_s})
+                consider(other.family + h, false);
+        }
+        if (best >= 0) {
+            const qsizetype os = a.folded.originalStart(best);
+            const qsizetype oe = a.folded.originalEnd(best, bestLen);
+            const QString shown = j < names.size() ? names[j].trimmed() : QString();
+            found.append({Rule::OtherPupilName, Severity::Error, {{int(r), os, oe - os}}, remark.mid(os, oe - os),
+                        u"%1番（%2）の名前です"_s.arg(j + 1).arg(shown)});
+        }
+    }
+    return found;
+}
+
 QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringList &names)
 {
     const qsizetype rows = std::max(remarks.size(), names.size());
@@ -517,6 +571,10 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
     if (!wording_.problem.isEmpty())
         out.append({Rule::WordingList, Severity::Info, {}, QString(), wording_.problem});
 
+    if (names != lastNames_ || rows != nameRows_.size()) {
+        lastNames_ = names;
+        nameRows_ = QList<NameRow>(rows);
+    }
     QList<std::shared_ptr<const Analysis>> an(rows);
     QList<PupilName> pupils(rows);
     for (qsizetype r = 0; r < rows; ++r) {
@@ -543,53 +601,16 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
             out.append(std::move(f));
         }
 
-        // Other pupils' names.
-        const QString &t = a.folded.text();
-        const PupilName &own = pupils[r];
-        for (qsizetype j = 0; j < rows; ++j) {
-            const PupilName &other = pupils[j];
-            if (j == r || other.full.isEmpty() || other.full == own.full)
-                continue;
-            qsizetype best = -1, bestLen = 0;
-            auto consider = [&](const QString &pattern, bool bare) {
-                for (qsizetype at = t.indexOf(pattern); at >= 0; at = t.indexOf(pattern, at + 1)) {
-                    if (at > 0 && joins(t[at - 1], t[at]))
-                        continue;
-                    const qsizetype end = at + pattern.size();
-                    qsizetype len = pattern.size();
-                    if (bare) {
-                        // The honorific after a full name goes with it, also in the selection.
-                        const QStringView rest = QStringView(t).sliced(end);
-                        const auto h = std::find_if(honorifics().begin(), honorifics().end(),
-                                                    [&](const QString &x) { return rest.startsWith(x); });
-                        if (h != honorifics().end())
-                            len += h->size();
-                        else if (end < t.size() && joins(t[end - 1], t[end]))
-                            continue;
-                    }
-                    if (best < 0 || at < best || (at == best && len > bestLen))
-                        best = at, bestLen = len;
-                    return;
-                }
-            };
-            if (other.full.size() >= 2)
-                consider(other.full, true);
-            if (!other.given.isEmpty() && other.given != own.given) {
-                for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s})
-                    consider(other.given + h, false);
-            }
-            if (!other.family.isEmpty() && other.family != own.family) {
-                for (const QString &h : {u"さん"_s, u"くん"_s})
-                    consider(other.family + h, false);
-            }
-            if (best >= 0) {
-                const qsizetype os = a.folded.originalStart(best);
-                const qsizetype oe = a.folded.originalEnd(best, bestLen);
-                const QString shown = j < names.size() ? names[j].trimmed() : QString();
-                out.append({Rule::OtherPupilName, Severity::Error, {{int(r), os, oe - os}}, remark.mid(os, oe - os),
-                            u"%1番（%2）の名前です"_s.arg(j + 1).arg(shown)});
-            }
+        // Other pupils' names: read again only for a remark or a roster that changed.
+        if (r >= nameRows_.size())
+            nameRows_.resize(r + 1);
+        NameRow &cached = nameRows_[r];
+        if (!cached.valid || cached.remark != remark) {
+            cached.remark = remark;
+            cached.valid = true;
+            cached.found = nameFindings(int(r), remark, a, pupils, names);
         }
+        out.append(cached.found);
     }
 
     // The same remark in several boxes.

@@ -103,6 +103,8 @@ public:
 
 private:
     std::shared_ptr<const Analysis> analysis(const QString &remark);
+    QList<Finding> nameFindings(int row, const QString &remark, const Analysis &a,
+                                const QList<PupilName> &pupils, const QStringList &names) const;
 
     CheckSettings settings_;
     WordingList wording_;
@@ -112,6 +114,14 @@ private:
     };
     QList<FoldedWord> foldedWords_;
     QHash<QString, std::shared_ptr<const Analysis>> cache_;
+    // The names found in each row's remark, for the roster they were found with.
+    struct NameRow {
+        bool valid = false;
+        QString remark;
+        QList<Finding> found;
+    };
+    QStringList lastNames_;
+    QList<NameRow> nameRows_;
 };
 
 // The sentences of a folded remark, split at 。！？!? and line breaks outside brackets.

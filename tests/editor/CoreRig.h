@@ -3,6 +3,9 @@
 #pragma once
 
 #include "editor/core/TextLoader.h"
+#include "editor/core/TextSaver.h"
+
+#include <QFile>
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +13,8 @@
 #include <QStringList>
 
 #include <initializer_list>
+
+using namespace Qt::StringLiterals;
 
 namespace kotopal::test {
 
@@ -54,6 +59,49 @@ inline QString feedInBlocks(int codePage, const QByteArray &bytes, qsizetype blo
 {
     TextLoader loader(codePage);
     return feedPieces(loader, bytes, blockCuts(bytes.size(), blockSize)).join(QString());
+}
+
+// Encodes every chunk of a saver that writes no file.
+inline QByteArray saveAll(TextSaver &saver)
+{
+    QByteArray all;
+    while (!saver.atEnd())
+        all += saver.encodeNextChunk();
+    return all;
+}
+
+// `count` numbered lines, each `line` and its number, CR LF after each.
+inline QString lines(int count, const QString &line)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += line + QString::number(i) + u"\r\n"_s;
+    return out;
+}
+
+// A source that hands out `text` in pieces of the given sizes (the last size repeated),
+// counting how much it has handed out.
+struct PieceSource {
+    QString text;
+    QList<qsizetype> sizes;
+    qsizetype handedOut = 0;
+    int calls = 0;
+    bool operator()(QString &into)
+    {
+        if (handedOut >= text.size())
+            return false;
+        const qsizetype n = qMin(sizes.value(calls, sizes.last()), text.size() - handedOut);
+        into += QStringView(text).sliced(handedOut, n);
+        handedOut += n;
+        ++calls;
+        return true;
+    }
+};
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace kotopal::test

@@ -8,11 +8,13 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/Doubles.h"
+#include "tests/editor/EditorRig.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -30,197 +32,7 @@
 using namespace Qt::StringLiterals;
 using namespace kotopal;
 
-namespace {
-
-// Answers the print dialog by printing to a PDF file, and the font dialog from a script.
-class FakeEditorDialogs final : public EditorDialogs {
-public:
-    bool choosePrinter(QWidget *, QPrinter &printer, bool hasSelection) override
-    {
-        ++printDialogs;
-        selectionOffered = hasSelection;
-        if (!acceptPrint)
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
-        printer.setPrintRange(hasSelection && keepSelectionRange ? QPrinter::Selection
-                                                                 : QPrinter::AllPages);
-        return true;
-    }
-    std::optional<QFont> chooseFont(QWidget *, const QFont &initial) override
-    {
-        offeredFont = initial;
-        ++fontDialogs;
-        return font;
-    }
-    bool acceptPrint = true;
-    bool keepSelectionRange = true;
-    QString pdfPath;
-    int printDialogs = 0;
-    bool selectionOffered = false;
-    std::optional<QFont> font;
-    QFont offeredFont;
-    int fontDialogs = 0;
-};
-
-// One editor on a fresh application folder.
-struct Editor {
-    explicit Editor(const QString &viewerFile = QString())
-    {
-        dialogs.pdfPath = env.folder.file(u"print.pdf"_s);
-        w = new WndMain(env.services, viewerFile, &dialogs);
-        w->show();
-        QCoreApplication::processEvents();
-    }
-    ~Editor()
-    {
-        delete w.data();
-    }
-    // Writes a fixture into the application folder and returns its path.
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        env.folder.write(name, bytes);
-        return env.folder.file(name);
-    }
-    QByteArray read(const QString &name) const { return env.folder.read(name); }
-    bool askedQuestion() const
-    {
-        for (const auto &c : env.dialogs.calls) {
-            if (c.kind == test::DialogCall::YesNo)
-                return true;
-        }
-        return false;
-    }
-
-    test::TestEnv env;
-    FakeEditorDialogs dialogs;
-    QPointer<WndMain> w;
-};
-
-// Opens and closes the Edit menu, as a user does before choosing one of its items: opening
-// it brings the enabled states up to date.
-void openEditMenu(WndMain &w)
-{
-    w.mnuEdit->popup(w.mapToGlobal(QPoint(10, 10)));
-    w.mnuEdit->hide();
-}
-
-QMimeData *filesData(const QStringList &paths)
-{
-    auto *m = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &p : paths)
-        urls.append(QUrl::fromLocalFile(p));
-    m->setUrls(urls);
-    return m;
-}
-
-// Offers a drag to `target` and drops it there; returns whether the drag was accepted.
-bool dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
-{
-    const QPointF at(5, 5);
-    QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
-int pdfPages(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(u"/Type\\s*/Page[^s]"_s);
-    const QString text = QString::fromLatin1(f.readAll());
-    int n = 0;
-    for (auto it = page.globalMatch(text); it.hasNext(); it.next())
-        ++n;
-    return n;
-}
-
-QStringList checkedCodePages(const WndMain &w)
-{
-    QStringList out;
-    for (QAction *a : w.mnuFileCodePageItem) {
-        if (a->isChecked())
-            out.append(a->text());
-    }
-    return out;
-}
-
-// Closes and deletes every editor window and picker that a test left open.
-void closeEditorWindows()
-{
-    QList<QPointer<QWidget>> open;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<WndMain *>(w) || qobject_cast<FilePicker *>(w))
-            open.append(w);
-    }
-    for (const QPointer<QWidget> &w : open)
-        delete w.data(); // a window deleted with its parent is gone from the list already
-}
-
-// Declared after a TestEnv: the windows opened through the entry points go before the
-// services they were given.
-struct WindowsClosedAtEnd {
-    ~WindowsClosedAtEnd() { closeEditorWindows(); }
-};
-
-QString lines(int count, const QString &line)
-{
-    QString out;
-    for (int i = 0; i < count; ++i)
-        out += line + QString::number(i) + u"\r\n"_s;
-    return out;
-}
-
-// A class remark file as the save-all writes it: header, empty line, one entry per pupil.
-QString classRemarkFile(const QString &setName)
-{
-    const QList<std::pair<QString, QString>> pupils = {
-        {u"青木　さくら"_s, u"物語文の読み取りでは、登場人物の気持ちの変化を叙述に即して考え、自分の言葉で分かりやすく発表することができました。"_s},
-        {u"石川　大輝"_s, u"算数の学習では、図や式を使って考え方を説明する力が伸びました。友達の考えとの違いにも気付くことができました。"_s},
-        {u"上田　美咲"_s, u"理科の観察では、植物の成長の様子を丁寧に記録し、気付いたことを進んでまとめることができました。"_s},
-        {u"江藤　翔太"_s, u"係の仕事に責任をもって取り組み、学級のために進んで行動する姿が見られました。"_s},
-        {u"小川　結衣"_s, u"音楽の学習では、曲の感じを生かして表情豊かに歌うことができました。"_s},
-    };
-    QString out = u"所見ファイル名　："_s + setName + u"\r\n\r\n"_s;
-    for (int i = 0; i < 40; ++i) {
-        out += QString::number(i + 1) + u"番　"_s + (i < pupils.size() ? pupils[i].first : QString()) + u"\r\n"_s;
-        out += (i < pupils.size() ? pupils[i].second : QString()) + u"\r\n\r\n"_s;
-    }
-    return out + u"\r\n"_s;
-}
-
-QByteArray utf8Bom(const QString &text)
-{
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
-
-QByteArray utf16le(const QString &text, bool bom = true)
-{
-    QByteArray out = bom ? QByteArray("\xFF\xFE") : QByteArray();
-    for (QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
-}
-
-QByteArray utf16be(const QString &text)
-{
-    QByteArray out("\xFE\xFF");
-    for (QChar c : text) {
-        out.append(char(c.unicode() >> 8));
-        out.append(char(c.unicode() & 0xFF));
-    }
-    return out;
-}
-
-} // namespace
+using namespace kotopal::test;
 
 class TestEditor : public QObject {
     Q_OBJECT
@@ -267,7 +79,8 @@ private Q_SLOTS:
 
     void classRemarkPicker();
     void pickerMessagesAndSecondOpening();
-    void pickerBringsOpenEditorForward();
+    void pickerShowsTheChosenFileInTheOpenEditor_data();
+    void pickerShowsTheChosenFileInTheOpenEditor();
     void savedRemarkPicker();
 };
 
@@ -532,7 +345,8 @@ void TestEditor::wordWrapAndFont()
     QCOMPARE(before.pointSizeF(), 9.75);
     e.w->mnuFormatFont->trigger(); // dismissed
     QCOMPARE(e.dialogs.fontDialogs, 1);
-    QCOMPARE(e.dialogs.offeredFont, before);
+    QCOMPARE(e.dialogs.offeredFont.family(), QFontInfo(before).family());
+    QCOMPARE(e.dialogs.offeredFont.pointSizeF(), 9.75);
     QCOMPARE(e.w->rtfEdit->font(), before);
 
     QFont chosen(u"Noto Sans CJK JP"_s, 14);
@@ -758,10 +572,14 @@ void TestEditor::loadProgressAndCancel()
     QVERIFY(areaDisabled);
 
     QCOMPARE(e.w->text(), toWidgetText(decodeCp932(bytes.left(firstBlockBytes)).text));
-    QCOMPARE(e.w->windowTitle(), u"big.txt - VozaDodu"_s);
+    // The document is the start of the file, and says so.
+    QVERIFY(e.w->isPartial());
+    QCOMPARE(e.w->windowTitle(), u"big.txt（途中まで読み込み） - VozaDodu"_s);
     QCOMPARE(e.w->GetSelection(), qMakePair(0, 0));
     QVERIFY(!e.w->CancelRequested());
-    QVERIFY(!e.w->mnuProgress->isVisible());
+    QVERIFY(e.w->mnuProgress->isVisible());
+    QVERIFY(!e.w->mnuProgress->isEnabled());
+    QCOMPARE(e.w->mnuProgress->text(), u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s);
     QVERIFY(e.w->mnuFile->menuAction()->isVisible());
     QVERIFY(e.w->rtfEdit->isEnabled());
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"Shift-JIS"_s});
@@ -991,22 +809,6 @@ void TestEditor::dismissedPrintDialogPrintsNothing()
     QVERIFY(e.w->mnuFile->menuAction()->isVisible());
 }
 
-namespace {
-allsyoken *openPicker()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *p = qobject_cast<allsyoken *>(w); p && p->isVisible())
-            return p;
-    }
-    return nullptr;
-}
-
-void clickRow(QListWidget *list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-} // namespace
 
 void TestEditor::classRemarkPicker()
 {
@@ -1101,13 +903,29 @@ void TestEditor::pickerMessagesAndSecondOpening()
     QVERIFY(openPicker()->Label1->text().isEmpty());
 }
 
-void TestEditor::pickerBringsOpenEditorForward()
+void TestEditor::pickerShowsTheChosenFileInTheOpenEditor_data()
 {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("discard");
+    QTest::addColumn<bool>("showsSecond");
+    QTest::newRow("unchanged: shown without a question") << false << true << true;
+    QTest::newRow("changed, discarded") << true << true << true;
+    QTest::newRow("changed, kept") << true << false << false;
+}
+
+// With the editor open on one class's remarks, choosing another class's file shows that file
+// (asking first when the text has unsaved changes) in the same window.
+void TestEditor::pickerShowsTheChosenFileInTheOpenEditor()
+{
+    QFETCH(bool, changed);
+    QFETCH(bool, discard);
+    QFETCH(bool, showsSecond);
     test::TestEnv env;
     WindowsClosedAtEnd windowsGo;
     const QString first = classRemarkFile(u"6年1組"_s);
+    const QString second = classRemarkFile(u"6年2組"_s);
     env.folder.write(u"6年1組main.all"_s, test::sjis(first));
-    env.folder.write(u"6年2組main.all"_s, test::sjis(classRemarkFile(u"6年2組"_s)));
+    env.folder.write(u"6年2組main.all"_s, test::sjis(second));
     showClassRemarkPicker(env.services, nullptr, {}, {});
     clickRow(openPicker()->File1, 0);
     QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
@@ -1115,12 +933,24 @@ void TestEditor::pickerBringsOpenEditorForward()
     QVERIFY(editor);
     QCOMPARE(editor->text(), toWidgetText(first));
     test::saveScreenshot(editor, u"wndmain_class_remarks"_s);
+    if (changed) {
+        editor->SetSelection(0, 0);
+        editor->InsertText(u"追記"_s, true);
+    }
 
+    env.dialogs.answers.enqueue(discard);
     showClassRemarkPicker(env.services, nullptr, {}, {});
     clickRow(openPicker()->File1, 1);
     QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
     QCOMPARE(openEditorWindow(), editor);
-    QCOMPARE(editor->text(), toWidgetText(first));
+    QCOMPARE(env.dialogs.calls.size(), changed ? 1 : 0);
+    if (changed)
+        QVERIFY(env.dialogs.calls.first().text.contains(u"保存されていません"_s));
+    QCOMPARE(editor->text(), showsSecond ? toWidgetText(second)
+                                         : u"追記"_s + toWidgetText(first));
+    QCOMPARE(editor->windowTitle(), u"全員分所見"_s);
+    QVERIFY(editor->CurrentPath().isEmpty());
+    QCOMPARE(editor->isModified(), !showsSecond);
 }
 
 void TestEditor::savedRemarkPicker()

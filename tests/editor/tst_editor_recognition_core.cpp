@@ -9,13 +9,15 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
-using kotopal::test::blockCuts;
-using kotopal::test::feedPieces;
-using kotopal::test::hex;
+using namespace kotopal::test;
 
 class TestEditorRecognition : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void recognition_data();
+    void recognition();
+    void recognitionWaitsForTellingBytes_data();
+    void recognitionWaitsForTellingBytes();
     void edgeCasesInTheLoader_data();
     void edgeCasesInTheLoader();
     void wholeFiles_data();
@@ -136,6 +138,101 @@ void TestEditorRecognition::wholeFiles()
     if (expected)
         QCOMPARE(r.codePage, expected);
     QCOMPARE(r.sure, sure);
+}
+
+void TestEditorRecognition::recognition_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("text");
+
+    const QStringList samples = {
+        u"漢字は根気強く繰り返し書いていましたか。"_s,
+        u"音読はがんばって練習していませんでしたか。すらすら読めなくても努力している子は褒めてあげたいですね。"_s,
+        u"算数"_s,
+        u"ｱｲｳｴｵ カタカナとひらがな"_s,
+        u"理科の実験に進んで参加し、結果を丁寧にまとめました。\r\n"_s.repeated(300),
+    };
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const QString &s = samples[i];
+        for (int cp : {932, 51932, 50220, 65001}) {
+            QTest::addRow("%d sample %d", cp, int(i)) << encodeAll(cp, s).bytes << cp << s;
+        }
+    }
+    const QString s = samples[0];
+    QTest::newRow("BOM UTF-8") << hex("efbbbf") + encodeAll(65001, s).bytes << 65001
+                               << QChar(0xFEFF) + s;
+    QTest::newRow("BOM UTF-16LE") << hex("fffe") + encodeAll(1200, s).bytes << 1200
+                                  << QChar(0xFEFF) + s;
+    QTest::newRow("BOM UTF-16BE") << hex("feff") + encodeAll(1201, s).bytes << 1201
+                                  << QChar(0xFEFF) + s;
+    QTest::newRow("ASCII only") << QByteArray("plain text\r\n") << 932 << u"plain text\r\n"_s;
+    QTest::newRow("eucJP-ms IBM kanji") << hex("b9e28ff4fba4b5a4f3") << 51932 << u"高髙さん"_s;
+}
+
+void TestEditorRecognition::recognition()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, expected);
+    QFETCH(QString, text);
+
+    QCOMPARE(recognizeJapaneseEncoding(bytes).codePage, expected);
+    const DecodedText d = decodeAll(50932, bytes);
+    QCOMPARE(d.recognisedCodePage, expected);
+    QCOMPARE(d.text, text);
+    QCOMPARE(d.invalidSequences, 0);
+
+    // The loader in two blocks: a short first block waits for the rest, a long one decides.
+    TextLoader loader(50932);
+    QString loaded = loader.feed(QByteArrayView(bytes).first(bytes.size() / 2), false);
+    loaded += loader.feed(QByteArrayView(bytes).sliced(bytes.size() / 2), true);
+    QCOMPARE(loader.recognisedCodePage(), expected);
+    QString withoutBom = text;
+    if (withoutBom.startsWith(QChar(0xFEFF)))
+        withoutBom.remove(0, 1);
+    QCOMPARE(loaded, withoutBom);
+}
+
+// 50932 decides on bytes that tell the encodings apart: an ASCII start or a first block of a
+// few bytes does not make it settle for Shift-JIS too early.
+void TestEditorRecognition::recognitionWaitsForTellingBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("blockSize");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("text");
+
+    const QString jp = u"所見を書きました。ありがとうございます。\r\n"_s.repeated(20);
+    const QByteArray ascii(TextLoader::kBlockSize + 100, 'a');
+    const QString asciiText(ascii.size(), u'a');
+    for (int cp : {51932, 65001, 50220, 932}) {
+        QTest::addRow("%d after an ASCII block", cp)
+            << ascii + encodeAll(cp, jp).bytes << TextLoader::kBlockSize << cp << asciiText + jp;
+        QTest::addRow("%d in blocks of 5 bytes", cp) << encodeAll(cp, jp).bytes << qsizetype(5)
+                                                     << cp << jp;
+    }
+    QTest::newRow("UTF-16LE mark in blocks of one byte")
+        << hex("fffe") + encodeAll(1200, jp).bytes << qsizetype(1) << 1200 << jp;
+    QTest::newRow("UTF-16BE mark in blocks of one byte")
+        << hex("feff") + encodeAll(1201, jp).bytes << qsizetype(1) << 1201 << jp;
+    QTest::newRow("ASCII to the end") << QByteArray("abc\r\n") << qsizetype(2) << 932
+                                      << u"abc\r\n"_s;
+}
+
+void TestEditorRecognition::recognitionWaitsForTellingBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, blockSize);
+    QFETCH(int, expected);
+    QFETCH(QString, text);
+
+    TextLoader loader(50932);
+    QList<qsizetype> cuts;
+    for (qsizetype p = blockSize; p < bytes.size(); p += blockSize)
+        cuts.append(p);
+    QCOMPARE(feedPieces(loader, bytes, cuts).join(QString()), text);
+    QCOMPARE(loader.recognisedCodePage(), expected);
+    QCOMPARE(loader.invalidSequences(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEditorRecognition)

@@ -511,6 +511,19 @@ void TestRemarkCheckCore::recheckAfterEditMatchesFreshCheck()
         QCOMPARE(findingsText(kept.check(c.remarks, c.names), c.names), expected);
     }
     QVERIFY(findingsText(kept.check(c.remarks, c.names), c.names).contains(u"4人の所見に同じ文"_s));
+
+    // The roster changes under unchanged remarks: a name read before is found again, one
+    // gone is no longer told.
+    c.remarks[0] = u"休み時間には花子さんと協力しました。"_s;
+    (void)kept.check(c.remarks, c.names);
+    for (const QString &name : {u"佐藤 葉子"_s, u"佐藤 花子"_s}) {
+        c.names[1] = name;
+        RemarkChecker fresh;
+        fresh.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
+        QCOMPARE(findingsText(kept.check(c.remarks, c.names), c.names),
+                 findingsText(fresh.check(c.remarks, c.names), c.names));
+    }
+    QVERIFY(!ofRule(kept.check(c.remarks, c.names), Rule::OtherPupilName).isEmpty());
 }
 
 void TestRemarkCheckCore::settingChangeIsSeen()

@@ -37,6 +37,16 @@ bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &
     return answer(DialogCall{DialogCall::Choice, title, text, icon, true, {go, stop}});
 }
 
+int ScriptedDialogs::chooseButton(QWidget *, const QString &title, const QString &text,
+                                  const QStringList &buttons, int defaultButton, MessageIcon icon)
+{
+    const DialogCall call{DialogCall::Choice, title, text, icon, false, buttons, defaultButton};
+    calls.append(call);
+    if (onCall)
+        onCall(call);
+    return choices.isEmpty() ? defaultButton : choices.dequeue();
+}
+
 bool ScriptedDialogs::answer(DialogCall call)
 {
     calls.append(call);

@@ -22,6 +22,7 @@ struct DialogCall {
     MessageIcon icon;
     bool defaultNo = false; // a Yes/No question whose default button is No
     QStringList buttons = {}; // the captions of a Choice
+    int defaultButton = -1;   // of a Choice asked with chooseButton
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -34,9 +35,13 @@ public:
                         MessageIcon icon) override;
     bool askChoice(QWidget *parent, const QString &title, const QString &text, const QString &go,
                    const QString &stop, MessageIcon icon) override;
+    int chooseButton(QWidget *parent, const QString &title, const QString &text,
+                     const QStringList &buttons, int defaultButton, MessageIcon icon) override;
 
     // Answers for the next questions, in order; when empty, `defaultAnswer` is given.
     QQueue<bool> answers;
+    // Buttons chosen in the next chooseButton questions; when empty, the default button.
+    QQueue<int> choices;
     bool defaultAnswer = true;
     // Runs while an inform box would be open (e.g. to look at the screen at that moment).
     std::function<void(const DialogCall &)> onCall;

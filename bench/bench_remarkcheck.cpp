@@ -1,0 +1,177 @@
+// The remark check against one frame (16 ms): a full check of a filled class (40 remarks of
+// about 200 characters, 40 names, the delivered wording list), the re-check after one
+// keystroke (one remark changed, the others already read), and the marking of the example
+// pane for the largest example file. Each is run alternately with its floor, the work no
+// check can do without: folding every text it compares (NFKC through ICU, spaces dropped)
+// once, and nothing else. Prints medians in milliseconds and the ratios to the floors.
+#include "examples/core/ExampleFiles.h"
+#include "remarkcheck/core/FoldedText.h"
+#include "remarkcheck/core/RemarkChecker.h"
+#include "remarkcheck/core/SheetUsage.h"
+#include "remarkcheck/core/Wording.h"
+#include "platform/core/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <numeric>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+QString source(const QString &relative)
+{
+    return QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u'/' + relative;
+}
+
+QStringList libraryRemarks()
+{
+    QStringList all;
+    const QDir dir(source(u"data/Data"_s));
+    for (const QString &name : dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name)) {
+        const ReadLinesResult r = readLines(dir.filePath(name));
+        for (const QString &l : r.lines) {
+            if (!l.trimmed().isEmpty() && !isHeadingLine(l))
+                all.append(l.trimmed());
+        }
+    }
+    return all;
+}
+
+// 40 remarks of about 200 characters made of library sentences, as a class sheet holds
+// them: some sentences in several pupils, a few blunders, each pupil's text its own.
+QStringList filledClass(const QStringList &library)
+{
+    QStringList remarks;
+    qsizetype next = 0;
+    for (int row = 0; row < 40; ++row) {
+        QString r;
+        while (r.size() < 190)
+            r += library[(next++ * 7) % library.size()];
+        if (row % 9 == 0)
+            r += u"〇〇についても調べました。"_s;
+        remarks.append(r.left(200 + row % 20));
+    }
+    return remarks;
+}
+
+QStringList names()
+{
+    const QStringList family = {u"山田"_s, u"佐藤"_s, u"鈴木"_s, u"高橋"_s, u"田中"_s, u"伊藤"_s, u"渡辺"_s, u"中村"_s};
+    const QStringList given = {u"太郎"_s, u"花子"_s, u"一郎"_s, u"美咲"_s, u"翔"_s, u"さくら"_s, u"健"_s, u"陽菜"_s,
+                               u"大輝"_s, u"結衣"_s};
+    QStringList n;
+    for (int i = 0; i < 40; ++i)
+        n.append(family[i % family.size()] + u' ' + given[(i / family.size() + i) % given.size()]);
+    return n;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <typename F>
+double timeMs(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList library = libraryRemarks();
+    const QStringList remarks = filledClass(library);
+    const QStringList roster = names();
+    const WordingList wording = readWordingList(source(u"data/wording.txt"_s));
+
+    // The largest example file, as the pane holds it.
+    QString paneText;
+    QString paneFile;
+    const QDir dir(source(u"data/Data"_s));
+    for (const QString &name : dir.entryList({u"*.dat"_s}, QDir::Files)) {
+        const ExampleText t = readExampleFile(dir.filePath(name));
+        if (t.ok && t.text.size() > paneText.size()) {
+            paneText = t.text;
+            paneFile = name;
+        }
+    }
+    // The sheet uses some of its lines.
+    QStringList sheetWithPane = remarks;
+    const QStringList paneLines = paneText.split(u'\n');
+    for (int row = 0; row < 40; row += 3)
+        sheetWithPane[row] = paneLines[(row * 5) % paneLines.size()] + sheetWithPane[row].left(120);
+
+    constexpr int kRuns = 101;
+    std::vector<double> full, fullFloor, key, keyFloor, pane, paneFloor;
+    RemarkChecker warm;
+    warm.setWording(wording);
+    (void)warm.check(remarks, roster);
+    QStringList typed = remarks;
+    qsizetype findings = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        // Full check: a checker that has read nothing yet.
+        full.push_back(timeMs([&] {
+            RemarkChecker cold;
+            cold.setWording(wording);
+            findings = cold.check(remarks, roster).size();
+        }));
+        fullFloor.push_back(timeMs([&] {
+            qsizetype n = 0;
+            for (const QString &r : remarks)
+                n += FoldedText(r).size();
+            for (const QString &nm : roster)
+                n += FoldedText(nm, false).size();
+            findings += n == 0; // keep the work
+        }));
+
+        // One keystroke in pupil 12's remark: a character added, then taken away again.
+        typed[11] = i % 2 ? remarks[11] : remarks[11] + u"あ"_s;
+        key.push_back(timeMs([&] { findings += warm.check(typed, roster).isEmpty(); }));
+        keyFloor.push_back(timeMs([&] { findings += FoldedText(typed[11]).isEmpty(); }));
+
+        // Pane marking: what the example screen is given after a change of the sheet.
+        pane.push_back(timeMs([&] {
+            const SheetUsage usage(sheetWithPane);
+            findings += usage.lineCounts(paneText).size();
+        }));
+        paneFloor.push_back(timeMs([&] {
+            qsizetype n = 0;
+            for (const QString &r : sheetWithPane)
+                n += FoldedText(r, false).size();
+            for (const QString &l : paneLines)
+                n += FoldedText(l, false).size();
+            findings += n == 0;
+        }));
+    }
+
+    const qsizetype chars = std::accumulate(remarks.begin(), remarks.end(), qsizetype(0),
+                                            [](qsizetype s, const QString &r) { return s + r.size(); });
+    std::printf("class: 40 remarks, %lld characters, 40 names, %lld wording entries; %lld findings\n",
+                (long long)chars, (long long)wording.entries.size(), (long long)warm.check(remarks, roster).size());
+    std::printf("pane: %s, %lld lines, %lld characters\n", qPrintable(paneFile), (long long)paneLines.size(),
+                (long long)paneText.size());
+    auto row = [](const char *what, const std::vector<double> &t, const std::vector<double> &f) {
+        const double m = median(t), fl = median(f);
+        std::printf("%-34s %8.3f ms   floor %8.3f ms   x%.1f   %s\n", what, m, fl, m / fl,
+                    m < 16.0 ? "within one frame" : "OVER ONE FRAME");
+    };
+    row("full check", full, fullFloor);
+    row("re-check after one keystroke", key, keyFloor);
+    row("pane marking (largest file)", pane, paneFloor);
+    std::printf("(one thread; the check runs 250 ms after the last keystroke, never while a key is handled)\n");
+    return findings < 0 ? 1 : 0;
+}

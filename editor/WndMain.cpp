@@ -637,15 +637,16 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     }
 
     TextLoader loader(currentCodePage_);
-    switch (loader.open(file)) {
-    case TextLoader::OpenStatus::Missing:
+    const Result<TextLoader::OpenStatus> opened = loader.open(file);
+    if (!opened) {
+        // No such file: nothing happens, without a word.
+        if (opened.error().code == ErrorCode::TooLarge)
+            services_.dialogs.inform(this, QString(), opened.error().reason, MessageIcon::None);
+        else if (opened.error().code != ErrorCode::NotFound)
+            services_.dialogs.inform(this, QString(), opened.message(), MessageIcon::Exclamation);
         return false;
-    case TextLoader::OpenStatus::TooLarge:
-        services_.dialogs.inform(this, QString(), loader.errorMessage(), MessageIcon::None);
-        return false;
-    case TextLoader::OpenStatus::Unreadable:
-        services_.dialogs.inform(this, QString(), loader.errorMessage(), MessageIcon::Exclamation);
-        return false;
+    }
+    switch (*opened) {
     case TextLoader::OpenStatus::Empty:
         startDocument();
         finishDocument();
@@ -687,17 +688,17 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     if (!pending.isEmpty())
         at.insertText(pending);
     pending = QString();
-    const QString error = loader.errorMessage();
+    const std::optional<Error> error = loader.readError();
     finishDocument();
     rtfEdit->setUpdatesEnabled(true);
     currentPath_ = file;
     // A cancel, or a read that failed on the way, leaves only the start of the file.
-    partial_ = loader.cancelled() || !error.isEmpty();
+    partial_ = loader.cancelled() || error.has_value();
     lineEnd_ = lineEnd.isEmpty() ? u"\r\n"_s : lineEnd;
     SetProgress(QString(), false);
     UpdateCaption();
-    if (!error.isEmpty())
-        services_.dialogs.inform(this, QString(), error, MessageIcon::Exclamation);
+    if (error)
+        services_.dialogs.inform(this, QString(), errorMessage(*error), MessageIcon::Exclamation);
     if (loader.invalidSequences() > 0 && !closeAfterProgress_)
         services_.dialogs.inform(this, QString(),
                                  unreadableMessage(file, loader.invalidSequences(),
@@ -802,13 +803,12 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
                     DocumentText::joinedLength(DocumentLines::characters(doc), doc->blockCount(),
                                                lineEnd_),
                     [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
-    bool failed = !saver.open(file);
+    Result<> written = saver.open(file);
     bool cancelled = false;
-    while (!failed && !saver.atEnd()) {
-        if (!saver.writeNextChunk()) {
-            failed = true;
+    while (written && !saver.atEnd()) {
+        written = saver.writeNextChunk();
+        if (!written)
             break;
-        }
         passEvents();
         if (cancelRequested_ && !saver.atEnd()) {
             cancelled = true;
@@ -817,14 +817,15 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
     }
     // A save that did not finish leaves the file as it was, and the document as it was:
     // its path, caption and unsaved state.
-    if (failed || cancelled)
+    if (!written || cancelled)
         saver.cancel();
-    else if (!saver.commit())
-        failed = true;
+    else
+        written = saver.commit();
+    const bool failed = !written;
     if (inProgress_)
         SetProgress(QString(), false);
     if (failed) {
-        services_.dialogs.inform(this, QString(), saver.errorMessage(), MessageIcon::Exclamation);
+        services_.dialogs.inform(this, QString(), written.message(), MessageIcon::Exclamation);
     } else if (!cancelled) {
         currentPath_ = file;
         setPartial(false); // the file now holds exactly the document

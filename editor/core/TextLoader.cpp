@@ -104,10 +104,15 @@ qsizetype TextLoader::invalidSequences() const
     return mode_.invalidSequences() + extraInvalid_;
 }
 
-TextLoader::OpenStatus TextLoader::open(const QString &path)
+QString TextLoader::tooLargeMessage()
+{
+    return u"2ギガバイト超なので開けません"_s;
+}
+
+Result<TextLoader::OpenStatus> TextLoader::open(const QString &path)
 {
     file_.close();
-    error_.clear();
+    error_.reset();
     fileSize_ = 0;
     bytesRead_ = 0;
     blockCount_ = 0;
@@ -116,19 +121,15 @@ TextLoader::OpenStatus TextLoader::open(const QString &path)
     failed_ = false;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile())
-        return OpenStatus::Missing;
+        return Error{ErrorCode::NotFound, path, QString()};
     fileSize_ = info.size();
-    if (fileSize_ >= kSizeLimit) {
-        error_ = u"2ギガバイト超なので開けません"_s;
-        return OpenStatus::TooLarge;
-    }
+    if (fileSize_ >= kSizeLimit)
+        return Error{ErrorCode::TooLarge, path, tooLargeMessage()};
     if (fileSize_ == 0)
         return OpenStatus::Empty;
     file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
-        error_ = readFailedMessage(path, file_.errorString());
-        return OpenStatus::Unreadable;
-    }
+    if (!file_.open(QIODevice::ReadOnly))
+        return Error{ErrorCode::ReadFailed, path, file_.errorString()};
     blockCount_ = int((fileSize_ + kBlockSize - 1) / kBlockSize);
     return OpenStatus::Ready;
 }
@@ -156,7 +157,7 @@ QString TextLoader::readBlock()
         block.resize(got);
         failed_ = true;
         if (file_.error() != QFileDevice::NoError)
-            error_ = readFailedMessage(file_.fileName(), file_.errorString());
+            error_ = Error{ErrorCode::ReadFailed, file_.fileName(), file_.errorString()};
     }
     bytesRead_ += got;
     ++blocksRead_;

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "editor/core/Converter.h"
+#include "platform/core/Result.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace kotopal {
 
@@ -18,19 +21,21 @@ public:
     static constexpr qint64 kSizeLimit = Q_INT64_C(2147483648); // 2 GiB: refused
 
     enum class OpenStatus {
-        Ready,      // blocks to read
-        Empty,      // a 0-byte file: the document becomes empty, nothing to read
-        Missing,    // no such file (or no size to read): nothing changes, no message
-        TooLarge,   // 2 GiB or more: errorMessage() says "2ギガバイト超なので開けません"
-        Unreadable, // exists but cannot be opened: errorMessage() names the file
+        Ready, // blocks to read
+        Empty, // a 0-byte file: the document becomes empty, nothing to read
     };
+    // The reason of the TooLarge error, which the editor shows as it is.
+    static QString tooLargeMessage();
 
     explicit TextLoader(int codePage);
 
     int codePage() const { return codePage_; }
 
     // --- Driving with a file -------------------------------------------------------------
-    OpenStatus open(const QString &path);
+    // Errors: NotFound (no such file, or no size to read: nothing changes, no message),
+    // TooLarge (2 GiB or more; the reason is tooLargeMessage()), ReadFailed (it exists but
+    // cannot be opened; the message names the file).
+    Result<OpenStatus> open(const QString &path);
     qint64 fileSize() const { return fileSize_; }
     int blockCount() const { return blockCount_; }
     int blocksRead() const { return blocksRead_; }
@@ -42,8 +47,8 @@ public:
     // carried for the next block (and a CR held back, see feed) are dropped.
     void cancel();
     bool cancelled() const { return cancelled_; }
-    // Non-empty when reading failed in the middle; the text given so far stays.
-    QString errorMessage() const { return error_; }
+    // Set when reading failed in the middle; the text given so far stays.
+    const std::optional<Error> &readError() const { return error_; }
 
     // --- Driving with bytes ----------------------------------------------------------------
     // Decodes one block (normally kBlockSize bytes; `last` for the file's final block) and
@@ -77,7 +82,7 @@ private:
     int blocksRead_ = 0;
     bool cancelled_ = false;
     bool failed_ = false;
-    QString error_;
+    std::optional<Error> error_;
 };
 
 } // namespace kotopal

@@ -139,10 +139,9 @@ QByteArray TextSaver::encodeNextChunk()
     return bytes;
 }
 
-bool TextSaver::open(const QString &path)
+Result<> TextSaver::open(const QString &path)
 {
     path_ = path;
-    error_.clear();
     file_.reset();
     const QFileInfo info(path);
     QString reason;
@@ -154,25 +153,25 @@ bool TextSaver::open(const QString &path)
         reason = u"ファイルは読み取り専用です。"_s;
     else if (!QFileInfo(info.absolutePath()).isDir())
         reason = u"保存先のフォルダーがありません。"_s;
-    if (!reason.isEmpty()) {
-        error_ = writeFailedMessage(path, reason);
-        return false;
-    }
+    if (!reason.isEmpty())
+        return Error{ErrorCode::WriteFailed, path, reason};
     file_ = std::make_unique<QSaveFile>(path);
     // Unbuffered: each chunk's write reaches the system, so a full disk fails that write
     // instead of a final flush that QSaveFile::commit() would not report.
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error_ = writeFailedMessage(path, file_->errorString());
+        Error error{ErrorCode::WriteFailed, path, file_->errorString()};
         file_.reset();
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
-bool TextSaver::writeNextChunk()
+Result<> TextSaver::writeNextChunk()
 {
-    if (!file_ || atEnd())
-        return false;
+    if (!file_)
+        return Error{ErrorCode::WriteFailed, path_, u"ファイルが開かれていません。"_s};
+    if (atEnd())
+        return {};
     const QByteArray bytes = encodeNextChunk();
     // A disk that fills up during the write takes part of it without an error; writing the
     // rest then gives the system's reason.
@@ -184,42 +183,38 @@ bool TextSaver::writeNextChunk()
         done += n;
     }
     if (done != bytes.size()) {
-        error_ = writeFailedMessage(path_, file_->errorString());
+        Error error{ErrorCode::WriteFailed, path_, file_->errorString()};
         cancel();
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
-bool TextSaver::commit()
+Result<> TextSaver::commit()
 {
-    if (!file_) {
-        if (error_.isEmpty())
-            error_ = writeFailedMessage(path_, QString());
-        return false;
-    }
+    if (!file_)
+        return Error{ErrorCode::WriteFailed, path_, u"ファイルが開かれていません。"_s};
     if (!atEnd()) {
-        error_ = writeFailedMessage(path_, u"書き込みが終わっていません。"_s);
         cancel();
-        return false;
+        return Error{ErrorCode::WriteFailed, path_, u"書き込みが終わっていません。"_s};
     }
     const QFileInfo before(path_);
     const bool existed = before.exists();
     const QFileDevice::Permissions permissions = before.permissions();
     if (!file_->flush() || file_->error() != QFileDevice::NoError) {
-        error_ = writeFailedMessage(path_, file_->errorString());
+        Error error{ErrorCode::WriteFailed, path_, file_->errorString()};
         cancel();
-        return false;
+        return error;
     }
     if (!file_->commit()) {
-        error_ = writeFailedMessage(path_, file_->errorString());
+        Error error{ErrorCode::WriteFailed, path_, file_->errorString()};
         file_.reset();
-        return false;
+        return error;
     }
     file_.reset();
     if (existed)
         QFile::setPermissions(path_, permissions);
-    return true;
+    return {};
 }
 
 void TextSaver::cancel()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/core/Converter.h"
+#include "platform/core/Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -59,17 +60,16 @@ public:
     QByteArray encodeNextChunk();
 
     // --- Driving with a file -------------------------------------------------------------
-    // Starts writing to a temporary file beside `path`. False (and errorMessage()) when the
-    // file cannot be written: read-only, a folder, missing folder, no permission.
-    bool open(const QString &path);
-    // Encodes and writes the next chunk; false on a write error.
-    bool writeNextChunk();
-    // Replaces the file with what was written (all chunks must be done). False on error;
-    // the old file is then unchanged.
-    bool commit();
+    // Starts writing to a temporary file beside `path`. A WriteFailed error when the file
+    // cannot be written: read-only, a folder, missing folder, no permission.
+    Result<> open(const QString &path);
+    // Encodes and writes the next chunk. On a write error the temporary file is gone.
+    Result<> writeNextChunk();
+    // Replaces the file with what was written (all chunks must be done). On an error the
+    // old file is unchanged.
+    Result<> commit();
     // Throws away what was written; the old file stays as it was.
     void cancel();
-    QString errorMessage() const { return error_; }
     QString path() const { return path_; }
 
 private:
@@ -90,7 +90,6 @@ private:
 
     std::unique_ptr<QSaveFile> file_;
     QString path_;
-    QString error_;
 };
 
 } // namespace kotopal

@@ -227,14 +227,14 @@ void TestEditorLoader::fileOpening()
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"なし.txt"_s);
     TextLoader loader(932);
-    QCOMPARE(loader.open(missing), TextLoader::OpenStatus::Missing);
+    QCOMPARE(loader.open(missing).error().code, ErrorCode::NotFound);
     QVERIFY(loader.atEnd());
-    QCOMPARE(loader.open(QString()), TextLoader::OpenStatus::Missing);
-    QCOMPARE(loader.open(dir.path()), TextLoader::OpenStatus::Missing);
+    QCOMPARE(loader.open(QString()).error().code, ErrorCode::NotFound);
+    QCOMPARE(loader.open(dir.path()).error().code, ErrorCode::NotFound);
 
     const QString empty = dir.filePath(u"empty.txt"_s);
     QFile(empty).open(QIODevice::WriteOnly);
-    QCOMPARE(loader.open(empty), TextLoader::OpenStatus::Empty);
+    QCOMPARE(loader.open(empty).value(), TextLoader::OpenStatus::Empty);
     QVERIFY(loader.atEnd());
 
     // Sizes at the limit: sparse files, never read.
@@ -244,10 +244,11 @@ void TestEditorLoader::fileOpening()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(TextLoader::kSizeLimit));
     }
-    QCOMPARE(loader.open(big), TextLoader::OpenStatus::TooLarge);
-    QCOMPARE(loader.errorMessage(), u"2ギガバイト超なので開けません"_s);
+    const Result<TextLoader::OpenStatus> tooLarge = loader.open(big);
+    QCOMPARE(tooLarge.error().code, ErrorCode::TooLarge);
+    QCOMPARE(tooLarge.error().reason, u"2ギガバイト超なので開けません"_s);
     QVERIFY(QFile::resize(big, TextLoader::kSizeLimit - 1));
-    QCOMPARE(loader.open(big), TextLoader::OpenStatus::Ready);
+    QCOMPARE(loader.open(big).value(), TextLoader::OpenStatus::Ready);
     QCOMPARE(loader.blockCount(), 65536);
     loader.cancel();
     QFile::remove(big);
@@ -261,7 +262,7 @@ void TestEditorLoader::fileOpening()
         f.write(QByteArray(size, 'z'));
         f.close();
         TextLoader l(932);
-        QCOMPARE(l.open(path), TextLoader::OpenStatus::Ready);
+        QCOMPARE(l.open(path).value(), TextLoader::OpenStatus::Ready);
         QCOMPARE(l.blockCount(), blocks);
         QString all;
         int read = 0;
@@ -292,8 +293,9 @@ void TestEditorLoader::unreadableFile()
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QSKIP("running with rights that read any file");
     }
-    QCOMPARE(loader.open(locked), TextLoader::OpenStatus::Unreadable);
-    QVERIFY(loader.errorMessage().contains(locked));
+    const Result<TextLoader::OpenStatus> unreadable = loader.open(locked);
+    QCOMPARE(unreadable.error().code, ErrorCode::ReadFailed);
+    QVERIFY(unreadable.message().contains(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -337,7 +339,7 @@ void TestEditorLoader::cancelAfterFirstBlock()
     f.close();
 
     TextLoader loader(932);
-    QCOMPARE(loader.open(path), TextLoader::OpenStatus::Ready);
+    QCOMPARE(loader.open(path).value(), TextLoader::OpenStatus::Ready);
     QCOMPARE(loader.blockCount(), 4);
     const QString first = loader.readBlock();
     loader.cancel();
@@ -349,7 +351,7 @@ void TestEditorLoader::cancelAfterFirstBlock()
 
     // Without the cancel the whole file comes out.
     TextLoader full(932);
-    QCOMPARE(full.open(path), TextLoader::OpenStatus::Ready);
+    QCOMPARE(full.open(path).value(), TextLoader::OpenStatus::Ready);
     QString all;
     while (!full.atEnd())
         all += full.readBlock();

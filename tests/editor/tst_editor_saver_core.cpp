@@ -78,14 +78,15 @@ void TestEditorSaver::fullDisk()
         QVERIFY(QFile::remove(reserve));
 
     TextSaver saver(codePage, text);
-    bool ok = saver.open(path);
-    while (ok && !saver.atEnd())
-        ok = saver.writeNextChunk();
-    if (ok)
-        ok = saver.commit();
-    QVERIFY(!ok);
+    Result<> written = saver.open(path);
+    while (written && !saver.atEnd())
+        written = saver.writeNextChunk();
+    if (written)
+        written = saver.commit();
+    QVERIFY(!written);
+    QCOMPARE(written.error().code, ErrorCode::WriteFailed);
 
-    const QString message = saver.errorMessage();
+    const QString message = written.message();
     QVERIFY2(message.contains(path), qPrintable(message));
     if (disk.isRealFileSystem())
         QVERIFY2(message.contains(u"ディスクの空き容量が足りません"_s), qPrintable(message));
@@ -298,8 +299,9 @@ void TestEditorSaver::saveReplacesTheFileOnlyWhenComplete()
         TextSaver saver(932, QString(8192 + 10, u'新'));
         QVERIFY(saver.open(path));
         QVERIFY(saver.writeNextChunk());
-        QVERIFY(!saver.commit());
-        QVERIFY(saver.errorMessage().contains(path));
+        const Result<> early = saver.commit();
+        QVERIFY(!early);
+        QVERIFY(early.message().contains(path));
     }
     QCOMPARE(readFile(path), QByteArray("old content\r\n"));
 
@@ -331,9 +333,10 @@ void TestEditorSaver::saveRefusesWhatItCannotWrite()
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser));
 
     TextSaver saver(932, u"上書き"_s);
-    QVERIFY(!saver.open(readOnly));
-    QVERIFY(saver.errorMessage().contains(readOnly));
-    QVERIFY(saver.errorMessage().contains(u"読み取り専用"_s));
+    const Result<> refused = saver.open(readOnly);
+    QVERIFY(!refused);
+    QVERIFY(refused.message().contains(readOnly));
+    QVERIFY(refused.message().contains(u"読み取り専用"_s));
     QVERIFY(!saver.writeNextChunk());
     QVERIFY(!saver.commit());
     QCOMPARE(readFile(readOnly), QByteArray("keep"));
@@ -341,8 +344,9 @@ void TestEditorSaver::saveRefusesWhatItCannotWrite()
 
     const QString noFolder = dir.filePath(u"ない/所見.txt"_s);
     TextSaver other(932, u"x"_s);
-    QVERIFY(!other.open(noFolder));
-    QVERIFY(other.errorMessage().contains(noFolder));
+    const Result<> noPlace = other.open(noFolder);
+    QVERIFY(!noPlace);
+    QVERIFY(noPlace.message().contains(noFolder));
     QVERIFY(!QFileInfo::exists(noFolder));
 
     TextSaver folder(932, u"x"_s);

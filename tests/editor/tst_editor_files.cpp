@@ -1,0 +1,371 @@
+// Loading and saving in the text editor window: the bytes on disk in every code page, long
+// lines, progress and cancel, failures that leave everything as it was, characters a code
+// page cannot hold, and a close during a load.
+#include "editor/EditorDialogs.h"
+#include "editor/EditorEntry.h"
+#include "editor/WndMain.h"
+#include "editor/allsyoken.h"
+#include "editor/vbs9907.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/Doubles.h"
+#include "tests/editor/EditorRig.h"
+#include "tests/support/Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+using namespace kotopal::test;
+
+class TestEditorFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void roundTrips_data();
+    void roundTrips();
+    void longLinesSavedWhole_data();
+    void longLinesSavedWhole();
+    void invalidBytesShowAsSubstitutes();
+    void loadProgressAndCancel_data();
+    void loadProgressAndCancel();
+    void escBeforeALoadHasNoEffect();
+    void tooLargeAndMissingFiles();
+    void failedSaveLeavesEverything_data();
+    void failedSaveLeavesEverything();
+    void cancelledSaveLeavesTheOldFile();
+    void unmappableCharactersAreAskedAbout();
+    void emptyTextSavesZeroBytes();
+    void closeDuringALoadWaitsForIt();
+};
+
+void TestEditorFiles::cleanup()
+{
+    closeEditorWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestEditorFiles::roundTrips_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    const QString text = u"通知表の所見\u00A0（ＮＢＳＰ）\r\n絵文字😀と𠮷野家\r\n"_s + QChar(0)
+        + u"ＮＵＬのあとも続く\r\n"_s;
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    QTest::newRow("UTF-8 with BOM") << 65001 << utf8Bom(text) << shown;
+    QTest::newRow("UTF-16LE") << 1200 << utf16le(text) << shown;
+    QTest::newRow("UTF-16BE") << 1201 << utf16be(text) << shown;
+    QTest::newRow("UTF-8, LF lines kept") << 65001 << utf8Bom(u"一行目\n二行目\n"_s) << u"一行目\n二行目\n"_s;
+    const QString sj = u"①②Ⅰ髙﨑～－￠\r\n最後の行"_s;
+    QTest::newRow("Shift-JIS, NEC and IBM rows") << 932 << test::sjis(sj) << u"①②Ⅰ髙﨑～－￠\n最後の行"_s;
+    QTest::newRow("auto, Shift-JIS written back") << 50932 << test::sjis(lines(40, u"所見の例文"_s))
+                                                  << QString(lines(40, u"所見の例文"_s)).replace(u"\r\n"_s, u"\n"_s);
+}
+
+void TestEditorFiles::roundTrips()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    Editor e;
+    e.w->SetCodePage(codePage);
+    const QString path = e.file(u"in.txt"_s, bytes);
+    QVERIFY(e.w->OpenTextFile(path, false));
+    QTEST(e.w->text(), "shown");
+    QCOMPARE(e.w->rtfEdit->textCursor().position(), 0);
+    e.env.fileDialogs.saveAnswers.enqueue(e.env.folder.file(u"out.txt"_s));
+    e.w->mnuFileSaveAs->trigger();
+    QVERIFY(e.env.dialogs.calls.isEmpty());
+    QCOMPARE(e.read(u"out.txt"_s), bytes);
+    QCOMPARE(e.w->windowTitle(), u"out.txt - VozaDodu"_s);
+    QVERIFY(!e.w->isModified());
+}
+
+// The save reads the document in slices; a line far longer than a slice, with a surrogate
+// pair across the first slice's end and a no-break space, is written as it was read.
+void TestEditorFiles::longLinesSavedWhole_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // "😀見" is three code units: the pair stands across every third position, the 65536th
+    // of the line among them.
+    const QString longLine = u"😀見"_s.repeated(80000) + u"\u00A0"_s;
+    const QString text = u"一行目\r\n"_s + longLine + u"\r\n"_s + longLine + u"\r\n最後"_s;
+    QTest::newRow("UTF-8") << 65001 << utf8Bom(text);
+    QTest::newRow("UTF-16LE") << 1200 << utf16le(text);
+    QTest::newRow("UTF-16BE, LF lines") << 1201 << utf16be(QString(text).replace(u"\r\n"_s, u"\n"_s));
+    QTest::newRow("UTF-8, one line only") << 65001 << utf8Bom(u"😀見"_s.repeated(160000) + u"\u00A0"_s);
+}
+
+void TestEditorFiles::longLinesSavedWhole()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    Editor e;
+    e.w->SetCodePage(codePage);
+    QVERIFY(e.w->OpenTextFile(e.file(u"long.txt"_s, bytes), false));
+    QVERIFY(e.w->SaveTextFile(e.env.folder.file(u"out.txt"_s), false));
+    QVERIFY(e.env.dialogs.calls.isEmpty()); // no lone half of a pair taken for unmappable
+    QCOMPARE(e.read(u"out.txt"_s).size(), bytes.size());
+    QVERIFY(e.read(u"out.txt"_s) == bytes);
+}
+
+void TestEditorFiles::invalidBytesShowAsSubstitutes()
+{
+    Editor e;
+    e.w->SetCodePage(65001);
+    QVERIFY(e.w->OpenTextFile(e.file(u"bad.txt"_s, QByteArray("ab\xFF" "cd")), false));
+    QCOMPARE(e.w->text(), u"ab\uFFFDcd"_s);
+    e.w->SetCodePage(1200);
+    QVERIFY(e.w->OpenTextFile(e.file(u"odd.txt"_s, utf16le(u"所見"_s) + QByteArray("A")), false));
+    QCOMPARE(e.w->text(), u"所見\uFFFD"_s);
+}
+
+void TestEditorFiles::loadProgressAndCancel_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<int>("firstBlockBytes"); // of the file's first 32768, the ones shown
+    QTest::addColumn<bool>("byMenuItem");
+    // 18-byte lines: byte 32768 ends a double-byte character...
+    QTest::newRow("block ends on a character, Esc") << QByteArray() << 32768 << false;
+    // ...and with one byte in front it is the first byte of one, carried and then dropped.
+    QTest::newRow("block cuts a character, progress item") << QByteArray("x") << 32767 << true;
+}
+
+void TestEditorFiles::loadProgressAndCancel()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, firstBlockBytes);
+    QFETCH(bool, byMenuItem);
+    Editor e;
+    e.w->SetCodePage(932);
+    QByteArray bytes = prefix;
+    while (bytes.size() < 100000)
+        bytes += test::sjis(u"所見の例文です。\r\n"_s);
+    bytes.truncate(100000);
+    const QString path = e.file(u"big.txt"_s, bytes);
+
+    QString progressCaption;
+    bool menusHidden = false, areaDisabled = false;
+    QTimer::singleShot(0, e.w, [&] {
+        progressCaption = e.w->mnuProgress->isVisible() ? e.w->mnuProgress->text() : QString();
+        menusHidden = !e.w->mnuFile->menuAction()->isVisible() && !e.w->mnuEdit->menuAction()->isVisible()
+            && !e.w->mnuFormat->menuAction()->isVisible();
+        areaDisabled = !e.w->rtfEdit->isEnabled();
+        if (byMenuItem)
+            e.w->mnuProgress->trigger();
+        else
+            QTest::keyClick(e.w, Qt::Key_Escape);
+    });
+    QVERIFY(e.w->OpenTextFile(path, false));
+    QCOMPARE(progressCaption, u"読み込み中... ([ESC]キーでキャンセル)"_s);
+    QVERIFY(menusHidden);
+    QVERIFY(areaDisabled);
+
+    QCOMPARE(e.w->text(), toWidgetText(decodeCp932(bytes.left(firstBlockBytes)).text));
+    // The document is the start of the file, and says so.
+    QVERIFY(e.w->isPartial());
+    QCOMPARE(e.w->windowTitle(), u"big.txt（途中まで読み込み） - VozaDodu"_s);
+    QCOMPARE(e.w->GetSelection(), qMakePair(0, 0));
+    QVERIFY(!e.w->CancelRequested());
+    QVERIFY(e.w->mnuProgress->isVisible());
+    QVERIFY(!e.w->mnuProgress->isEnabled());
+    QCOMPARE(e.w->mnuProgress->text(), u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s);
+    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
+    QVERIFY(e.w->rtfEdit->isEnabled());
+    QCOMPARE(checkedCodePages(*e.w), QStringList{u"Shift-JIS"_s});
+}
+
+void TestEditorFiles::escBeforeALoadHasNoEffect()
+{
+    Editor e;
+    e.w->SetCodePage(932);
+    const QString body = lines(6000, u"所見の例文"_s);
+    const QString path = e.file(u"big.txt"_s, test::sjis(body));
+    QTest::keyClick(e.w, Qt::Key_Escape);
+    QTest::keyClick(e.w->rtfEdit, Qt::Key_Escape);
+    QVERIFY(e.w->OpenTextFile(path, false));
+    QCOMPARE(e.w->text(), toWidgetText(body));
+}
+
+void TestEditorFiles::tooLargeAndMissingFiles()
+{
+    Editor e;
+    e.w->InsertText(u"そのまま"_s, false);
+    e.w->rtfEdit->document()->setModified(false);
+    QVERIFY(!e.w->OpenTextFile(e.env.folder.file(u"none.txt"_s), false));
+    QVERIFY(e.env.dialogs.calls.isEmpty());
+
+    const QString huge = e.env.folder.file(u"huge.txt"_s);
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(Q_INT64_C(2147483648))); // sparse
+    }
+    QVERIFY(!e.w->OpenTextFile(huge, false));
+    QFile::remove(huge);
+    QVERIFY(e.env.dialogs.last());
+    QCOMPARE(e.env.dialogs.last()->text, u"2ギガバイト超なので開けません"_s);
+    QCOMPARE(e.env.dialogs.last()->icon, MessageIcon::None);
+    QCOMPARE(e.w->text(), u"そのまま"_s);
+    QCOMPARE(e.w->windowTitle(), u"全員分所見"_s);
+}
+
+void TestEditorFiles::failedSaveLeavesEverything_data()
+{
+    QTest::addColumn<QString>("target"); // "readonly" or a path below the folder
+    QTest::newRow("read-only file, 上書き保存") << u"readonly"_s;
+    QTest::newRow("folder that does not exist") << u"nofolder/x.txt"_s;
+}
+
+void TestEditorFiles::failedSaveLeavesEverything()
+{
+    QFETCH(QString, target);
+    Editor e;
+    e.w->SetCodePage(932);
+    const QByteArray old = test::sjis(u"前の内容\r\n"_s);
+    const QString path = e.file(u"old.txt"_s, old);
+    QVERIFY(e.w->OpenTextFile(path, false));
+    e.w->SetSelection(0, -1);
+    QTest::keyClicks(e.w->rtfEdit, u"changed"_s);
+
+    QString failing;
+    if (target == u"readonly"_s) {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        failing = path;
+        e.w->mnuFileSave->trigger();
+    } else {
+        failing = e.env.folder.file(target);
+        e.env.fileDialogs.saveAnswers.enqueue(failing);
+        e.w->mnuFileSaveAs->trigger();
+    }
+    QVERIFY(e.env.dialogs.last());
+    QCOMPARE(e.env.dialogs.last()->kind, test::DialogCall::Inform);
+    QVERIFY2(e.env.dialogs.last()->text.contains(QFileInfo(failing).fileName()),
+             qPrintable(e.env.dialogs.last()->text));
+    QCOMPARE(e.read(u"old.txt"_s), old);
+    QVERIFY(!QFileInfo::exists(e.env.folder.file(u"nofolder"_s)));
+    QCOMPARE(e.w->CurrentPath(), path);
+    QCOMPARE(e.w->windowTitle(), u"old.txt - VozaDodu"_s);
+    QVERIFY(e.w->isModified());
+    QVERIFY(!e.w->inProgress());
+}
+
+void TestEditorFiles::cancelledSaveLeavesTheOldFile()
+{
+    Editor e;
+    e.w->SetCodePage(65001);
+    const QByteArray old = utf8Bom(u"前の内容\r\n"_s);
+    const QString path = e.file(u"old.txt"_s, old);
+    QVERIFY(e.w->OpenTextFile(path, false));
+    e.w->SetSelection(0, -1);
+    e.w->InsertText(lines(3000, u"新しい所見"_s), true); // several chunks
+
+    QString progressCaption;
+    QTimer::singleShot(0, e.w, [&] {
+        progressCaption = e.w->mnuProgress->text();
+        QTest::keyClick(e.w, Qt::Key_Escape);
+    });
+    QVERIFY(!e.w->SaveTextFile(path, false));
+    QCOMPARE(progressCaption, u"書き込み中... ([ESC]キーでキャンセル)"_s);
+    QCOMPARE(e.read(u"old.txt"_s), old);
+    QVERIFY(e.w->isModified());
+
+    // Saved under a new name and cancelled: the new file does not appear.
+    QTimer::singleShot(0, e.w, [&] { e.w->mnuProgress->trigger(); });
+    e.env.fileDialogs.saveAnswers.enqueue(e.env.folder.file(u"new.txt"_s));
+    e.w->mnuFileSaveAs->trigger();
+    QVERIFY(!QFileInfo::exists(e.env.folder.file(u"new.txt"_s)));
+    QCOMPARE(e.w->CurrentPath(), path);
+    QVERIFY(!e.w->inProgress());
+
+    // Without a cancel the same save goes through.
+    QVERIFY(e.w->SaveTextFile(path, false));
+    QCOMPARE(e.read(u"old.txt"_s), utf8Bom(lines(3000, u"新しい所見"_s)));
+}
+
+void TestEditorFiles::unmappableCharactersAreAskedAbout()
+{
+    Editor e;
+    e.w->SetCodePage(932);
+    e.w->InsertText(u"花丸😀です"_s, true);
+    const QString path = e.env.folder.file(u"emoji.txt"_s);
+    e.env.dialogs.answers.enqueue(false);
+    QVERIFY(!e.w->SaveTextFile(path, false));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(e.env.dialogs.calls.size(), 1);
+    QCOMPARE(e.env.dialogs.calls[0].kind, test::DialogCall::YesNo);
+    QVERIFY(e.env.dialogs.calls[0].text.contains(u"😀"_s));
+    QVERIFY(e.env.dialogs.calls[0].text.contains(u"Shift-JIS"_s));
+    QCOMPARE(e.w->windowTitle(), u"全員分所見"_s);
+
+    e.env.dialogs.answers.enqueue(true);
+    QVERIFY(e.w->SaveTextFile(path, false));
+    QVERIFY(e.read(u"emoji.txt"_s).startsWith(test::sjis(u"花丸"_s)));
+    QVERIFY(e.read(u"emoji.txt"_s).endsWith(test::sjis(u"です"_s)));
+
+    // The same text in UTF-8 holds every character: no question.
+    e.env.dialogs.clear();
+    e.w->SetCodePage(65001);
+    QVERIFY(e.w->SaveTextFile(path, false));
+    QVERIFY(e.env.dialogs.calls.isEmpty());
+    QCOMPARE(e.read(u"emoji.txt"_s), utf8Bom(u"花丸😀です"_s));
+}
+
+void TestEditorFiles::emptyTextSavesZeroBytes()
+{
+    Editor e;
+    e.w->SetCodePage(1200);
+    const QString path = e.file(u"full.txt"_s, utf16le(u"消える"_s));
+    QVERIFY(e.w->OpenTextFile(path, false));
+    e.w->SetSelection(0, -1);
+    e.w->EditDelete();
+    QVERIFY(e.w->SaveTextFile(QString(), false));
+    QCOMPARE(e.read(u"full.txt"_s), QByteArray());
+    // And an empty file loads as an empty document with its name.
+    e.w->InsertText(u"x"_s, true);
+    e.env.dialogs.defaultAnswer = true;
+    QVERIFY(e.w->OpenTextFile(path, false));
+    QVERIFY(e.w->text().isEmpty());
+    QCOMPARE(e.w->windowTitle(), u"full.txt - VozaDodu"_s);
+}
+
+void TestEditorFiles::closeDuringALoadWaitsForIt()
+{
+    Editor e;
+    e.w->SetCodePage(932);
+    const QString path = e.file(u"big.txt"_s, test::sjis(lines(8000, u"所見"_s)));
+    bool refusedWhileLoading = false;
+    QTimer::singleShot(0, e.w, [&] {
+        std::unique_ptr<QMimeData> data(filesData({path}));
+        // Neither a drop nor a close starts anything while the load runs.
+        refusedWhileLoading = !dragAndDrop(e.w, data.get()) && !e.w->close();
+    });
+    QVERIFY(e.w->OpenTextFile(path, false));
+    QVERIFY(refusedWhileLoading);
+    QVERIFY(!e.w->inProgress());
+    // The close asked for during the load follows once it is over.
+    QTRY_VERIFY(!e.w || !e.w->isVisible());
+}
+
+QTEST_MAIN(TestEditorFiles)
+#include "tst_editor_files.moc"

@@ -61,6 +61,27 @@ LibrarySearchHost librarySearchHost(Workbench &b)
 }
 } // namespace
 
+namespace {
+// The recovery file keeps the class sheet between save-alls.
+void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
+{
+    FrmHiper *h = &sheet;
+    keeper.setSheetHooks({[h] { return h->hasUnsavedChanges(); },
+                          [h] {
+                              const SheetContent c = h->sheetContent();
+                              return RecoveryKeeper::Sheet{h->setOnSheet(), c.remarks, c.roster};
+                          },
+                          [h](const RecoveryKeeper::Sheet &s) {
+                              h->restoreSheet(s.setName, SheetContent{s.remarks, s.roster});
+                          }});
+    QObject::connect(h, &FrmHiper::sheetEdited, &keeper, &RecoveryKeeper::noteChange);
+    QObject::connect(h, &FrmHiper::unsavedChangesChanged, &keeper, [&keeper](bool unsaved) {
+        if (!unsaved)
+            keeper.sheetSaved();
+    });
+}
+} // namespace
+
 Workbench::Factories programFactories()
 {
     Workbench::Factories factories;
@@ -79,6 +100,7 @@ Workbench::Factories programFactories()
     };
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
+        keepSheetSafe(*f, b.recovery());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(*f,

@@ -77,13 +77,17 @@ void Workbench::startFromOk()
     loadScreen(form2_);
     frmHiper_ = factories_.frmHiper(*this);
     loadScreen(frmHiper_);
+    recovery_.watchSelectedBoxes();
     frmHiper_->show();
     if (factories_.usageWindow) {
         usage_[int(ScreenId::FrmHiper)] = factories_.usageWindow(*this, ScreenId::FrmHiper);
         if (QWidget *u = usage_[int(ScreenId::FrmHiper)])
             u->show();
     }
-    startupReminderTest();
+    // Work put back from the recovery file is newer than any saved set: the reminder to
+    // load the saved set first would lead to loading over it.
+    if (!recovery_.offerRestore())
+        startupReminderTest();
     QCursor::setPos(100, 100);
 }
 
@@ -142,6 +146,7 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
             break;
         }
     }
+    recovery_.writeNow();
 }
 
 void Workbench::minimise(ScreenId id)
@@ -161,13 +166,22 @@ void Workbench::exitCommand(ScreenId id)
 {
     QString question;
     int flag = 0;
+    const bool unsaved = recovery_.hasUnsavedWork();
+    // Work that no save-all covers is named first, on every screen.
+    const QString unsavedWarning = u"保存していない所見があります。このまま終了すると失われます。"_s;
     if (id == ScreenId::FrmHiper) {
-        question = u"保存していないデータがあれば消失します。　終了しますか？"_s;
+        question = unsaved ? unsavedWarning + u"\r\n\r\n終了しますか？"_s
+                           : u"保存していないデータがあれば消失します。　終了しますか？"_s;
         flag = 1;
     } else {
         const bool stockHasData = !static_cast<ExampleScreen &>(screen(id)).Text4->text().isEmpty();
-        question = stockHasData ? u"「 所見ストック 」にデータがあります。終了しますか？"_s
-                                : u"終了しますか？"_s;
+        if (unsaved)
+            question = unsavedWarning
+                + (stockHasData ? u"「 所見ストック 」にもデータがあります。"_s : QString())
+                + u"\r\n\r\n終了しますか？"_s;
+        else
+            question = stockHasData ? u"「 所見ストック 」にデータがあります。終了しますか？"_s
+                                    : u"終了しますか？"_s;
     }
     const bool yes = services_.dialogs.askYesNo(&screen(id), QString(), question,
                                                 MessageIcon::Question);
@@ -175,8 +189,10 @@ void Workbench::exitCommand(ScreenId id)
     if (yes)
         ended = closeEverything();
     writeReminderFlag(services_.settings, flag);
-    if (ended)
+    if (ended) {
+        recovery_.discard();
         Q_EMIT finished();
+    }
 }
 
 bool Workbench::closeEverything()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "shell/RecoveryKeeper.h"
 #include "shell/core/ProgramState.h"
 
 #include <QList>
@@ -38,6 +39,8 @@ public:
 
     Services &services() const { return services_; }
     ProgramState &state() { return state_; }
+    // The unsaved work and its recovery file.
+    RecoveryKeeper &recovery() { return recovery_; }
 
     // The OK of the start window: loads ① and ② hidden, shows ③ and its usage window,
     // runs the start-up reminder test and moves the pointer.
@@ -86,6 +89,7 @@ private:
     Services &services_;
     Factories factories_;
     ProgramState state_;
+    RecoveryKeeper recovery_{*this};
     ExampleScreen *form1_ = nullptr;
     ExampleScreen *form2_ = nullptr;
     WorkScreen *frmHiper_ = nullptr;

@@ -1,0 +1,164 @@
+// Keeping unsaved work in the recovery file.
+#include "shell/RecoveryKeeper.h"
+
+#include "platform/Services.h"
+#include "platform/core/TextFile.h"
+#include "shell/WorkScreen.h"
+#include "shell/Workbench.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+constexpr ScreenId kScreens[] = {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper};
+}
+
+RecoveryKeeper::RecoveryKeeper(Workbench &bench) : bench_(bench)
+{
+    timer_.setSingleShot(true);
+    timer_.setInterval(kWriteDelayMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { writeNow(); });
+}
+
+QString RecoveryKeeper::filePath() const
+{
+    return recoveryFilePath(bench_.services().appFolder);
+}
+
+void RecoveryKeeper::watchSelectedBoxes()
+{
+    for (ScreenId id : kScreens) {
+        TextBox *box = bench_.screen(id).Text3;
+        connect(box, &QPlainTextEdit::textChanged, this, [this] {
+            compositionChanged_ = true;
+            noteChange();
+        });
+    }
+}
+
+void RecoveryKeeper::noteChange()
+{
+    if (restoring_)
+        return;
+    dirtySinceWrite_ = true;
+    // At most one write every 30 s: later changes ride on the pending one.
+    if (!timer_.isActive())
+        timer_.start();
+}
+
+void RecoveryKeeper::sheetSaved()
+{
+    compositionChanged_ = false;
+    noteChange();
+}
+
+bool RecoveryKeeper::sheetUnsaved() const
+{
+    return sheet_.unsaved && sheet_.unsaved();
+}
+
+bool RecoveryKeeper::compositionUnsaved() const
+{
+    if (!compositionChanged_ || !bench_.screensLoaded())
+        return false;
+    for (ScreenId id : kScreens) {
+        if (!bench_.screen(id).Text3->text().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+RecoveryData RecoveryKeeper::collect() const
+{
+    RecoveryData d;
+    if (sheet_.content) {
+        const Sheet s = sheet_.content();
+        d.setName = s.setName;
+        d.remarks = s.remarks;
+        d.roster = s.roster;
+    }
+    for (ScreenId id : kScreens)
+        d.selected.append(bench_.screen(id).Text3->text());
+    return d;
+}
+
+void RecoveryKeeper::writeNow()
+{
+    timer_.stop();
+    if (!bench_.screensLoaded() || !dirtySinceWrite_)
+        return;
+    dirtySinceWrite_ = false;
+    const QString path = filePath();
+    if (!hasUnsavedWork()) {
+        QFile::remove(path);
+        return;
+    }
+    const WriteResult w = writeFileAtomically(path, encodeRecovery(collect()));
+    if (!w.ok) {
+        // A safety net that cannot be written is tried again at the next change; a message
+        // at every switch would only be in the way of the work it protects.
+        qWarning("recovery file not written: %s", qPrintable(w.error));
+        dirtySinceWrite_ = true;
+    }
+}
+
+bool RecoveryKeeper::offerRestore()
+{
+    const QString path = filePath();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    std::optional<RecoveryData> data;
+    if (info.isFile() && info.size() <= kMaxRecoveryFileBytes) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            data = decodeRecovery(f.read(kMaxRecoveryFileBytes));
+    }
+    Dialogs &dialogs = bench_.services().dialogs;
+    QWidget *parent = &bench_.frmHiper();
+    if (!data) {
+        // Kept under another name rather than deleted: it may still hold the only copy.
+        const QString kept = path + u".bad"_s;
+        QFile::remove(kept);
+        QFile::rename(path, kept);
+        dialogs.inform(parent, QString(),
+                       u"前回の作業の復元用ファイル「"_s + QDir::toNativeSeparators(path)
+                           + u"」を読み込めませんでした。作業は復元できません。\n（ファイルは「"_s
+                           + QDir::toNativeSeparators(kept) + u"」として残してあります。）"_s,
+                       MessageIcon::Exclamation);
+        return false;
+    }
+    const bool yes = dialogs.askYesNo(
+        parent, QString(),
+        u"前回は「終了」を使わずにKotopalが終わったため、保存していない作業が残っています。\r\n\r\n前回の作業を復元しますか？"_s,
+        MessageIcon::Question);
+    if (!yes) {
+        QFile::remove(path);
+        return false;
+    }
+    restoring_ = true;
+    if (sheet_.restore)
+        sheet_.restore(Sheet{data->setName, data->remarks, data->roster});
+    for (int i = 0; i < 3; ++i)
+        bench_.screen(kScreens[i]).Text3->setText(data->selected.value(i));
+    restoring_ = false;
+    // Restored work is unsaved work until the next save-all.
+    compositionChanged_ = true;
+    dirtySinceWrite_ = true;
+    writeNow();
+    return true;
+}
+
+void RecoveryKeeper::discard()
+{
+    timer_.stop();
+    dirtySinceWrite_ = false;
+    QFile::remove(filePath());
+}
+
+} // namespace kotopal

@@ -1,0 +1,75 @@
+// Keeps the unsaved work safe between save-alls: knows whether the class sheet or a
+// selected-remark box holds work that the last save-all or load did not cover, writes it
+// to the recovery file (within 30 s of a change, and at every screen switch), offers it
+// back after a start that followed an end without the exit command, and removes the file
+// when the program ends by its exit command.
+#pragma once
+
+#include "shell/core/Recovery.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace kotopal {
+
+class Workbench;
+
+class RecoveryKeeper : public QObject {
+    Q_OBJECT
+public:
+    explicit RecoveryKeeper(Workbench &bench);
+
+    // How the class screen's sheet is read and put back; given by whoever builds it.
+    struct Sheet {
+        QString setName;
+        QStringList remarks; // file form
+        QString roster;      // file form
+    };
+    struct SheetHooks {
+        std::function<bool()> unsaved; // differs from the last load or save-all
+        std::function<Sheet()> content;
+        std::function<void(const Sheet &)> restore;
+    };
+    void setSheetHooks(SheetHooks hooks) { sheet_ = std::move(hooks); }
+
+    // Watches the selected-remark boxes; called once the screens have loaded.
+    void watchSelectedBoxes();
+
+    // Something on the sheet or in a selected-remark box changed.
+    void noteChange();
+    // The sheet matches its files again (a save-all or a load completed).
+    void sheetSaved();
+
+    bool sheetUnsaved() const;
+    // A selected-remark box holds text changed since the last save-all or load.
+    bool compositionUnsaved() const;
+    bool hasUnsavedWork() const { return sheetUnsaved() || compositionUnsaved(); }
+
+    // Writes the recovery file now (or removes it when nothing is unsaved). The timer and
+    // every screen switch call it; the typing itself never does.
+    void writeNow();
+    QTimer &timer() { return timer_; }
+    QString filePath() const;
+
+    // At start: when a recovery file is there, asks "前回の作業を復元しますか？" and puts
+    // the work back on Yes. True when it was restored.
+    bool offerRestore();
+    // The program ends by its exit command: nothing needs recovering any more.
+    void discard();
+
+    static constexpr int kWriteDelayMs = 30000;
+
+private:
+    RecoveryData collect() const;
+
+    Workbench &bench_;
+    SheetHooks sheet_;
+    QTimer timer_;
+    bool compositionChanged_ = false;
+    bool dirtySinceWrite_ = false;
+    bool restoring_ = false;
+};
+
+} // namespace kotopal

@@ -31,8 +31,10 @@ QStringList exampleSentences()
     QStringList out;
     const QDir dir(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/Data"));
     for (const QString &name : dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name)) {
-        const ReadLinesResult r = readLines(dir.filePath(name));
-        for (const QString &line : r.lines) {
+        const Result<TextLines> r = readLines(dir.filePath(name));
+        if (!r)
+            continue;
+        for (const QString &line : r->lines) {
             if (!line.trimmed().isEmpty())
                 out.append(line);
         }

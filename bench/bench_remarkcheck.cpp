@@ -36,8 +36,10 @@ QStringList libraryRemarks()
     QStringList all;
     const QDir dir(source(u"data/Data"_s));
     for (const QString &name : dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name)) {
-        const ReadLinesResult r = readLines(dir.filePath(name));
-        for (const QString &l : r.lines) {
+        const Result<TextLines> r = readLines(dir.filePath(name));
+        if (!r)
+            continue;
+        for (const QString &l : r->lines) {
             if (!l.trimmed().isEmpty() && !isHeadingLine(l))
                 all.append(l.trimmed());
         }
@@ -103,9 +105,9 @@ int main(int argc, char **argv)
     QString paneFile;
     const QDir dir(source(u"data/Data"_s));
     for (const QString &name : dir.entryList({u"*.dat"_s}, QDir::Files)) {
-        const ExampleText t = readExampleFile(dir.filePath(name));
-        if (t.ok && t.text.size() > paneText.size()) {
-            paneText = t.text;
+        const Result<ExampleText> t = readExampleFile(dir.filePath(name));
+        if (t && t->text.size() > paneText.size()) {
+            paneText = t->text;
             paneFile = name;
         }
     }

@@ -67,11 +67,13 @@ int makeFolder(const QString &app)
     for (const QString &extra : QDir(delivered + u"/extra"_s).entryList(QDir::Files))
         files.append(u"extra/"_s + extra);
     for (const QString &name : files) {
-        const ReadLinesResult r = readLines(from.filePath(name));
+        const Result<TextLines> r = readLines(from.filePath(name));
+        if (!r)
+            continue;
         QStringList lines;
         for (int t = 0; t < times; ++t)
-            lines += r.lines;
-        for (const QString &l : r.lines)
+            lines += r->lines;
+        for (const QString &l : r->lines)
             written += (l.trimmed().isEmpty() || isHeadingLine(l)) ? 0 : times;
         writeBytes(QDir(app).filePath(u"Data/"_s + name), cp932Lines(lines));
     }

@@ -576,19 +576,19 @@ void WndMain::viewerInitialLoad(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    const ReadLinesResult r = readLines(path);
-    if (!r.ok) {
-        services_.dialogs.inform(this, QString(), readFailedMessage(path, r.error),
+    const Result<TextLines> r = readLines(path);
+    if (!r) {
+        services_.dialogs.inform(this, QString(), readFailedMessage(path, r.error().reason),
                                  MessageIcon::Exclamation);
         return;
     }
     // Each line comes with a line end, the last one too; the document stays untitled.
     QString t;
     qsizetype size = 0;
-    for (const QString &line : r.lines)
+    for (const QString &line : r->lines)
         size += line.size() + 1;
     t.reserve(size);
-    for (const QString &line : r.lines) {
+    for (const QString &line : r->lines) {
         t += line;
         t += u'\n';
     }

@@ -206,18 +206,18 @@ void ExampleForm::Image2_Click(int v)
 void ExampleForm::loadExample(int number)
 {
     const QString path = exampleFilePath(services().appFolder, library_.letter, number);
-    const ExampleText t = readExampleFile(path);
-    if (!t.ok) {
+    const Result<ExampleText> t = readExampleFile(path);
+    if (!t) {
         // The words go in the text too: window managers elide a small box's title.
         const QString shown = QDir::toNativeSeparators(path);
-        const QString text = t.missing
+        const QString text = t.error().code == ErrorCode::NotFound
             ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
-            : readFailedMessage(shown, t.error);
+            : readFailedMessage(shown, t.error().reason);
         services().dialogs.inform(this, exampletext::missingFileTitle(), text,
                                   MessageIcon::Exclamation);
         return;
     }
-    Text1->setText(t.text);
+    Text1->setText(t->text);
 }
 
 void ExampleForm::Command7_Click()
@@ -239,9 +239,9 @@ void ExampleForm::Command7_Click()
                              exampletext::unmappableSaveQuestion(QFileInfo(path).fileName(), lost),
                              MessageIcon::Warning))
         return;
-    const WriteResult w = writeExampleFile(path, text);
-    if (!w.ok)
-        dialogs.inform(this, QString(), writeFailedMessage(QDir::toNativeSeparators(path), w.error),
+    const Result<> w = writeExampleFile(path, text);
+    if (!w)
+        dialogs.inform(this, QString(), writeFailedMessage(QDir::toNativeSeparators(path), w.error().reason),
                        MessageIcon::Exclamation);
 }
 

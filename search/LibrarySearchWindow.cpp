@@ -257,16 +257,16 @@ void LibrarySearchWindow::fillScopes()
 SearchScope LibrarySearchWindow::currentScope() const
 {
     SearchScope s;
-    const QString data = scopeBox->currentData().toString();
-    if (data == kDelivered)
+    const QString chosen = scopeBox->currentData().toString();
+    if (chosen == kDelivered)
         s.kind = SearchScope::Delivered;
-    else if (data == kBoxes)
+    else if (chosen == kBoxes)
         s.kind = SearchScope::TeacherBoxes;
-    else if (data == kClasses)
+    else if (chosen == kClasses)
         s.kind = SearchScope::PastClasses;
-    else if (data.startsWith(kCategory)) {
+    else if (chosen.startsWith(kCategory)) {
         s.kind = SearchScope::OneCategory;
-        s.categoryKey = data.mid(kCategory.size());
+        s.categoryKey = chosen.mid(kCategory.size());
     }
     return s;
 }

@@ -98,11 +98,11 @@ void RecoveryKeeper::writeNow()
         QFile::remove(path);
         return;
     }
-    const WriteResult w = writeFileAtomically(path, encodeRecovery(collect()));
-    if (!w.ok) {
+    const Result<> w = writeFileAtomically(path, encodeRecovery(collect()));
+    if (!w) {
         // A safety net that cannot be written is tried again at the next change; a message
         // at every switch would only be in the way of the work it protects.
-        qWarning("recovery file not written: %s", qPrintable(w.error));
+        qWarning("recovery file not written: %s", qPrintable(w.error().reason));
         dirtySinceWrite_ = true;
     }
 }

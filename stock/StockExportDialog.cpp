@@ -95,10 +95,10 @@ void StockExportDialog::Command1_Click()
                                       MessageIcon::Exclamation))
         return;
 
-    const WriteResult written = appendStockExport(path, stock);
-    if (!written.ok) {
+    const Result<> written = appendStockExport(path, stock);
+    if (!written) {
         // Dialog and stock stay as they are, so the user can mend the path and try again.
-        services.dialogs.inform(this, QString(), writeFailedMessage(path, written.error),
+        services.dialogs.inform(this, QString(), writeFailedMessage(path, written.error().reason),
                                 MessageIcon::None);
         return;
     }

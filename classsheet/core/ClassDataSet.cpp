@@ -137,10 +137,7 @@ Result<> writeOwnFile(const QString &path, QStringView text)
 {
     if (QFileInfo(path).isSymLink())
         return Error{ErrorCode::SymbolicLink, path, u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
-    const WriteResult w = writeCp932Text(path, text);
-    if (!w.ok)
-        return Error{ErrorCode::WriteFailed, path, w.error};
-    return {};
+    return writeCp932Text(path, text);
 }
 
 } // namespace

@@ -20,56 +20,49 @@ QString exampleFilePath(const QString &appFolder, QChar letter, int number)
     return QDir(appFolder).filePath(u"Data/"_s + letter + QString::number(number) + u".dat"_s);
 }
 
-ExampleText readExampleFile(const QString &path)
+Result<ExampleText> readExampleFile(const QString &path)
 {
-    ExampleText out;
+    const auto failed = [&path](ErrorCode code, const QString &reason) {
+        return Error{code, path, reason};
+    };
     // Non-blocking, so that opening a FIFO returns at once; the type is then checked on the
     // opened file itself, so nothing can be swapped in between the check and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        out.missing = errno == ENOENT;
-        out.error = qt_error_string(errno);
-        return out;
+        const ErrorCode code = errno == ENOENT ? ErrorCode::NotFound : ErrorCode::ReadFailed;
+        return failed(code, qt_error_string(errno));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        out.error = qt_error_string(errno);
+        const QString reason = qt_error_string(errno);
         ::close(fd);
-        return out;
+        return failed(ErrorCode::ReadFailed, reason);
     }
     if (!S_ISREG(st.st_mode)) {
-        out.error = u"例文ファイルではありません（フォルダー、パイプ、デバイスなどは読み込めません）。"_s;
         ::close(fd);
-        return out;
+        return failed(ErrorCode::NotRegularFile,
+                      u"例文ファイルではありません（フォルダー、パイプ、デバイスなどは読み込めません）。"_s);
     }
     const QString tooLarge = u"例文ファイルとしては大きすぎます（%1 KB まで読み込めます）。"_s.arg(
         kMaxExampleFileBytes / 1024);
     if (st.st_size > kMaxExampleFileBytes) {
-        out.error = tooLarge;
         ::close(fd);
-        return out;
+        return failed(ErrorCode::TooLarge, tooLarge);
     }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        out.error = f.errorString();
+        const QString reason = f.errorString();
         ::close(fd);
-        return out;
+        return failed(ErrorCode::ReadFailed, reason);
     }
     // The file may grow after the check; never read more than the limit allows.
     const QByteArray bytes = f.read(kMaxExampleFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) {
-        out.error = f.errorString();
-        return out;
-    }
-    if (bytes.size() > kMaxExampleFileBytes) {
-        out.error = tooLarge;
-        return out;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return failed(ErrorCode::ReadFailed, f.errorString());
+    if (bytes.size() > kMaxExampleFileBytes)
+        return failed(ErrorCode::TooLarge, tooLarge);
     const Cp932Decoded d = decodeCp932(bytes);
-    out.invalidSequences = d.invalidSequences;
-    out.text = toWidgetText(splitLines(d.text).join(u"\r\n"_s));
-    out.ok = true;
-    return out;
+    return ExampleText{toWidgetText(splitLines(d.text).join(u"\r\n"_s)), d.invalidSequences};
 }
 
 bool isHeadingLine(QStringView line)
@@ -86,7 +79,7 @@ QList<char32_t> exampleUnmappable(const QString &paneText)
     return cp932Unmappable(toFileText(paneText));
 }
 
-WriteResult writeExampleFile(const QString &path, const QString &paneText)
+Result<> writeExampleFile(const QString &path, const QString &paneText)
 {
     return writeCp932Text(path, toFileText(paneText));
 }

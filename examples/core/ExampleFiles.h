@@ -22,16 +22,15 @@ QString exampleFilePath(const QString &appFolder, QChar letter, int number);
 inline constexpr qint64 kMaxExampleFileBytes = 1024 * 1024;
 
 struct ExampleText {
-    bool ok = false;
-    bool missing = false;           // no file of that name (a save box never saved)
     QString text;                   // as a text box holds it ("\n" line breaks)
     qsizetype invalidSequences = 0; // bytes that were not code page 932, shown as U+FFFD
-    QString error;                  // why it could not be read, when !ok
 };
 // Reads an example file for the pane. Lines are joined, not each terminated, so that
 // writing the pane back unchanged gives the file its own bytes again. Only a regular file
 // of at most kMaxExampleFileBytes is read: a pipe or device would block or never end.
-ExampleText readExampleFile(const QString &path);
+// Errors: NotFound (no file of that name: a save box never saved), NotRegularFile, TooLarge,
+// ReadFailed; each with the path and the reason.
+Result<ExampleText> readExampleFile(const QString &path);
 
 // A line that is a heading of an example file and not a remark: 【…】 and nothing else
 // (spaces around it aside), as the library's bands 【低学年】, 【中学年】 are written.
@@ -40,6 +39,6 @@ bool isHeadingLine(QStringView line);
 // The characters of the pane's text that code page 932 cannot store.
 QList<char32_t> exampleUnmappable(const QString &paneText);
 // Writes the pane's text in code page 932 with CR LF, and CR LF after it, atomically.
-WriteResult writeExampleFile(const QString &path, const QString &paneText);
+Result<> writeExampleFile(const QString &path, const QString &paneText);
 
 } // namespace kotopal

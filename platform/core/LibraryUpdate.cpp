@@ -154,9 +154,9 @@ LibraryUpdateReport updateLibrary(const QString &deliveredData, const QString &u
             }
         }
         QDir().mkpath(QFileInfo(writeTo).absolutePath());
-        const WriteResult w = writeFileAtomically(writeTo, *delivered);
-        if (!w.ok) {
-            report.failures.append({ErrorCode::WriteFailed, writeTo, w.error});
+        const Result<> w = writeFileAtomically(writeTo, *delivered);
+        if (!w) {
+            report.failures.append(w.error());
             continue;
         }
         listed->append(relative);
@@ -164,9 +164,9 @@ LibraryUpdateReport updateLibrary(const QString &deliveredData, const QString &u
     // Recorded only when everything went through: what failed is tried again next time.
     if (report.failures.isEmpty()) {
         const QString mark = userData + u'/' + QString::fromUtf16(kLibraryEditionMark);
-        const WriteResult w = writeFileAtomically(mark, QByteArray::number(current.number) + '\n');
-        if (!w.ok)
-            report.failures.append({ErrorCode::WriteFailed, mark, w.error});
+        const Result<> w = writeFileAtomically(mark, QByteArray::number(current.number) + '\n');
+        if (!w)
+            report.failures.append(w.error());
     }
     return report;
 }

@@ -37,102 +37,86 @@ QStringList splitLines(QStringView text, bool *lastLineEnded)
     return lines;
 }
 
-ReadLinesResult readLines(const QString &path)
+Result<TextLines> readLines(const QString &path)
 {
-    ReadLinesResult r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
-        return r;
+        const ErrorCode code = f.exists() ? ErrorCode::ReadFailed : ErrorCode::NotFound;
+        return Error{code, path, f.errorString()};
     }
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.error = f.errorString();
-        return r;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return Error{ErrorCode::ReadFailed, path, f.errorString()};
     Cp932Decoded d = decodeCp932(bytes);
+    TextLines r;
     r.invalidSequences = d.invalidSequences;
     r.lines = splitLines(d.text, &r.lastLineEnded);
-    r.ok = true;
     return r;
 }
 
-ReadTextResult readJoinedText(const QString &path)
+Result<JoinedText> readJoinedText(const QString &path)
 {
-    ReadTextResult t;
-    ReadLinesResult r = readLines(path);
-    t.ok = r.ok;
-    t.error = r.error;
-    t.invalidSequences = r.invalidSequences;
-    if (r.ok)
-        t.text = r.lines.join(u"\r\n"_s);
-    return t;
+    Result<TextLines> r = readLines(path);
+    if (!r)
+        return r.error();
+    return JoinedText{r->lines.join(u"\r\n"_s), r->invalidSequences};
 }
 
-WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
+Result<> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    WriteResult r;
+    const auto failed = [&path](const QString &reason) {
+        return Error{ErrorCode::WriteFailed, path, reason};
+    };
     const QFileInfo info(path);
     // The permission bits decide, not access(): a read-only file or folder stays read-only
     // for every user, as a read-only attribute does on Windows. (QSaveFile alone would
     // rename over a read-only file.)
-    if (info.exists() && info.isDir()) {
-        r.error = u"同じ名前のフォルダーがあります。"_s;
-        return r;
-    }
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
-        r.error = u"ファイルは読み取り専用です。"_s;
-        return r;
-    }
+    if (info.exists() && info.isDir())
+        return failed(u"同じ名前のフォルダーがあります。"_s);
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        return failed(u"ファイルは読み取り専用です。"_s);
     const QFileInfo folder(info.absolutePath());
-    if (!folder.exists()) {
-        r.error = u"保存先のフォルダーがありません。"_s;
-        return r;
-    }
-    if (!(folder.permissions() & QFileDevice::WriteOwner)) {
-        r.error = u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s;
-        return r;
-    }
+    if (!folder.exists())
+        return failed(u"保存先のフォルダーがありません。"_s);
+    if (!(folder.permissions() & QFileDevice::WriteOwner))
+        return failed(u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s);
     // Unbuffered, so that every write reaches the system and its failure (a full disk) is
     // seen here: QSaveFile::commit() does not report a failed flush of its own buffer and
     // would rename a cut temporary file over the real one.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        r.error = f.errorString();
-        return r;
-    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(f.errorString());
     if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        r.error = f.errorString();
+        const QString reason = f.errorString();
         f.cancelWriting();
-        return r;
+        return failed(reason);
     }
-    if (!f.commit()) {
-        r.error = f.errorString();
-        return r;
-    }
+    if (!f.commit())
+        return failed(f.errorString());
     if (info.exists())
         QFile::setPermissions(path, info.permissions());
-    r.ok = true;
-    return r;
+    return {};
 }
 
-WriteResult appendFileAtomically(const QString &path, const QByteArray &bytes)
+Result<> appendFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QByteArray all;
     QFile old(path);
+    // An old file that cannot be read cannot be appended to: the write fails, and the old
+    // file stays as it is.
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
-            return WriteResult{false, old.errorString()};
+            return Error{ErrorCode::WriteFailed, path, old.errorString()};
         all = old.readAll();
         if (old.error() != QFileDevice::NoError)
-            return WriteResult{false, old.errorString()};
+            return Error{ErrorCode::WriteFailed, path, old.errorString()};
         old.close();
     }
     all += bytes;
     return writeFileAtomically(path, all);
 }
 
-WriteResult writeCp932Text(const QString &path, QStringView text)
+Result<> writeCp932Text(const QString &path, QStringView text)
 {
     QByteArray bytes = encodeCp932(toFileText(text)).bytes;
     bytes += "\r\n";

@@ -4,51 +4,47 @@
 // old file as it was.
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace kotopal {
 
-struct ReadLinesResult {
-    bool ok = false;
+struct TextLines {
     QStringList lines;          // without their line ends
     bool lastLineEnded = true;  // false when the file's last line had no CR LF / CR
     qsizetype invalidSequences = 0; // bytes that were not valid code page 932 (shown as U+FFFD)
-    QString error;              // the system's description when !ok
 };
 
-// Reads a code page 932 file and splits it into lines.
-ReadLinesResult readLines(const QString &path);
+// Reads a code page 932 file and splits it into lines. A file that cannot be read is a
+// ReadFailed error (NotFound when there is no such file) with the system's reason.
+Result<TextLines> readLines(const QString &path);
 
 // Splits already decoded text the same way (CR LF or lone CR end a line).
 QStringList splitLines(QStringView text, bool *lastLineEnded = nullptr);
 
-struct ReadTextResult {
-    bool ok = false;
+struct JoinedText {
     QString text;               // lines joined with CR LF (no CR LF after the last line)
     qsizetype invalidSequences = 0;
-    QString error;
 };
 // Reads a file that the program wrote and gives back its text with the lines joined by
 // CR LF, so that writing it again with writeCp932Text gives the same bytes.
-ReadTextResult readJoinedText(const QString &path);
-
-struct WriteResult {
-    bool ok = false;
-    QString error; // the system's description of the failure, when !ok
-};
+Result<JoinedText> readJoinedText(const QString &path);
 
 // Replaces `path` with `bytes` atomically. A file or folder without write permission (its
-// permission bits, whoever runs the program) is left alone and reported.
-WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);
-// Appends `bytes` to `path` (created when missing), also by atomic replacement.
-WriteResult appendFileAtomically(const QString &path, const QByteArray &bytes);
+// permission bits, whoever runs the program) is left alone and reported. A failure is a
+// WriteFailed error on `path` with the reason.
+Result<> writeFileAtomically(const QString &path, const QByteArray &bytes);
+// Appends `bytes` to `path` (created when missing), also by atomic replacement; an old file
+// that cannot be read fails the write too.
+Result<> appendFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Converts text with CR LF (or "\n") line ends to code page 932 bytes and writes it,
 // followed by one CR LF. Characters code page 932 cannot hold are substituted; check
 // them with cp932Unmappable first where the user should be asked.
-WriteResult writeCp932Text(const QString &path, QStringView text);
+Result<> writeCp932Text(const QString &path, QStringView text);
 
 // Line-end conversion at the boundary between files and widgets.
 QString toWidgetText(QStringView fileText); // CR LF and lone CR -> "\n"

@@ -32,15 +32,15 @@ void addRemarks(SourceDocument &doc, const QString &text)
 void readExampleDocument(LibraryContent &out, SearchSource source, bool mayBeMissing)
 {
     out.filesRead.append(source.path);
-    const ExampleText t = readExampleFile(source.path);
-    if (!t.ok) {
+    const Result<ExampleText> t = readExampleFile(source.path);
+    if (!t) {
         if (!mayBeMissing || QFileInfo::exists(source.path))
             out.skipped.append(source.path);
         return;
     }
     SourceDocument doc;
     doc.source = std::move(source);
-    addRemarks(doc, t.text);
+    addRemarks(doc, t->text);
     out.documents.append(std::move(doc));
 }
 

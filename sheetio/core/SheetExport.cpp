@@ -31,10 +31,7 @@ Result<> writeExport(const QString &path, const ExportTable &table, ExportFormat
         e.path = path;
         return e;
     }
-    const WriteResult w = writeFileAtomically(path, *bytes);
-    if (!w.ok)
-        return Error{ErrorCode::WriteFailed, path, w.error};
-    return {};
+    return writeFileAtomically(path, *bytes);
 }
 
 QString clipboardTsv(const ExportTable &table)

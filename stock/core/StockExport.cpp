@@ -62,10 +62,10 @@ QString stockAfterExport(QStringView current, QStringView exported)
     return current.toString();
 }
 
-WriteResult appendStockExport(const QString &path, QStringView stock)
+Result<> appendStockExport(const QString &path, QStringView stock)
 {
     if (path.isEmpty())
-        return WriteResult{false, u"ファイル名が指定されていません。"_s};
+        return Error{ErrorCode::WriteFailed, path, u"ファイル名が指定されていません。"_s};
     return appendFileAtomically(path, encodeCp932(exportBlock(stock)).bytes);
 }
 

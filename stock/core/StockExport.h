@@ -36,6 +36,6 @@ QString stockAfterExport(QStringView current, QStringView exported);
 
 // Appends the block of `stock` to `path` (created when missing). The file is replaced
 // atomically, so a failed export leaves an existing file as it was.
-WriteResult appendStockExport(const QString &path, QStringView stock);
+Result<> appendStockExport(const QString &path, QStringView stock);
 
 } // namespace kotopal

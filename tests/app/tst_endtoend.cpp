@@ -76,9 +76,9 @@ void TestEndToEnd::typicalRemark()
         QVERIFY(f1.isVisible());
         QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
         QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
-        const ReadTextResult x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
-        QVERIFY(x13.ok);
-        QCOMPARE(f1.Text1->text(), toWidgetText(x13.text));
+        const Result<JoinedText> x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
+        QVERIFY(x13.ok());
+        QCOMPARE(f1.Text1->text(), toWidgetText(x13->text));
 
         // Two drags over the first two sentences (lines) compose the remark.
         const QStringList lines = f1.Text1->text().split(u'\n');

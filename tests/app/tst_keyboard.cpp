@@ -169,9 +169,9 @@ void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
     QTest::keyClick(f1.Image2[1], Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), f1.Image2[2]);
     QTest::keyClick(f1.Image2[2], Qt::Key_Return);
-    const ReadTextResult x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
-    QVERIFY(x13.ok);
-    QCOMPARE(f1.Text1->text(), toWidgetText(x13.text));
+    const Result<JoinedText> x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
+    QVERIFY(x13.ok());
+    QCOMPARE(f1.Text1->text(), toWidgetText(x13->text));
 
     // Into the pane, select the first line with Shift+End, and Enter: into 選択所見文.
     QTest::keyClick(f1.Image2[2], Qt::Key_Tab, Qt::NoModifier);
@@ -188,7 +188,7 @@ void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
     QCOMPARE(f1.Text1->selText(), firstLine);
     QTest::keyClick(f1.Text1, Qt::Key_Return);
     QCOMPARE(f1.Text3->text(), firstLine);
-    QCOMPARE(f1.Text1->text(), toWidgetText(x13.text)); // the pane itself is unchanged
+    QCOMPARE(f1.Text1->text(), toWidgetText(x13->text)); // the pane itself is unchanged
     QVERIFY(f1.Command3->isEnabled());
 
     // Enter without a selection does not compose.

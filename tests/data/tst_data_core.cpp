@@ -28,6 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The lines of a file whose readability another check reports; nothing when it cannot be read.
+kotopal::TextLines fileLines(const QString &path)
+{
+    kotopal::Result<kotopal::TextLines> read = kotopal::readLines(path);
+    return read ? std::move(read).value() : kotopal::TextLines{};
+}
+
 constexpr int kMinimumRemarks = 30;
 // The files not yet brought to the second edition are held to the first edition's count.
 constexpr int kFirstEditionMinimum = 20;
@@ -165,11 +172,12 @@ FileCheck checkDeliveredFile(const QString &path, int minimumRemarks = kMinimumR
     if (!loneLf.isEmpty())
         c.faults.append(u"%1 has a lone LF in %2"_s.arg(name, lineList(loneLf)));
 
-    const kotopal::ReadLinesResult r = kotopal::readLines(path);
-    if (!r.ok) {
-        c.faults.append(u"%1 cannot be read: %2"_s.arg(name, r.error));
+    const kotopal::Result<kotopal::TextLines> read = kotopal::readLines(path);
+    if (!read) {
+        c.faults.append(u"%1 cannot be read: %2"_s.arg(name, read.error().reason));
         return c;
     }
+    const kotopal::TextLines &r = *read;
 
     QList<int> invalidLines;
     QHash<QString, int> firstLine;
@@ -208,11 +216,12 @@ QStringList repeatsAcrossFiles(const QStringList &paths)
     QHash<QString, QPair<QString, int>> firstSeen; // remark -> (file, line)
     for (const QString &path : paths) {
         const QString name = QFileInfo(path).fileName();
-        const kotopal::ReadLinesResult r = kotopal::readLines(path);
-        if (!r.ok) {
-            faults.append(u"%1 cannot be read: %2"_s.arg(name, r.error));
+        const kotopal::Result<kotopal::TextLines> read = kotopal::readLines(path);
+        if (!read) {
+            faults.append(u"%1 cannot be read: %2"_s.arg(name, read.error().reason));
             continue;
         }
+        const kotopal::TextLines &r = *read;
         for (qsizetype i = 0; i < r.lines.size(); ++i) {
             const QString text = r.lines[i].trimmed();
             if (text.isEmpty() || isHeading(text))
@@ -525,7 +534,7 @@ QList<Located> remarksOf(const QStringList &paths, const QString &root)
     QList<Located> all;
     for (const QString &path : paths) {
         const QString name = QDir(root).relativeFilePath(path);
-        const kotopal::ReadLinesResult r = kotopal::readLines(path);
+        const kotopal::TextLines r = fileLines(path);
         for (qsizetype i = 0; i < r.lines.size(); ++i) {
             const QString t = r.lines[i].trimmed();
             if (!t.isEmpty() && !isHeading(t))
@@ -973,7 +982,7 @@ void TestDataCore::deliveredFile()
     c.faults += wordingFaults(name, c.remarks);
     if (!firstEdition) {
         c.faults += shapeFaults(name, c.remarks);
-        c.faults += bandFaults(name, kotopal::readLines(path).lines,
+        c.faults += bandFaults(name, fileLines(path).lines,
                                requiredBands(QFileInfo(name).completeBaseName()));
     }
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
@@ -1001,7 +1010,7 @@ void TestDataCore::extraFile()
     FileCheck c = checkDeliveredFile(path);
     c.faults += wordingFaults(name, c.remarks);
     c.faults += shapeFaults(name, c.remarks);
-    c.faults += bandFaults(name, kotopal::readLines(path).lines,
+    c.faults += bandFaults(name, fileLines(path).lines,
                            requiredBands(QFileInfo(name).completeBaseName()));
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
 }

@@ -186,16 +186,18 @@ void TestExamplesCore::loadAndSaveBytes()
     TempAppFolder app;
     QVERIFY(app.write(u"Data/x13.dat"_s, file));
     const QString path = exampleFilePath(app.path(), u'x', 13);
-    const ExampleText t = readExampleFile(path);
-    QVERIFY(t.ok);
-    QCOMPARE(t.text, pane);
-    QCOMPARE(t.invalidSequences, 0);
-    QVERIFY(exampleUnmappable(t.text).isEmpty());
-    const WriteResult w = writeExampleFile(path, t.text);
-    QVERIFY2(w.ok, qPrintable(w.error));
+    const Result<ExampleText> t = readExampleFile(path);
+    QVERIFY(t.ok());
+    QCOMPARE(t->text, pane);
+    QCOMPARE(t->invalidSequences, 0);
+    QVERIFY(exampleUnmappable(t->text).isEmpty());
+    const Result<> w = writeExampleFile(path, t->text);
+    QVERIFY2(w.ok(), qPrintable(w.message()));
     QCOMPARE(app.read(u"Data/x13.dat"_s), saved);
     // A second round changes nothing more: no file grows by an empty line at each save.
-    QVERIFY(writeExampleFile(path, readExampleFile(path).text).ok);
+    const Result<ExampleText> again = readExampleFile(path);
+    QVERIFY(again.ok());
+    QVERIFY(writeExampleFile(path, again->text).ok());
     QCOMPARE(app.read(u"Data/x13.dat"_s), saved);
 }
 
@@ -205,24 +207,25 @@ void TestExamplesCore::invalidBytesLoadAsSubstitutes()
     // 0x81 0x20 is no code page 932 character; 0xA0 is unassigned.
     QByteArray bytes = sjis(u"よく"_s) + QByteArray("\x81\x20", 2) + sjis(u"頑張る"_s) + "\xA0\r\n";
     QVERIFY(app.write(u"Data/z11.dat"_s, bytes));
-    const ExampleText t = readExampleFile(exampleFilePath(app.path(), u'z', 11));
-    QVERIFY(t.ok);
-    QVERIFY(t.invalidSequences >= 2);
-    QVERIFY(t.text.startsWith(u"よく"_s));
-    QVERIFY(t.text.contains(u"頑張る"_s));
-    QVERIFY(t.text.contains(QChar(0xFFFD)));
+    const Result<ExampleText> t = readExampleFile(exampleFilePath(app.path(), u'z', 11));
+    QVERIFY(t.ok());
+    QVERIFY(t->invalidSequences >= 2);
+    QVERIFY(t->text.startsWith(u"よく"_s));
+    QVERIFY(t->text.contains(u"頑張る"_s));
+    QVERIFY(t->text.contains(QChar(0xFFFD)));
     // Saving it would write substitutes: the save must be able to say so.
-    QVERIFY(exampleUnmappable(t.text).contains(char32_t(0xFFFD)));
+    QVERIFY(exampleUnmappable(t->text).contains(char32_t(0xFFFD)));
 }
 
 void TestExamplesCore::missingFileIsReported()
 {
     TempAppFolder app;
-    const ExampleText t = readExampleFile(exampleFilePath(app.path(), u'x', 110));
-    QVERIFY(!t.ok);
-    QVERIFY(t.missing);
-    QVERIFY(t.text.isEmpty());
-    QVERIFY(!t.error.isEmpty());
+    const QString path = exampleFilePath(app.path(), u'x', 110);
+    const Result<ExampleText> t = readExampleFile(path);
+    QVERIFY(!t.ok());
+    QCOMPARE(t.error().code, ErrorCode::NotFound);
+    QCOMPARE(t.error().path, path);
+    QVERIFY(!t.error().reason.isEmpty());
 }
 
 void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead_data()
@@ -268,18 +271,16 @@ void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead()
         path = outside;
     QElapsedTimer clock;
     clock.start();
-    const ExampleText t = readExampleFile(path);
-    QCOMPARE(t.ok, readable);
-    QVERIFY(!t.missing);
+    const Result<ExampleText> t = readExampleFile(path);
+    QCOMPARE(t.ok(), readable);
     QVERIFY2(clock.elapsed() < 5000, "reading must not hang");
-    if (readable) {
-        QVERIFY(t.error.isEmpty());
+    if (readable)
         return;
-    }
-    QVERIFY(t.text.isEmpty());
     const bool tooBig = kind == u"huge"_s || kind == u"over"_s;
-    QVERIFY2(t.error.contains(tooBig ? u"大きすぎます"_s : u"例文ファイルではありません"_s),
-             qPrintable(t.error));
+    QCOMPARE(t.error().code, tooBig ? ErrorCode::TooLarge : ErrorCode::NotRegularFile);
+    QCOMPARE(t.error().path, path);
+    QVERIFY2(t.error().reason.contains(tooBig ? u"大きすぎます"_s : u"例文ファイルではありません"_s),
+             qPrintable(t.error().reason));
 }
 
 void TestExamplesCore::failedWriteKeepsTheOldFile_data()
@@ -301,10 +302,10 @@ void TestExamplesCore::failedWriteKeepsTheOldFile()
         QVERIFY(app.write(u"Data/z45.dat"_s, old));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
     }
-    const WriteResult w = writeExampleFile(path, u"新しい所見"_s);
-    QVERIFY(!w.ok);
-    QVERIFY(!w.error.isEmpty());
-    QVERIFY(writeFailedMessage(path, w.error).contains(path));
+    const Result<> w = writeExampleFile(path, u"新しい所見"_s);
+    QVERIFY(!w.ok());
+    QVERIFY(!w.error().reason.isEmpty());
+    QVERIFY(w.message().contains(path));
     if (removeDataFolder) {
         QVERIFY(!QFile::exists(path));
     } else {

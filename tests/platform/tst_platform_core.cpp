@@ -28,6 +28,8 @@ private Q_SLOTS:
     void encodeReportsWhatCp932CannotHold();
     void readLines_data();
     void readLines();
+    void readErrorsNameTheFile_data();
+    void readErrorsNameTheFile();
     void joinedTextSavesBackByteForByte_data();
     void joinedTextSavesBackByteForByte();
     void lineEndConversion();
@@ -146,10 +148,39 @@ void TestPlatformCore::readLines()
     QFETCH(bool, lastEnded);
     test::TempAppFolder folder;
     QVERIFY(folder.write(u"f.txt"_s, bytes));
-    const ReadLinesResult r = kotopal::readLines(folder.file(u"f.txt"_s));
-    QVERIFY(r.ok);
-    QCOMPARE(r.lines, lines);
-    QCOMPARE(r.lastLineEnded, lastEnded);
+    const Result<TextLines> r = kotopal::readLines(folder.file(u"f.txt"_s));
+    QVERIFY(r.ok());
+    QCOMPARE(r->lines, lines);
+    QCOMPARE(r->lastLineEnded, lastEnded);
+}
+
+void TestPlatformCore::readErrorsNameTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no such file") << u"missing.txt"_s << int(ErrorCode::NotFound);
+    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::ReadFailed);
+}
+
+void TestPlatformCore::readErrorsNameTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    test::TempAppFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir(u"folder"_s));
+    const QString path = folder.file(name);
+    const Result<TextLines> lines = kotopal::readLines(path);
+    QVERIFY(!lines.ok());
+    QCOMPARE(int(lines.error().code), code);
+    QCOMPARE(lines.error().path, path);
+    QVERIFY(!lines.error().reason.isEmpty());
+    QVERIFY(lines.message().contains(path));
+    QVERIFY(lines.message().contains(u"読み込めませんでした"_s));
+    // The joined reader reports the same error.
+    const Result<JoinedText> joined = readJoinedText(path);
+    QVERIFY(!joined.ok());
+    QCOMPARE(joined.error().code, lines.error().code);
+    QCOMPARE(joined.message(), lines.message());
 }
 
 void TestPlatformCore::joinedTextSavesBackByteForByte_data()
@@ -168,15 +199,16 @@ void TestPlatformCore::joinedTextSavesBackByteForByte()
     QFETCH(QByteArray, after);
     test::TempAppFolder folder;
     QVERIFY(folder.write(u"x.dat"_s, before));
-    const ReadTextResult t = readJoinedText(folder.file(u"x.dat"_s));
-    QVERIFY(t.ok);
+    const Result<JoinedText> t = readJoinedText(folder.file(u"x.dat"_s));
+    QVERIFY(t.ok());
     // Through the widget form and back, as a screen does.
-    const QString widget = toWidgetText(t.text);
-    QVERIFY(writeCp932Text(folder.file(u"x.dat"_s), toFileText(widget)).ok);
+    const QString widget = toWidgetText(t->text);
+    QVERIFY(writeCp932Text(folder.file(u"x.dat"_s), toFileText(widget)).ok());
     QCOMPARE(folder.read(u"x.dat"_s), after);
     // A second load and save changes nothing any more.
-    const ReadTextResult again = readJoinedText(folder.file(u"x.dat"_s));
-    QVERIFY(writeCp932Text(folder.file(u"x.dat"_s), again.text).ok);
+    const Result<JoinedText> again = readJoinedText(folder.file(u"x.dat"_s));
+    QVERIFY(again.ok());
+    QVERIFY(writeCp932Text(folder.file(u"x.dat"_s), again->text).ok());
     QCOMPARE(folder.read(u"x.dat"_s), after);
 }
 
@@ -194,14 +226,17 @@ void TestPlatformCore::failedWritesLeaveTheOldFile()
     const QString keep = folder.file(u"keep.txt"_s);
 
     QFile::setPermissions(keep, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    WriteResult r = writeFileAtomically(keep, "new");
-    QVERIFY(!r.ok);
-    QVERIFY(!r.error.isEmpty());
+    Result<> r = writeFileAtomically(keep, "new");
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error().code, ErrorCode::WriteFailed);
+    QCOMPARE(r.error().path, keep);
+    QVERIFY(!r.error().reason.isEmpty());
+    QCOMPARE(r.message(), writeFailedMessage(keep, r.error().reason));
     QCOMPARE(folder.read(u"keep.txt"_s), QByteArray("old"));
     QFile::setPermissions(keep, QFile::ReadOwner | QFile::WriteOwner);
 
     r = writeFileAtomically(folder.file(u"no-such-folder/a.txt"_s), "x");
-    QVERIFY(!r.ok);
+    QVERIFY(!r.ok());
     QVERIFY(!folder.exists(u"no-such-folder/a.txt"_s));
 
     QDir(folder.path()).mkdir(u"locked"_s);
@@ -209,15 +244,15 @@ void TestPlatformCore::failedWritesLeaveTheOldFile()
     QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
     r = writeFileAtomically(folder.file(u"locked/a.txt"_s), "new");
     QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!r.ok);
+    QVERIFY(!r.ok());
     QCOMPARE(folder.read(u"locked/a.txt"_s), QByteArray("old"));
 
-    const QString msg = writeFailedMessage(keep, r.error);
+    const QString msg = writeFailedMessage(keep, r.error().reason);
     QVERIFY(msg.contains(keep));
     QVERIFY(msg.contains(u"書き込めませんでした"_s));
 
     // A successful replace keeps no temporary file behind.
-    QVERIFY(writeFileAtomically(keep, "new").ok);
+    QVERIFY(writeFileAtomically(keep, "new").ok());
     QCOMPARE(folder.read(u"keep.txt"_s), QByteArray("new"));
     const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList{u"keep.txt"_s});
@@ -227,10 +262,14 @@ void TestPlatformCore::appendIsAtomicAndCreates()
 {
     test::TempAppFolder folder;
     const QString f = folder.file(u"out.txt"_s);
-    QVERIFY(appendFileAtomically(f, "one\r\n").ok);
-    QVERIFY(appendFileAtomically(f, "two\r\n").ok);
+    QVERIFY(appendFileAtomically(f, "one\r\n").ok());
+    QVERIFY(appendFileAtomically(f, "two\r\n").ok());
     QCOMPARE(folder.read(u"out.txt"_s), QByteArray("one\r\ntwo\r\n"));
-    QVERIFY(!appendFileAtomically(folder.file(u"missing/out.txt"_s), "x").ok);
+    const QString missing = folder.file(u"missing/out.txt"_s);
+    const Result<> r = appendFileAtomically(missing, "x");
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error().code, ErrorCode::WriteFailed);
+    QCOMPARE(r.error().path, missing);
 }
 
 void TestPlatformCore::fullDiskFailsEveryWriter_data()
@@ -258,18 +297,19 @@ void TestPlatformCore::fullDiskFailsEveryWriter()
     }
     disk.fill();
     const QString text = QString(2000, u'所');
-    WriteResult r;
+    Result<> r;
     switch (writer) {
     case 0: r = writeFileAtomically(path, text.toUtf8()); break;
     case 1: r = appendFileAtomically(path, text.toUtf8()); break;
     default: r = writeCp932Text(path, text); break;
     }
     disk.release();
-    QVERIFY(!r.ok);
+    QVERIFY(!r.ok());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
-    const QString msg = writeFailedMessage(path, r.error);
+    const QString msg = r.message();
+    QCOMPARE(msg, writeFailedMessage(path, r.error().reason));
     QVERIFY(msg.contains(path));
     if (disk.isRealFileSystem())
         QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));

@@ -585,10 +585,10 @@ void TestRemarkCheckCore::deliveredLibrary()
     QStringList faults;
     int remarks = 0, placeholders = 0;
     for (const QString &name : files) {
-        const ReadLinesResult r = readLines(dir.filePath(name));
-        QVERIFY2(r.ok, qPrintable(name));
-        for (qsizetype i = 0; i < r.lines.size(); ++i) {
-            const QString line = r.lines[i].trimmed();
+        const Result<TextLines> r = readLines(dir.filePath(name));
+        QVERIFY2(r.ok(), qPrintable(name));
+        for (qsizetype i = 0; i < r->lines.size(); ++i) {
+            const QString line = r->lines[i].trimmed();
             if (line.isEmpty() || isHeadingLine(line))
                 continue;
             ++remarks;

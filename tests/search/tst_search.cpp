@@ -387,12 +387,12 @@ void TestSearch::savedFilesAreFoundWithoutReopening()
     // A save box saved for the first time, and a pupil file of a class set changed.
     QVERIFY(writeExampleFile(exampleFilePath(rig.env.folder.path(), u'z', 44),
                              u"運動会の応援団で声を張り上げました。"_s)
-                .ok);
+                .ok());
     QTRY_COMPARE_WITH_TIMEOUT(w->countLabel->text(), u"1件"_s, 10000);
     QCOMPARE(shownRows(w), QStringList{u"所見04|運動会の応援団で声を張り上げました。"_s});
     QVERIFY(writeCp932Text(rig.env.folder.file(u"syoken/1組5.txt"_s),
                            u"運動会のリレーで最後まで走り抜きました。"_s)
-                .ok);
+                .ok());
     QTRY_COMPARE_WITH_TIMEOUT(w->countLabel->text(), u"2件"_s, 10000);
     QCOMPARE(shownRows(w).last(), u"1組 6番|運動会のリレーで最後まで走り抜きました。"_s);
 }

@@ -192,10 +192,10 @@ void TestStockCore::twoExportsOnOneDayAppendTwoBlocks()
     TempAppFolder folder;
     const QString path = proposedExportPath(folder.path(), QDate(2008, 8, 18));
     const QString stock = stockEntry(1, u"A"_s) + stockEntry(2, u"B"_s);
-    QVERIFY(appendStockExport(path, stock).ok);
+    QVERIFY(appendStockExport(path, stock).ok());
     QCOMPARE(folder.read(u"所見2008年8月18日.txt"_s), QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n"));
     // The stock as the widget shows it ("\n" line ends) gives the same bytes.
-    QVERIFY(appendStockExport(path, u"3-国語\n二行目\n\n"_s).ok);
+    QVERIFY(appendStockExport(path, u"3-国語\n二行目\n\n"_s).ok());
     QCOMPARE(folder.read(u"所見2008年8月18日.txt"_s),
              QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n") + "\"3-" + sjis(u"国語"_s) + "\r\n"
                  + sjis(u"二行目"_s) + "\r\n\r\n\"\r\n");
@@ -210,7 +210,7 @@ void TestStockCore::exportKeepsQuotesAndReportsUnmappable()
     const QString question = unmappableExportQuestion(folder.file(u"a.txt"_s), bad);
     QVERIFY(question.contains(u"😀"_s));
     QVERIFY(question.contains(u"a.txt"_s));
-    QVERIFY(appendStockExport(folder.file(u"a.txt"_s), stock).ok);
+    QVERIFY(appendStockExport(folder.file(u"a.txt"_s), stock).ok());
     QCOMPARE(folder.read(u"a.txt"_s),
              "\"1-" + sjis(u"「"_s) + "\"" + sjis(u"引用"_s) + "\"" + sjis(u"」①"_s) + "?\r\n\r\n\"\r\n");
 }
@@ -219,11 +219,12 @@ void TestStockCore::exportIntoMissingFolderFails()
 {
     TempAppFolder folder;
     const QString path = folder.file(u"ない/所見.txt"_s);
-    const WriteResult r = appendStockExport(path, u"1-A\n\n"_s);
-    QVERIFY(!r.ok);
-    QVERIFY(!r.error.isEmpty());
+    const Result<> r = appendStockExport(path, u"1-A\n\n"_s);
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error().path, path);
+    QVERIFY(!r.error().reason.isEmpty());
     QVERIFY(!QFile::exists(path));
-    QVERIFY(!appendStockExport(QString(), u"1-A\n\n"_s).ok);
+    QVERIFY(!appendStockExport(QString(), u"1-A\n\n"_s).ok());
 }
 
 void TestStockCore::exportLeavesReadOnlyFileAlone()
@@ -232,10 +233,10 @@ void TestStockCore::exportLeavesReadOnlyFileAlone()
     QVERIFY(folder.write(u"old.txt"_s, "\"1-X\r\n\r\n\"\r\n"));
     const QString path = folder.file(u"old.txt"_s);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    const WriteResult r = appendStockExport(path, u"2-Y\n\n"_s);
+    const Result<> r = appendStockExport(path, u"2-Y\n\n"_s);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QVERIFY(!r.ok);
-    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!r.ok());
+    QVERIFY(!r.error().reason.isEmpty());
     QCOMPARE(folder.read(u"old.txt"_s), QByteArray("\"1-X\r\n\r\n\"\r\n"));
 }
 

@@ -36,8 +36,6 @@ kotopal::TextLines fileLines(const QString &path)
 }
 
 constexpr int kMinimumRemarks = 30;
-// The files not yet brought to the second edition are held to the first edition's count.
-constexpr int kFirstEditionMinimum = 20;
 
 // A heading line names a grade band and is nothing else; it is not a remark.
 bool isHeading(const QString &trimmed)
@@ -603,19 +601,6 @@ QStringList libraryPaths()
     return datFilesIn(dataFolder()) + datFilesIn(extraFolder());
 }
 
-// Files still as the first edition left them, held to its rules until they are reworked.
-const QSet<QString> &firstEditionFiles()
-{
-    static const QSet<QString> files = [] {
-        QSet<QString> s;
-        // Screen ①'s files are reworked; screen ②'s follow.
-        for (const QString &name : expectedFileNames())
-            if (name.startsWith(u'z'))
-                s.insert(name);
-        return s;
-    }();
-    return files;
-}
 
 QByteArray distinctRemarks(int count, const QString &stem = u"計算の学習に取り組みました"_s)
 {
@@ -681,6 +666,7 @@ private Q_SLOTS:
     void noRemarkRepeatsAcrossFiles();
     void noSaveBoxFiles();
     void noNearDuplicatesInLibrary();
+    void endingsAreVaried();
     void extraFile_data();
     void extraFile();
     void extraFolderHoldsOnlyKnownCategories();
@@ -976,15 +962,12 @@ void TestDataCore::deliveredFile_data()
 void TestDataCore::deliveredFile()
 {
     QFETCH(QString, name);
-    const bool firstEdition = firstEditionFiles().contains(name);
     const QString path = dataFolder() + u'/' + name;
-    FileCheck c = checkDeliveredFile(path, firstEdition ? kFirstEditionMinimum : kMinimumRemarks);
+    FileCheck c = checkDeliveredFile(path);
     c.faults += wordingFaults(name, c.remarks);
-    if (!firstEdition) {
-        c.faults += shapeFaults(name, c.remarks);
-        c.faults += bandFaults(name, fileLines(path).lines,
-                               requiredBands(QFileInfo(name).completeBaseName()));
-    }
+    c.faults += shapeFaults(name, c.remarks);
+    c.faults += bandFaults(name, fileLines(path).lines,
+                           requiredBands(QFileInfo(name).completeBaseName()));
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
 }
 
@@ -993,6 +976,14 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     const QStringList paths = datFilesIn(dataFolder());
     QVERIFY2(!paths.isEmpty(), qPrintable(u"no .dat file in "_s + dataFolder()));
     const QStringList faults = repeatsAcrossFiles(paths);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::endingsAreVaried()
+{
+    const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
+    QVERIFY(!all.isEmpty());
+    const QStringList faults = endingFaults(all);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
 

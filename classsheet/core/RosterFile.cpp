@@ -1,43 +1,58 @@
 // Roster files.
 #include "classsheet/core/RosterFile.h"
 
+#include "editor/core/Converter.h"
+#include "editor/core/Recognition.h"
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-DecodedRoster decodeRosterBytes(QByteArrayView bytes)
+Result<DecodedRoster> decodeRosterBytes(QByteArrayView bytes, const QString &path)
 {
     DecodedRoster d;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        d.encoding = RosterEncoding::Utf8Bom;
-        d.text = QString::fromUtf8(bytes.sliced(3));
-        return d;
+    const RecognizedEncoding found = recognizeJapaneseEncoding(bytes);
+    d.codePage = found.codePage;
+    qsizetype invalid = 0;
+    if (found.codePage == CodePage::ShiftJis) {
+        // As the program reads its own files (the NEC and IBM rows included).
+        Cp932Decoded cp = decodeCp932(bytes);
+        d.text = std::move(cp.text);
+        invalid = cp.invalidSequences;
+    } else {
+        DecodedText t = decodeAll(found.codePage, bytes);
+        d.text = std::move(t.text);
+        invalid = t.invalidSequences;
     }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const bool le = bytes.startsWith("\xFF\xFE");
-        d.encoding = le ? RosterEncoding::Utf16LeBom : RosterEncoding::Utf16BeBom;
-        QStringDecoder dec(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        d.text = dec(bytes.sliced(2));
-        return d;
+    if (d.text.startsWith(QChar(0xFEFF)))
+        d.text.remove(0, 1);
+    if (invalid > 0) {
+        return Error{ErrorCode::InvalidContent, path,
+                     u"文字として読めない部分が "_s + QString::number(invalid)
+                         + u" か所あります。名簿のテキストファイルではないか、読めない文字コードで書かれています"_s
+                         + u"（読めるのは Shift-JIS、EUC-JP、JIS、UTF-8、UTF-16 です）。"_s};
     }
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString asUtf8 = utf8(bytes);
-    if (!ascii && !utf8.hasError()) {
-        d.encoding = RosterEncoding::Utf8;
-        d.text = std::move(asUtf8);
-        return d;
+    int line = 1;
+    for (qsizetype i = 0; i < d.text.size(); ++i) {
+        const char16_t c = d.text[i].unicode();
+        if (c == u'\n' || (c == u'\r' && !(i + 1 < d.text.size() && d.text[i + 1] == u'\n'))) {
+            ++line;
+            continue;
+        }
+        const bool control = (c < 0x20 && c != u'\t' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+        if (control) {
+            return Error{ErrorCode::InvalidContent, path,
+                         QString::number(line) + u" 行目に制御文字（U+"_s
+                             + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper()
+                             + u"）が含まれています。名簿のテキストファイルではないようです。"_s};
+        }
     }
-    d.text = decodeCp932(bytes).text;
     return d;
 }
 
@@ -81,7 +96,10 @@ Result<QString> readRosterFile(const QString &path, int maxLines)
         }
         return e;
     }
-    return rosterText(rosterLines(decodeRosterBytes(bytes.value()).text, maxLines));
+    Result<DecodedRoster> decoded = decodeRosterBytes(bytes.value(), path);
+    if (!decoded)
+        return decoded.error();
+    return rosterText(rosterLines(decoded->text, maxLines));
 }
 
 } // namespace kotopal

@@ -9,15 +9,15 @@
 
 namespace kotopal {
 
-enum class RosterEncoding { Cp932, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom };
-
 struct DecodedRoster {
-    RosterEncoding encoding = RosterEncoding::Cp932;
-    QString text;
+    int codePage = 932; // as the editor numbers them: 932, 51932, 50220, 65001, 1200, 1201
+    QString text;       // without a byte order mark
 };
-// A byte order mark decides UTF-8 or UTF-16; text with non-ASCII bytes that is valid UTF-8
-// is read as UTF-8; anything else is code page 932, as the program's own files are.
-DecodedRoster decodeRosterBytes(QByteArrayView bytes);
+// Reads roster bytes in the encoding the editor's automatic recognition (50932) finds:
+// Shift-JIS, EUC-JP, JIS, UTF-8 or UTF-16, with or without a byte order mark. Bytes that do
+// not read as text in it (another encoding, a binary file) and control characters other
+// than tab and line breaks are refused (InvalidContent; `path` names the file in the error).
+Result<DecodedRoster> decodeRosterBytes(QByteArrayView bytes, const QString &path = QString());
 
 // The first `maxLines` lines of `text`. A line ends at CR LF, a lone CR or a lone LF: the
 // roster box shows a lone LF as a new line, so it has to count as one for the rows.

@@ -28,6 +28,9 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTest>
+#include <QStringEncoder>
+
+#include <sys/stat.h>
 #include <QDirIterator>
 
 using namespace Qt::StringLiterals;
@@ -179,6 +182,7 @@ private Q_SLOTS:
     void rosterImport();
     void rosterImportWildcardAndErrors();
     void rosterImportKeepsFolderAndName();
+    void rosterImportRefusesWhatIsNoRoster();
 
     void newAndClear();
     void newAndClearNo();
@@ -1285,6 +1289,36 @@ void TestClassSheet::rosterImportKeepsFolderAndName()
     QCOMPARE(d->folder(), QDir::cleanPath(s.file(u"rosters"_s)));
     QCOMPARE(d->txtFileName->text(), u"class.txt"_s);
     d->cmdCancel_Click();
+}
+
+void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text8->setText(u"元の名簿\n"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(s.file(u"pipe.txt"_s)).constData(), 0600), 0);
+    QVERIFY(s.env.folder.write(u"picture.txt"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
+    QVERIFY(s.env.folder.write(u"big.txt"_s, QByteArray(300 * 1024, 'a')));
+    QStringEncoder euc("EUC-JP");
+    QVERIFY(s.env.folder.write(u"euc.txt"_s, QByteArray(euc(u"谷 花子\r\n名取 健太\r\n"_s))));
+    h->mnuMEIBO_Click();
+    frmFO *d = h->rosterDialog();
+    QVERIFY(d);
+    for (const QString &name : {u"pipe.txt"_s, u"picture.txt"_s, u"big.txt"_s}) {
+        s.env.dialogs.clear();
+        d->txtFileName->setText(name);
+        d->cmdOK_Click();
+        QCOMPARE(s.env.dialogs.calls.size(), 1);
+        const QString msg = s.env.dialogs.last()->text;
+        QVERIFY2(msg.contains(s.file(name)) && msg.contains(u"クラス名簿は変わっていません"_s), qPrintable(msg));
+        QVERIFY(d->isVisible());
+        QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+    }
+    // An EUC-JP roster (from another system) is read as such.
+    d->txtFileName->setText(u"euc.txt"_s);
+    d->cmdOK_Click();
+    QVERIFY(!d->isVisible());
+    QCOMPARE(h->Text8->text(), u"谷 花子\n名取 健太\n"_s);
 }
 
 void TestClassSheet::newAndClear()

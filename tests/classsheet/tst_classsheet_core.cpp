@@ -131,6 +131,8 @@ private Q_SLOTS:
 
     void rosterEncodings_data();
     void rosterEncodings();
+    void refusedRosterBytes_data();
+    void refusedRosterBytes();
     void rosterLineEnds_data();
     void rosterLineEnds();
 };
@@ -921,30 +923,68 @@ void TestClassSheetCore::unmappableCharactersAreNamed()
 void TestClassSheetCore::rosterEncodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("codePage");
     const QString names = u"青木 一郎\r\n髙橋 ①子\r\n"_s;
+    const QString plain = u"青木 一郎\r\n高橋 花子\r\n谷 名人\r\n"_s;
     QStringEncoder le(QStringConverter::Utf16LE);
     QStringEncoder be(QStringConverter::Utf16BE);
-    QTest::newRow("code page 932") << sjis(names) << int(RosterEncoding::Cp932);
-    QTest::newRow("UTF-8") << names.toUtf8() << int(RosterEncoding::Utf8);
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + names.toUtf8() << int(RosterEncoding::Utf8Bom);
-    QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFE") + QByteArray(le(names)) << int(RosterEncoding::Utf16LeBom);
-    QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF") + QByteArray(be(names)) << int(RosterEncoding::Utf16BeBom);
+    auto encoded = [](const char *codec, const QString &text) {
+        QStringEncoder e(codec);
+        return QByteArray(e(text));
+    };
+    QTest::newRow("code page 932") << sjis(names) << 932;
+    QTest::newRow("UTF-8") << names.toUtf8() << 65001;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + names.toUtf8() << 65001;
+    QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFE") + QByteArray(le(names)) << 1200;
+    QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF") + QByteArray(be(names)) << 1201;
+    QTest::newRow("UTF-16LE without BOM") << QByteArray(le(plain)) << 1200;
+    QTest::newRow("EUC-JP") << encoded("EUC-JP", plain) << 51932;
+    QTest::newRow("ISO-2022-JP") << encoded("ISO-2022-JP", plain) << 50220;
 }
 
 void TestClassSheetCore::rosterEncodings()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, encoding);
-    const DecodedRoster d = decodeRosterBytes(bytes);
-    QCOMPARE(int(d.encoding), encoding);
-    QCOMPARE(d.text, u"青木 一郎\r\n髙橋 ①子\r\n"_s);
+    QFETCH(int, codePage);
+    const QString expected = QTest::currentDataTag() == QByteArray("UTF-16LE without BOM")
+            || QTest::currentDataTag() == QByteArray("EUC-JP") || QTest::currentDataTag() == QByteArray("ISO-2022-JP")
+        ? u"青木 一郎\r\n高橋 花子\r\n谷 名人\r\n"_s
+        : u"青木 一郎\r\n髙橋 ①子\r\n"_s;
+    if (bytes.isEmpty())
+        QSKIP("this system's Qt has no converter for the fixture's encoding");
+    const Result<DecodedRoster> d = decodeRosterBytes(bytes);
+    QVERIFY2(d.ok(), qPrintable(d.message()));
+    QCOMPARE(d->codePage, codePage);
+    QCOMPARE(d->text, expected);
 
     TempAppFolder app;
     QVERIFY(app.write(u"roster.txt"_s, bytes));
     const Result<QString> r = readRosterFile(app.file(u"roster.txt"_s), 40);
     QVERIFY(r.ok());
-    QCOMPARE(r.value(), u"青木 一郎\r\n髙橋 ①子\r\n"_s);
+    QCOMPARE(r.value(), expected);
+}
+
+void TestClassSheetCore::refusedRosterBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("PNG picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24) << u"制御文字"_s;
+    QTest::newRow("NUL in a name") << QByteArray("aoki\r\nino\0ue\r\n", 14) << u"2 行目に制御文字（U+0000）"_s;
+    QTest::newRow("escape colour code") << QByteArray("\x1B[31maoki\x1B[0m\r\n") << u"1 行目に制御文字（U+001B）"_s;
+    QTest::newRow("form feed") << sjis(u"青木\r\n井上\r\n\f上田\r\n"_s) << u"3 行目に制御文字（U+000C）"_s;
+    QTest::newRow("Shift-JIS cut in half") << sjis(u"青木\r\n井上"_s).chopped(1) << u"読めない部分が"_s;
+    QTest::newRow("invalid bytes") << QByteArray("\x82\xA0\xFF\xFE\x81\r\n\xFD\xFC\xFB\xFA\r\n") << u"読めない部分が"_s;
+}
+
+void TestClassSheetCore::refusedRosterBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, words);
+    const Result<DecodedRoster> d = decodeRosterBytes(bytes, u"/x/roster.txt"_s);
+    QVERIFY(!d.ok());
+    QCOMPARE(d.error().code, ErrorCode::InvalidContent);
+    QVERIFY2(d.message().contains(words), qPrintable(d.message()));
+    QVERIFY(d.message().contains(u"/x/roster.txt"_s));
 }
 
 void TestClassSheetCore::rosterLineEnds_data()

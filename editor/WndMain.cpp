@@ -35,6 +35,12 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -50,8 +56,6 @@ const QString kPartialItem = u"途中まで読み込んだ文書です（ファ�
 
 // Decoded text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertBatch = 262144;
-// The unmappable-character check looks at this many characters between event passes.
-constexpr qsizetype kScanSlice = 262144;
 
 // The text area's document as the lines DocumentText reads: block by block, a long block in
 // slices through a cursor rather than copied whole.
@@ -708,21 +712,29 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     return true;
 }
 
-QList<char32_t> WndMain::unmappableInDocument()
+Result<> WndMain::commitWithEventPasses(TextSaver &saver)
 {
-    // In slices with event passes between them, so that a long text keeps the window
-    // answering.
-    QList<char32_t> found;
-    DocumentLines lines(rtfEdit->document());
-    DocumentText source(lines, lineEnd_);
-    QString slice;
-    slice.reserve(kScanSlice + DocumentText::kLongLineSlice);
-    while (!cancelRequested_ && source.read(slice, kScanSlice)) {
-        TextSaver::collectUnmappable(currentCodePage_, slice, found);
-        slice.resize(0);
+    // The commit waits for the disk (the file is synced before it replaces the old one):
+    // it runs on a thread of its own while the window goes on answering, the progress
+    // state kept until it has ended. Nothing else touches the saver meanwhile.
+    std::optional<Result<>> done;
+    std::mutex lock;
+    std::condition_variable finished;
+    std::thread worker([&] {
+        Result<> r = saver.commit();
+        const std::lock_guard<std::mutex> guard(lock);
+        done.emplace(std::move(r));
+        finished.notify_one();
+    });
+    for (;;) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (finished.wait_for(guard, std::chrono::milliseconds(10), [&] { return done.has_value(); }))
+            break;
+        guard.unlock();
         passEvents();
     }
-    return found;
+    worker.join();
+    return std::move(*done);
 }
 
 bool WndMain::SaveTextFile(const QString &path, bool askForName)
@@ -771,31 +783,6 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         SetProgress(u"書き込み中"_s, true);
         startEventClock();
     }
-    // What the code page cannot hold is asked about before a byte is written; the document
-    // is read twice for it rather than copied, the copy being as large as the document.
-    const QList<char32_t> unmappable = unmappableInDocument();
-    if (cancelRequested_) {
-        SetProgress(QString(), false);
-        finishProgress();
-        return false;
-    }
-    if (!unmappable.isEmpty()) {
-        if (inProgress_)
-            SetProgress(QString(), false);
-        const bool go = services_.dialogs.askYesNo(
-            this, QString(),
-            u"「"_s + codePageName(TextSaver::writingCodePage(currentCodePage_))
-                + u"」では次の文字を保存できません。\r\n"_s + describeCharacters(unmappable)
-                + u"\r\n\r\nこれらの文字を代わりの文字に置き換えて保存しますか？"_s,
-            MessageIcon::Question);
-        if (!go || closeAfterProgress_) {
-            finishProgress();
-            return false;
-        }
-        SetProgress(u"書き込み中"_s, true);
-        startEventClock();
-    }
-
     DocumentLines lines(rtfEdit->document());
     DocumentText source(lines, lineEnd_);
     const QTextDocument *doc = rtfEdit->document();
@@ -815,12 +802,32 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
             break;
         }
     }
+    // The document is read once: each chunk is encoded into the temporary file while the
+    // characters the code page cannot hold are collected. When there are any, the question
+    // comes before the temporary file replaces anything; "no" throws it away.
+    if (written && !cancelled && !saver.substitutedCharacters().isEmpty()) {
+        if (inProgress_)
+            SetProgress(QString(), false);
+        const bool go = services_.dialogs.askYesNo(
+            this, QString(),
+            u"「"_s + codePageName(TextSaver::writingCodePage(currentCodePage_))
+                + u"」では次の文字を保存できません。\r\n"_s
+                + describeCharacters(saver.substitutedCharacters())
+                + u"\r\n\r\nこれらの文字を代わりの文字に置き換えて保存しますか？"_s,
+            MessageIcon::Question);
+        if (!go || closeAfterProgress_) {
+            saver.cancel();
+            finishProgress();
+            return false;
+        }
+        SetProgress(u"書き込み中"_s, true);
+    }
     // A save that did not finish leaves the file as it was, and the document as it was:
     // its path, caption and unsaved state.
     if (!written || cancelled)
         saver.cancel();
     else
-        written = saver.commit();
+        written = commitWithEventPasses(saver);
     const bool failed = !written;
     if (inProgress_)
         SetProgress(QString(), false);

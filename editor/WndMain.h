@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/EditorTextArea.h"
+#include "platform/core/Result.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -20,6 +21,7 @@ namespace kotopal {
 
 struct Services;
 class EditorDialogs;
+class TextSaver;
 
 class WndMain : public QMainWindow {
     Q_OBJECT
@@ -137,9 +139,8 @@ private:
     // finishDocument() makes it an unchanged document with the caret at the start.
     QTextDocument *startDocument();
     void finishDocument();
-    // What the current code page cannot hold of the text, checked with event passes; it
-    // stops early on a cancel.
-    QList<char32_t> unmappableInDocument();
+    // Commits a complete save, letting events run while the disk syncs.
+    Result<> commitWithEventPasses(TextSaver &saver);
     QString codePageName(int codePage) const;
     // What the load tells once when characters of the file could not be read.
     QString unreadableMessage(const QString &file, qsizetype count, int recognised) const;

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void failedSaveLeavesEverything();
     void cancelledSaveLeavesTheOldFile();
     void unmappableCharactersAreAskedAbout();
+    void noToTheQuestionLeavesTheOldFile_data();
+    void noToTheQuestionLeavesTheOldFile();
     void emptyTextSavesZeroBytes();
     void closeDuringALoadWaitsForIt();
 };
@@ -329,6 +331,40 @@ void TestEditorFiles::unmappableCharactersAreAskedAbout()
     QVERIFY(e.w->SaveTextFile(path, false));
     QVERIFY(e.env.dialogs.calls.isEmpty());
     QCOMPARE(e.read(u"emoji.txt"_s), utf8Bom(u"花丸😀です"_s));
+}
+
+void TestEditorFiles::noToTheQuestionLeavesTheOldFile_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<int>("lines"); // the unstorable character is on the last one
+    for (int cp : {932, 51932, 50220}) {
+        QTest::addRow("%d, one chunk", cp) << cp << 1;
+        QTest::addRow("%d, many chunks", cp) << cp << 3000;
+    }
+}
+
+// The save encodes the document once, into the temporary file, and asks about what the code
+// page cannot hold at the end: "no" leaves the old file as it was and nothing beside it.
+void TestEditorFiles::noToTheQuestionLeavesTheOldFile()
+{
+    QFETCH(int, codePage);
+    QFETCH(int, lines);
+    Editor e;
+    e.w->SetCodePage(codePage);
+    const QByteArray old = test::sjis(u"前の所見\r\n"_s);
+    const QString path = e.file(u"所見.txt"_s, old);
+    const QStringList before = QDir(e.env.folder.path()).entryList(QDir::Files | QDir::Hidden);
+    e.w->InsertText(u"花丸をもらいました。\n"_s.repeated(lines) + u"😀"_s, true);
+    e.env.dialogs.answers.enqueue(false);
+    QVERIFY(!e.w->SaveTextFile(path, false));
+
+    QCOMPARE(e.env.dialogs.calls.size(), 1);
+    QVERIFY(e.env.dialogs.calls[0].text.contains(u"😀"_s));
+    QCOMPARE(e.read(u"所見.txt"_s), old);
+    QCOMPARE(QDir(e.env.folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(e.w->isModified());
+    QVERIFY(!e.w->inProgress());
+    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
 }
 
 void TestEditorFiles::emptyTextSavesZeroBytes()

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void roundTrip();
     void fileBytes();
     void cp932SubstitutesWhatItCannotHold();
+    void workbookRefusesAnOverlongCell();
     void csvQuoting_data();
     void csvQuoting();
     void parse_data();
@@ -257,6 +258,26 @@ void SheetIoCoreTest::cp932SubstitutesWhatItCannotHold()
     const QString back = decodeCp932(*bytes).text;
     QVERIFY(back.contains(u"笑顔?で挨拶"_s));
     QVERIFY(back.contains(u"髙橋さんと協力し"_s));
+}
+
+void SheetIoCoreTest::workbookRefusesAnOverlongCell()
+{
+    ExportTable t;
+    t.columns = {ExportColumn::Number, ExportColumn::Remark};
+    t.rows = {{u"1"_s, QString(32767, u'あ')}};
+    QVERIFY(xlsxBytes(t).ok());
+    t.rows = {{u"1"_s, QString(32768, u'あ')}};
+    const Result<QByteArray> r = xlsxBytes(t);
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error().code, ErrorCode::InvalidContent);
+    QVERIFY2(r.error().reason.contains(u"32767 文字"_s), qPrintable(r.error().reason));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.xlsx"_s);
+    QVERIFY(writeBytes(path, "old"));
+    const Result<> w = writeExport(path, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
+    QVERIFY(!w.ok());
+    QVERIFY(w.message().contains(path));
+    QCOMPARE(readAll(path), QByteArray("old"));
 }
 
 void SheetIoCoreTest::csvQuoting_data()

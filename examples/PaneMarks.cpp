@@ -32,7 +32,7 @@ private:
     PaneMarks *marks_;
 };
 
-PaneMarks::PaneMarks(QPlainTextEdit *pane) : QObject(pane), pane_(pane)
+PaneMarks::PaneMarks(QPlainTextEdit *pane) : QObject(pane), pane_(pane), viewport_(pane->viewport())
 {
     overlay_ = new PaneCountOverlay(this, pane->viewport());
     pane->viewport()->installEventFilter(this);
@@ -135,16 +135,16 @@ QString PaneMarks::toolTipAt(const QPoint &viewportPos) const
 
 bool PaneMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pane_->viewport()) {
+    if (viewport_ && watched == viewport_) {
         if (event->type() == QEvent::Resize && overlay_)
-            overlay_->resize(pane_->viewport()->size());
+            overlay_->resize(viewport_->size());
         if (event->type() == QEvent::ToolTip) {
             auto *he = static_cast<QHelpEvent *>(event);
             const QString tip = toolTipAt(he->pos());
             if (tip.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(he->globalPos(), tip, pane_->viewport());
+                QToolTip::showText(he->globalPos(), tip, viewport_);
             return true;
         }
     }

@@ -32,10 +32,11 @@ private:
     PaneMarks *marks_;
 };
 
-PaneMarks::PaneMarks(QPlainTextEdit *pane) : QObject(pane), pane_(pane), viewport_(pane->viewport())
+PaneMarks::PaneMarks(QPlainTextEdit *pane) : QObject(pane), pane_(pane)
 {
-    overlay_ = new PaneCountOverlay(this, pane->viewport());
-    pane->viewport()->installEventFilter(this);
+    viewport_ = pane->viewport();
+    overlay_ = new PaneCountOverlay(this, viewport_);
+    viewport_->installEventFilter(this);
     connect(pane, &QPlainTextEdit::updateRequest, this, [this] {
         if (overlay_)
             overlay_->update();
@@ -135,7 +136,9 @@ QString PaneMarks::toolTipAt(const QPoint &viewportPos) const
 
 bool PaneMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (viewport_ && watched == viewport_) {
+    // Compared with the viewport kept at the start: while the pane is being destroyed its
+    // viewport still has events, and the pane is no longer a scroll area to ask.
+    if (watched == viewport_) {
         if (event->type() == QEvent::Resize && overlay_)
             overlay_->resize(viewport_->size());
         if (event->type() == QEvent::ToolTip) {
@@ -144,7 +147,7 @@ bool PaneMarks::eventFilter(QObject *watched, QEvent *event)
             if (tip.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(he->globalPos(), tip, viewport_);
+                QToolTip::showText(he->globalPos(), tip, pane_->viewport());
             return true;
         }
     }

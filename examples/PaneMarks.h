@@ -45,9 +45,7 @@ private:
     friend class PaneCountOverlay;
 
     QPlainTextEdit *pane_;
-    // Kept apart from the pane: while the pane is destroyed its viewport still gets events,
-    // when the pane itself can no longer be asked for it.
-    QPointer<QWidget> viewport_;
+    QWidget *viewport_ = nullptr;
     QPointer<QWidget> overlay_;
     QList<PaneLineMark> marks_;
 };

@@ -60,6 +60,9 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     setWindowTitle(u"書き出し"_s);
     setAccessibleName(u"書き出し"_s);
     setModal(true);
+    // A dialog to answer, not a window to keep: a title and a close button, as the sheet's
+    // other dialogs have.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFont(gothic(10));
 
     formatBox = named(new QComboBox(this), u"formatBox"_s, u"形式"_s);

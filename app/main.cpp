@@ -14,6 +14,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "shell/Assets.h"
+#include "shell/FirstPaintReport.h"
 #include "shell/Formdai.h"
 #include "shell/Workbench.h"
 
@@ -55,7 +56,10 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installJapaneseTranslations(app);
     initAssets();
-    QApplication::setWindowIcon(QIcon(u":/kotopal/icon.svg"_s));
+    // The icon is drawn from SVG at several sizes when a window that carries it is shown; the
+    // start window is a frameless tool window without taskbar entry and shows none, so the
+    // icon is set only for the windows after it (a tenth of the time to the start window).
+    const auto setProgramIcon = [] { QApplication::setWindowIcon(QIcon(u":/kotopal/icon.svg"_s)); };
 
     MessageBoxDialogs dialogs;
     SystemClipboard clipboard;
@@ -71,14 +75,20 @@ int main(int argc, char *argv[])
     QObject::connect(&bench, &Workbench::finished, &app, &QCoreApplication::quit);
 
     SingleInstance instance;
-    Formdai start(services, instance, [&bench] { bench.startFromOk(); });
+    Formdai start(services, instance, [&bench, setProgramIcon] {
+        setProgramIcon();
+        bench.startFromOk();
+    });
+    // The start-up benchmark times the program until its start window is on the display.
+    if (qEnvironmentVariableIsSet(kReportFirstPaintVariable))
+        reportFirstPaint(start);
     if (!start.Form_Load())
         return 0;
     noticeInputMethodOnce(services);
     if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
         dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);
-    // The start-up benchmark asks the program to end as soon as the start window is up and
-    // the event loop has nothing left to do.
+    // The install check asks the program to end as soon as the start window is up and the
+    // event loop has nothing left to do.
     if (qEnvironmentVariableIsSet("KOTOPAL_QUIT_WHEN_IDLE"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();

@@ -1,81 +1,200 @@
-// Start-up time: from process start until the start window is shown and the event loop is
-// idle, for Kotopal and for a minimal Qt Widgets program showing one empty window, measured
-// in the same run. Prints the medians and their ratio (goal: at most 1.5).
+// Start-up time to a painted start window, on a real X display.
+//
+// Each side is a fresh process; the time runs from just before the process is started until
+// the first paint of its window has reached the display server: the process prints the
+// monotonic clock ("first-paint <ns>") after the paint has been flushed and a round trip to
+// the server has completed (KOTOPAL_REPORT_FIRST_PAINT, shell/FirstPaintReport). The exit of
+// the process is not timed. The sides:
+//   empty     this program with --floor empty: a QApplication showing one empty window of the
+//             start window's size and flags (frameless tool window, on top);
+//   japanese  this program with --floor japanese: the same window with a Japanese label and
+//             an "OK" button in the program's Gothic font, at the start window's places;
+//   Kotopal   the program itself: translations, assets, the services, the workbench and the
+//             start window with its picture and its bouncing OK button.
+// The sides run in turn, run by run (the order rotates), so drift hits all three alike.
+// Without a DISPLAY the benchmark starts its own Xvfb. Prints the medians, the floors and the
+// ratios (goal: Kotopal at most 1.2 x the Japanese window).
+#include "platform/Fonts.h"
+#include "platform/core/Twips.h"
+#include "shell/FirstPaintReport.h"
+
 #include <QApplication>
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
-#include <QTimer>
+#include <QPushButton>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace kotopal;
 
 namespace {
 
-int runMinimal(int argc, char **argv)
+qint64 monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// The floors: what any Qt program must do to put such a window on the screen.
+int runFloor(int argc, char **argv, bool japanese)
 {
     QApplication app(argc, argv);
     QWidget w;
-    w.resize(306, 308);
+    w.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    w.setFixedSize(twipsToPixels(4590), twipsToPixels(4620));
+    if (japanese) {
+        auto *label = new QLabel(u"Kotopal 所見作成支援"_s, &w);
+        label->setFont(gothic(12));
+        label->setGeometry(twipsRect(0, 0, 4575, 3900));
+        label->setAlignment(Qt::AlignCenter);
+        auto *ok = new QPushButton(u"OK"_s, &w);
+        QFont f = gothic(13.5, true);
+        ok->setFont(f);
+        ok->setGeometry(twipsRect(1680, 4080, 1125, 405));
+    }
+    reportFirstPaint(w);
     w.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }
 
-double medianMs(const QString &program, const QStringList &args, int runs)
+struct Side {
+    const char *name;
+    QString program;
+    QStringList args;
+    std::vector<double> ms;
+};
+
+// One run: milliseconds from the start of the process to its first paint on the display.
+double timeOnce(const Side &side, const QProcessEnvironment &env)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"KOTOPAL_QUIT_WHEN_IDLE"_s, u"1"_s);
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-            return -1;
-        }
-        times.push_back(t.nsecsElapsed() / 1e6);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const qint64 started = monotonicNs();
+    p.start(side.program, side.args);
+    qint64 painted = -1;
+    QByteArray out;
+    while (painted < 0 && p.waitForReadyRead(30000)) {
+        out += p.readAllStandardOutput();
+        const qsizetype at = out.indexOf("first-paint ");
+        const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at);
+        if (end > at)
+            painted = out.mid(at + 12, end - at - 12).trimmed().toLongLong();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    if (painted < 0) {
+        std::fprintf(stderr, "%s: no first paint reported: %s\n", side.name,
+                     p.readAllStandardError().constData());
+        return -1;
+    }
+    return double(painted - started) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// An X server of our own when there is none: Xvfb on the first free display from :90.
+QProcess *startXvfb(QString *display)
+{
+    for (int n = 90; n < 120; ++n) {
+        if (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+            continue;
+        auto *x = new QProcess;
+        x->start(u"Xvfb"_s, {u":%1"_s.arg(n), u"-screen"_s, u"0"_s, u"1366x768x24"_s,
+                             u"-nolisten"_s, u"tcp"_s});
+        if (!x->waitForStarted(5000)) {
+            delete x;
+            return nullptr;
+        }
+        for (int i = 0; i < 100 && !QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)); ++i)
+            QThread::msleep(50);
+        *display = u":%1"_s.arg(n);
+        return x;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--minimal") == 0)
-        return runMinimal(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--floor") == 0)
+        return runFloor(argc, argv, qstrcmp(argv[2], "japanese") == 0);
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     QString kotopal = QFileInfo(self).absolutePath() + u"/../Kotopal"_s;
     if (argc > 1)
         kotopal = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 15;
     if (!QFileInfo::exists(kotopal)) {
         std::fprintf(stderr, "Kotopal not found at %s (give its path as the argument)\n", qPrintable(kotopal));
         return 1;
     }
-    const int runs = 15;
-    // Warm the file cache for both before measuring.
-    medianMs(self, {u"--minimal"_s}, 2);
-    medianMs(kotopal, {}, 2);
-    const double minimal = medianMs(self, {u"--minimal"_s}, runs);
-    const double ours = medianMs(kotopal, {}, runs);
-    if (minimal <= 0 || ours <= 0)
-        return 1;
-    std::printf("start-up, median of %d runs (offscreen):\n", runs);
-    std::printf("  minimal Qt Widgets program: %8.1f ms\n", minimal);
-    std::printf("  Kotopal start window:       %8.1f ms\n", ours);
-    std::printf("  ratio: %.2f (goal <= 1.5)\n", ours / minimal);
+
+    QString display = qEnvironmentVariable("DISPLAY");
+    QProcess *xvfb = nullptr;
+    if (display.isEmpty()) {
+        xvfb = startXvfb(&display);
+        if (!xvfb) {
+            std::fprintf(stderr, "no DISPLAY and Xvfb could not be started\n");
+            return 1;
+        }
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(QString::fromLatin1(kReportFirstPaintVariable), u"1"_s);
+    env.remove(u"QT_IM_MODULE"_s);
+
+    std::vector<Side> sides{{"empty window", self, {u"--floor"_s, u"empty"_s}, {}},
+                            {"Japanese window", self, {u"--floor"_s, u"japanese"_s}, {}},
+                            {"Kotopal", kotopal, {}, {}}};
+    // Warm the file cache and the font cache of every side.
+    for (Side &s : sides) {
+        for (int i = 0; i < 2; ++i)
+            timeOnce(s, env);
+    }
+    for (int r = 0; r < runs; ++r) {
+        for (size_t k = 0; k < sides.size(); ++k) {
+            Side &s = sides[(k + size_t(r)) % sides.size()];
+            const double ms = timeOnce(s, env);
+            if (ms < 0)
+                return 1;
+            s.ms.push_back(ms);
+        }
+    }
+    if (xvfb) {
+        xvfb->terminate();
+        xvfb->waitForFinished(5000);
+        delete xvfb;
+    }
+
+    const double empty = median(sides[0].ms), japanese = median(sides[1].ms),
+                 ours = median(sides[2].ms);
+    std::printf("start-up to the first paint on the display (%s), median of %d runs, sides in turn:\n",
+                qPrintable(display), runs);
+    for (const Side &s : sides) {
+        auto v = s.ms;
+        std::sort(v.begin(), v.end());
+        std::printf("  %-16s %7.1f ms   (min %6.1f, max %6.1f)\n", s.name, median(s.ms), v.front(), v.back());
+    }
+    std::printf("  Kotopal / empty window:    %.2f\n", ours / empty);
+    std::printf("  Kotopal / Japanese window: %.2f (goal <= 1.2)\n", ours / japanese);
     return 0;
 }

@@ -508,6 +508,16 @@ void FrmHiper::selectPupilText(int row, qsizetype start, qsizetype length)
 {
     if (row < 0 || row >= kPupilRows)
         return;
+    if (isHidden()) {
+        // The check window stays open over screens ① and ②: going to a pupil is going to
+        // screen ③, the way "画面 ③ へ" goes there.
+        for (ScreenId from : {ScreenId::Form1, ScreenId::Form2}) {
+            if (bench().screensLoaded() && bench().screen(from).isVisible()) {
+                bench().runSwitch(from, u"Command6"_s);
+                break;
+            }
+        }
+    }
     Text4_Click(row);
     Text4[row]->ensureCursorVisible();
     if (isHidden())

@@ -88,13 +88,13 @@ Workbench::Factories programFactories()
     // The stock commands are given their work before each example screen loads.
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
-        attachStockTools(*f);
+        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, &f->Timer2});
         enableKeyboardAccess(*f);
         return f;
     };
     factories.form2 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form2(b);
-        attachStockTools(*f);
+        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, nullptr});
         enableKeyboardAccess(*f);
         return f;
     };

@@ -175,8 +175,7 @@ void Formhozon3::Command1_Click()
     services.clipboard.clear();
     const bool onClipboard = services.clipboard.setText(toWidgetText(saved->remarkText));
     Workbench &bench = sheet_.bench();
-    bench.form1().Text4->setText(QString());
-    bench.form2().Text4->setText(QString());
+    bench.clearRemarkStocks();
     hide();
     QString done = u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\n"_s;
     done += onClipboard ? u"クリップボードに全児童分のデータをコピーしました！"_s

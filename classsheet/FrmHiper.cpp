@@ -424,9 +424,7 @@ void FrmHiper::Command1_Click()
                                   u"「 チェック付き児童枠」に一つのデータをコピーしました。\r\n\r\nクリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s,
                                   MessageIcon::Warning);
     }
-    Text3->setText(QString());
-    bench().form2().Text3->setText(QString());
-    bench().form1().Text3->setText(QString());
+    bench().clearSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2, ScreenId::Form1});
     Timer1.start();
 }
 
@@ -628,10 +626,9 @@ void FrmHiper::mnuCOPY_Click()
 {
     const QString taken = Text1->selText();
     Text2->setText(taken);
-    bench().form2().Text2->setText(taken);
+    bench().setCopyBuffers(taken, {ScreenId::Form2});
     Text1->collapseSelection();
-    Text3->collapseSelection();
-    bench().form2().Text3->collapseSelection();
+    bench().collapseSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2});
 }
 
 void FrmHiper::mnuPASTE_Click()
@@ -644,8 +641,7 @@ void FrmHiper::mnuPASTE_Click()
     }
     Text1->collapseSelection();
     const QString buffer = Text2->text();
-    Text3->insertAtCaret(buffer);
-    bench().form2().Text3->insertAtCaret(buffer);
+    bench().insertIntoSelectedRemarks(buffer, {ScreenId::FrmHiper, ScreenId::Form2});
 }
 
 // --- Sheet content ---------------------------------------------------------------------

@@ -103,11 +103,14 @@ void StockExportDialog::Command1_Click()
         return;
     }
 
-    QList<TextBox *> emptied{bench_.form2().Text4};
+    // Screen ②'s export takes the written entries out of its own stock only; screen ①'s
+    // out of both.
+    const auto takeOut = [this, &stock](ScreenId id) {
+        bench_.setRemarkStock(id, stockAfterExport(bench_.remarkStock(id), stock));
+    };
     if (source_ == ScreenId::Form1)
-        emptied = {bench_.form1().Text4, bench_.form2().Text4};
-    for (TextBox *box : emptied)
-        box->setText(stockAfterExport(box->text(), stock));
+        takeOut(ScreenId::Form1);
+    takeOut(ScreenId::Form2);
     close();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -64,9 +65,7 @@ void setColours(QWidget *w, const QColor &base, const QColor &text)
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
                   double points, const QColor &colour)
 {
-    auto *l = named(new QLabel(text, parent), name, text);
-    l->setFont(gothic(points));
-    setColours(l, QColor(), colour);
+    QLabel *l = designLabel(parent, name, text, gothic(points), colour);
     l->adjustSize();
     l->move(twipsToPixels(left), twipsToPixels(top));
     return l;
@@ -787,9 +786,7 @@ void FrmHiper::openSaveDialog()
         bench().registerWindow(saveDialog_);
         saveDialog_->Form_Load();
     }
-    saveDialog_->show();
-    saveDialog_->raise();
-    saveDialog_->activateWindow();
+    bringForward(saveDialog_);
 }
 
 void FrmHiper::Command6_Click()
@@ -799,9 +796,7 @@ void FrmHiper::Command6_Click()
         bench().registerWindow(loadDialog_);
     }
     loadDialog_->Form_Load();
-    loadDialog_->show();
-    loadDialog_->raise();
-    loadDialog_->activateWindow();
+    bringForward(loadDialog_);
 }
 
 void FrmHiper::mnuYomikomi_Click()
@@ -816,9 +811,7 @@ void FrmHiper::mnuMEIBO_Click()
         bench().registerWindow(rosterDialog_);
         rosterDialog_->Form_Load();
     }
-    rosterDialog_->show();
-    rosterDialog_->raise();
-    rosterDialog_->activateWindow();
+    bringForward(rosterDialog_);
 }
 
 void FrmHiper::mnuExport_Click()

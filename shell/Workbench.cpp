@@ -1,6 +1,7 @@
 // The program-wide object of the work screens.
 #include "shell/Workbench.h"
 
+#include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
 #include "shell/ExampleScreen.h"
 #include "shell/FramePlacement.h"
@@ -268,9 +269,7 @@ void Workbench::openAbout()
     if (!about_ && factories_.about)
         about_ = factories_.about(*this);
     if (about_) {
-        about_->show();
-        about_->raise();
-        about_->activateWindow();
+        bringForward(about_);
     }
 }
 

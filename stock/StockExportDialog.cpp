@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -32,8 +33,7 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     : QWidget(nullptr), bench_(bench), source_(source)
 {
     // A small tool window: always on top, no minimise or maximise, no taskbar entry.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(toolWindowFlags(true));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"全所見データの保存\u3000（テキストファイルで保存）"_s);
     setFixedSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));

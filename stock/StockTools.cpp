@@ -2,6 +2,7 @@
 #include "stock/StockTools.h"
 
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
 #include "shell/TextBox.h"
@@ -153,9 +154,7 @@ void StockTools::openExportDialog()
         dialog = new Formhozon2(bench);
     dialog->Form_Load();
     bench.registerWindow(dialog);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    bringForward(dialog);
     exportDialog_ = dialog;
 }
 

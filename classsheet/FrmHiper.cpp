@@ -77,7 +77,14 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
 {
     setObjectName(u"FrmHiper"_s);
     setBodySizeTwips(14745, 9885);
-    setStyleSheet(u"QMainWindow#FrmHiper > QWidget#body { background: white; }"_s);
+    // White by the palette, not a style sheet: a style sheet would put every one of the
+    // screen's controls under the style-sheet style, which makes painting the sheet slower.
+    body()->setAutoFillBackground(true);
+    {
+        QPalette p = body()->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        body()->setPalette(p);
+    }
 
     mnuFILE = menuBar()->addMenu(u"ファイル(&F)"_s);
     mnuFILE->setObjectName(u"mnuFILE"_s);
@@ -331,6 +338,10 @@ void FrmHiper::Form_Load()
 
 void FrmHiper::setCheckCaptionColour(int row, const QColor &c)
 {
+    // A palette change re-polishes the widget: on a load or a blink most captions already
+    // have their colour.
+    if (checkCaptionColour(row) == c)
+        return;
     setColours(Check1[row], QColor(), c);
 }
 
@@ -341,7 +352,10 @@ QColor FrmHiper::checkCaptionColour(int row) const
 
 void FrmHiper::setRemarkBackground(int row, bool selected)
 {
-    setColours(Text4[row], selected ? kRemarkSelected : kRemarkRest, QColor());
+    const QColor wanted = selected ? kRemarkSelected : kRemarkRest;
+    if (remarkBackground(row) == wanted)
+        return;
+    setColours(Text4[row], wanted, QColor());
 }
 
 QColor FrmHiper::remarkBackground(int row) const

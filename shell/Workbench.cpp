@@ -279,6 +279,11 @@ void Workbench::openClassRemarkPicker()
         factories_.openClassRemarkPicker(*this);
 }
 
+QWidget *Workbench::openEditor() const
+{
+    return factories_.openEditor ? factories_.openEditor(*this) : nullptr;
+}
+
 void Workbench::openSavedRemarkPicker()
 {
     if (factories_.openSavedRemarkPicker)

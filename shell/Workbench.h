@@ -32,6 +32,7 @@ public:
         std::function<QWidget *(Workbench &)> about;                 // frmAbout
         std::function<void(Workbench &)> openClassRemarkPicker;       // allsyoken
         std::function<void(Workbench &)> openSavedRemarkPicker;       // exported stock files
+        std::function<QWidget *(const Workbench &)> openEditor;       // WndMain, when open
         std::function<void(Workbench &, ScreenId)> openLibrarySearch; // 文例検索, from ① or ②
     };
 
@@ -67,6 +68,8 @@ public:
     QWidget *aboutBox() const { return about_; }
     void openClassRemarkPicker();
     void openSavedRemarkPicker();
+    // The text editor that is open, if any (its windows are the editor's own business).
+    QWidget *openEditor() const;
     // "文例検索(&K)" of screen ① or ②: opens the search for that screen, or brings it forward.
     void openLibrarySearch(ScreenId from);
 

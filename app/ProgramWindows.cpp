@@ -5,6 +5,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "editor/EditorEntry.h"
+#include "editor/WndMain.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "help/UsageWindow.h"
@@ -88,13 +89,13 @@ Workbench::Factories programFactories()
     // The stock commands are given their work before each example screen loads.
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
-        attachStockTools(*f);
+        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, &f->Timer2});
         enableKeyboardAccess(*f);
         return f;
     };
     factories.form2 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form2(b);
-        attachStockTools(*f);
+        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, nullptr});
         enableKeyboardAccess(*f);
         return f;
     };
@@ -110,16 +111,26 @@ Workbench::Factories programFactories()
     };
     factories.usageWindow = createUsageWindow;
     factories.about = createAboutBox;
-    factories.openClassRemarkPicker = [](Workbench &b) {
-        showClassRemarkPicker(
-            b.services(), &b.frmHiper(),
-            [&b](const QString &path) { b.state().viewerFilePath = path; },
-            [&b](QWidget *w) { b.registerWindow(w); });
+    // The editor's windows, made on first use and kept while the program runs.
+    auto editors = std::make_shared<std::unique_ptr<EditorWindows>>();
+    const auto editorWindows = [editors](Workbench &b) -> EditorWindows & {
+        if (!*editors) {
+            *editors = std::make_unique<EditorWindows>(b.services(),
+                                                       [&b](QWidget *w) { b.registerWindow(w); });
+        }
+        return **editors;
     };
-    factories.openSavedRemarkPicker = [](Workbench &b) {
+    factories.openClassRemarkPicker = [editorWindows](Workbench &b) {
+        editorWindows(b).showClassRemarkPicker(
+            &b.frmHiper(), [&b](const QString &path) { b.state().viewerFilePath = path; });
+    };
+    factories.openSavedRemarkPicker = [editorWindows](Workbench &b) {
         QWidget *parent = b.form1().isVisible() ? static_cast<QWidget *>(&b.form1())
                                                 : static_cast<QWidget *>(&b.form2());
-        showSavedRemarkPicker(b.services(), parent, [&b](QWidget *w) { b.registerWindow(w); });
+        editorWindows(b).showSavedRemarkPicker(parent);
+    };
+    factories.openEditor = [editors](const Workbench &) -> QWidget * {
+        return *editors ? (*editors)->editor() : nullptr;
     };
     // One search window for both example screens, kept while the program runs.
     factories.openLibrarySearch = [window = std::make_shared<QPointer<LibrarySearchWindow>>()](

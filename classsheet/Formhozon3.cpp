@@ -6,6 +6,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -20,17 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-namespace {
-QLabel *label(QWidget *parent, const QString &name, const QString &text, const QFont &font,
-              const QColor &colour)
-{
-    auto *l = named(new QLabel(text, parent), name, text);
-    l->setFont(font);
-    setTextColour(l, colour);
-    return l;
-}
-} // namespace
-
 Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
 {
     setObjectName(u"Formhozon3"_s);
@@ -38,29 +28,28 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
     setAccessibleName(u"全所見データの保存"_s);
     // Stays above the other windows, no task bar entry, no minimise or maximise button;
     // the class screen stays usable while it is open.
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(toolWindowFlags(true));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPixels(6900), twipsToPixels(3900));
     setFont(gothic(9));
 
     const QColor blue(0, 0, 255);
-    Label3 = label(this, u"Label3"_s, u"新規保存"_s, gothic(9), blue);
+    Label3 = designLabel(this, u"Label3"_s, u"新規保存"_s, gothic(9), blue);
     Label3->move(twipsToPixels(2220), twipsToPixels(135));
-    Label2 = label(this, u"Label2"_s,
+    Label2 = designLabel(this, u"Label2"_s,
                    u"ファイル名　(最初は必ず入力して下さい！新学期や次学期など、新たに所見を作るときは、表示されている名前を消して、新しい名前をつけて下さい）"_s,
                    gothic(12, true), Qt::black);
     Label2->setGeometry(twipsRect(540, 360, 5805, 825));
     Label2->setWordWrap(true);
-    Label4_0 = label(this, u"Label4(0)"_s, u"上書き保存"_s, gothic(9), blue);
+    Label4_0 = designLabel(this, u"Label4(0)"_s, u"上書き保存"_s, gothic(9), blue);
     Label4_0->move(twipsToPixels(2250), twipsToPixels(1305));
-    Label1 = label(this, u"Label1"_s,
+    Label1 = designLabel(this, u"Label1"_s,
                    u"既に作成済みのファイルを保存するときは、同じファイル名であることを確認して、そのまま保存ボタンを押して下さい。"_s,
                    gothic(12, true), QColor(255, 0, 0));
     Label1->setGeometry(twipsRect(540, 1530, 5805, 915));
     Label1->setWordWrap(true);
-    Label4_1 = label(this, u"Label4(1)"_s, u"ファイル名入力欄"_s, gothic(9, true), blue);
+    Label4_1 = designLabel(this, u"Label4(1)"_s, u"ファイル名入力欄"_s, gothic(9, true), blue);
     Label4_1->move(twipsToPixels(2295), twipsToPixels(2295));
     for (QLabel *l : {Label3, Label4_0, Label4_1})
         l->adjustSize();
@@ -175,8 +164,7 @@ void Formhozon3::Command1_Click()
     services.clipboard.clear();
     const bool onClipboard = services.clipboard.setText(toWidgetText(saved->remarkText));
     Workbench &bench = sheet_.bench();
-    bench.form1().Text4->setText(QString());
-    bench.form2().Text4->setText(QString());
+    bench.clearRemarkStocks();
     hide();
     QString done = u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\n"_s;
     done += onClipboard ? u"クリップボードに全児童分のデータをコピーしました！"_s

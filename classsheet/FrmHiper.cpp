@@ -8,6 +8,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -64,9 +65,7 @@ void setColours(QWidget *w, const QColor &base, const QColor &text)
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
                   double points, const QColor &colour)
 {
-    auto *l = named(new QLabel(text, parent), name, text);
-    l->setFont(gothic(points));
-    setColours(l, QColor(), colour);
+    QLabel *l = designLabel(parent, name, text, gothic(points), colour);
     l->adjustSize();
     l->move(twipsToPixels(left), twipsToPixels(top));
     return l;
@@ -78,7 +77,14 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
 {
     setObjectName(u"FrmHiper"_s);
     setBodySizeTwips(14745, 9885);
-    setStyleSheet(u"QMainWindow#FrmHiper > QWidget#body { background: white; }"_s);
+    // White by the palette, not a style sheet: a style sheet would put every one of the
+    // screen's controls under the style-sheet style, which makes painting the sheet slower.
+    body()->setAutoFillBackground(true);
+    {
+        QPalette p = body()->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        body()->setPalette(p);
+    }
 
     mnuFILE = menuBar()->addMenu(u"ファイル(&F)"_s);
     mnuFILE->setObjectName(u"mnuFILE"_s);
@@ -332,6 +338,10 @@ void FrmHiper::Form_Load()
 
 void FrmHiper::setCheckCaptionColour(int row, const QColor &c)
 {
+    // A palette change re-polishes the widget: on a load or a blink most captions already
+    // have their colour.
+    if (checkCaptionColour(row) == c)
+        return;
     setColours(Check1[row], QColor(), c);
 }
 
@@ -342,7 +352,10 @@ QColor FrmHiper::checkCaptionColour(int row) const
 
 void FrmHiper::setRemarkBackground(int row, bool selected)
 {
-    setColours(Text4[row], selected ? kRemarkSelected : kRemarkRest, QColor());
+    const QColor wanted = selected ? kRemarkSelected : kRemarkRest;
+    if (remarkBackground(row) == wanted)
+        return;
+    setColours(Text4[row], wanted, QColor());
 }
 
 QColor FrmHiper::remarkBackground(int row) const
@@ -424,9 +437,7 @@ void FrmHiper::Command1_Click()
                                   u"「 チェック付き児童枠」に一つのデータをコピーしました。\r\n\r\nクリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s,
                                   MessageIcon::Warning);
     }
-    Text3->setText(QString());
-    bench().form2().Text3->setText(QString());
-    bench().form1().Text3->setText(QString());
+    bench().clearSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2, ScreenId::Form1});
     Timer1.start();
 }
 
@@ -508,6 +519,16 @@ void FrmHiper::selectPupilText(int row, qsizetype start, qsizetype length)
 {
     if (row < 0 || row >= kPupilRows)
         return;
+    if (isHidden()) {
+        // The check window stays open over screens ① and ②: going to a pupil is going to
+        // screen ③, the way "画面 ③ へ" goes there.
+        for (ScreenId from : {ScreenId::Form1, ScreenId::Form2}) {
+            if (bench().screensLoaded() && bench().screen(from).isVisible()) {
+                bench().runSwitch(from, u"Command6"_s);
+                break;
+            }
+        }
+    }
     Text4_Click(row);
     Text4[row]->ensureCursorVisible();
     if (isHidden())
@@ -618,10 +639,9 @@ void FrmHiper::mnuCOPY_Click()
 {
     const QString taken = Text1->selText();
     Text2->setText(taken);
-    bench().form2().Text2->setText(taken);
+    bench().setCopyBuffers(taken, {ScreenId::Form2});
     Text1->collapseSelection();
-    Text3->collapseSelection();
-    bench().form2().Text3->collapseSelection();
+    bench().collapseSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2});
 }
 
 void FrmHiper::mnuPASTE_Click()
@@ -634,8 +654,7 @@ void FrmHiper::mnuPASTE_Click()
     }
     Text1->collapseSelection();
     const QString buffer = Text2->text();
-    Text3->insertAtCaret(buffer);
-    bench().form2().Text3->insertAtCaret(buffer);
+    bench().insertIntoSelectedRemarks(buffer, {ScreenId::FrmHiper, ScreenId::Form2});
 }
 
 // --- Sheet content ---------------------------------------------------------------------
@@ -781,9 +800,7 @@ void FrmHiper::openSaveDialog()
         bench().registerWindow(saveDialog_);
         saveDialog_->Form_Load();
     }
-    saveDialog_->show();
-    saveDialog_->raise();
-    saveDialog_->activateWindow();
+    bringForward(saveDialog_);
 }
 
 void FrmHiper::Command6_Click()
@@ -793,9 +810,7 @@ void FrmHiper::Command6_Click()
         bench().registerWindow(loadDialog_);
     }
     loadDialog_->Form_Load();
-    loadDialog_->show();
-    loadDialog_->raise();
-    loadDialog_->activateWindow();
+    bringForward(loadDialog_);
 }
 
 void FrmHiper::mnuYomikomi_Click()
@@ -810,9 +825,7 @@ void FrmHiper::mnuMEIBO_Click()
         bench().registerWindow(rosterDialog_);
         rosterDialog_->Form_Load();
     }
-    rosterDialog_->show();
-    rosterDialog_->raise();
-    rosterDialog_->activateWindow();
+    bringForward(rosterDialog_);
 }
 
 void FrmHiper::mnuExport_Click()

@@ -6,6 +6,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
 #include "platform/core/Twips.h"
 #include "shell/Workbench.h"
@@ -22,8 +23,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     setObjectName(u"Rfiles"_s);
     setWindowTitle(u"所見ファイルの読み込み"_s);
     setAccessibleName(u"所見ファイルの読み込み"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(toolWindowFlags(true));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPixels(5400), twipsToPixels(3360));

@@ -4,92 +4,99 @@
 #include "editor/WndMain.h"
 #include "editor/allsyoken.h"
 #include "editor/vbs9907.h"
-
-#include <QApplication>
+#include "platform/Windows.h"
 
 namespace kotopal {
 
 namespace {
 
 template <typename W>
-W *openWindow()
+W *shown(const QPointer<W> &w)
 {
-    // A window that has been closed waits for its deletion hidden: it no longer counts.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
-            return found;
-    }
-    return nullptr;
-}
-
-void bringForward(QWidget *w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
-WndMain *newEditor(Services &services, const QString &viewerFilePath,
-                   const std::function<void(QWidget *)> &registerWindow)
-{
-    auto *editor = new WndMain(services, viewerFilePath);
-    if (registerWindow)
-        registerWindow(editor);
-    bringForward(editor);
-    return editor;
+    return w && w->isVisible() ? w.data() : nullptr;
 }
 
 } // namespace
 
-WndMain *openEditorWindow()
+EditorWindows::EditorWindows(Services &services, std::function<void(QWidget *)> registerWindow)
+    : services_(services), registerWindow_(std::move(registerWindow))
 {
-    return openWindow<WndMain>();
 }
 
-void showClassRemarkPicker(Services &services, QWidget *parent,
-                           std::function<void(const QString &path)> setViewerFilePath,
-                           std::function<void(QWidget *)> registerWindow)
+WndMain *EditorWindows::editor() const
 {
-    if (allsyoken *open = openWindow<allsyoken>()) {
+    return shown(editor_);
+}
+
+allsyoken *EditorWindows::classRemarkPicker() const
+{
+    return shown(classPicker_);
+}
+
+vbs9907 *EditorWindows::savedRemarkPicker() const
+{
+    return shown(savedPicker_);
+}
+
+void EditorWindows::opened(QWidget *window)
+{
+    if (registerWindow_)
+        registerWindow_(window);
+    bringForward(window);
+}
+
+WndMain *EditorWindows::openEditor(const QString &viewerFilePath)
+{
+    editor_ = new WndMain(services_, viewerFilePath);
+    opened(editor_);
+    return editor_;
+}
+
+void EditorWindows::showClassRemarkPicker(
+    QWidget *parent, std::function<void(const QString &path)> setViewerFilePath)
+{
+    if (allsyoken *open = classRemarkPicker()) {
         bringForward(open);
         return;
     }
-    auto *picker = new allsyoken(services, parent, std::move(setViewerFilePath),
-                                 [&services, registerWindow](const QString &path) {
+    // The picker may outlive this object in a test; its OK then opens nothing.
+    const QPointer<EditorWindows> self(this);
+    classPicker_ = new allsyoken(services_, parent, std::move(setViewerFilePath),
+                                 [self](const QString &path) {
+                                     if (!self)
+                                         return;
                                      // An editor that is open shows the chosen file too,
                                      // once it may drop what it holds.
-                                     if (WndMain *editor = openEditorWindow()) {
-                                         bringForward(editor);
-                                         editor->showViewerFile(path);
+                                     if (WndMain *open = self->editor()) {
+                                         bringForward(open);
+                                         open->showViewerFile(path);
                                          return;
                                      }
-                                     newEditor(services, path, registerWindow);
+                                     self->openEditor(path);
                                  });
-    if (registerWindow)
-        registerWindow(picker);
-    bringForward(picker);
+    opened(classPicker_);
 }
 
-void showSavedRemarkPicker(Services &services, QWidget *parent,
-                           std::function<void(QWidget *)> registerWindow)
+void EditorWindows::showSavedRemarkPicker(QWidget *parent)
 {
-    if (vbs9907 *open = openWindow<vbs9907>()) {
+    if (vbs9907 *open = savedRemarkPicker()) {
         bringForward(open);
         return;
     }
-    auto *picker = new vbs9907(services, parent, [&services, registerWindow](const QString &path) {
-        WndMain *editor = openEditorWindow();
+    const QPointer<EditorWindows> self(this);
+    savedPicker_ = new vbs9907(services_, parent, [self](const QString &path) {
+        if (!self)
+            return;
+        WndMain *editor = self->editor();
         if (!editor)
-            editor = newEditor(services, QString(), registerWindow);
+            editor = self->openEditor(QString());
         else
             bringForward(editor);
         // The exported files are written in Shift-JIS.
         editor->SetCodePage(932);
         editor->OpenTextFile(path, false);
     });
-    if (registerWindow)
-        registerWindow(picker);
-    bringForward(picker);
+    opened(savedPicker_);
 }
 
 } // namespace kotopal

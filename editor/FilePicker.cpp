@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/Twips.h"
 
 #include <QDir>
@@ -28,8 +29,7 @@ void PathLabel::paintEvent(QPaintEvent *)
 
 FilePicker::FilePicker(Services &services, QWidget *parent, const QString &pattern,
                        std::function<void(const QString &)> open)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, toolWindowFlags(true)),
       services_(services), pattern_(pattern), open_(std::move(open))
 {
     setWindowTitle(u"ファイルの読み込み"_s);
@@ -59,11 +59,9 @@ FilePicker::FilePicker(Services &services, QWidget *parent, const QString &patte
 QLabel *FilePicker::makeLabel(const QString &name, const QString &text, const QFont &font,
                               const QColor &colour)
 {
-    QLabel *l = named(new QLabel(text, this), name, text);
-    l->setFont(font);
+    QLabel *l = designLabel(this, name, text, font, colour);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(l, colour);
     return l;
 }
 

@@ -118,7 +118,8 @@ Form1::Form1(Workbench &bench)
 
     arrangeOverlaps();
 
-    // A named child, so that the stock tools can find it and give it its tick.
+    // The screen's own child, named as the design names it; the stock tools are handed it and
+    // give it its tick.
     Timer2.setParent(this);
     Timer2.setObjectName(u"Timer2"_s);
     Timer2.setInterval(15000);

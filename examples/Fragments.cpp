@@ -11,13 +11,12 @@ namespace {
 // selected-remark boxes collapse (after the pane's, when the fragment is the pane's).
 void takeText(ExampleScreen &s, const QString &fragment, bool fromPane)
 {
-    ExampleScreen &o = s.other();
-    s.Text2->setText(fragment);
-    o.Text2->setText(fragment);
+    const ScreenId own = s.screenId();
+    const ScreenId other = Workbench::otherExampleScreen(own);
+    s.bench().setCopyBuffers(fragment, {own, other});
     if (fromPane)
         s.Text1->collapseSelection();
-    s.Text3->collapseSelection();
-    o.Text3->collapseSelection();
+    s.bench().collapseSelectedRemarks({own, other});
 }
 } // namespace
 
@@ -30,9 +29,9 @@ void insertFragment(ExampleScreen &s)
 {
     s.Text1->collapseSelection();
     const QString fragment = s.Text2->text();
-    s.Text3->insertAtCaret(fragment);
-    s.other().Text3->insertAtCaret(fragment);
-    s.bench().frmHiper().Text3->insertAtCaret(fragment);
+    const ScreenId own = s.screenId();
+    s.bench().insertIntoSelectedRemarks(
+        fragment, {own, Workbench::otherExampleScreen(own), ScreenId::FrmHiper});
 }
 
 void cutFragment(ExampleScreen &s)

@@ -34,8 +34,9 @@ private:
 
 PaneMarks::PaneMarks(QPlainTextEdit *pane) : QObject(pane), pane_(pane)
 {
-    overlay_ = new PaneCountOverlay(this, pane->viewport());
-    pane->viewport()->installEventFilter(this);
+    viewport_ = pane->viewport();
+    overlay_ = new PaneCountOverlay(this, viewport_);
+    viewport_->installEventFilter(this);
     connect(pane, &QPlainTextEdit::updateRequest, this, [this] {
         if (overlay_)
             overlay_->update();
@@ -135,9 +136,11 @@ QString PaneMarks::toolTipAt(const QPoint &viewportPos) const
 
 bool PaneMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pane_->viewport()) {
+    // Compared with the viewport kept at the start: while the pane is being destroyed its
+    // viewport still has events, and the pane is no longer a scroll area to ask.
+    if (watched == viewport_) {
         if (event->type() == QEvent::Resize && overlay_)
-            overlay_->resize(pane_->viewport()->size());
+            overlay_->resize(viewport_->size());
         if (event->type() == QEvent::ToolTip) {
             auto *he = static_cast<QHelpEvent *>(event);
             const QString tip = toolTipAt(he->pos());

@@ -45,6 +45,7 @@ private:
     friend class PaneCountOverlay;
 
     QPlainTextEdit *pane_;
+    QWidget *viewport_ = nullptr;
     QPointer<QWidget> overlay_;
     QList<PaneLineMark> marks_;
 };

@@ -5,6 +5,7 @@
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/Product.h"
 #include "platform/core/Twips.h"
 #include "shell/FitToScreen.h"
@@ -121,7 +122,7 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     setWindowTitle(QString::fromUtf16(captions[i]));
     setAccessibleName(windowTitle());
     // Close box only, no taskbar entry, not kept on top.
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(toolWindowFlags(false));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette pal = palette();

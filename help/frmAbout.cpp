@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/Product.h"
 #include "platform/core/Twips.h"
 #include "shell/Assets.h"
@@ -23,12 +24,10 @@ namespace {
 QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect geometry,
               const QFont &font, QColor colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto *l = named(new QLabel(text, parent), name, text);
+    QLabel *l = designLabel(parent, name, text, font, colour);
     l->setGeometry(geometry);
-    l->setFont(font);
     l->setAlignment(align);
     l->setWordWrap(true);
-    setTextColour(l, colour);
     return l;
 }
 } // namespace
@@ -38,8 +37,7 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
     setObjectName(u"frmAbout"_s);
     setWindowTitle(u"ﾊﾞｰｼﾞｮﾝ情報 "_s);
     setAccessibleName(u"バージョン情報"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(toolWindowFlags(true));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPixels(5850), twipsToPixels(4400));
 

@@ -4,6 +4,7 @@
 #include "classsheet/FrmHiper.h"
 #include "examples/ExampleForm.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "remarkcheck/core/SheetUsage.h"
 
@@ -60,9 +61,7 @@ void RemarkCheck::openWindow()
     // The teacher may have edited the wording list since.
     readWording();
     checkNow();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    bringForward(window_);
 }
 
 void RemarkCheck::checkNow()

@@ -1,6 +1,7 @@
 // The program-wide object of the work screens.
 #include "shell/Workbench.h"
 
+#include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
 #include "shell/ExampleScreen.h"
 #include "shell/FramePlacement.h"
@@ -8,6 +9,7 @@
 #include "shell/core/SwitchTable.h"
 
 #include <QApplication>
+#include <QTextCursor>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -267,9 +269,7 @@ void Workbench::openAbout()
     if (!about_ && factories_.about)
         about_ = factories_.about(*this);
     if (about_) {
-        about_->show();
-        about_->raise();
-        about_->activateWindow();
+        bringForward(about_);
     }
 }
 
@@ -277,6 +277,11 @@ void Workbench::openClassRemarkPicker()
 {
     if (factories_.openClassRemarkPicker)
         factories_.openClassRemarkPicker(*this);
+}
+
+QWidget *Workbench::openEditor() const
+{
+    return factories_.openEditor ? factories_.openEditor(*this) : nullptr;
 }
 
 void Workbench::openSavedRemarkPicker()
@@ -329,6 +334,69 @@ void Workbench::entryReminderTest()
         writeReminderFlag(services_.settings, 1);
         showContinueReminder();
     }
+}
+
+// --- Shared boxes of the screens -------------------------------------------------------
+
+ScreenId Workbench::otherExampleScreen(ScreenId id)
+{
+    return id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1;
+}
+
+void Workbench::clearSelectedRemarks(std::initializer_list<ScreenId> screens)
+{
+    for (ScreenId id : screens)
+        screen(id).Text3->setText(QString());
+}
+
+void Workbench::insertIntoSelectedRemarks(const QString &fragment,
+                                          std::initializer_list<ScreenId> screens)
+{
+    for (ScreenId id : screens)
+        screen(id).Text3->insertAtCaret(fragment);
+}
+
+void Workbench::collapseSelectedRemarks(std::initializer_list<ScreenId> screens)
+{
+    for (ScreenId id : screens)
+        screen(id).Text3->collapseSelection();
+}
+
+void Workbench::setCopyBuffers(const QString &fragment, std::initializer_list<ScreenId> screens)
+{
+    for (ScreenId id : screens)
+        exampleScreen(id).Text2->setText(fragment);
+}
+
+void Workbench::appendToRemarkStocks(const QString &entry)
+{
+    for (ScreenId id : kExampleScreens) {
+        QTextCursor c(exampleScreen(id).Text4->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(entry);
+    }
+}
+
+QString Workbench::remarkStock(ScreenId id) const
+{
+    return exampleScreen(id).Text4->text();
+}
+
+void Workbench::setRemarkStock(ScreenId id, const QString &text)
+{
+    exampleScreen(id).Text4->setText(text);
+}
+
+void Workbench::clearRemarkStocks(std::initializer_list<ScreenId> screens)
+{
+    for (ScreenId id : screens)
+        setRemarkStock(id, QString());
+}
+
+ExampleScreen &Workbench::exampleScreen(ScreenId id) const
+{
+    Q_ASSERT(id != ScreenId::FrmHiper);
+    return id == ScreenId::Form2 ? *form2_ : *form1_;
 }
 
 } // namespace kotopal

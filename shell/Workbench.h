@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -31,6 +32,7 @@ public:
         std::function<QWidget *(Workbench &)> about;                 // frmAbout
         std::function<void(Workbench &)> openClassRemarkPicker;       // allsyoken
         std::function<void(Workbench &)> openSavedRemarkPicker;       // exported stock files
+        std::function<QWidget *(const Workbench &)> openEditor;       // WndMain, when open
         std::function<void(Workbench &, ScreenId)> openLibrarySearch; // 文例検索, from ① or ②
     };
 
@@ -66,11 +68,40 @@ public:
     QWidget *aboutBox() const { return about_; }
     void openClassRemarkPicker();
     void openSavedRemarkPicker();
+    // The text editor that is open, if any (its windows are the editor's own business).
+    QWidget *openEditor() const;
     // "文例検索(&K)" of screen ① or ②: opens the search for that screen, or brings it forward.
     void openLibrarySearch(ScreenId from);
 
     // Windows opened from the screens (dialogs, the editor) that the exit must close first.
     void registerWindow(QWidget *window);
+
+    // What one window does to the boxes the screens share. Windows ask the workbench for
+    // these instead of writing into another window's widgets; each takes the screens it
+    // concerns, in the order their boxes change.
+    static constexpr std::initializer_list<ScreenId> kAllScreens = {
+        ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper};
+    static constexpr std::initializer_list<ScreenId> kExampleScreens = {ScreenId::Form1,
+                                                                       ScreenId::Form2};
+    // The example screen that is not `id` (① for ②, ② for ①).
+    static ScreenId otherExampleScreen(ScreenId id);
+    // Empties the selected-remark boxes (Text3).
+    void clearSelectedRemarks(std::initializer_list<ScreenId> screens = kAllScreens);
+    // Inserts `fragment` at the caret of the selected-remark boxes, replacing a selection.
+    void insertIntoSelectedRemarks(const QString &fragment, std::initializer_list<ScreenId> screens);
+    // Collapses the selection of the selected-remark boxes to its start.
+    void collapseSelectedRemarks(std::initializer_list<ScreenId> screens);
+    // The copy buffers (Text2) of the example screens receive `fragment`.
+    void setCopyBuffers(const QString &fragment,
+                        std::initializer_list<ScreenId> screens = kExampleScreens);
+    // Appends a stock entry to both remark stocks (Text4), leaving what the user has
+    // selected in them as it is.
+    void appendToRemarkStocks(const QString &entry);
+    // The remark stock of an example screen, and replacing it.
+    QString remarkStock(ScreenId id) const;
+    void setRemarkStock(ScreenId id, const QString &text);
+    // Empties the remark stocks of the example screens.
+    void clearRemarkStocks(std::initializer_list<ScreenId> screens = kExampleScreens);
 
     // The continue reminder: the test at start-up and the one on entry to screen ③.
     void startupReminderTest();
@@ -83,6 +114,7 @@ Q_SIGNALS:
     void finished();
 
 private:
+    ExampleScreen &exampleScreen(ScreenId id) const;
     void loadScreen(WorkScreen *screen);
     bool closeEverything();
 

@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -32,8 +33,7 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     : QWidget(nullptr), bench_(bench), source_(source)
 {
     // A small tool window: always on top, no minimise or maximise, no taskbar entry.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(toolWindowFlags(true));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"全所見データの保存\u3000（テキストファイルで保存）"_s);
     setFixedSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
@@ -103,11 +103,14 @@ void StockExportDialog::Command1_Click()
         return;
     }
 
-    QList<TextBox *> emptied{bench_.form2().Text4};
+    // Screen ②'s export takes the written entries out of its own stock only; screen ①'s
+    // out of both.
+    const auto takeOut = [this, &stock](ScreenId id) {
+        bench_.setRemarkStock(id, stockAfterExport(bench_.remarkStock(id), stock));
+    };
     if (source_ == ScreenId::Form1)
-        emptied = {bench_.form1().Text4, bench_.form2().Text4};
-    for (TextBox *box : emptied)
-        box->setText(stockAfterExport(box->text(), stock));
+        takeOut(ScreenId::Form1);
+    takeOut(ScreenId::Form2);
     close();
 }
 

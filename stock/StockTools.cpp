@@ -2,6 +2,7 @@
 #include "stock/StockTools.h"
 
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
 #include "shell/TextBox.h"
@@ -34,23 +35,16 @@ void setBold(QPushButton *button, bool bold)
     button->setFont(f);
 }
 
-// Appends at the end of the stock without moving what the user has selected in it.
-void appendToStock(TextBox &stock, const QString &entry)
-{
-    QTextCursor c(stock.document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(entry);
-}
-
 } // namespace
 
-StockTools::StockTools(ExampleScreen &screen) : QObject(&screen), screen_(screen)
+StockTools::StockTools(ExampleScreen &screen, const StockControls &controls)
+    : QObject(&screen), screen_(screen)
 {
     setObjectName(u"StockTools"_s);
-    Command1 = screen.findChild<QPushButton *>(u"Command1"_s);
-    Command2 = screen.findChild<QPushButton *>(u"Command2"_s);
-    Command3 = screen.findChild<QPushButton *>(u"Command3"_s);
-    Command4 = screen.findChild<QPushButton *>(u"Command4"_s);
+    Command1 = controls.copy;
+    Command2 = controls.deleteAll;
+    Command3 = controls.deleteCurrent;
+    Command4 = controls.saveAndCopy;
     if (Command1)
         connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     if (Command2)
@@ -63,11 +57,9 @@ StockTools::StockTools(ExampleScreen &screen) : QObject(&screen), screen_(screen
         // without going to screen ②.
         Command4->setVisible(true);
     }
-    if (screen.screenId() == ScreenId::Form1) {
-        Timer2 = screen.findChild<QTimer *>(u"Timer2"_s);
-        if (Timer2)
-            connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
-    }
+    Timer2 = controls.hintTimer;
+    if (Timer2)
+        connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
 }
 
 void StockTools::Command1_Click()
@@ -87,16 +79,14 @@ void StockTools::Command1_Click()
         // The entry is made from the box itself, never read back from the clipboard, which
         // another program may hold or change.
         const QString entry = toWidgetText(stockEntry(counter, remark));
-        appendToStock(*s.Text4, entry);
-        appendToStock(*s.other().Text4, entry);
+        bench.appendToRemarkStocks(entry);
         if (copied)
             services.dialogs.inform(&s, text(stocktext::kCopyDoneTitle),
                                     stocktext::copyDone(s.screenId()));
         else
             services.dialogs.inform(&s, QString(), stocktext::clipboardFailedAfterCopy(),
                                     MessageIcon::Exclamation);
-        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-            bench.screen(id).Text3->setText(QString());
+        bench.clearSelectedRemarks();
     }
     setBold(Command2, true);
 }
@@ -164,9 +154,7 @@ void StockTools::openExportDialog()
         dialog = new Formhozon2(bench);
     dialog->Form_Load();
     bench.registerWindow(dialog);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    bringForward(dialog);
     exportDialog_ = dialog;
 }
 
@@ -179,11 +167,11 @@ void StockTools::Timer2_Timer()
     state.hintStep = tick.nextStep;
 }
 
-StockTools *attachStockTools(ExampleScreen &screen)
+StockTools *attachStockTools(ExampleScreen &screen, const StockControls &controls)
 {
     if (StockTools *existing = stockToolsOf(screen))
         return existing;
-    return new StockTools(screen);
+    return new StockTools(screen, controls);
 }
 
 StockTools *stockToolsOf(const ExampleScreen &screen)

@@ -15,10 +15,19 @@ namespace kotopal {
 
 class ExampleScreen;
 
+// The controls of an example screen that the stock tools give their work to.
+struct StockControls {
+    QPushButton *copy = nullptr;        // Command1, ⑤ コピー
+    QPushButton *deleteAll = nullptr;   // Command2, 左の全文削除
+    QPushButton *deleteCurrent = nullptr; // Command3, 今の文を消す
+    QPushButton *saveAndCopy = nullptr; // Command4, ⑥ 保存とコピー
+    QTimer *hintTimer = nullptr;        // Timer2, screen ①'s hint rotation (null on ②)
+};
+
 class StockTools : public QObject {
     Q_OBJECT
 public:
-    explicit StockTools(ExampleScreen &screen);
+    StockTools(ExampleScreen &screen, const StockControls &controls);
 
     ExampleScreen &screen() const { return screen_; }
 
@@ -46,7 +55,7 @@ private:
 
 // Connects the four buttons (and on screen ① the hint timer) of `screen` to their work,
 // and offers "⑥ 保存とコピー" on screen ① too. Call once, before the screen's load.
-StockTools *attachStockTools(ExampleScreen &screen);
+StockTools *attachStockTools(ExampleScreen &screen, const StockControls &controls);
 // The tools attached to `screen`, or nullptr.
 StockTools *stockToolsOf(const ExampleScreen &screen);
 

@@ -165,7 +165,7 @@ void TestEndToEnd::typicalRemark()
     picker->File1->setCurrentItem(all[0]);
     QCOMPARE(QFileInfo(bench.state().viewerFilePath).fileName(), u"3年1組main.all"_s);
     picker->Command1_Click();
-    WndMain *editor = openEditorWindow();
+    auto *editor = qobject_cast<WndMain *>(bench.openEditor());
     QVERIFY(editor);
     const QString shown = editor->rtfEdit->toPlainText();
     QVERIFY2(shown.contains(u"(09/03/05)"_s + remark), qPrintable(shown.left(300)));

@@ -77,7 +77,7 @@ struct OpenProgram {
             picker->File1->setCurrentRow(0);
             picker->Command1_Click();
         }
-        windows.append(openEditorWindow());
+        windows.append(bench.openEditor());
     }
 };
 
@@ -125,7 +125,7 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
             box = program.f1->Text1;
         else if (focus == u"f2.Text3"_s)
             box = program.f2->Text3;
-        else if (WndMain *editor = openEditorWindow())
+        else if (auto *editor = qobject_cast<WndMain *>(bench.openEditor()))
             box = editor->rtfEdit;
         QVERIFY(box);
         QWidget *window = box->window();

@@ -36,8 +36,6 @@ kotopal::TextLines fileLines(const QString &path)
 }
 
 constexpr int kMinimumRemarks = 30;
-// The files not yet brought to the second edition are held to the first edition's count.
-constexpr int kFirstEditionMinimum = 20;
 
 // A heading line names a grade band and is nothing else; it is not a remark.
 bool isHeading(const QString &trimmed)
@@ -441,9 +439,10 @@ const QRegularExpression &closingSentence()
 bool isGrowthRemark(const QString &text)
 {
     static const QRegularExpression start(
-        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重|緊張|自信がな)"_s);
+        u"(はじめは|初めは|最初は|時間がかか|苦手|難しさ|迷って|迷う|戸惑|ためら|慎重|緊張|自信がな|"
+        u"ありましたが|でしたが|のですが|ありますが|いましたが)"_s);
     static const QRegularExpression progress(
-        u"(少しずつ|ようになってきました|ようになりました|ようになりつつ|増えてきました|付いてきました|ようになっています)"_s);
+        u"(少しずつ|ようになってきました|ようになりました|ようになりつつ|増えてきました|付いてきました|なってきました|ようになっています)"_s);
     return start.match(text).hasMatch() && progress.match(text).hasMatch();
 }
 
@@ -602,19 +601,6 @@ QStringList libraryPaths()
     return datFilesIn(dataFolder()) + datFilesIn(extraFolder());
 }
 
-// Files still as the first edition left them, held to its rules until they are reworked.
-const QSet<QString> &firstEditionFiles()
-{
-    static const QSet<QString> files = [] {
-        QSet<QString> s;
-        for (const QString &name : expectedFileNames())
-            s.insert(name);
-        for (const char *done : {"x11", "x12", "x13", "x14", "x21", "x22", "x23", "x31", "x32", "x33"})
-            s.remove(QString::fromLatin1(done) + u".dat"_s);
-        return s;
-    }();
-    return files;
-}
 
 QByteArray distinctRemarks(int count, const QString &stem = u"計算の学習に取り組みました"_s)
 {
@@ -680,6 +666,7 @@ private Q_SLOTS:
     void noRemarkRepeatsAcrossFiles();
     void noSaveBoxFiles();
     void noNearDuplicatesInLibrary();
+    void endingsAreVaried();
     void extraFile_data();
     void extraFile();
     void extraFolderHoldsOnlyKnownCategories();
@@ -901,6 +888,10 @@ void TestDataCore::shapeCheckFindsFaults_data()
         << u"holds 2 closing sentence(s)"_s;
     QTest::newRow("one growth remark short") << (plain + closings + growth.mid(1))
                                              << u"holds 2 growth remark(s)"_s;
+    QTest::newRow("a concession and the progress since make a growth remark")
+        << (plain + closings + growth.mid(1)
+            + QStringList{u"当番を忘れることもありましたが、当番表で確かめて続けられるようになりました。"_s})
+        << QString();
     QTest::newRow("progress without a starting point is no growth remark")
         << (plain + closings + growth.mid(1) + QStringList{u"速く解けるようになりました。"_s})
         << u"holds 2 growth remark(s)"_s;
@@ -971,15 +962,12 @@ void TestDataCore::deliveredFile_data()
 void TestDataCore::deliveredFile()
 {
     QFETCH(QString, name);
-    const bool firstEdition = firstEditionFiles().contains(name);
     const QString path = dataFolder() + u'/' + name;
-    FileCheck c = checkDeliveredFile(path, firstEdition ? kFirstEditionMinimum : kMinimumRemarks);
+    FileCheck c = checkDeliveredFile(path);
     c.faults += wordingFaults(name, c.remarks);
-    if (!firstEdition) {
-        c.faults += shapeFaults(name, c.remarks);
-        c.faults += bandFaults(name, fileLines(path).lines,
-                               requiredBands(QFileInfo(name).completeBaseName()));
-    }
+    c.faults += shapeFaults(name, c.remarks);
+    c.faults += bandFaults(name, fileLines(path).lines,
+                           requiredBands(QFileInfo(name).completeBaseName()));
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
 }
 
@@ -988,6 +976,14 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     const QStringList paths = datFilesIn(dataFolder());
     QVERIFY2(!paths.isEmpty(), qPrintable(u"no .dat file in "_s + dataFolder()));
     const QStringList faults = repeatsAcrossFiles(paths);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+void TestDataCore::endingsAreVaried()
+{
+    const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
+    QVERIFY(!all.isEmpty());
+    const QStringList faults = endingFaults(all);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
 

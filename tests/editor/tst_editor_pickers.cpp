@@ -65,10 +65,9 @@ void TestEditorPickers::classRemarkPicker()
     QDir::setCurrent(elsewhere.path());
     QStringList viewerPaths;
     QList<QWidget *> registered;
+    EditorWindows windows(env.services, [&](QWidget *w) { registered.append(w); });
     auto showPicker = [&] {
-        showClassRemarkPicker(env.services, nullptr,
-                              [&](const QString &p) { viewerPaths.append(p); },
-                              [&](QWidget *w) { registered.append(w); });
+        windows.showClassRemarkPicker(nullptr, [&](const QString &p) { viewerPaths.append(p); });
     };
     showPicker();
     QDir::setCurrent(before);
@@ -92,7 +91,7 @@ void TestEditorPickers::classRemarkPicker()
 
     QTest::mouseClick(picker->Command1, Qt::LeftButton);
     QTRY_VERIFY(!openPicker());
-    WndMain *editor = openEditorWindow();
+    WndMain *editor = windows.editor();
     QVERIFY(editor);
     QVERIFY(registered.contains(editor));
     // Each line with its line end, the last one too; an untitled document.
@@ -114,8 +113,9 @@ void TestEditorPickers::pickerMessagesAndSecondOpening()
 {
     test::TestEnv env;
     WindowsClosedAtEnd windowsGo;
+    EditorWindows windows(env.services);
     env.folder.write(u"1組main.all"_s, test::sjis(u"所見\r\n"_s));
-    showClassRemarkPicker(env.services, nullptr, {}, {});
+    windows.showClassRemarkPicker(nullptr, {});
     allsyoken *picker = openPicker();
     QVERIFY(picker);
     QTest::mouseClick(picker->Command1, Qt::LeftButton);
@@ -124,10 +124,10 @@ void TestEditorPickers::pickerMessagesAndSecondOpening()
     QVERIFY(env.dialogs.last()->title.isEmpty());
     QCOMPARE(env.dialogs.last()->icon, MessageIcon::None);
     QCOMPARE(openPicker(), picker);
-    QVERIFY(!openEditorWindow());
+    QVERIFY(!windows.editor());
 
     // A second "全員分所見を開く(&A)" shows the same picker.
-    showClassRemarkPicker(env.services, nullptr, {}, {});
+    windows.showClassRemarkPicker(nullptr, {});
     int pickers = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         pickers += qobject_cast<allsyoken *>(w) && w->isVisible() ? 1 : 0;
@@ -137,8 +137,8 @@ void TestEditorPickers::pickerMessagesAndSecondOpening()
     clickRow(picker->File1, 0);
     QTest::mouseClick(picker->Command2, Qt::LeftButton);
     QTRY_VERIFY(!openPicker());
-    QVERIFY(!openEditorWindow());
-    showClassRemarkPicker(env.services, nullptr, {}, {});
+    QVERIFY(!windows.editor());
+    windows.showClassRemarkPicker(nullptr, {});
     QVERIFY(openPicker());
     QVERIFY(openPicker()->Label1->text().isEmpty());
 }
@@ -162,14 +162,15 @@ void TestEditorPickers::pickerShowsTheChosenFileInTheOpenEditor()
     QFETCH(bool, showsSecond);
     test::TestEnv env;
     WindowsClosedAtEnd windowsGo;
+    EditorWindows windows(env.services);
     const QString first = classRemarkFile(u"6年1組"_s);
     const QString second = classRemarkFile(u"6年2組"_s);
     env.folder.write(u"6年1組main.all"_s, test::sjis(first));
     env.folder.write(u"6年2組main.all"_s, test::sjis(second));
-    showClassRemarkPicker(env.services, nullptr, {}, {});
+    windows.showClassRemarkPicker(nullptr, {});
     clickRow(openPicker()->File1, 0);
     QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
-    WndMain *editor = openEditorWindow();
+    WndMain *editor = windows.editor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), toWidgetText(first));
     test::saveScreenshot(editor, u"wndmain_class_remarks"_s);
@@ -179,10 +180,10 @@ void TestEditorPickers::pickerShowsTheChosenFileInTheOpenEditor()
     }
 
     env.dialogs.answers.enqueue(discard);
-    showClassRemarkPicker(env.services, nullptr, {}, {});
+    windows.showClassRemarkPicker(nullptr, {});
     clickRow(openPicker()->File1, 1);
     QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
-    QCOMPARE(openEditorWindow(), editor);
+    QCOMPARE(windows.editor(), editor);
     QCOMPARE(env.dialogs.calls.size(), changed ? 1 : 0);
     if (changed)
         QVERIFY(env.dialogs.calls.first().text.contains(u"保存されていません"_s));
@@ -201,7 +202,8 @@ void TestEditorPickers::savedRemarkPicker()
     env.folder.write(u"所見2009年3月5日.txt"_s, test::sjis(exported));
     env.folder.write(u"1組main.all"_s, QByteArray("x"));
     QList<QWidget *> registered;
-    showSavedRemarkPicker(env.services, nullptr, [&](QWidget *w) { registered.append(w); });
+    EditorWindows windows(env.services, [&](QWidget *w) { registered.append(w); });
+    windows.showSavedRemarkPicker(nullptr);
     vbs9907 *picker = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *p = qobject_cast<vbs9907 *>(w); p && p->isVisible())
@@ -218,7 +220,7 @@ void TestEditorPickers::savedRemarkPicker()
     test::saveScreenshot(picker, u"vbs9907"_s);
 
     QTest::mouseClick(picker->Command1, Qt::LeftButton);
-    WndMain *editor = openEditorWindow();
+    WndMain *editor = windows.editor();
     QVERIFY(editor);
     QVERIFY(registered.contains(editor));
     QCOMPARE(editor->text(), toWidgetText(exported));

@@ -7,6 +7,7 @@
 #include "classsheet/SheetWidgets.h"
 #include "platform/Accessible.h"
 #include "examples/Form1.h"
+#include "examples/Form2.h"
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "shell/Workbench.h"
@@ -212,6 +213,15 @@ void TestRemarkCheck::enterCyclesThroughSharedPupils()
         QCOMPARE(p.sheet->Text6->selText(), u"どの教科にも意欲的に取り組みました。"_s);
     }
     QCOMPARE(visited, (QList<int>{7, 8, 9, 7}));
+
+    // From screen ①, with the window still open: the pupil is shown on screen ③.
+    p.sheet->Command2->click();
+    QVERIFY(!p.sheet->isVisible());
+    QVERIFY(w->isVisible());
+    w->activateRow(0);
+    QVERIFY(p.sheet->isVisible());
+    QVERIFY(!p.bench->form1().isVisible());
+    QCOMPARE(p.sheet->selectedRow, w->shownFinding(0)->row());
 }
 
 void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
@@ -411,6 +421,17 @@ void TestRemarkCheck::paneMarksLinesInUse()
     QCOMPARE(f1.paneLineMarks().size(), newLines.size());
     for (const PaneLineMark &m : f1.paneLineMarks())
         QVERIFY(m.label.isEmpty());
+
+    // Screen ② marks its pane the same way.
+    auto &f2 = static_cast<Form2 &>(p.bench->form2());
+    QTest::mouseClick(f2.Image1[0], Qt::LeftButton);
+    QTest::mouseClick(f2.Image2[0], Qt::LeftButton);
+    const QStringList lines2 = f2.paneText().split(u'\n');
+    QVERIFY(lines2.size() > 3);
+    const int last = int(lines2.size()) - 1 - (lines2.last().trimmed().isEmpty() ? 1 : 0);
+    p.sheet->Text4[30]->setText(lines2[last]);
+    p.check->checkNow();
+    QCOMPARE(f2.paneLineMarks().value(last).toolTip, u"1人に使用中"_s);
 }
 
 QTEST_MAIN(TestRemarkCheck)

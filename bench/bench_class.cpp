@@ -1,0 +1,417 @@
+// Screen ③'s heavy moments beside their floors, in one run, the sides alternating run by run
+// (each figure is the best and the median of the runs).
+//
+// Save-all of a class of 40 (remarks of 1,350 characters, a roster of 40 names), over the
+// set saved before, in a folder on the build's disk:
+//   program   saveClassDataSet: the 46 files of the set (40 pupils, set roster, backup,
+//             class remark file and copy, marker, pointer) written to temporary files, synced
+//             side by side, renamed in order.
+//   floor     the same 46 files made from the same sheet (class remark text assembled, every
+//             file encoded, the previous class remark file read for the backup) and written
+//             to temporary files and renamed, of which only the largest (the class remark
+//             file) is synced: one synced write of the largest file plus the plain writes.
+//   in turn   the same, but each file synced before the next one: the set saved file by
+//             file, as before.
+// Each once in a folder on the build's disk with its own fdatasync (on a shared machine its
+// figures swing with the other work on the disk), and once on a slow disk of the benchmark's
+// own: a folder in memory (/dev/shm) whose sync layer waits 15 ms for every sync, as a USB
+// stick or a network folder does; there the sides differ only by how their syncs are laid
+// out.
+//
+// Class load and individual copy, in a shown window under the platform in use, each run
+// ending with a synchronous repaint of the window:
+//   program   loadClassDataSet + FrmHiper::showLoadedSet (Rfiles's ＯＫ); Command1_Click with
+//             all 40 pupils checked, each box holding 1,350 characters.
+//   floor     40 plain QPlainTextEdit of the same size and font, plus a roster box, in a
+//             window of the screen's size: the same files read with readLines, each text set
+//             with setPlainText; for the copy the caret moved to the end and the remark
+//             inserted in each of the 40.
+#include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassSheet.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Launcher.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/TextFile.h"
+#include "shell/TextBox.h"
+#include "shell/Workbench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <numeric>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+
+class SilentDialogs final : public Dialogs {
+public:
+    void inform(QWidget *, const QString &, const QString &text, MessageIcon) override
+    {
+        if (!text.startsWith(u"「 クリップボード"_s) && !text.startsWith(u"保存が完了"_s))
+            std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    }
+    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override { return true; }
+    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override { return false; }
+    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &, int defaultButton,
+                     MessageIcon) override
+    {
+        return defaultButton;
+    }
+};
+class MemoryClipboard final : public Clipboard {
+public:
+    bool setText(const QString &t) override { text_ = t; return true; }
+    QString text() const override { return text_; }
+    bool hasText() const override { return !text_.isEmpty(); }
+    void clear() override { text_.clear(); }
+    QString text_;
+};
+class NoSettings final : public SettingsStore {
+public:
+    std::optional<QString> value(const QString &, const QString &, const QString &) const override { return {}; }
+    bool setValue(const QString &, const QString &, const QString &, const QString &) override { return true; }
+};
+class NoLauncher final : public Launcher {
+public:
+    bool openWebPage(const QString &) override { return false; }
+    bool startProgram(const QString &, const QStringList &) override { return false; }
+    QString findProgram(const QString &) const override { return {}; }
+};
+class NoFileDialogs final : public FileDialogs {
+public:
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+};
+
+struct Figures {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    double best() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+double timed(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void print(const char *what, const Figures &program, const Figures &floor)
+{
+    std::printf("  %-34s program %8.2f ms (median %8.2f)   floor %8.2f ms (median %8.2f)   ratio %.2f (median %.2f)\n",
+                what, program.best(), program.median(), floor.best(), floor.median(),
+                program.best() / floor.best(), program.median() / floor.median());
+}
+
+QString remarkOf(int row, int chars)
+{
+    static const QString base = u"国語の音読に進んで取り組み、場面の様子を思い浮かべながら読むことができました。"_s;
+    QString r = QString::number(row + 1) + u"番："_s;
+    while (r.size() < chars)
+        r += base;
+    r.truncate(chars);
+    return r;
+}
+
+SheetContent classSheet(int chars)
+{
+    SheetContent s;
+    for (int row = 0; row < kPupilRows; ++row) {
+        s.remarks.append(remarkOf(row, chars));
+        s.roster += u"児童 "_s + QString::number(row + 1) + u"\r\n"_s;
+    }
+    return s;
+}
+
+// The bytes a save writes into each file, for the floors.
+QByteArray fileBytes(const QString &text)
+{
+    return encodeCp932(toFileText(text)).bytes + "\r\n";
+}
+
+int slowSync(int fd)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// Writes `bytes` to a temporary file beside `path`, syncs it when asked, renames it over.
+void writeFile(const QString &path, const QByteArray &bytes, bool sync, bool slow)
+{
+    const QByteArray tmp = QFile::encodeName(path) + ".floor";
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        std::fprintf(stderr, "short write\n");
+    if (sync) {
+        if (slow)
+            slowSync(fd);
+        else
+            ::fdatasync(fd);
+    }
+    ::close(fd);
+    ::rename(tmp.constData(), QFile::encodeName(path).constData());
+}
+
+void benchSave(const QString &base, bool slow)
+{
+    const SheetContent sheet = classSheet(1350);
+    const QString programApp = base + u"/program"_s;
+    const QString floorApp = base + u"/floor"_s;
+    for (const QString &app : {programApp, floorApp})
+        QDir().mkpath(app + u"/syoken"_s);
+    const QString name = u"3年1組"_s;
+    if (!writeRosterScratch(programApp, sheet.roster).ok() || !saveClassDataSet(programApp, name, sheet).ok()) {
+        std::fprintf(stderr, "the first save failed\n");
+        return;
+    }
+    // The floor does what any save of the set must: assemble the class remark text, encode
+    // every file, read the previous class remark file for the backup, write them all; only
+    // the largest (the class remark file, last) is synced.
+    const ClassDataSet set(floorApp, name);
+    auto floorFiles = [&] {
+        QList<FileReplacement> files;
+        QStringList names = sheet.roster.split(u"\r\n"_s).mid(0, kPupilRows);
+        const QString text = classRemarkText(names, sheet.remarks);
+        for (int row = 0; row < kPupilRows; ++row)
+            files.append({set.pupilFile(row), fileBytes(sheet.remarks[row])});
+        files.append({set.rosterFile(), fileBytes(sheet.roster)});
+        QFile old(set.remarkFile());
+        files.append({set.remarkBackupFile(), old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray()});
+        files.append({set.remarkCopyFile(), fileBytes(text)});
+        files.append({set.markerFile(), fileBytes(name)});
+        files.append({lastSavePointerPath(floorApp), fileBytes(name)});
+        files.append({set.remarkFile(), fileBytes(classRemarkFileText(name, text))});
+        return files;
+    };
+    for (const FileReplacement &file : floorFiles())
+        writeFile(file.path, file.bytes, false, false);
+    const QList<FileReplacement> files = floorFiles(); // now with the backup's bytes
+    const QByteArray remarkFile = files.last().bytes;
+    std::printf("save-all, %lld files, %lld bytes in all, the largest %lld bytes\n", qlonglong(files.size()),
+                qlonglong(std::accumulate(files.begin(), files.end(), qsizetype(0),
+                                          [](qsizetype n, const FileReplacement &f) { return n + f.bytes.size(); })),
+                qlonglong(remarkFile.size()));
+
+    {
+        FileSetOptions options;
+        if (slow)
+            options.sync = [](int fd, const QString &) { return slowSync(fd); };
+        Figures program, floor, inTurn;
+        const int runs = slow ? 15 : 21;
+        for (int run = 0; run < runs; ++run) {
+            // Alternate which side goes first.
+            auto p = [&] {
+                program.add(timed([&] {
+                    if (!saveClassDataSet(programApp, name, sheet, options).ok())
+                        std::fprintf(stderr, "save failed\n");
+                }));
+            };
+            auto f = [&] {
+                floor.add(timed([&] {
+                    const QList<FileReplacement> now = floorFiles();
+                    for (const FileReplacement &file : now)
+                        writeFile(file.path, file.bytes, &file == &now.last(), slow);
+                }));
+            };
+            auto t = [&] {
+                inTurn.add(timed([&] {
+                    const QList<FileReplacement> now = floorFiles();
+                    for (const FileReplacement &file : now)
+                        writeFile(file.path, file.bytes, true, slow);
+                }));
+            };
+            if (run % 2 == 0) {
+                p();
+                f();
+                t();
+            } else {
+                t();
+                f();
+                p();
+            }
+        }
+        std::printf(" %s\n", slow ? "slow disk (in memory, 15 ms for every sync):" : "the build's disk, its own fdatasync:");
+        print("save-all vs one synced + plain", program, floor);
+        print("one file after another vs floor", inTurn, floor);
+        std::printf("  %-34s %.1f× faster than one file after another (medians)\n", "side by side:",
+                    inTurn.median() / program.median());
+    }
+}
+
+// The floor's window: 40 plain boxes where the screen has its pupil boxes, and a roster box.
+struct PlainSheet {
+    explicit PlainSheet(FrmHiper &screen)
+    {
+        window.resize(screen.size());
+        for (int row = 0; row < kPupilRows; ++row) {
+            auto *box = new QPlainTextEdit(&window);
+            box->setGeometry(screen.Text4[row]->geometry().translated(screen.body()->pos()));
+            box->setFont(screen.Text4[row]->font());
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            boxes.push_back(box);
+        }
+        roster = new QPlainTextEdit(&window);
+        roster->setGeometry(screen.Text8->geometry().translated(screen.body()->pos()));
+        roster->setFont(screen.Text8->font());
+        window.show();
+    }
+    QWidget window;
+    std::vector<QPlainTextEdit *> boxes;
+    QPlainTextEdit *roster = nullptr;
+};
+
+void benchScreen(const QString &base)
+{
+    const QString app = base + u"/screen"_s;
+    QDir().mkpath(app + u"/syoken"_s);
+    SilentDialogs dialogs;
+    MemoryClipboard clipboard;
+    NoSettings settings;
+    NoLauncher launcher;
+    SystemClock clock;
+    NoFileDialogs fileDialogs;
+    Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs, app};
+    Workbench bench(services, programFactories());
+    bench.startFromOk();
+    auto &screen = static_cast<FrmHiper &>(bench.frmHiper());
+    PlainSheet plain(screen);
+    QApplication::processEvents();
+
+    for (int chars : {100, 1350}) {
+        const SheetContent sheet = classSheet(chars);
+        const QString name = u"組"_s + QString::number(chars);
+        if (!saveClassDataSet(app, name, sheet).ok())
+            return;
+        Figures program, floor;
+        for (int run = 0; run < 15; ++run) {
+            // Empty both first, so that every run fills boxes as a load on a fresh sheet does.
+            for (int row = 0; row < kPupilRows; ++row) {
+                screen.Text4[row]->setText(QString());
+                plain.boxes[size_t(row)]->setPlainText(QString());
+            }
+            QApplication::processEvents();
+            auto p = [&] {
+                program.add(timed([&] {
+                    const Result<LoadedSet> loaded = loadClassDataSet(app, name);
+                    screen.showLoadedSet(name, loaded->sheet);
+                    screen.repaint();
+                }));
+            };
+            auto f = [&] {
+                floor.add(timed([&] {
+                    const ClassDataSet set(app, name);
+                    for (int row = 0; row < kPupilRows; ++row)
+                        plain.boxes[size_t(row)]->setPlainText(toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
+                    plain.roster->setPlainText(toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
+                    plain.window.repaint();
+                }));
+            };
+            if (run % 2 == 0) {
+                p();
+                f();
+            } else {
+                f();
+                p();
+            }
+        }
+        std::printf("class load, %d characters a box:\n", chars);
+        print("load vs 40 plain boxes", program, floor);
+    }
+
+    // Individual copy: every box already holds 1,350 characters.
+    const SheetContent full = classSheet(1350);
+    const QString remark = u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s;
+    Figures program, floor;
+    for (int run = 0; run < 15; ++run) {
+        for (int row = 0; row < kPupilRows; ++row) {
+            screen.Text4[row]->setText(toWidgetText(full.remarks[row]));
+            plain.boxes[size_t(row)]->setPlainText(toWidgetText(full.remarks[row]));
+        }
+        screen.repaint();
+        plain.window.repaint();
+        QApplication::processEvents();
+        auto p = [&] {
+            screen.Text3->setText(remark);
+            for (QCheckBox *c : screen.Check1)
+                c->setChecked(true);
+            screen.Timer1.stop();
+            program.add(timed([&] {
+                screen.Command1_Click();
+                screen.repaint();
+            }));
+            screen.Timer1.stop();
+            screen.blinkCounter = 0;
+            for (QCheckBox *c : screen.Check1)
+                c->setChecked(false);
+        };
+        auto f = [&] {
+            floor.add(timed([&] {
+                for (QPlainTextEdit *box : plain.boxes) {
+                    box->moveCursor(QTextCursor::End);
+                    box->insertPlainText(remark);
+                }
+                plain.window.repaint();
+            }));
+        };
+        if (run % 2 == 0) {
+            p();
+            f();
+        } else {
+            f();
+            p();
+        }
+    }
+    std::printf("individual copy to 40 pupils, 1,350 characters a box:\n");
+    print("copy vs 40 plain boxes", program, floor);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    // On the build's disk, where fdatasync does real work (the temporary folder may be in
+    // memory).
+    QTemporaryDir dir(QDir::currentPath() + u"/bench_class-XXXXXX"_s);
+    if (!dir.isValid())
+        return 1;
+    std::printf("platform: %s, folder %s\n", qPrintable(QGuiApplication::platformName()), qPrintable(dir.path()));
+    benchSave(dir.path() + u"/disk"_s, false);
+    QTemporaryDir memory(u"/dev/shm/bench_class-XXXXXX"_s);
+    benchSave(memory.isValid() ? memory.path() : dir.path() + u"/slow"_s, true);
+    benchScreen(dir.path());
+    return 0;
+}

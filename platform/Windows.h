@@ -1,0 +1,26 @@
+// What every window of the program does alike with its own widgets: the flags of a small
+// tool window, bringing a window forward, and a label with its design name.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <Qt>
+
+class QLabel;
+class QWidget;
+
+namespace kotopal {
+
+// A small window with a title and a close box only and no taskbar entry; `onTop` keeps it
+// above the work screens (the design's topmost dialogs).
+Qt::WindowFlags toolWindowFlags(bool onTop);
+
+// Shows `window`, raises it above the others and gives it the focus.
+void bringForward(QWidget *window);
+
+// A label named as the design names it, speaking its text, in `font` and `colour`.
+QLabel *designLabel(QWidget *parent, const QString &designName, const QString &text,
+                    const QFont &font, const QColor &colour);
+
+} // namespace kotopal

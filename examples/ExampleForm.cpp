@@ -7,6 +7,7 @@
 #include "examples/core/ExampleFiles.h"
 #include "examples/core/ExampleTexts.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Cp932.h"
@@ -100,6 +101,70 @@ QLabel *ExampleForm::makeTitle(int index, const QString &caption, int left, int 
     l->adjustSize();
     Label3[size_t(index)] = l;
     return l;
+}
+
+namespace {
+QRect inPixels(const QRect &twips)
+{
+    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+} // namespace
+
+void ExampleForm::buildCommonControls(const CommonLayout &layout)
+{
+    const QColor boxFace(250, 250, 209);
+    Text1->setGeometry(inPixels(layout.pane));
+    setBackgroundColour(Text1, boxFace);
+    setTextColour(Text1, layout.paneText);
+    Text1->setFont(gothic(10.5));
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Text4->setGeometry(inPixels(layout.stock));
+    setTextColour(Text4, layout.stockText);
+    Text4->setFont(layout.stockFont);
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Text3->setGeometry(inPixels(layout.selectedRemark));
+    setBackgroundColour(Text3, boxFace);
+    setTextColour(Text3, QColor(0, 0, 128));
+    Text3->setFont(gothic(12));
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Label2->setGeometry(inPixels(layout.hint));
+    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2->setLineWidth(1);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setMargin(2);
+    setBackgroundColour(Label2, boxFace);
+    setTextColour(Label2, readableOn(QColor(255, 0, 0), {boxFace}));
+    Label2->setFont(layout.hintFont);
+    Label2->setText(exampletext::initialHint(screenId()));
+
+    Label4 = named(new QLabel(layout.teaserText, body()), u"Label4"_s, layout.teaserText);
+    Label4->setFont(gothic(12, false, true));
+    setTextColour(Label4, readableOn(QColor(255, 128, 0), backdropColours()));
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->move(twipsToPixels(layout.teaser.x()), twipsToPixels(layout.teaser.y()));
+    if (!layout.teaserText.isEmpty())
+        Label4->adjustSize();
+
+    Command7 = makeButton(u"Command7"_s, u"例 文 の 保 存"_s, inPixels(layout.save), layout.saveFont);
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    const QFont &buttons = layout.stockButtonFont;
+    Command4 = makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, inPixels(layout.saveAndCopy), buttons);
+    if (!layout.saveAndCopyShown)
+        Command4->hide();
+    Command3 = makeButton(u"Command3"_s, u"今の文を消す"_s, inPixels(layout.deleteCurrent), buttons);
+    Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, inPixels(layout.deleteAll), buttons);
+    Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, inPixels(layout.copy), buttons);
+
+    Command5 = makeSwitchButton(u"Command5"_s, layout.switchCaption);
+    Command5->setGeometry(inPixels(layout.switchButton));
+    Command5->setFont(gothic(11.25));
+    Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
+    Command6->setGeometry(inPixels(layout.classButton));
+    Command6->setFont(gothic(11.25));
 }
 
 QPushButton *ExampleForm::makeButton(const QString &designName, const QString &caption,

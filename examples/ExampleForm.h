@@ -87,6 +87,24 @@ protected:
     ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix, const ExampleLibrary &library,
                 quint32 gradientStart, quint32 gradientEnd);
 
+    // Where and how a screen lays out the controls both screens have (rectangles and points
+    // in twips); what is the same on both screens is not in it.
+    struct CommonLayout {
+        QRect pane, stock, selectedRemark, hint; // Text1, Text4, Text3, Label2
+        QColor paneText, stockText;
+        QFont stockFont, hintFont, stockButtonFont, saveFont;
+        QPoint teaser;      // Label4's top left
+        QString teaserText; // empty: the load chooses it
+        QRect save;         // Command7
+        QRect saveAndCopy, deleteCurrent, deleteAll, copy; // Command4, Command3, Command2, Command1
+        bool saveAndCopyShown = true;
+        QString switchCaption;            // Command5, to the other example screen
+        QRect switchButton, classButton;  // Command5, Command6
+    };
+    // Places and dresses the pane, the stock, the selected-remark box and the hint, and makes
+    // the teaser and the buttons, in this order.
+    void buildCommonControls(const CommonLayout &layout);
+
     QLabel *makeTitle(int index, const QString &caption, int left, int top, const QColor &colour);
     QPushButton *makeButton(const QString &designName, const QString &caption, const QRect &rect,
                             const QFont &font);

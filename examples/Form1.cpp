@@ -66,55 +66,28 @@ Form1::Form1(Workbench &bench)
 
     fillPictureSets(subjectColours());
 
-    Text1->setGeometry(twipsRect(2565, 315, 8850, 5550));
-    setBackgroundColour(Text1, QColor(250, 250, 209));
-    setTextColour(Text1, Qt::black);
-    Text1->setFont(gothic(10.5));
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Text4->setGeometry(twipsRect(9930, 345, 1455, 5475));
-    setTextColour(Text4, readableOn(QColor(255, 0, 0), {Text4->palette().color(QPalette::Base)}));
-    Text4->setFont(pGothic(9));
-    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Text3->setGeometry(twipsRect(2550, 6090, 8865, 1635));
-    setBackgroundColour(Text3, QColor(250, 250, 209));
-    setTextColour(Text3, navy);
-    Text3->setFont(gothic(12));
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Label2->setGeometry(twipsRect(150, 6540, 2265, 1170));
-    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Label2->setLineWidth(1);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setMargin(2);
-    setBackgroundColour(Label2, QColor(250, 250, 209));
-    setTextColour(Label2, readableOn(QColor(255, 0, 0), {QColor(250, 250, 209)}));
-    Label2->setFont(gothic(9));
-    Label2->setText(exampletext::initialHint(ScreenId::Form1));
-
-    Label4 = named(new QLabel(body()), u"Label4"_s, QString());
-    Label4->setFont(gothic(12, false, true));
-    setTextColour(Label4, readableOn(QColor(255, 128, 0), backdropColours()));
-    Label4->setAlignment(Qt::AlignCenter);
-    Label4->move(twipsToPixels(3870), twipsToPixels(8010));
-
-    const QFont buttons = pGothic(9);
-    Command7 = makeButton(u"Command7"_s, u"例 文 の 保 存"_s, twipsRect(7965, 0, 1770, 330), buttons);
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    Command4 = makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, twipsRect(9600, 6120, 1620, 465), buttons);
-    Command4->hide();
-    Command3 = makeButton(u"Command3"_s, u"今の文を消す"_s, twipsRect(9960, 6390, 1425, 375), buttons);
-    Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, twipsRect(9960, 6870, 1425, 375), buttons);
-    Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, twipsRect(9840, 7320, 1425, 375), buttons);
-
-    Command5 = makeSwitchButton(u"Command5"_s, u"画面 ② へ"_s);
-    Command5->setGeometry(twipsRect(8010, 7920, 1695, 405));
-    Command5->setFont(gothic(11.25));
-    Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
-    Command6->setGeometry(twipsRect(9855, 7920, 1605, 405));
-    Command6->setFont(gothic(11.25));
+    CommonLayout layout;
+    layout.pane = {2565, 315, 8850, 5550};
+    layout.paneText = Qt::black;
+    layout.stock = {9930, 345, 1455, 5475};
+    layout.stockText = readableOn(QColor(255, 0, 0), {Text4->palette().color(QPalette::Base)});
+    layout.stockFont = pGothic(9);
+    layout.selectedRemark = {2550, 6090, 8865, 1635};
+    layout.hint = {150, 6540, 2265, 1170};
+    layout.hintFont = gothic(9);
+    layout.teaser = {3870, 8010}; // the text comes at each load
+    layout.save = {7965, 0, 1770, 330};
+    layout.saveFont = pGothic(9);
+    layout.stockButtonFont = pGothic(9);
+    layout.saveAndCopy = {9600, 6120, 1620, 465};
+    layout.saveAndCopyShown = false;
+    layout.deleteCurrent = {9960, 6390, 1425, 375};
+    layout.deleteAll = {9960, 6870, 1425, 375};
+    layout.copy = {9840, 7320, 1425, 375};
+    layout.switchCaption = u"画面 ② へ"_s;
+    layout.switchButton = {8010, 7920, 1695, 405};
+    layout.classButton = {9855, 7920, 1605, 405};
+    buildCommonControls(layout);
 
     arrangeOverlaps();
 

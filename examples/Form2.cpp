@@ -61,24 +61,6 @@ Form2::Form2(Workbench &bench)
                     {435, 465, 435, 465, 465, 465, 465, 435, 450, 405});
     fillPictureSets(bandColours());
 
-    Text1->setGeometry(twipsRect(2565, 315, 8850, 5505));
-    setBackgroundColour(Text1, QColor(250, 250, 209));
-    setTextColour(Text1, QColor(64, 64, 64));
-    Text1->setFont(gothic(10.5));
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Text4->setGeometry(twipsRect(9930, 360, 1455, 5415));
-    setTextColour(Text4, kTitleBlue);
-    Text4->setFont(windowFont);
-    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Text3->setGeometry(twipsRect(2565, 6075, 8850, 1635));
-    setBackgroundColour(Text3, QColor(250, 250, 209));
-    setTextColour(Text3, kNavy);
-    Text3->setFont(gothic(12));
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
     Text5 = named(new TextBox(body()), u"Text5"_s, u"所見の保存箱の説明"_s);
     Text5->setGeometry(twipsRect(135, 2700, 1005, 3525));
     Text5->setReadOnly(true);
@@ -96,37 +78,28 @@ Form2::Form2(Workbench &bench)
     Text5->setText(toWidgetText(exampletext::saveBoxGuide()));
     Text5->hide();
 
-    Label2->setGeometry(twipsRect(150, 6540, 2265, 1170));
-    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Label2->setLineWidth(1);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setMargin(2);
-    setBackgroundColour(Label2, QColor(250, 250, 209));
-    setTextColour(Label2, readableOn(QColor(255, 0, 0), {QColor(250, 250, 209)}));
-    Label2->setFont(windowFont);
-    Label2->setText(exampletext::initialHint(ScreenId::Form2));
-
-    const QString teaser = exampletext::gradeTeaser();
-    Label4 = named(new QLabel(teaser, body()), u"Label4"_s, teaser);
-    Label4->setFont(gothic(12, false, true));
-    setTextColour(Label4, readableOn(QColor(255, 128, 0), backdropColours()));
-    Label4->setAlignment(Qt::AlignCenter);
-    Label4->move(twipsToPixels(3825), twipsToPixels(8055));
-    Label4->adjustSize();
-
-    Command7 = makeButton(u"Command7"_s, u"例 文 の 保 存"_s, twipsRect(8010, -45, 1770, 375), pGothic(9));
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    Command4 = makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, twipsRect(9720, 6120, 1605, 465), windowFont);
-    Command3 = makeButton(u"Command3"_s, u"今の文を消す"_s, twipsRect(10020, 6360, 1305, 375), windowFont);
-    Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, twipsRect(10020, 6840, 1305, 375), windowFont);
-    Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, twipsRect(9960, 7080, 1305, 375), windowFont);
-
-    Command5 = makeSwitchButton(u"Command5"_s, u"画面 ① へ"_s);
-    Command5->setGeometry(twipsRect(8055, 7965, 1605, 405));
-    Command5->setFont(gothic(11.25));
-    Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
-    Command6->setGeometry(twipsRect(9855, 7965, 1605, 405));
-    Command6->setFont(gothic(11.25));
+    CommonLayout layout;
+    layout.pane = {2565, 315, 8850, 5505};
+    layout.paneText = QColor(64, 64, 64);
+    layout.stock = {9930, 360, 1455, 5415};
+    layout.stockText = kTitleBlue;
+    layout.stockFont = windowFont;
+    layout.selectedRemark = {2565, 6075, 8850, 1635};
+    layout.hint = {150, 6540, 2265, 1170};
+    layout.hintFont = windowFont;
+    layout.teaser = {3825, 8055};
+    layout.teaserText = exampletext::gradeTeaser();
+    layout.save = {8010, -45, 1770, 375};
+    layout.saveFont = pGothic(9);
+    layout.stockButtonFont = windowFont;
+    layout.saveAndCopy = {9720, 6120, 1605, 465};
+    layout.deleteCurrent = {10020, 6360, 1305, 375};
+    layout.deleteAll = {10020, 6840, 1305, 375};
+    layout.copy = {9960, 7080, 1305, 375};
+    layout.switchCaption = u"画面 ① へ"_s;
+    layout.switchButton = {8055, 7965, 1605, 405};
+    layout.classButton = {9855, 7965, 1605, 405};
+    buildCommonControls(layout);
 
     arrangeOverlaps();
 }

@@ -19,7 +19,8 @@
 // out.
 //
 // Class load and individual copy, in a shown window under the platform in use, each run
-// ending with a synchronous repaint of the window:
+// ending with one synchronous repaint of the area of what it changed, the 40 boxes and the
+// roster (an event pass would also run timers the program started, on either side's clock):
 //   program   loadClassDataSet + FrmHiper::showLoadedSet (Rfiles's ＯＫ); Command1_Click with
 //             all 40 pupils checked, each box holding 1,350 characters.
 //   floor     40 plain QPlainTextEdit of the same size and font, plus a roster box, in a
@@ -288,10 +289,25 @@ struct PlainSheet {
         roster->setFont(screen.Text8->font());
         window.show();
     }
+    void paint()
+    {
+        QRegion region(roster->geometry());
+        for (QPlainTextEdit *box : boxes)
+            region += box->geometry();
+        window.repaint(region);
+    }
     QWidget window;
     std::vector<QPlainTextEdit *> boxes;
     QPlainTextEdit *roster = nullptr;
 };
+
+void paintBoxes(FrmHiper &screen)
+{
+    QRegion region(screen.Text8->geometry().translated(screen.body()->pos()));
+    for (TextBox *box : screen.Text4)
+        region += box->geometry().translated(screen.body()->pos());
+    screen.repaint(region);
+}
 
 void benchScreen(const QString &base)
 {
@@ -327,7 +343,7 @@ void benchScreen(const QString &base)
                 program.add(timed([&] {
                     const Result<LoadedSet> loaded = loadClassDataSet(app, name);
                     screen.showLoadedSet(name, loaded->sheet);
-                    screen.repaint();
+                    paintBoxes(screen);
                 }));
             };
             auto f = [&] {
@@ -336,7 +352,7 @@ void benchScreen(const QString &base)
                     for (int row = 0; row < kPupilRows; ++row)
                         plain.boxes[size_t(row)]->setPlainText(toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
                     plain.roster->setPlainText(toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
-                    plain.window.repaint();
+                    plain.paint();
                 }));
             };
             if (run % 2 == 0) {
@@ -370,7 +386,7 @@ void benchScreen(const QString &base)
             screen.Timer1.stop();
             program.add(timed([&] {
                 screen.Command1_Click();
-                screen.repaint();
+                paintBoxes(screen);
             }));
             screen.Timer1.stop();
             screen.blinkCounter = 0;
@@ -383,7 +399,7 @@ void benchScreen(const QString &base)
                     box->moveCursor(QTextCursor::End);
                     box->insertPlainText(remark);
                 }
-                plain.window.repaint();
+                plain.paint();
             }));
         };
         if (run % 2 == 0) {

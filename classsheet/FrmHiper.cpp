@@ -387,14 +387,23 @@ void FrmHiper::placeRowZones()
     const int left = twipsToPixels(225);
     const int right = Text8->x();
     const QRect strip = rowNumbers->geometry();
+    // The roster box asks for this on every update of its own (each key, each scroll step):
+    // only zones whose place changed are moved, and the strip repainted only then.
+    bool moved = false;
     for (int row = 0; row < kPupilRows; ++row) {
         const QRect r = rowNumbers->numberRect(row);
-        Image1[row]->setGeometry(left, r.top(), right - left, r.height());
+        const QRect zone(left, r.top(), right - left, r.height());
         const int mid = r.center().y();
-        Image1[row]->setVisible(mid >= strip.top() && mid <= strip.bottom());
+        const bool shown = mid >= strip.top() && mid <= strip.bottom();
+        if (Image1[row]->geometry() == zone && Image1[row]->isVisibleTo(body()) == shown)
+            continue;
+        moved = true;
+        Image1[row]->setGeometry(zone);
+        Image1[row]->setVisible(shown);
         Image1[row]->raise();
     }
-    rowNumbers->update();
+    if (moved)
+        rowNumbers->update();
 }
 
 // --- Individual copy and the blink -----------------------------------------------------

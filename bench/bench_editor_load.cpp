@@ -1,8 +1,13 @@
 // Loads and saves a 64 MiB code page 932 file in the real, shown text editor and prints the
-// times beside two floors measured on the same bytes in the same process: ICU's bare decode
-// in 32768-byte blocks and a hidden QPlainTextEdit filled by one setPlainText (for the
-// save: toPlainText, ICU's bare encode and writing the bytes), plus the longest stretch
-// without an event pass and the peak memory against the text's UTF-16 size.
+// times beside floors measured on the same text in the same process:
+// - load: ICU's bare decode in 32768-byte blocks, and a hidden QPlainTextEdit filled by one
+//   setPlainText (the widget's own cost of holding the text, which the editor cannot avoid);
+// - save, per code page: a streaming floor that does exactly what a save must and nothing
+//   more: walk the editor's document block by block, encode the lines with ICU's converter
+//   of the code page into a temporary file, fdatasync it and rename it over the target. The
+//   editor's save and the floor run alternately, three rounds each, the best of each counted;
+// plus the longest gap between the ticks of a 5 ms timer while the editor works (how long the
+// window did not answer), and the peak memory against the text's UTF-16 size.
 #include "editor/WndMain.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -22,10 +27,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 #include <unicode/ucnv.h>
 
 #include <cstdio>
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -138,23 +147,56 @@ QString icuDecodeBlocks(const QByteArray &bytes)
     return out;
 }
 
-QByteArray icuEncode(const QString &text)
-{
-    UErrorCode err = U_ZERO_ERROR;
-    UConverter *cnv = ucnv_open(kCp932IcuName, &err);
-    QByteArray out;
-    out.resize(text.size() * 2 + 16);
-    const int32_t n = ucnv_fromUChars(cnv, out.data(), int32_t(out.size()),
-                                      reinterpret_cast<const UChar *>(text.constData()),
-                                      int32_t(text.size()), &err);
-    out.truncate(n);
-    ucnv_close(cnv);
-    return out;
-}
-
 double seconds(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The streaming floor of a save: the document's lines, CR LF between them (and a byte order
+// mark where the editor writes one), encoded by ICU in pieces of about 8192 characters into
+// a temporary file, synced, renamed over `path`.
+double streamingFloorSave(const QTextDocument *doc, const char *icuName, bool bom,
+                          const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open(icuName, &err);
+    if (U_FAILURE(err))
+        return -1;
+    const QString temporary = path + u".floor"_s;
+    QFile out(temporary);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return -1;
+    QString chunk;
+    chunk.reserve(4 * 8192);
+    if (bom)
+        chunk += QChar(0xFEFF);
+    QByteArray bytes;
+    auto write = [&](bool last) {
+        bytes.resize(chunk.size() * 4 + 64);
+        const auto *src = reinterpret_cast<const UChar *>(chunk.constData());
+        char *target = bytes.data();
+        err = U_ZERO_ERROR;
+        ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &src, src + chunk.size(),
+                         nullptr, last, &err);
+        out.write(bytes.constData(), target - bytes.data());
+        chunk.resize(0);
+    };
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        chunk += b.text();
+        if (b.next().isValid())
+            chunk += u"\r\n"_s;
+        if (chunk.size() >= 8192)
+            write(false);
+    }
+    write(true);
+    ::fdatasync(out.handle());
+    out.close();
+    ucnv_close(cnv);
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+        return -1;
+    return seconds(t);
 }
 
 } // namespace
@@ -203,7 +245,8 @@ int main(int argc, char **argv)
     qint64 lastTick = 0, longestTickGapMs = 0;
     int passesSeen = 0;
     QTimer heartbeat;
-    heartbeat.setInterval(10);
+    heartbeat.setInterval(5);
+    heartbeat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
         const qint64 now = tick.elapsed();
         longestTickGapMs = qMax(longestTickGapMs, now - lastTick);
@@ -241,6 +284,53 @@ int main(int argc, char **argv)
     // Counted after the peaks are read: the count copies the whole text.
     const qsizetype loadedUnits = editor->text().size();
 
+    struct SaveRow {
+        int codePage;
+        const char *name;
+        const char *icuName;
+        bool bom;
+        double editorS = 1e9, floorS = 1e9;
+        qint64 tickGapMs = 0;
+        bool ok = true;
+    };
+    SaveRow rows[] = {{932, "Shift-JIS", "windows-31j", false},
+                      {51932, "EUC-JP", "euc-jp-2007", false},
+                      {50220, "ISO-2022-JP", "ISO_2022,locale=ja,version=0", false},
+                      {65001, "UTF-8", "UTF-8", true},
+                      {1200, "UTF-16LE", "UTF-16LE", true}};
+    const QString editorTarget = dir.filePath(u"editor-save.txt"_s);
+    const QString floorTarget = dir.filePath(u"floor-save.txt"_s);
+    for (SaveRow &row : rows) {
+        editor->SetCodePage(row.codePage);
+        for (int round = 0; round < 3; ++round) {
+            auto editorSide = [&] {
+                longestTickGapMs = 0;
+                tick.restart();
+                lastTick = 0;
+                heartbeat.start();
+                QElapsedTimer e;
+                e.start();
+                row.ok = editor->SaveTextFile(editorTarget, false) && row.ok;
+                row.editorS = qMin(row.editorS, seconds(e));
+                heartbeat.stop();
+                row.tickGapMs = qMax(row.tickGapMs, qMax(longestTickGapMs, tick.elapsed() - lastTick));
+            };
+            auto floorSide = [&] {
+                const double f = streamingFloorSave(editor->rtfEdit->document(), row.icuName,
+                                                    row.bom, floorTarget);
+                row.ok = f > 0 && row.ok;
+                row.floorS = qMin(row.floorS, f);
+            };
+            if (round % 2 == 0) {
+                editorSide();
+                floorSide();
+            } else {
+                floorSide();
+                editorSide();
+            }
+        }
+    }
+
     QFile a(source), b(target);
     const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
     a.close();
@@ -252,7 +342,7 @@ int main(int argc, char **argv)
     // The floors, on the same bytes in the same process.
     qsizetype utf16Units = 0;
     qsizetype widgetUnits = 0; // the same text with "\n" line ends, as the editor holds it
-    double icuDecodeS = 0, hiddenFillS = 0, saveFloorS = 0;
+    double icuDecodeS = 0, hiddenFillS = 0;
     {
         QFile f(source);
         if (!f.open(QIODevice::ReadOnly))
@@ -270,17 +360,6 @@ int main(int argc, char **argv)
         floorTimer.restart();
         hidden.setPlainText(decoded);
         hiddenFillS = seconds(floorTimer);
-
-        floorTimer.restart();
-        const QString plain = hidden.toPlainText();
-        QString crlf = plain;
-        crlf.replace(u'\n', u"\r\n"_s);
-        const QByteArray encoded = icuEncode(crlf);
-        QFile out(dir.filePath(u"floor.txt"_s));
-        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size())
-            return 1;
-        out.close();
-        saveFloorS = seconds(floorTimer);
     }
 
     const double mib = double(fileSize) / (1024.0 * 1024.0);
@@ -290,15 +369,23 @@ int main(int argc, char **argv)
     std::printf("floor ICU decode in 32768-byte blocks: %.3f s (%.0f MB/s)\n", icuDecodeS,
                 double(fileSize) / 1e6 / icuDecodeS);
     std::printf("floor hidden QPlainTextEdit setPlainText: %.3f s\n", hiddenFillS);
-    std::printf("load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.30)%s\n",
+    std::printf("load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.10)%s\n",
                 loadS, loadS / hiddenFillS, loaded && loadedUnits == widgetUnits ? "" : "  TEXT DIFFERS");
-    std::printf("  longest gap between event passes %lld ms, between 10 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
+    std::printf("  longest gap between event passes %lld ms, between 5 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
                 qlonglong(loadPassGapMs), qlonglong(loadGapMs), loadTicks);
-    std::printf("floor save (toPlainText + ICU encode + write): %.3f s\n", saveFloorS);
-    std::printf("save from the shown WndMain: %.3f s, ratio %.2f (goal <= 1.50)%s\n", saveS,
-                saveS / saveFloorS, saved && same ? ", bytes identical to the source" : "  BYTES DIFFER");
-    std::printf("  longest gap between event passes %lld ms, between 10 ms ticks %lld ms\n",
+    std::printf("first save (Shift-JIS) from the shown WndMain: %.3f s%s; longest gap between event "
+                "passes %lld ms, between 5 ms ticks %lld ms\n",
+                saveS, saved && same ? ", bytes identical to the source" : "  BYTES DIFFER",
                 qlonglong(savePassGapMs), qlonglong(saveGapMs));
+    std::printf("\n%-12s %10s %14s %7s %18s\n", "save as", "editor s", "streaming s", "ratio",
+                "longest tick gap");
+    bool savesOk = true;
+    for (const SaveRow &row : rows) {
+        std::printf("%-12s %10.3f %14.3f %7.2f %15lld ms%s\n", row.name, row.editorS, row.floorS,
+                    row.editorS / row.floorS, qlonglong(row.tickGapMs), row.ok ? "" : "  FAILED");
+        savesOk = savesOk && row.ok;
+    }
+    std::printf("(goals: ratio <= 1.30 to the streaming floor, no tick gap over 50 ms)\n");
     if (peakReset && baseKb > 0) {
         const double loadPeak = double(loadPeakKb - baseKb) / 1024.0;
         const double runPeak = double(runPeakKb - baseKb) / 1024.0;
@@ -308,5 +395,5 @@ int main(int argc, char **argv)
     } else {
         std::printf("peak memory: not measurable here (no /proc/self/clear_refs)\n");
     }
-    return loaded && saved && same && loadedUnits == widgetUnits ? 0 : 2;
+    return loaded && saved && same && savesOk && loadedUnits == widgetUnits ? 0 : 2;
 }

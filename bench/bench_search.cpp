@@ -137,8 +137,12 @@ int main(int argc, char *argv[])
     }
 
     std::printf("library remarks: %d, class sets: %d x 40 pupils\n", libraryRemarks, kSets);
+    // ICU's normaliser and transliterator are made once per thread (the window keeps its one
+    // background thread for good), then the folding tables fill as characters are first seen.
+    const double setup = msOf([&] { (void)TextFolder::forThisThread().isUsable(); });
     const double cold = msOf([&] { SearchIndex index(readLibrary(dir.path())); });
-    std::printf("first build (folding tables cold): %.1f ms\n", cold);
+    std::printf("ICU set-up of the thread: %.1f ms, first build (folding tables cold): %.1f ms\n",
+                setup, cold);
 
     QList<double> read, fold, readFloor, copyFloor;
     SearchIndex index;

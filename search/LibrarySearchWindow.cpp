@@ -82,6 +82,8 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     resize(560, 600);
 
     pool_.setMaxThreadCount(1);
+    // The thread keeps its ICU transliterator and folding tables between builds.
+    pool_.setExpiryTimeout(-1);
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(300);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { startBuild(); });

@@ -59,13 +59,16 @@ SearchIndex::SearchIndex(const LibraryContent &content)
     for (int m = 0; m < 2; ++m) {
         folded_[m].reserve(chars + chars / 8);
         starts_[m].reserve(entries_.size() + 1);
-        for (const Entry &e : std::as_const(entries_)) {
-            starts_[m].append(folded_[m].size());
-            folded_[m].append(folder.fold(e.text, m == 1));
-            folded_[m].append(u'\n');
-        }
-        starts_[m].append(folded_[m].size());
     }
+    for (const Entry &e : std::as_const(entries_)) {
+        starts_[0].append(folded_[0].size());
+        starts_[1].append(folded_[1].size());
+        folder.foldBoth(e.text, folded_[0], folded_[1]);
+        folded_[0].append(u'\n');
+        folded_[1].append(u'\n');
+    }
+    starts_[0].append(folded_[0].size());
+    starts_[1].append(folded_[1].size());
 }
 
 QList<SearchSource> SearchIndex::categories() const

@@ -31,6 +31,19 @@ struct TextFolder::Impl {
     // index into `forms`. One table without and one with kana folding.
     std::vector<quint32> table[2];
     QStringList forms;
+    // Whether a BMP character starts a segment of its own: 0 not yet asked, 1 yes, 2 no.
+    std::vector<quint8> boundary;
+
+    bool hasBoundaryBefore(char32_t c)
+    {
+        if (c < 0x10000) {
+            quint8 &b = boundary[c];
+            if (b == 0)
+                b = normaliser->hasBoundaryBefore(UChar32(c)) ? 1 : 2;
+            return b == 1;
+        }
+        return normaliser->hasBoundaryBefore(UChar32(c));
+    }
 
     bool usable() const { return normaliser && kana; }
 
@@ -84,7 +97,7 @@ struct TextFolder::Impl {
     }
 
     // Length of the segment starting at `i`: one character and whatever composes with it.
-    qsizetype segmentLength(QStringView text, qsizetype i) const
+    qsizetype segmentLength(QStringView text, qsizetype i)
     {
         const qsizetype n = text.size();
         auto step = [&](qsizetype k) {
@@ -97,7 +110,7 @@ struct TextFolder::Impl {
             char32_t c = text[j].unicode();
             if (j + 1 < n && text[j].isHighSurrogate() && text[j + 1].isLowSurrogate())
                 c = QChar::surrogateToUcs4(text[j], text[j + 1]);
-            if (normaliser->hasBoundaryBefore(UChar32(c)))
+            if (hasBoundaryBefore(c))
                 break;
             j += step(j);
         }
@@ -118,6 +131,7 @@ TextFolder::TextFolder() : d(std::make_unique<Impl>())
         d->kana.reset();
     d->table[0].assign(0x10000, kUnknown);
     d->table[1].assign(0x10000, kUnknown);
+    d->boundary.assign(0x10000, 0);
 }
 
 TextFolder::~TextFolder() = default;
@@ -144,6 +158,18 @@ QString TextFolder::fold(QStringView text, bool kana)
         i += len;
     }
     return out;
+}
+
+void TextFolder::foldBoth(QStringView text, QString &plain, QString &kana)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype len = d->segmentLength(text, i);
+        const QStringView segment = text.sliced(i, len);
+        d->append(plain, segment, false);
+        d->append(kana, segment, true);
+        i += len;
+    }
 }
 
 FoldedText TextFolder::foldMapped(QStringView text, bool kana)

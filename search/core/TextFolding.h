@@ -37,6 +37,8 @@ public:
     bool isUsable() const;
 
     QString fold(QStringView text, bool kana);
+    // Appends `text` folded without and with kana folding, in one pass.
+    void foldBoth(QStringView text, QString &plain, QString &kana);
     FoldedText foldMapped(QStringView text, bool kana);
 
 private:

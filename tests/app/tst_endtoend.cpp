@@ -16,6 +16,7 @@
 #include "platform/core/TextFile.h"
 #include "shell/Workbench.h"
 #include "stock/StockTools.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
@@ -28,21 +29,7 @@ using namespace kotopal;
 
 namespace {
 
-QPoint charPoint(TextBox *box, int pos)
-{
-    QTextCursor c(box->document());
-    c.setPosition(pos);
-    return box->cursorRect(c).center();
-}
-
-void drag(TextBox *box, int from, int to)
-{
-    QWidget *vp = box->viewport();
-    QTest::mousePress(vp, Qt::LeftButton, {}, charPoint(box, from));
-    QTest::mouseMove(vp, charPoint(box, (from + to) / 2));
-    QTest::mouseMove(vp, charPoint(box, to));
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, charPoint(box, to));
-}
+using test::drag;
 
 void copyDeliveredExamples(const test::TempAppFolder &folder)
 {

@@ -13,6 +13,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
@@ -45,18 +46,9 @@ const QColor kNavy(0, 0, 128);
 const QColor kRest(250, 250, 209);
 const QColor kSelected(236, 255, 255);
 
-Workbench::Factories screens()
-{
-    Workbench::Factories f;
-    f.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
-    f.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
-    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-    return f;
-}
-
 // The program after the start window's OK, on a fresh application folder.
 struct Sheet {
-    Sheet() : bench(env.services, screens())
+    Sheet() : bench(env.services, test::threeScreens())
     {
         bench.startFromOk();
         hiper = static_cast<FrmHiper *>(&bench.frmHiper());
@@ -849,7 +841,7 @@ void TestClassSheet::saveAllOnAFullDisk()
     QVERIFY(QDir().mkpath(disk.file(u"syoken"_s)));
     test::TestEnv env;
     env.services.appFolder = disk.path();
-    Workbench bench(env.services, screens());
+    Workbench bench(env.services, test::threeScreens());
     bench.startFromOk();
     auto *h = static_cast<FrmHiper *>(&bench.frmHiper());
     auto save = [&](const QString &name) {

@@ -12,6 +12,7 @@
 #include "platform/core/Twips.h"
 #include "shell/BalloonTip.h"
 #include "shell/Workbench.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
@@ -51,11 +52,7 @@ struct Rig {
     Rig()
     {
         writeFixtures();
-        Workbench::Factories f;
-        f.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
-        f.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
-        f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-        bench = std::make_unique<Workbench>(env.services, std::move(f));
+        bench = std::make_unique<Workbench>(env.services, test::threeScreens());
         bench->startFromOk();
         // The tips still wait for the pointer to rest, only not for the desktop's delay.
         for (ExampleForm *screen : {&form(1), &form(2)})
@@ -105,22 +102,8 @@ void click(QAbstractButton *b)
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
-QPoint charPoint(TextBox *box, int pos)
-{
-    QTextCursor c(box->document());
-    c.setPosition(pos);
-    return box->cursorRect(c).center();
-}
-
-// Presses at character `from`, moves and releases at `to`: a drag as the mouse makes it.
-void drag(TextBox *box, int from, int to, Qt::MouseButton button = Qt::LeftButton)
-{
-    QWidget *vp = box->viewport();
-    QTest::mousePress(vp, button, {}, charPoint(box, from));
-    QTest::mouseMove(vp, charPoint(box, (from + to) / 2));
-    QTest::mouseMove(vp, charPoint(box, to));
-    QTest::mouseRelease(vp, button, {}, charPoint(box, to));
-}
+using test::charPoint;
+using test::drag;
 
 QColor textColour(const QWidget *w)
 {
@@ -338,11 +321,7 @@ void TestExamples::teaserIsOneOfFiveAndChangesWithTheStart()
     for (int start = 0; start < 30; ++start) {
         TestEnv env;
         env.clock.set(QDateTime(QDate(2009, 3, 5), QTime(10, 0)).addMSecs(start * 7919));
-        Workbench::Factories f;
-        f.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
-        f.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
-        f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-        Workbench bench(env.services, std::move(f));
+        Workbench bench(env.services, test::threeScreens());
         bench.startFromOk();
         const QString t = static_cast<Form1 &>(bench.form1()).Label4->text();
         QVERIFY2(allowed.contains(t), qPrintable(t));

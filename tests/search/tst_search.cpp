@@ -11,6 +11,7 @@
 #include "search/LibrarySearchWindow.h"
 #include "shell/Workbench.h"
 #include "tests/search/LibraryFixture.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -113,21 +114,8 @@ QStringList shownRows(const LibrarySearchWindow *w)
     return out;
 }
 
-QPoint charPoint(QPlainTextEdit *box, int pos)
-{
-    QTextCursor c(box->document());
-    c.setPosition(pos);
-    return box->cursorRect(c).center();
-}
-
-void drag(QPlainTextEdit *box, int from, int to)
-{
-    QWidget *vp = box->viewport();
-    QTest::mousePress(vp, Qt::LeftButton, {}, charPoint(box, from));
-    QTest::mouseMove(vp, charPoint(box, (from + to) / 2));
-    QTest::mouseMove(vp, charPoint(box, to));
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, charPoint(box, to));
-}
+using test::charPoint;
+using test::drag;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/sheetio/AwkwardClass.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -36,17 +37,8 @@ Q_DECLARE_METATYPE(kotopal::TextEncoding)
 
 namespace {
 
-Workbench::Factories screens()
-{
-    Workbench::Factories f;
-    f.form1 = [](Workbench &b) -> ExampleScreen * { return new Form1(b); };
-    f.form2 = [](Workbench &b) -> ExampleScreen * { return new Form2(b); };
-    f.frmHiper = [](Workbench &b) -> WorkScreen * { return new FrmHiper(b); };
-    return f;
-}
-
 struct Sheet {
-    Sheet() : bench(env.services, screens())
+    Sheet() : bench(env.services, test::threeScreens())
     {
         bench.startFromOk();
         hiper = static_cast<FrmHiper *>(&bench.frmHiper());

@@ -14,14 +14,20 @@ namespace kotopal {
 
 namespace {
 
-// Waits for the first exposure of a window, when its frame is known, and moves the frame
-// to its place if the window system put the client area there instead.
+// Waits, after the window is first shown, until the window manager has decorated it and the
+// frame is known, and then moves the frame to its place if the window system put the client
+// area there instead. The frame may become known only after the first exposure (the window
+// manager reparents the window in its own time), so every move and exposure of the first
+// seconds is looked at.
 class FrameCorrection final : public QObject {
 public:
     FrameCorrection(QWidget &window, QPoint target)
         : QObject(&window), window_(&window), target_(target)
     {
         window.installEventFilter(this);
+        giveUp_.setSingleShot(true);
+        giveUp_.setInterval(3000);
+        connect(&giveUp_, &QTimer::timeout, this, &QObject::deleteLater);
     }
 
 protected:
@@ -32,22 +38,42 @@ protected:
                 native_ = native;
                 native->installEventFilter(this);
             }
-        } else if (watched == native_ && event->type() == QEvent::Expose && native_->isExposed()) {
-            // After the exposure has been handled, so that the frame margins are up to date.
-            QTimer::singleShot(0, this, [this] {
-                if (window_ && window_->frameGeometry().topLeft() != target_)
-                    window_->move(target_);
-                deleteLater();
-            });
-            native_->removeEventFilter(this);
+            giveUp_.start();
+        }
+        const bool look = (watched == window_ && event->type() == QEvent::Move)
+            || (watched == native_ && event->type() == QEvent::Expose);
+        if (look && !pending_) {
+            // After the event has been handled, so that the frame margins are up to date.
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] { check(); });
         }
         return false;
     }
 
 private:
+    void check()
+    {
+        pending_ = false;
+        if (!window_ || !window_->isVisible())
+            return;
+        const QRect frame = window_->frameGeometry();
+        const bool frameKnown = frame != window_->geometry();
+        if (frame.topLeft() == target_) {
+            if (frameKnown)
+                deleteLater();
+            return;
+        }
+        if (frameKnown) {
+            window_->move(target_);
+            deleteLater();
+        }
+    }
+
     QPointer<QWidget> window_;
     QPointer<QWindow> native_;
     QPoint target_;
+    QTimer giveUp_;
+    bool pending_ = false;
 };
 
 } // namespace

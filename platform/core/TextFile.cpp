@@ -86,7 +86,16 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
+    // A disk that fills during the write takes part of it without an error; writing the
+    // rest then fails with the system's reason (no space left).
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += qsizetype(n);
+    }
+    if (written != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
         const QString reason = f.errorString();
         f.cancelWriting();
         return failed(reason);

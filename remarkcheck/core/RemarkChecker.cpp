@@ -176,6 +176,7 @@ QString ruleCaption(Rule r)
     case Rule::RemarkWithoutPupil: return u"名簿にない所見"_s;
     case Rule::Wording: return u"言い換えの候補"_s;
     case Rule::WordingList: return u"語句の一覧"_s;
+    case Rule::TabCharacter: return u"タブ文字"_s;
     }
     return QString();
 }
@@ -430,6 +431,14 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         for (const ForeignCharacter &c : foreignCharacters(remark, s.target)) {
             finding(Rule::ForeignCharacter, charSeverity, c.position, c.length, remark.mid(c.position, c.length),
                     u"%1 は「%2」にない文字です"_s.arg(codePointName(c.cp), characterTargetCaption(s.target)));
+        }
+
+        // A tab can only come in by paste (the boxes pass the Tab key on); kept as pasted, but
+        // the school's system and the printout break the remark at it.
+        if (const qsizetype tab = remark.indexOf(u'\t'); tab >= 0) {
+            finding(Rule::TabCharacter, Severity::Warning, tab, 1, u"（タブ）"_s,
+                    u"タブ文字が%1か所あります。校務システムや印刷で崩れるので、スペースに直してください"_s
+                        .arg(remark.count(u'\t')));
         }
 
         // Sentences: style, endings, and the keys the sharing rules compare.

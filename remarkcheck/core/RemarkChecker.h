@@ -36,6 +36,7 @@ enum class Rule {
     RemarkWithoutPupil,// a remark in a row without a name
     Wording,           // a word of the wording list
     WordingList,       // the wording list could not be read
+    TabCharacter,      // a tab, come in by paste
 };
 
 // One place that shows a finding: a range of pupil `row`'s remark (UTF-16 indexes of the

@@ -968,8 +968,8 @@ void TestClassSheetCore::refusedRosterBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("words");
-    QTest::newRow("PNG picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20) << u"制御文字"_s;
-    QTest::newRow("NUL in a name") << QByteArray("aoki\r\nino\0ue\r\n", 14) << u"2 行目に制御文字（U+0000）"_s;
+    QTest::newRow("PNG picture") << QByteArrayLiteral("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10") << u"制御文字"_s;
+    QTest::newRow("NUL in a name") << QByteArrayLiteral("aoki\r\nino\0ue\r\n") << u"2 行目に制御文字（U+0000）"_s;
     QTest::newRow("escape colour code") << QByteArray("\x1B[31maoki\x1B[0m\r\n") << u"1 行目に制御文字（U+001B）"_s;
     QTest::newRow("form feed") << sjis(u"青木\r\n井上\r\n\f上田\r\n"_s) << u"3 行目に制御文字（U+000C）"_s;
     QTest::newRow("Shift-JIS cut in half") << sjis(u"青木\r\n井上"_s).chopped(1) << u"読めない部分が"_s;

@@ -275,9 +275,13 @@ void TestPlatformCore::appendIsAtomicAndCreates()
 void TestPlatformCore::fullDiskFailsEveryWriter_data()
 {
     QTest::addColumn<int>("writer");
-    QTest::newRow("replace") << 0;
-    QTest::newRow("append") << 1;
-    QTest::newRow("code page 932 text") << 2;
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("replace") << 0 << qint64(0);
+    QTest::newRow("append") << 1 << qint64(0);
+    QTest::newRow("code page 932 text") << 2 << qint64(0);
+    // The disk fills during the write: part of it is taken first.
+    QTest::newRow("replace, 4 KiB left") << 0 << qint64(4096);
+    QTest::newRow("code page 932 text, 4 KiB left") << 2 << qint64(4096);
 }
 
 // On a full disk the write must fail and the old file stay whole: a buffered write that
@@ -285,9 +289,12 @@ void TestPlatformCore::fullDiskFailsEveryWriter_data()
 void TestPlatformCore::fullDiskFailsEveryWriter()
 {
     QFETCH(int, writer);
+    QFETCH(qint64, left);
     test::FullDisk disk;
     if (!disk.usable())
         QSKIP("no temporary folder");
+    if (left > 0 && !disk.isRealFileSystem())
+        QSKIP("a disk that fills during a write needs the real file system (root)");
     const QString path = disk.file(u"main.all"_s);
     const QByteArray old = QByteArray(3000, 'a') + "\r\n";
     {
@@ -295,8 +302,8 @@ void TestPlatformCore::fullDiskFailsEveryWriter()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(old), old.size());
     }
-    disk.fill();
-    const QString text = QString(2000, u'所');
+    disk.fillLeaving(left);
+    const QString text = QString(8000, u'所');
     Result<> r;
     switch (writer) {
     case 0: r = writeFileAtomically(path, text.toUtf8()); break;

@@ -211,6 +211,10 @@ void TestRemarkCheckCore::rules_data()
         Rule::ForeignCharacter, W, 0, u"髙"_s);
     add("character: emoji is an error under Shift-JIS", rowsOf({{0, u"笑顔😀で過ごしました。"_s}}),
         withTarget(CharacterTarget::Cp932), Rule::ForeignCharacter, E, 0, u"😀"_s);
+    add("tab pasted in", rowsOf({{0, u"音読を工夫しました。\t係の仕事も続けました。"_s}}), d, Rule::TabCharacter, W, 0,
+        u"\t"_s);
+    add("tab: a space is no tab", rowsOf({{0, u"音読を工夫しました。　係の仕事も続けました。"_s}}), d,
+        Rule::TabCharacter, none, 0, QString());
     add("character: half-width katakana", rowsOf({{0, u"ｶﾞﾝﾊﾞりました。"_s}}), d, Rule::ForeignCharacter, W, 0, u"ｶ"_s);
     add("near miss: nothing is checked under 制限なし", rowsOf({{0, u"①😀ｶ"_s}}),
         withTarget(CharacterTarget::Unrestricted), Rule::ForeignCharacter, none, 0, QString());

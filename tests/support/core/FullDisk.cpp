@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kotopal::test {
@@ -67,6 +68,17 @@ void FullDisk::fill()
     rlimit small = savedLimit_;
     small.rlim_cur = 8;
     limited_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+void FullDisk::fillLeaving(qint64 leftBytes)
+{
+    fill();
+    if (!mounted_)
+        return;
+    const QByteArray filler = QFile::encodeName(file(QString::fromLatin1(fillerName)));
+    struct stat st {};
+    if (::stat(filler.constData(), &st) == 0 && st.st_size > leftBytes)
+        ::truncate(filler.constData(), st.st_size - leftBytes);
 }
 
 void FullDisk::release()

@@ -30,6 +30,9 @@ public:
 
     // Makes the file system full: from now on a write of more than a few bytes fails.
     void fill();
+    // Fills it and then gives back about `leftBytes` (whole pages): a write larger than that
+    // is taken in part before the disk is full. Only on the real file system.
+    void fillLeaving(qint64 leftBytes);
     // Gives the space back (the fill is also undone by the destructor).
     void release();
 

@@ -5,6 +5,7 @@
 
 #include "editor/core/CharacterBoundaries.h"
 #include "editor/core/Converter.h"
+#include "platform/core/IcuConverter.h"
 
 #include <unicode/ucnv.h>
 
@@ -20,10 +21,8 @@ namespace kotopal::detail {
 inline constexpr const char *kEucIcuName = "euc-jp-2007";
 inline constexpr const char *kJisDecodeIcuName = "ISO_2022,locale=ja,version=3";
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+using kotopal::ConverterCloser;
+using kotopal::ConverterPtr;
 
 ConverterPtr openIcu(const char *name);
 // ICU's converter name for reading a code page of the editor; null for 50932 and unknown ones.

@@ -1,5 +1,6 @@
 // Code page 932 conversion over ICU, with Windows' meaning of every byte.
 #include "platform/core/Cp932.h"
+#include "platform/core/IcuConverter.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -14,10 +15,6 @@ namespace kotopal {
 
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 ConverterPtr openCp932()
 {

@@ -2,6 +2,7 @@
 #include "remarkcheck/core/CharacterSets.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/IcuConverter.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,10 +18,6 @@ namespace kotopal {
 
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 // ICU's ISO-2022-JP (version 0: ASCII, JIS X 0201 Roman, JIS X 0208).
 constexpr const char *kIso2022JpName = "ISO_2022,locale=ja,version=0";

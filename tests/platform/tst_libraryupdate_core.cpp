@@ -3,6 +3,7 @@
 // boxes are never touched, and a write that fails leaves the old file and is tried again.
 #include "platform/core/AppFolder.h"
 #include "platform/core/LibraryUpdate.h"
+#include "tests/support/core/TempAppFolder.h"
 #include "tests/support/core/FullDisk.h"
 
 #include <QCryptographicHash>
@@ -14,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::readBytes;
+using kotopal::test::writeBytes;
 
 namespace {
 
@@ -22,18 +25,6 @@ QByteArray hashOf(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Two editions of three files, as the delivery would record them.
 const QByteArray kX11First = "first edition of x11\r\n";

@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::readBytes;
+using kotopal::test::writeBytes;
 
 class TestPlatformCore : public QObject {
     Q_OBJECT
@@ -403,20 +405,6 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QCOMPARE(seeded.readAll(), QByteArray("example\r\n"));
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
 }
-
-namespace {
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-} // namespace
 
 // An installed copy: <prefix>/bin/Kotopal, read-only, with the library in <prefix>/share.
 void TestPlatformCore::installedCopyFindsSharedData()

@@ -24,4 +24,9 @@ private:
 // Bytes of `text` (UTF-16) in code page 932, for fixtures written in readable form.
 QByteArray sjis(const QString &text);
 
+// Writes raw bytes to an absolute path, creating its folders; false on failure.
+bool writeBytes(const QString &path, const QByteArray &bytes);
+// A file's bytes, or "<missing>" when it cannot be read.
+QByteArray readBytes(const QString &path);
+
 } // namespace kotopal::test

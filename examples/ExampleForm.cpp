@@ -77,20 +77,6 @@ ExampleForm::~ExampleForm()
     disconnectControls();
 }
 
-void ExampleForm::setTextColour(QWidget *w, const QColor &c)
-{
-    kotopal::setTextColour(w, c);
-}
-
-void ExampleForm::setBackgroundColour(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QLabel *ExampleForm::makeTitle(int index, const QString &caption, int left, int top,
                                const QColor &colour)
 {

@@ -75,10 +75,6 @@ public:
     BalloonTips *tips() const { return tips_; }
     CSubclass &hook() { return hook_; }
 
-    // Text colour of a label or text box, kept in its palette.
-    static void setTextColour(QWidget *w, const QColor &c);
-    static void setBackgroundColour(QWidget *w, const QColor &c);
-
 Q_SIGNALS:
     // The pane's text changed: a category was opened or the pane was edited.
     void paneChanged();

@@ -42,6 +42,15 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(p);
 }
 
+void setBackgroundColour(QWidget *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Base, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
 QFont designFont(const QString &face, double points, bool bold, bool italic)
 {
     if (face == u"ＭＳ ゴシック"_s || face == u"MS Gothic"_s)

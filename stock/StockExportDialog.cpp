@@ -76,7 +76,7 @@ void StockExportDialog::Form_Load()
     const QDate today = bench_.services().clock.today();
     Text1->setText(proposedExportPath(bench_.services().appFolder, today));
     Text3->setText(exportBaseName(today) + u".txt"_s);
-    Text2->setText(static_cast<ExampleScreen &>(bench_.screen(source_)).Text4->text());
+    Text2->setText(bench_.remarkStock(source_));
     if (QScreen *display = QGuiApplication::primaryScreen()) {
         const QRect g = display->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);

@@ -23,14 +23,10 @@ namespace kotopal {
 
 Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
 {
-    setObjectName(u"Formhozon3"_s);
-    setWindowTitle(u"全所見データの保存　"_s);
-    setAccessibleName(u"全所見データの保存"_s);
     // Stays above the other windows, no task bar entry, no minimise or maximise button;
     // the class screen stays usable while it is open.
-    setWindowFlags(toolWindowFlags(true));
+    makeToolWindow(this, u"Formhozon3"_s, u"全所見データの保存　"_s, u"全所見データの保存"_s, true);
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPixels(6900), twipsToPixels(3900));
     setFont(gothic(9));
 

@@ -20,12 +20,8 @@ namespace kotopal {
 
 Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
 {
-    setObjectName(u"Rfiles"_s);
-    setWindowTitle(u"所見ファイルの読み込み"_s);
-    setAccessibleName(u"所見ファイルの読み込み"_s);
-    setWindowFlags(toolWindowFlags(true));
+    makeToolWindow(this, u"Rfiles"_s, u"所見ファイルの読み込み"_s, u"所見ファイルの読み込み"_s, true);
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPixels(5400), twipsToPixels(3360));
     setFont(gothic(9));
 

@@ -118,12 +118,9 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     const char16_t *captions[] = {u"Kotopalの使い方 1", u"Kotopalの使い方 2", u"Kotopalの使い方 ３"};
     const char16_t *headings[] = {u"使い方 画面 ①", u"使い方 画面　②", u"使い方 画面　③"};
     const int i = int(screen);
-    setObjectName(QString::fromUtf16(names[i]));
-    setWindowTitle(QString::fromUtf16(captions[i]));
-    setAccessibleName(windowTitle());
     // Close box only, no taskbar entry, not kept on top.
-    setWindowFlags(toolWindowFlags(false));
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeToolWindow(this, QString::fromUtf16(names[i]), QString::fromUtf16(captions[i]),
+                   QString::fromUtf16(captions[i]), false);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

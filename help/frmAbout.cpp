@@ -34,11 +34,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect g
 
 frmAbout::frmAbout(Workbench &bench) : bench_(bench)
 {
-    setObjectName(u"frmAbout"_s);
-    setWindowTitle(u"ﾊﾞｰｼﾞｮﾝ情報 "_s);
-    setAccessibleName(u"バージョン情報"_s);
-    setWindowFlags(toolWindowFlags(true));
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeToolWindow(this, u"frmAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報 "_s, u"バージョン情報"_s, true);
     setFixedSize(twipsToPixels(5850), twipsToPixels(4400));
 
     initAssets();

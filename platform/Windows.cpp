@@ -18,6 +18,16 @@ Qt::WindowFlags toolWindowFlags(bool onTop)
     return flags;
 }
 
+void makeToolWindow(QWidget *window, const QString &designName, const QString &caption,
+                    const QString &spokenName, bool onTop)
+{
+    window->setObjectName(designName);
+    window->setWindowTitle(caption);
+    window->setAccessibleName(spokenName);
+    window->setWindowFlags(toolWindowFlags(onTop));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+}
+
 void bringForward(QWidget *window)
 {
     window->show();

@@ -16,6 +16,11 @@ namespace kotopal {
 // above the work screens (the design's topmost dialogs).
 Qt::WindowFlags toolWindowFlags(bool onTop);
 
+// Makes `window` one of the program's small windows: its design name, its caption, the name
+// a screen reader speaks, toolWindowFlags(onTop), and deleted when it is closed.
+void makeToolWindow(QWidget *window, const QString &designName, const QString &caption,
+                    const QString &spokenName, bool onTop);
+
 // Shows `window`, raises it above the others and gives it the focus.
 void bringForward(QWidget *window);
 

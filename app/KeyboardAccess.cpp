@@ -28,7 +28,8 @@ void giveKey(QAbstractButton *button, const QKeySequence &key)
     button->setShortcut(key);
     const QString said = u"キー: "_s + key.toString(QKeySequence::NativeText);
     const QString description = button->accessibleDescription();
-    button->setAccessibleDescription(description.isEmpty() ? said : description + u"（"_s + said + u"）"_s);
+    button->setAccessibleDescription(
+        description.isEmpty() ? said : description + u"（"_s + said + u"）"_s);
     if (button->toolTip().isEmpty())
         button->setToolTip(said);
 }
@@ -99,8 +100,8 @@ void enableKeyboardAccess(FrmHiper &s)
     // The roster, the pupil being edited and its buttons, then the pupils in their numbers'
     // order (down each column, as the sheet numbers them), then the composition box and the
     // buttons under it.
-    QList<QWidget *> order{s.Text8, s.Text6, s.Command7, s.Command8[0], s.Command8[1],
-                           s.Command6, s.Command3};
+    QList<QWidget *> order{s.Text8,       s.Text6,    s.Command7, s.Command8[0],
+                           s.Command8[1], s.Command6, s.Command3};
     for (int row = 0; row < kPupilRows; ++row)
         order << s.Check1[size_t(row)] << s.Text4[size_t(row)];
     order << s.Text3 << s.Check2 << s.Command4 << s.Command1 << s.Command2 << s.Command5;

@@ -9,8 +9,8 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "help/UsageWindow.h"
-#include "remarkcheck/RemarkCheck.h"
 #include "help/frmAbout.h"
+#include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
 #include "stock/StockTools.h"
@@ -42,8 +42,9 @@ LibrarySearchHost librarySearchHost(Workbench &b)
                 if (from == owner || !b.screen(from).isVisible())
                     continue;
                 const bool fromClass = from == ScreenId::FrmHiper;
-                b.runSwitch(from, fromClass && owner == ScreenId::Form1 ? QStringLiteral("Command2")
-                                                                        : QStringLiteral("Command5"));
+                b.runSwitch(from, fromClass && owner == ScreenId::Form1
+                                      ? QStringLiteral("Command2")
+                                      : QStringLiteral("Command5"));
                 break;
             }
         }
@@ -104,9 +105,9 @@ Workbench::Factories programFactories()
         keepSheetSafe(*f, b.recovery());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
-        attachRemarkCheck(*f,
-                          {qobject_cast<ExampleForm *>(&b.form1()), qobject_cast<ExampleForm *>(&b.form2())},
-                          b.services(), [&b](QWidget *w) { b.registerWindow(w); });
+        attachRemarkCheck(
+            *f, {qobject_cast<ExampleForm *>(&b.form1()), qobject_cast<ExampleForm *>(&b.form2())},
+            b.services(), [&b](QWidget *w) { b.registerWindow(w); });
         return f;
     };
     factories.usageWindow = createUsageWindow;
@@ -133,14 +134,14 @@ Workbench::Factories programFactories()
         return *editors ? (*editors)->editor() : nullptr;
     };
     // One search window for both example screens, kept while the program runs.
-    factories.openLibrarySearch = [window = std::make_shared<QPointer<LibrarySearchWindow>>()](
-                                      Workbench &b, ScreenId from) {
-        if (!*window) {
-            *window = new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b));
-            b.registerWindow(*window);
-        }
-        (*window)->openFor(from, &b.screen(from));
-    };
+    factories.openLibrarySearch =
+        [window = std::make_shared<QPointer<LibrarySearchWindow>>()](Workbench &b, ScreenId from) {
+            if (!*window) {
+                *window = new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b));
+                b.registerWindow(*window);
+            }
+            (*window)->openFor(from, &b.screen(from));
+        };
     return factories;
 }
 

@@ -7,9 +7,9 @@
 #include "platform/SystemLauncher.h"
 #include "platform/Translations.h"
 #include "platform/core/AppFolder.h"
-#include "platform/core/LibraryUpdate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/InputMethodCheck.h"
+#include "platform/core/LibraryUpdate.h"
 #include "platform/core/Product.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -36,8 +36,10 @@ void noticeInputMethodOnce(Services &services)
     const QString key = QString::fromUtf16(kInputMethodNoticeKey);
     if (services.settings.value(u"Kotopal"_s, section, key).value_or(QString()) == u"1"_s)
         return;
-    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforminputcontexts"_s;
-    if (!uimWithoutQtModule(qEnvironmentVariable("QT_IM_MODULE"), qEnvironmentVariable("XMODIFIERS"),
+    const QString plugins =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforminputcontexts"_s;
+    if (!uimWithoutQtModule(qEnvironmentVariable("QT_IM_MODULE"),
+                            qEnvironmentVariable("XMODIFIERS"),
                             QDir(plugins).entryList(QDir::Files)))
         return;
     services.dialogs.inform(nullptr, applicationTitle(), uimNotice(), MessageIcon::Information);
@@ -68,7 +70,12 @@ int main(int argc, char *argv[])
     SystemClock clock;
     QtFileDialogs fileDialogs;
     LibraryUpdateReport libraryUpdate;
-    Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs,
+    Services services{dialogs,
+                      clipboard,
+                      settings,
+                      launcher,
+                      clock,
+                      fileDialogs,
                       resolveAppFolder(QApplication::applicationDirPath(), &libraryUpdate)};
 
     Workbench bench(services, programFactories());

@@ -54,11 +54,11 @@
 #include <QTextCursor>
 
 #include <algorithm>
-#include <numeric>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <numeric>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -75,17 +75,27 @@ public:
         if (!text.startsWith(u"「 クリップボード"_s) && !text.startsWith(u"保存が完了"_s))
             std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
     }
-    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override { return true; }
-    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override { return false; }
-    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &, int defaultButton,
-                     MessageIcon) override
+    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override
+    {
+        return true;
+    }
+    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override
+    {
+        return false;
+    }
+    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &,
+                     int defaultButton, MessageIcon) override
     {
         return defaultButton;
     }
 };
 class MemoryClipboard final : public Clipboard {
 public:
-    bool setText(const QString &t) override { text_ = t; return true; }
+    bool setText(const QString &t) override
+    {
+        text_ = t;
+        return true;
+    }
     QString text() const override { return text_; }
     bool hasText() const override { return !text_.isEmpty(); }
     void clear() override { text_.clear(); }
@@ -93,8 +103,14 @@ public:
 };
 class NoSettings final : public SettingsStore {
 public:
-    std::optional<QString> value(const QString &, const QString &, const QString &) const override { return {}; }
-    bool setValue(const QString &, const QString &, const QString &, const QString &) override { return true; }
+    std::optional<QString> value(const QString &, const QString &, const QString &) const override
+    {
+        return {};
+    }
+    bool setValue(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return true;
+    }
 };
 class NoLauncher final : public Launcher {
 public:
@@ -104,8 +120,14 @@ public:
 };
 class NoFileDialogs final : public FileDialogs {
 public:
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
 };
 
 struct Figures {
@@ -130,14 +152,16 @@ double timed(const std::function<void()> &work)
 
 void print(const char *what, const Figures &program, const Figures &floor)
 {
-    std::printf("  %-34s program %8.2f ms (median %8.2f)   floor %8.2f ms (median %8.2f)   ratio %.2f (median %.2f)\n",
-                what, program.best(), program.median(), floor.best(), floor.median(),
-                program.best() / floor.best(), program.median() / floor.median());
+    std::printf(
+        "  %-34s program %8.2f ms (median %8.2f)   floor %8.2f ms (median %8.2f)   ratio %.2f (median %.2f)\n",
+        what, program.best(), program.median(), floor.best(), floor.median(),
+        program.best() / floor.best(), program.median() / floor.median());
 }
 
 QString remarkOf(int row, int chars)
 {
-    static const QString base = u"国語の音読に進んで取り組み、場面の様子を思い浮かべながら読むことができました。"_s;
+    static const QString base =
+        u"国語の音読に進んで取り組み、場面の様子を思い浮かべながら読むことができました。"_s;
     QString r = QString::number(row + 1) + u"番："_s;
     while (r.size() < chars)
         r += base;
@@ -194,7 +218,8 @@ void benchSave(const QString &base, bool slow)
     for (const QString &app : {programApp, floorApp})
         QDir().mkpath(app + u"/syoken"_s);
     const QString name = u"3年1組"_s;
-    if (!writeRosterScratch(programApp, sheet.roster).ok() || !saveClassDataSet(programApp, name, sheet).ok()) {
+    if (!writeRosterScratch(programApp, sheet.roster).ok()
+        || !saveClassDataSet(programApp, name, sheet).ok()) {
         std::fprintf(stderr, "the first save failed\n");
         return;
     }
@@ -210,7 +235,8 @@ void benchSave(const QString &base, bool slow)
             files.append({set.pupilFile(row), fileBytes(sheet.remarks[row])});
         files.append({set.rosterFile(), fileBytes(sheet.roster)});
         QFile old(set.remarkFile());
-        files.append({set.remarkBackupFile(), old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray()});
+        files.append(
+            {set.remarkBackupFile(), old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray()});
         files.append({set.remarkCopyFile(), fileBytes(text)});
         files.append({set.markerFile(), fileBytes(name)});
         files.append({lastSavePointerPath(floorApp), fileBytes(name)});
@@ -221,9 +247,11 @@ void benchSave(const QString &base, bool slow)
         writeFile(file.path, file.bytes, false, false);
     const QList<FileReplacement> files = floorFiles(); // now with the backup's bytes
     const QByteArray remarkFile = files.last().bytes;
-    std::printf("save-all, %lld files, %lld bytes in all, the largest %lld bytes\n", qlonglong(files.size()),
-                qlonglong(std::accumulate(files.begin(), files.end(), qsizetype(0),
-                                          [](qsizetype n, const FileReplacement &f) { return n + f.bytes.size(); })),
+    std::printf("save-all, %lld files, %lld bytes in all, the largest %lld bytes\n",
+                qlonglong(files.size()),
+                qlonglong(std::accumulate(
+                    files.begin(), files.end(), qsizetype(0),
+                    [](qsizetype n, const FileReplacement &f) { return n + f.bytes.size(); })),
                 qlonglong(remarkFile.size()));
 
     {
@@ -264,11 +292,12 @@ void benchSave(const QString &base, bool slow)
                 p();
             }
         }
-        std::printf(" %s\n", slow ? "slow disk (in memory, 15 ms for every sync):" : "the build's disk, its own fdatasync:");
+        std::printf(" %s\n", slow ? "slow disk (in memory, 15 ms for every sync):"
+                                  : "the build's disk, its own fdatasync:");
         print("save-all vs one synced + plain", program, floor);
         print("one file after another vs floor", inTurn, floor);
-        std::printf("  %-34s %.1f× faster than one file after another (medians)\n", "side by side:",
-                    inTurn.median() / program.median());
+        std::printf("  %-34s %.1f× faster than one file after another (medians)\n",
+                    "side by side:", inTurn.median() / program.median());
     }
 }
 
@@ -350,8 +379,10 @@ void benchScreen(const QString &base)
                 floor.add(timed([&] {
                     const ClassDataSet set(app, name);
                     for (int row = 0; row < kPupilRows; ++row)
-                        plain.boxes[size_t(row)]->setPlainText(toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
-                    plain.roster->setPlainText(toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
+                        plain.boxes[size_t(row)]->setPlainText(
+                            toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
+                    plain.roster->setPlainText(
+                        toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
                     plain.paint();
                 }));
             };
@@ -369,7 +400,8 @@ void benchScreen(const QString &base)
 
     // Individual copy: every box already holds 1,350 characters.
     const SheetContent full = classSheet(1350);
-    const QString remark = u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s;
+    const QString remark =
+        u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s;
     Figures program, floor;
     for (int run = 0; run < 15; ++run) {
         for (int row = 0; row < kPupilRows; ++row) {
@@ -424,7 +456,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QDir::currentPath() + u"/bench_class-XXXXXX"_s);
     if (!dir.isValid())
         return 1;
-    std::printf("platform: %s, folder %s\n", qPrintable(QGuiApplication::platformName()), qPrintable(dir.path()));
+    std::printf("platform: %s, folder %s\n", qPrintable(QGuiApplication::platformName()),
+                qPrintable(dir.path()));
     benchSave(dir.path() + u"/disk"_s, false);
     QTemporaryDir memory(u"/dev/shm/bench_class-XXXXXX"_s);
     benchSave(memory.isValid() ? memory.path() : dir.path() + u"/slow"_s, true);

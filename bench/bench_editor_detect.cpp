@@ -165,7 +165,8 @@ int main(int argc, char **argv)
         qsizetype lo, hi;
         int count;
     };
-    const SizeClass classes[] = {{"30-200 B", 30, 200, 300}, {"4-32 KiB", 4096, 32768, 40}, {"8-29 B", 8, 29, 300}};
+    const SizeClass classes[] = {
+        {"30-200 B", 30, 200, 300}, {"4-32 KiB", 4096, 32768, 40}, {"8-29 B", 8, 29, 300}};
 
     std::map<std::pair<int, int>, Tally> tallies;
     QList<QString> misses;

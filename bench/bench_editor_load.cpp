@@ -51,8 +51,14 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
     }
-    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override { return true; }
-    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override { return false; }
+    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override
+    {
+        return true;
+    }
+    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override
+    {
+        return false;
+    }
     int chooseButton(QWidget *, const QString &, const QString &, const QStringList &,
                      int defaultButton, MessageIcon) override
     {
@@ -68,8 +74,14 @@ public:
 };
 class NoSettings final : public SettingsStore {
 public:
-    std::optional<QString> value(const QString &, const QString &, const QString &) const override { return {}; }
-    bool setValue(const QString &, const QString &, const QString &, const QString &) override { return true; }
+    std::optional<QString> value(const QString &, const QString &, const QString &) const override
+    {
+        return {};
+    }
+    bool setValue(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return true;
+    }
 };
 class NoLauncher final : public Launcher {
 public:
@@ -79,8 +91,14 @@ public:
 };
 class NoFileDialogs final : public FileDialogs {
 public:
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
 };
 
 // Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
@@ -194,7 +212,8 @@ double streamingFloorSave(const QTextDocument *doc, const char *icuName, bool bo
     ::fdatasync(out.handle());
     out.close();
     ucnv_close(cnv);
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData())
+        != 0)
         return -1;
     return seconds(t);
 }
@@ -313,7 +332,8 @@ int main(int argc, char **argv)
                 row.ok = editor->SaveTextFile(editorTarget, false) && row.ok;
                 row.editorS = qMin(row.editorS, seconds(e));
                 heartbeat.stop();
-                row.tickGapMs = qMax(row.tickGapMs, qMax(longestTickGapMs, tick.elapsed() - lastTick));
+                row.tickGapMs =
+                    qMax(row.tickGapMs, qMax(longestTickGapMs, tick.elapsed() - lastTick));
             };
             auto floorSide = [&] {
                 const double f = streamingFloorSave(editor->rtfEdit->document(), row.icuName,
@@ -332,7 +352,8 @@ int main(int argc, char **argv)
     }
 
     QFile a(source), b(target);
-    const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    const bool same =
+        a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
     a.close();
     b.close();
     editor->close();
@@ -369,14 +390,17 @@ int main(int argc, char **argv)
     std::printf("floor ICU decode in 32768-byte blocks: %.3f s (%.0f MB/s)\n", icuDecodeS,
                 double(fileSize) / 1e6 / icuDecodeS);
     std::printf("floor hidden QPlainTextEdit setPlainText: %.3f s\n", hiddenFillS);
-    std::printf("load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.10)%s\n",
-                loadS, loadS / hiddenFillS, loaded && loadedUnits == widgetUnits ? "" : "  TEXT DIFFERS");
-    std::printf("  longest gap between event passes %lld ms, between 5 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
-                qlonglong(loadPassGapMs), qlonglong(loadGapMs), loadTicks);
-    std::printf("first save (Shift-JIS) from the shown WndMain: %.3f s%s; longest gap between event "
-                "passes %lld ms, between 5 ms ticks %lld ms\n",
-                saveS, saved && same ? ", bytes identical to the source" : "  BYTES DIFFER",
-                qlonglong(savePassGapMs), qlonglong(saveGapMs));
+    std::printf(
+        "load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.10)%s\n",
+        loadS, loadS / hiddenFillS, loaded && loadedUnits == widgetUnits ? "" : "  TEXT DIFFERS");
+    std::printf(
+        "  longest gap between event passes %lld ms, between 5 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
+        qlonglong(loadPassGapMs), qlonglong(loadGapMs), loadTicks);
+    std::printf(
+        "first save (Shift-JIS) from the shown WndMain: %.3f s%s; longest gap between event "
+        "passes %lld ms, between 5 ms ticks %lld ms\n",
+        saveS, saved && same ? ", bytes identical to the source" : "  BYTES DIFFER",
+        qlonglong(savePassGapMs), qlonglong(saveGapMs));
     std::printf("\n%-12s %10s %14s %7s %18s\n", "save as", "editor s", "streaming s", "ratio",
                 "longest tick gap");
     bool savesOk = true;

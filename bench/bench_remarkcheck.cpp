@@ -5,11 +5,11 @@
 // check can do without: folding every text it compares (NFKC through ICU, spaces dropped)
 // once, and nothing else. Prints medians in milliseconds and the ratios to the floors.
 #include "examples/core/ExampleFiles.h"
+#include "platform/core/TextFile.h"
 #include "remarkcheck/core/FoldedText.h"
 #include "remarkcheck/core/RemarkChecker.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "remarkcheck/core/Wording.h"
-#include "platform/core/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <numeric>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -66,9 +66,10 @@ QStringList filledClass(const QStringList &library)
 
 QStringList names()
 {
-    const QStringList family = {u"山田"_s, u"佐藤"_s, u"鈴木"_s, u"高橋"_s, u"田中"_s, u"伊藤"_s, u"渡辺"_s, u"中村"_s};
-    const QStringList given = {u"太郎"_s, u"花子"_s, u"一郎"_s, u"美咲"_s, u"翔"_s, u"さくら"_s, u"健"_s, u"陽菜"_s,
-                               u"大輝"_s, u"結衣"_s};
+    const QStringList family = {u"山田"_s, u"佐藤"_s, u"鈴木"_s, u"高橋"_s,
+                                u"田中"_s, u"伊藤"_s, u"渡辺"_s, u"中村"_s};
+    const QStringList given = {u"太郎"_s,   u"花子"_s, u"一郎"_s, u"美咲"_s, u"翔"_s,
+                               u"さくら"_s, u"健"_s,   u"陽菜"_s, u"大輝"_s, u"結衣"_s};
     QStringList n;
     for (int i = 0; i < 40; ++i)
         n.append(family[i % family.size()] + u' ' + given[(i / family.size() + i) % given.size()]);
@@ -160,12 +161,15 @@ int main(int argc, char **argv)
         }));
     }
 
-    const qsizetype chars = std::accumulate(remarks.begin(), remarks.end(), qsizetype(0),
-                                            [](qsizetype s, const QString &r) { return s + r.size(); });
-    std::printf("class: 40 remarks, %lld characters, 40 names, %lld wording entries; %lld findings\n",
-                (long long)chars, (long long)wording.entries.size(), (long long)warm.check(remarks, roster).size());
-    std::printf("pane: %s, %lld lines, %lld characters\n", qPrintable(paneFile), (long long)paneLines.size(),
-                (long long)paneText.size());
+    const qsizetype chars =
+        std::accumulate(remarks.begin(), remarks.end(), qsizetype(0),
+                        [](qsizetype s, const QString &r) { return s + r.size(); });
+    std::printf(
+        "class: 40 remarks, %lld characters, 40 names, %lld wording entries; %lld findings\n",
+        (long long)chars, (long long)wording.entries.size(),
+        (long long)warm.check(remarks, roster).size());
+    std::printf("pane: %s, %lld lines, %lld characters\n", qPrintable(paneFile),
+                (long long)paneLines.size(), (long long)paneText.size());
     auto row = [](const char *what, const std::vector<double> &t, const std::vector<double> &f) {
         const double m = median(t), fl = median(f);
         std::printf("%-34s %8.3f ms   floor %8.3f ms   x%.1f   %s\n", what, m, fl, m / fl,
@@ -174,6 +178,7 @@ int main(int argc, char **argv)
     row("full check", full, fullFloor);
     row("re-check after one keystroke", key, keyFloor);
     row("pane marking (largest file)", pane, paneFloor);
-    std::printf("(one thread; the check runs 250 ms after the last keystroke, never while a key is handled)\n");
+    std::printf(
+        "(one thread; the check runs 250 ms after the last keystroke, never while a key is handled)\n");
     return findings < 0 ? 1 : 0;
 }

@@ -9,12 +9,12 @@
 //   and the same with the highlight ranges of the first 200 results, which the window shows;
 //   beside it the floor, the same words found in the same remarks by plain QStringView::contains
 //   on the unfolded text (no folding can be cheaper than that).
-#include "search/core/LibraryReader.h"
-#include "search/core/SearchIndex.h"
-#include "search/core/TextFolding.h"
 #include "examples/core/ExampleFiles.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
+#include "search/core/LibraryReader.h"
+#include "search/core/SearchIndex.h"
+#include "search/core/TextFolding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,12 +168,14 @@ int main(int argc, char *argv[])
     }
     std::printf("entries indexed: %lld, skipped files: %lld\n", qlonglong(index.entries().size()),
                 qlonglong(index.skipped().size()));
-    std::printf("build: read %.1f ms + index %.1f ms = %.1f ms   (floor: read %.1f ms + copy %.1f ms)\n",
-                median(read), median(fold), median(read) + median(fold), median(readFloor),
-                median(copyFloor));
+    std::printf(
+        "build: read %.1f ms + index %.1f ms = %.1f ms   (floor: read %.1f ms + copy %.1f ms)\n",
+        median(read), median(fold), median(read) + median(fold), median(readFloor),
+        median(copyFloor));
 
-    const QList<QString> queries{u"音読"_s, u"係 友達"_s, u"発表 自分 -算数"_s,
-                                 u"できました"_s, u"取り組む 意欲的 学習"_s, u"ノート"_s, u"のーと"_s};
+    const QList<QString> queries{
+        u"音読"_s,   u"係 友達"_s, u"発表 自分 -算数"_s, u"できました"_s, u"取り組む 意欲的 学習"_s,
+        u"ノート"_s, u"のーと"_s};
     std::printf("\n%5s %6s %10s %11s %9s  %s\n", "kana", "hits", "search ms", "+ranges ms",
                 "floor ms", "query");
     for (const QString &text : queries) {
@@ -192,7 +194,8 @@ int main(int argc, char *argv[])
                 }));
                 // The floor is given the words as typed, so it does no folding at all.
                 const SearchQuery raw = parseQuery(text, false);
-                floor.append(msOf([&] { floorHits = floorSearch(flat, raw.include, raw.exclude); }));
+                floor.append(
+                    msOf([&] { floorHits = floorSearch(flat, raw.include, raw.exclude); }));
             }
             std::printf("%5s %6lld %10.2f %11.2f %9.2f  %s (floor hits %d)\n", kana ? "on" : "off",
                         qlonglong(hits), median(s), median(withRanges), median(floor),

@@ -112,7 +112,8 @@ double median(std::vector<double> v)
 QProcess *startXvfb(QString *display)
 {
     for (int n = 90; n < 120; ++n) {
-        if (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+        if (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n))
+            || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)))
             continue;
         auto *x = new QProcess;
         x->start(u"Xvfb"_s, {u":%1"_s.arg(n), u"-screen"_s, u"0"_s, u"1366x768x24"_s,
@@ -143,7 +144,8 @@ int main(int argc, char **argv)
         kotopal = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 15;
     if (!QFileInfo::exists(kotopal)) {
-        std::fprintf(stderr, "Kotopal not found at %s (give its path as the argument)\n", qPrintable(kotopal));
+        std::fprintf(stderr, "Kotopal not found at %s (give its path as the argument)\n",
+                     qPrintable(kotopal));
         return 1;
     }
 
@@ -187,12 +189,14 @@ int main(int argc, char **argv)
 
     const double empty = median(sides[0].ms), japanese = median(sides[1].ms),
                  ours = median(sides[2].ms);
-    std::printf("start-up to the first paint on the display (%s), median of %d runs, sides in turn:\n",
-                qPrintable(display), runs);
+    std::printf(
+        "start-up to the first paint on the display (%s), median of %d runs, sides in turn:\n",
+        qPrintable(display), runs);
     for (const Side &s : sides) {
         auto v = s.ms;
         std::sort(v.begin(), v.end());
-        std::printf("  %-16s %7.1f ms   (min %6.1f, max %6.1f)\n", s.name, median(s.ms), v.front(), v.back());
+        std::printf("  %-16s %7.1f ms   (min %6.1f, max %6.1f)\n", s.name, median(s.ms), v.front(),
+                    v.back());
     }
     std::printf("  Kotopal / empty window:    %.2f\n", ours / empty);
     std::printf("  Kotopal / Japanese window: %.2f (goal <= 1.2)\n", ours / japanese);

@@ -33,16 +33,18 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
     const QColor blue(0, 0, 255);
     Label3 = designLabel(this, u"Label3"_s, u"新規保存"_s, gothic(9), blue);
     Label3->move(twipsToPixels(2220), twipsToPixels(135));
-    Label2 = designLabel(this, u"Label2"_s,
-                   u"ファイル名　(最初は必ず入力して下さい！新学期や次学期など、新たに所見を作るときは、表示されている名前を消して、新しい名前をつけて下さい）"_s,
-                   gothic(12, true), Qt::black);
+    Label2 = designLabel(
+        this, u"Label2"_s,
+        u"ファイル名　(最初は必ず入力して下さい！新学期や次学期など、新たに所見を作るときは、表示されている名前を消して、新しい名前をつけて下さい）"_s,
+        gothic(12, true), Qt::black);
     Label2->setGeometry(twipsRect(540, 360, 5805, 825));
     Label2->setWordWrap(true);
     Label4_0 = designLabel(this, u"Label4(0)"_s, u"上書き保存"_s, gothic(9), blue);
     Label4_0->move(twipsToPixels(2250), twipsToPixels(1305));
-    Label1 = designLabel(this, u"Label1"_s,
-                   u"既に作成済みのファイルを保存するときは、同じファイル名であることを確認して、そのまま保存ボタンを押して下さい。"_s,
-                   gothic(12, true), QColor(255, 0, 0));
+    Label1 = designLabel(
+        this, u"Label1"_s,
+        u"既に作成済みのファイルを保存するときは、同じファイル名であることを確認して、そのまま保存ボタンを押して下さい。"_s,
+        gothic(12, true), QColor(255, 0, 0));
     Label1->setGeometry(twipsRect(540, 1530, 5805, 915));
     Label1->setWordWrap(true);
     Label4_1 = designLabel(this, u"Label4(1)"_s, u"ファイル名入力欄"_s, gothic(9, true), blue);
@@ -89,7 +91,8 @@ void Formhozon3::Form_Load()
     Text3->setText(sheet_.setOnSheet());
     if (!Text3->text().isEmpty())
         Command1->setFocus();
-    if (!QFileInfo::exists(lastSavePointerPath(folder)) && !QFileInfo(lastSavePointerPath(folder)).isSymLink()) {
+    if (!QFileInfo::exists(lastSavePointerPath(folder))
+        && !QFileInfo(lastSavePointerPath(folder)).isSymLink()) {
         // The first save after installation: from now on the pointer exists. A failure
         // here shows again, with the file's name, when the save itself writes it.
         (void)writeLastSavePointer(folder, QString());
@@ -108,7 +111,8 @@ void Formhozon3::Command1_Click()
     Services &services = sheet_.services();
     const QString name = Text3->text();
     if (name.isEmpty()) {
-        services.dialogs.inform(this, u" ノ ー デ ー タ "_s, u"ファイル名がありません。入力してください。 "_s,
+        services.dialogs.inform(this, u" ノ ー デ ー タ "_s,
+                                u"ファイル名がありません。入力してください。 "_s,
                                 MessageIcon::None);
         Text3->setFocus();
         return;
@@ -129,10 +133,12 @@ void Formhozon3::Command1_Click()
     // remarks: ask, with No as the answer Enter gives.
     const QString onSheet = sheet_.setOnSheet();
     if (name != onSheet && setExists(services.appFolder, name)) {
-        const QString shown = onSheet.isEmpty() ? u"新しく作成中のデータ"_s : u"「"_s + onSheet + u"」のデータ"_s;
+        const QString shown =
+            onSheet.isEmpty() ? u"新しく作成中のデータ"_s : u"「"_s + onSheet + u"」のデータ"_s;
         if (!services.dialogs.askYesNoDefaultNo(
                 this, u"（（　上書きの確認　））"_s,
-                u"「"_s + name + u"」という名前のデータは、すでに保存されています。\r\n\r\nいま画面に表示しているのは"_s
+                u"「"_s + name
+                    + u"」という名前のデータは、すでに保存されています。\r\n\r\nいま画面に表示しているのは"_s
                     + shown + u"です。上書きすると、保存されている「"_s + name
                     + u"」の所見と名簿は、すべて画面の内容に置き換わります。\r\n\r\n「"_s + name
                     + u"」に上書きしますか？"_s,
@@ -144,15 +150,15 @@ void Formhozon3::Command1_Click()
     }
     const SheetContent sheet = sheet_.sheetContent();
     if (const QList<char32_t> lost = unmappableCharacters(name, sheet); !lost.isEmpty()) {
-        if (!services.dialogs.askYesNo(this, u"（（　所見データの保存　））"_s, substituteQuestion(lost),
-                                       MessageIcon::Question))
+        if (!services.dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,
+                                       substituteQuestion(lost), MessageIcon::Question))
             return;
     }
 
     const Result<SavedSet> saved = saveClassDataSet(services.appFolder, name, sheet);
     if (!saved) {
-        services.dialogs.inform(this, u"（（　所見データの保存　））"_s, saveFailedMessage(saved.error()),
-                                MessageIcon::Warning);
+        services.dialogs.inform(this, u"（（　所見データの保存　））"_s,
+                                saveFailedMessage(saved.error()), MessageIcon::Warning);
         return;
     }
     sheet_.Text5->setText(toWidgetText(saved->remarkText));
@@ -162,9 +168,11 @@ void Formhozon3::Command1_Click()
     Workbench &bench = sheet_.bench();
     bench.clearRemarkStocks();
     hide();
-    QString done = u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\n"_s;
-    done += onClipboard ? u"クリップボードに全児童分のデータをコピーしました！"_s
-                        : u"クリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s;
+    QString done =
+        u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\n"_s;
+    done += onClipboard
+                ? u"クリップボードに全児童分のデータをコピーしました！"_s
+                : u"クリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s;
     services.dialogs.inform(&sheet_, u"全データの保存・コピー完了"_s, done,
                             onClipboard ? MessageIcon::None : MessageIcon::Warning);
     sheet_.sheetSavedAs(name, sheet);

@@ -21,15 +21,15 @@ public:
     void Command1_Click(); // 保存
     void Command2_Click(); // やめる
 
-    QLabel *Label3 = nullptr;    // 新規保存
+    QLabel *Label3 = nullptr; // 新規保存
     QLabel *Label2 = nullptr;
-    QLabel *Label4_0 = nullptr;  // 上書き保存, Label4(0)
+    QLabel *Label4_0 = nullptr; // 上書き保存, Label4(0)
     QLabel *Label1 = nullptr;
-    QLabel *Label4_1 = nullptr;  // ファイル名入力欄, Label4(1)
-    QLineEdit *Text3 = nullptr;  // the set name
+    QLabel *Label4_1 = nullptr; // ファイル名入力欄, Label4(1)
+    QLineEdit *Text3 = nullptr; // the set name
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    QLineEdit *Text1 = nullptr;  // the save folder, never shown
+    QLineEdit *Text1 = nullptr; // the save folder, never shown
 
 private:
     void refuseName(const QString &message);

@@ -11,10 +11,10 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
+#include "sheetio/ExportDialog.h"
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
-#include "sheetio/ExportDialog.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -102,7 +102,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuCopyTable = fileItem(u"mnuCopyTable"_s, u"表計算ソフト用にコピー(&T)"_s);
     mnuFILE->addSeparator();
     QAction *exit = fileItem(u"mnuEXIT"_s, u"終了(&X)"_s);
-    connect(exit, &QAction::triggered, this, [this] { this->bench().exitCommand(ScreenId::FrmHiper); });
+    connect(exit, &QAction::triggered, this,
+            [this] { this->bench().exitCommand(ScreenId::FrmHiper); });
     connect(mnuKESU, &QAction::triggered, this, [this] { mnuKESU_Click(); });
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
@@ -114,7 +115,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     addSwitchMenu(u"★ 画面 移動(&J)"_s,
                   {{u"mnujump1"_s, u"画面　①　に移動"_s}, {u"mnujump2"_s, u"画面　②　に移動"_s}});
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
-    connect(mnuloadAll, &QAction::triggered, this, [this] { this->bench().openClassRemarkPicker(); });
+    connect(mnuloadAll, &QAction::triggered, this,
+            [this] { this->bench().openClassRemarkPicker(); });
     mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
     mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
@@ -219,7 +221,8 @@ void FrmHiper::buildSheet()
     for (QPushButton *c : Command8)
         c->setFont(gothic(12));
 
-    Command6 = named(new WrapButton(u"作成データの読み込み"_s, b), u"Command6"_s, u"作成データの読み込み"_s);
+    Command6 = named(new WrapButton(u"作成データの読み込み"_s, b), u"Command6"_s,
+                     u"作成データの読み込み"_s);
     Command6->setGeometry(twipsRect(12450, 390, 1650, 795));
     Command6->setFont(gothic(11.25, true));
     Command3 = named(new QPushButton(u"修正"_s, b), u"Command3"_s, u"修正"_s);
@@ -232,9 +235,11 @@ void FrmHiper::buildSheet()
     constexpr int rosterHeadingLeft[4] = {2940, 5790, 8625, 11505};
     constexpr int remarkHeadingLeft[4] = {3630, 6420, 9255, 12135};
     for (int c = 0; c < 4; ++c) {
-        rosterHeadings[c] = makeLabel(b, u"rosterHeading(%1)"_s.arg(c), u"名簿"_s, rosterHeadingLeft[c], 2595, 9, kNavy);
+        rosterHeadings[c] = makeLabel(b, u"rosterHeading(%1)"_s.arg(c), u"名簿"_s,
+                                      rosterHeadingLeft[c], 2595, 9, kNavy);
         rosterHeadings[c]->setAccessibleName(u"名簿"_s);
-        remarkHeadings[c] = makeLabel(b, u"remarkHeading(%1)"_s.arg(c), headings[c], remarkHeadingLeft[c], 2595, 9, kNavy);
+        remarkHeadings[c] = makeLabel(b, u"remarkHeading(%1)"_s.arg(c), headings[c],
+                                      remarkHeadingLeft[c], 2595, 9, kNavy);
     }
 
     for (int row = 0; row < kPupilRows; ++row) {
@@ -243,7 +248,8 @@ void FrmHiper::buildSheet()
         const int top = kRowTop + kRowPitch * r;
         auto *box = named(new TextBox(b), u"Text4(%1)"_s.arg(row),
                           QString::number(row + 1) + u"番の所見"_s);
-        box->setGeometry(twipsRect(row == 0 ? 3540 : kRemarkLeft[col], top, kRemarkWidth, kRowHeight));
+        box->setGeometry(
+            twipsRect(row == 0 ? 3540 : kRemarkLeft[col], top, kRemarkWidth, kRowHeight));
         box->setFont(gothic(8.25));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setColours(box, kRemarkRest, row == 0 ? kBlack : kDarkText);
@@ -263,12 +269,14 @@ void FrmHiper::buildSheet()
 
     Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
     Check2->setGeometry(twipsRect(6690, 7800, 3525, 285));
-    selectedRemarkLabel = makeLabel(b, u"selectedRemarkLabel"_s, u"選　択　所 見 文（ 文章の修正可 )"_s, 3180, 7890, 9, kNavy);
+    selectedRemarkLabel = makeLabel(b, u"selectedRemarkLabel"_s,
+                                    u"選　択　所 見 文（ 文章の修正可 )"_s, 3180, 7890, 9, kNavy);
     Text3->setFont(gothic(8.25));
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setColours(Text3, kRemarkRest, kNavy);
 
-    Command4 = named(new WrapButton(u"全データの保存とコピー"_s, b), u"Command4"_s, u"全データの保存とコピー"_s);
+    Command4 = named(new WrapButton(u"全データの保存とコピー"_s, b), u"Command4"_s,
+                     u"全データの保存とコピー"_s);
     Command4->setGeometry(twipsRect(12330, 7830, 1671, 514));
     Command4->setFont(gothic(9.75, true));
     Command1 = named(new QPushButton(u"個別　コピー"_s, b), u"Command1"_s, u"個別　コピー"_s);
@@ -283,7 +291,8 @@ void FrmHiper::buildSheet()
         t->hide();
 
     // A focused button takes Enter itself; elsewhere Enter is the load button's.
-    for (QPushButton *c : {Command6, Command3, Command7, Command8[0], Command8[1], Command4, Command1})
+    for (QPushButton *c :
+         {Command6, Command3, Command7, Command8[0], Command8[1], Command4, Command1})
         c->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -300,7 +309,8 @@ void FrmHiper::buildSheet()
     placeRowZones();
 
     for (int row = 0; row < kPupilRows; ++row)
-        connect(Text4[row], &QPlainTextEdit::textChanged, this, [this, row] { sheetBoxChanged(row); });
+        connect(Text4[row], &QPlainTextEdit::textChanged, this,
+                [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
     connect(Text6, &QPlainTextEdit::textChanged, this, [this] { updateHeaderWarning(); });
 }
@@ -326,7 +336,8 @@ void FrmHiper::Form_Load()
     for (int row = 0; row < kPupilRows; ++row) {
         Text4[row]->setFont(gothic(6));
         if (row >= 9) {
-            Check1[row]->resize(unitsToPixels(kCheckWideUnits, kSheetUnitAcross), Check1[row]->height());
+            Check1[row]->resize(unitsToPixels(kCheckWideUnits, kSheetUnitAcross),
+                                Check1[row]->height());
         }
         Check1[row]->setText(pupilCheckCaption(row));
         Image1[row]->setEnabled(true);
@@ -413,16 +424,18 @@ void FrmHiper::Command1_Click()
     const QString remark = Text3->text();
     const QString stamp = dateStamp(services().clock.today());
     if (remark.isEmpty()) {
-        services().dialogs.inform(this, u" ノ ー デ ー タ "_s, u" データがありません "_s, MessageIcon::None);
+        services().dialogs.inform(this, u" ノ ー デ ー タ "_s, u" データがありません "_s,
+                                  MessageIcon::None);
         return;
     }
     int checked = 0;
     for (QCheckBox *c : Check1)
         checked += c->isChecked() ? 1 : 0;
     if (checked == 0) {
-        services().dialogs.inform(this, u" チ ェ ッ ク を 入 れ て ね ！"_s,
-                                  u" 名簿のチェックがありません。コピー先にチェックを入れてください。 "_s,
-                                  MessageIcon::None);
+        services().dialogs.inform(
+            this, u" チ ェ ッ ク を 入 れ て ね ！"_s,
+            u" 名簿のチェックがありません。コピー先にチェックを入れてください。 "_s,
+            MessageIcon::None);
         return;
     }
     const QString text = Check2->isChecked() ? stamp + remark : remark;
@@ -438,13 +451,15 @@ void FrmHiper::Command1_Click()
         setCheckCaptionColour(row, kRed);
     }
     if (onClipboard) {
-        services().dialogs.inform(this, u"コピー終了"_s,
-                                  u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s,
-                                  MessageIcon::None);
+        services().dialogs.inform(
+            this, u"コピー終了"_s,
+            u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s,
+            MessageIcon::None);
     } else {
-        services().dialogs.inform(this, u"コピー終了"_s,
-                                  u"「 チェック付き児童枠」に一つのデータをコピーしました。\r\n\r\nクリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s,
-                                  MessageIcon::Warning);
+        services().dialogs.inform(
+            this, u"コピー終了"_s,
+            u"「 チェック付き児童枠」に一つのデータをコピーしました。\r\n\r\nクリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s,
+            MessageIcon::Warning);
     }
     bench().clearSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2, ScreenId::Form1});
     Timer1.start();
@@ -592,7 +607,9 @@ void FrmHiper::updateHeaderWarning()
         return;
     headerOverLimit_ = over;
     QPalette p = Label3_2->palette();
-    p.setColor(QPalette::Window, over ? QColor(255, 214, 214) : Label3_2->parentWidget()->palette().color(QPalette::Window));
+    p.setColor(QPalette::Window, over
+                                     ? QColor(255, 214, 214)
+                                     : Label3_2->parentWidget()->palette().color(QPalette::Window));
     Label3_2->setPalette(p);
     Label3_2->setAutoFillBackground(over);
     QFont f = Label3_2->font();
@@ -694,7 +711,8 @@ void FrmHiper::setRosterText(const QString &fileText)
 void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
 {
     for (int row = 0; row < kPupilRows; ++row)
-        Text4[row]->setText(toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
+        Text4[row]->setText(
+            toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
     setRosterText(sheet.roster);
     setOnSheetChanged(setName);
     markSheetSaved();
@@ -709,7 +727,8 @@ void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
 void FrmHiper::sheetSavedAs(const QString &setName, const SheetContent &saved)
 {
     for (int row = 0; row < kPupilRows; ++row)
-        savedTexts_[row] = toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
+        savedTexts_[row] =
+            toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
     savedTexts_[kPupilRows] = toWidgetText(saved.roster);
     setOnSheetChanged(setName);
     // Whatever was typed while the dialog was open stays unsaved.
@@ -730,7 +749,8 @@ bool FrmHiper::hasUnsavedChanges() const
 void FrmHiper::restoreSheet(const QString &setName, const SheetContent &sheet)
 {
     for (int row = 0; row < kPupilRows; ++row)
-        Text4[row]->setText(toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
+        Text4[row]->setText(
+            toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
     setRosterText(sheet.roster);
     setOnSheetChanged(setName);
 }
@@ -760,7 +780,8 @@ void FrmHiper::sheetBoxChanged(int index)
         // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
         // (escaped, so that a remark that looks like markup is shown as it is).
         Text4[index]->setToolTip(now.isEmpty() ? QString()
-                                               : u"<p style='white-space:pre-wrap'>"_s + now.toHtmlEscaped() + u"</p>"_s);
+                                               : u"<p style='white-space:pre-wrap'>"_s
+                                                     + now.toHtmlEscaped() + u"</p>"_s);
     }
     const bool differs = now != savedTexts_[index];
     if (differs != differs_[index]) {
@@ -791,13 +812,16 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster); !scratch) {
-        services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()), MessageIcon::Warning);
+    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
+        !scratch) {
+        services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()),
+                                  MessageIcon::Warning);
         return;
     }
-    if (!services().dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,
-                                     u"クリップボードとファイルに「全所見データ 」を保存します。いいですか？"_s,
-                                     MessageIcon::Question))
+    if (!services().dialogs.askYesNo(
+            this, u"（（　所見データの保存　））"_s,
+            u"クリップボードとファイルに「全所見データ 」を保存します。いいですか？"_s,
+            MessageIcon::Question))
         return;
     openSaveDialog();
 }
@@ -852,9 +876,10 @@ void FrmHiper::mnuCopyTable_Click()
 
 void FrmHiper::mnuKESU_Click()
 {
-    if (!services().dialogs.askYesNo(this, u"（（　新規作成　））"_s,
-                                     u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s,
-                                     MessageIcon::Question))
+    if (!services().dialogs.askYesNo(
+            this, u"（（　新規作成　））"_s,
+            u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s,
+            MessageIcon::Question))
         return;
     for (TextBox *box : Text4)
         box->setText(QString());
@@ -868,9 +893,10 @@ void FrmHiper::mnuKESU_Click()
 
 void FrmHiper::mnuKESU2_Click()
 {
-    if (!services().dialogs.askYesNo(this, u"（（　クラス名簿以外のデータの消去　））"_s,
-                                     u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s,
-                                     MessageIcon::Question))
+    if (!services().dialogs.askYesNo(
+            this, u"（（　クラス名簿以外のデータの消去　））"_s,
+            u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s,
+            MessageIcon::Question))
         return;
     for (TextBox *box : Text4)
         box->setText(QString());

@@ -48,19 +48,19 @@ public:
     TextBox *Text2 = nullptr;                     // hidden buffer of the edit menu
     QTimer Timer1;                                // blink, 500 ms
 
-    QPushButton *Command6 = nullptr;              // 作成データの読み込み
-    QPushButton *Command3 = nullptr;              // 修正
-    QPushButton *Command7 = nullptr;              // 文字を大きく / 文字を小さく
-    std::array<QPushButton *, 2> Command8{};      // ← →
-    QPushButton *Command4 = nullptr;              // 全データの保存とコピー
-    QPushButton *Command1 = nullptr;              // 個別　コピー
-    QPushButton *Command2 = nullptr;              // 画面①へ
-    QPushButton *Command5 = nullptr;              // 画面②へ
+    QPushButton *Command6 = nullptr;         // 作成データの読み込み
+    QPushButton *Command3 = nullptr;         // 修正
+    QPushButton *Command7 = nullptr;         // 文字を大きく / 文字を小さく
+    std::array<QPushButton *, 2> Command8{}; // ← →
+    QPushButton *Command4 = nullptr;         // 全データの保存とコピー
+    QPushButton *Command1 = nullptr;         // 個別　コピー
+    QPushButton *Command2 = nullptr;         // 画面①へ
+    QPushButton *Command5 = nullptr;         // 画面②へ
 
-    QLabel *rosterLabel = nullptr;                // "クラス名簿 (貼り付け可）"
-    QLabel *selectedRemarkLabel = nullptr;        // label of the selected-remark box
-    std::array<QLabel *, 4> rosterHeadings{};     // "名簿" over each check column
-    std::array<QLabel *, 4> remarkHeadings{};     // "個人の所見(1～10)" …
+    QLabel *rosterLabel = nullptr;            // "クラス名簿 (貼り付け可）"
+    QLabel *selectedRemarkLabel = nullptr;    // label of the selected-remark box
+    std::array<QLabel *, 4> rosterHeadings{}; // "名簿" over each check column
+    std::array<QLabel *, 4> remarkHeadings{}; // "個人の所見(1～10)" …
 
     QMenu *mnuFILE = nullptr;
     QAction *mnuKESU = nullptr;
@@ -69,8 +69,8 @@ public:
     QAction *mnuMEIBO = nullptr;
     QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
     QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
-    QAction *mnuloadAll = nullptr; // "全員分所見を開く(&A)", mnuload of the design
-    QAction *mnuCheck = nullptr;   // "所見チェック(&K)", Ctrl+K
+    QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
+    QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
 
     // --- Window state ----------------------------------------------------------------------
     int selectedRow = 0;  // row last put into the edit box; target of 修正
@@ -78,21 +78,21 @@ public:
     int blinkCounter = 0; // blink ticks since the last individual copy
 
     // --- Handlers ----------------------------------------------------------------------------
-    void Command1_Click();        // individual copy
-    void Timer1_Timer();          // blink step
-    void Text4_Click(int row);    // select pupil
-    void Command3_Click();        // write back
-    void Image1_Click(int row);   // toggle a check
-    void Command7_Click();        // font toggle
+    void Command1_Click();          // individual copy
+    void Timer1_Timer();            // blink step
+    void Text4_Click(int row);      // select pupil
+    void Command3_Click();          // write back
+    void Image1_Click(int row);     // toggle a check
+    void Command7_Click();          // font toggle
     void Command8_Click(int index); // 0: narrow, 1: widen
-    void Command4_Click();        // start a save
-    void Command6_Click();        // open the load dialog
+    void Command4_Click();          // start a save
+    void Command6_Click();          // open the load dialog
     void mnuYomikomi_Click();
-    void mnuKESU_Click();         // new
-    void mnuKESU2_Click();        // clear all but the roster
-    void mnuMEIBO_Click();        // roster import
-    void mnuExport_Click();       // the export dialog
-    void mnuCopyTable_Click();    // the table on the clipboard for a spreadsheet
+    void mnuKESU_Click();      // new
+    void mnuKESU2_Click();     // clear all but the roster
+    void mnuMEIBO_Click();     // roster import
+    void mnuExport_Click();    // the export dialog
+    void mnuCopyTable_Click(); // the table on the clipboard for a spreadsheet
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;
@@ -148,7 +148,6 @@ Q_SIGNALS:
     void unsavedChangesChanged(bool unsaved);
 
 public:
-
     // The dialogs while they exist (the save and load dialogs go when closed).
     Formhozon3 *saveDialog() const;
     Rfiles *loadDialog() const;

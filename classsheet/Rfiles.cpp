@@ -20,7 +20,8 @@ namespace kotopal {
 
 Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
 {
-    makeToolWindow(this, u"Rfiles"_s, u"所見ファイルの読み込み"_s, u"所見ファイルの読み込み"_s, true);
+    makeToolWindow(this, u"Rfiles"_s, u"所見ファイルの読み込み"_s, u"所見ファイルの読み込み"_s,
+                   true);
     setModal(false);
     setFixedSize(twipsToPixels(5400), twipsToPixels(3360));
     setFont(gothic(9));
@@ -114,7 +115,8 @@ void Rfiles::Command1_Click()
 {
     Services &services = sheet_.services();
     if (Label6->text().isEmpty()) {
-        services.dialogs.inform(this, QString(), u"読み込むファイルを選んでください"_s, MessageIcon::None);
+        services.dialogs.inform(this, QString(), u"読み込むファイルを選んでください"_s,
+                                MessageIcon::None);
         return;
     }
     bool load = true;
@@ -131,7 +133,8 @@ void Rfiles::Command1_Click()
         if (loaded) {
             sheet_.showLoadedSet(name, loaded->sheet);
             problems = loaded->problemMessage();
-            if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text()); !pointer)
+            if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text());
+                !pointer)
                 problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + pointer.message();
         } else {
             problems = loaded.message() + u"\n\n表示中のデータはそのままです。"_s;

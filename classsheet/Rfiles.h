@@ -26,11 +26,11 @@ public:
     QLabel *Label5 = nullptr;
     QListWidget *File1 = nullptr;
     QLabel *Label2 = nullptr;
-    QLabel *Label1 = nullptr;  // the chosen set
+    QLabel *Label1 = nullptr; // the chosen set
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    QLabel *Label6 = nullptr;  // set name read from the chosen marker file, never shown
-    QLabel *Label7 = nullptr;  // value written into the last-save pointer, never shown
+    QLabel *Label6 = nullptr; // set name read from the chosen marker file, never shown
+    QLabel *Label7 = nullptr; // value written into the last-save pointer, never shown
 
 private:
     FrmHiper &sheet_;

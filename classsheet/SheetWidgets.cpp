@@ -6,9 +6,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -26,7 +26,8 @@ void WrapButton::paintEvent(QPaintEvent *)
     opt.text.clear();
     p.drawControl(QStyle::CE_PushButton, opt);
     p.setFont(font());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     const int shift = isDown() ? 1 : 0;
     p.drawText(rect().adjusted(3 + shift, 2 + shift, -3 + shift, -2 + shift),
                Qt::AlignCenter | Qt::TextWordWrap, text());
@@ -74,7 +75,8 @@ void ClickZone::mousePressEvent(QMouseEvent *e)
 
 void ClickZone::mouseReleaseEvent(QMouseEvent *e)
 {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click =
+        pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
     if (click)
@@ -104,7 +106,8 @@ QRect RosterBox::lineRect(int line) const
         r = lastRect;
     } else {
         const qreal h = lastRect.height() / qMax(1, last.lineCount());
-        r = QRectF(lastRect.left(), lastRect.top() + h * (line - last.blockNumber()), lastRect.width(), h);
+        r = QRectF(lastRect.left(), lastRect.top() + h * (line - last.blockNumber()),
+                   lastRect.width(), h);
     }
     return QRect(origin.x(), origin.y() + qRound(r.top()), viewport()->width(), qRound(r.height()));
 }
@@ -121,7 +124,8 @@ void RosterBox::fitLines(int lines, const QFont &font)
         probe.setDocumentMargin(0);
         probe.setDefaultFont(f);
         probe.setPlainText(u"青\nab"_s);
-        const qreal lineHeight = probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height();
+        const qreal lineHeight =
+            probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height();
         if (lineHeight * lines <= available)
             break;
     }

@@ -3,11 +3,11 @@
 
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/RosterFile.h"
-#include "sheetio/core/SpreadsheetRoster.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Twips.h"
+#include "sheetio/core/SpreadsheetRoster.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +40,8 @@ frmFO::frmFO(FrmHiper &sheet) : sheet_(sheet)
     setObjectName(u"frmFO"_s);
     setWindowTitle(u"名簿ファイルの参照　（テキストファイルのみ）"_s);
     setAccessibleName(u"名簿ファイルの参照"_s);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
     // The class screen waits until the dialog is hidden again.
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsToPixels(8190), twipsToPixels(4440));
@@ -98,7 +99,8 @@ frmFO::frmFO(FrmHiper &sheet) : sheet_(sheet)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    const QString note = u"　クラス名簿ファイを読み込みます。　　名簿だけが入っているファイルを選択して、OKボタンを押してください。"_s;
+    const QString note =
+        u"　クラス名簿ファイを読み込みます。　　名簿だけが入っているファイルを選択して、OKボタンを押してください。"_s;
     Label5 = named(new QLabel(note, this), u"Label5"_s, note);
     Label5->setGeometry(twipsRect(6540, 1650, 1635, 2565));
     Label5->setWordWrap(true);
@@ -106,7 +108,8 @@ frmFO::frmFO(FrmHiper &sheet) : sheet_(sheet)
     setTextColour(Label5, QColor(0, 0, 128));
     Image1 = named(new QLabel(this), u"Image1"_s, u"名簿ファイル"_s);
     Image1->setGeometry(twipsRect(7050, 3630, 480, 480));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(Image1->size()));
+    Image1->setPixmap(
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(Image1->size()));
 
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect r = s->geometry();
@@ -151,7 +154,8 @@ void frmFO::selectDriveOf(const QString &path)
     qsizetype bestLength = -1;
     for (int i = 0; i < drvF->count(); ++i) {
         const QString root = drvF->itemText(i);
-        const bool under = path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+        const bool under =
+            path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
         if (under && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
@@ -174,14 +178,16 @@ void frmFO::fillFolderList()
         chain.prepend(d.absolutePath());
     int depth = 0;
     for (const QString &p : chain) {
-        const QString name = QDir(p).isRoot() ? QDir::toNativeSeparators(p) : QFileInfo(p).fileName();
+        const QString name =
+            QDir(p).isRoot() ? QDir::toNativeSeparators(p) : QFileInfo(p).fileName();
         auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                          QString(depth * 2, u' ') + name, dirF);
         item->setData(kPathRole, p);
         ++depth;
     }
     dirF->setCurrentRow(dirF->count() - 1);
-    const QStringList subs = QDir(folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList subs =
+        QDir(folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &s : subs) {
         auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirClosedIcon),
                                          QString(depth * 2, u' ') + s, dirF);
@@ -194,7 +200,8 @@ void frmFO::fillFileList()
     filF->blockSignals(true);
     filF->clear();
     const QStringList patterns = pattern_.split(u';', Qt::SkipEmptyParts);
-    filF->addItems(QDir(folder_).entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+    filF->addItems(QDir(folder_).entryList(patterns, QDir::Files | QDir::Hidden,
+                                           QDir::Name | QDir::IgnoreCase));
     filF->blockSignals(false);
 }
 
@@ -230,8 +237,8 @@ void frmFO::drvF_Change(int index)
             dirF_Change(root);
             return;
         }
-        if (!sheet_.services().dialogs.askRetryCancel(this, QString(), u"ディスクの準備ができていません"_s,
-                                                      MessageIcon::Exclamation))
+        if (!sheet_.services().dialogs.askRetryCancel(
+                this, QString(), u"ディスクの準備ができていません"_s, MessageIcon::Exclamation))
             break;
     }
     selectDriveOf(folder_);
@@ -272,8 +279,9 @@ void frmFO::cmdOK_Click()
         focusName();
         return;
     }
-    const Result<QString> roster = isSpreadsheetRoster(path) ? readSpreadsheetRosterText(path, kRosterLines)
-                                                             : readRosterFile(path, kRosterLines);
+    const Result<QString> roster = isSpreadsheetRoster(path)
+                                       ? readSpreadsheetRosterText(path, kRosterLines)
+                                       : readRosterFile(path, kRosterLines);
     if (!roster) {
         sheet_.services().dialogs.inform(this, QString(),
                                          roster.message() + u"\n\nクラス名簿は変わっていません。"_s,
@@ -295,7 +303,8 @@ bool frmFO::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtFileName) {
         if (event->type() == QEvent::FocusIn) {
             // After the click that gave the focus, or the selection would be lost again.
-            QMetaObject::invokeMethod(txtFileName, [this] { txtFileName->selectAll(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                txtFileName, [this] { txtFileName->selectAll(); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
             const QString t = txtFileName->text();
             if (t.contains(u'?') || t.contains(u'*'))

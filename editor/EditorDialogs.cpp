@@ -20,8 +20,9 @@ std::optional<QFont> QtEditorDialogs::chooseFont(QWidget *parent, const QFont &i
 {
     bool ok = false;
     // Only fonts that can be drawn on screen; symbol fonts would show no Japanese text.
-    const QFont f = QFontDialog::getFont(&ok, initial, parent, QString(),
-                                         QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
+    const QFont f =
+        QFontDialog::getFont(&ok, initial, parent, QString(),
+                             QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
     if (!ok)
         return std::nullopt;
     return f;

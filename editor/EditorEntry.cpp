@@ -20,8 +20,7 @@ W *shown(const QPointer<W> &w)
 
 EditorWindows::EditorWindows(Services &services, std::function<void(QWidget *)> registerWindow)
     : services_(services), registerWindow_(std::move(registerWindow))
-{
-}
+{}
 
 WndMain *EditorWindows::editor() const
 {
@@ -61,19 +60,19 @@ void EditorWindows::showClassRemarkPicker(
     }
     // The picker may outlive this object in a test; its OK then opens nothing.
     const QPointer<EditorWindows> self(this);
-    classPicker_ = new allsyoken(services_, parent, std::move(setViewerFilePath),
-                                 [self](const QString &path) {
-                                     if (!self)
-                                         return;
-                                     // An editor that is open shows the chosen file too,
-                                     // once it may drop what it holds.
-                                     if (WndMain *open = self->editor()) {
-                                         bringForward(open);
-                                         open->showViewerFile(path);
-                                         return;
-                                     }
-                                     self->openEditor(path);
-                                 });
+    classPicker_ =
+        new allsyoken(services_, parent, std::move(setViewerFilePath), [self](const QString &path) {
+            if (!self)
+                return;
+            // An editor that is open shows the chosen file too,
+            // once it may drop what it holds.
+            if (WndMain *open = self->editor()) {
+                bringForward(open);
+                open->showViewerFile(path);
+                return;
+            }
+            self->openEditor(path);
+        });
     opened(classPicker_);
 }
 

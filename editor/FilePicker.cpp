@@ -29,8 +29,8 @@ void PathLabel::paintEvent(QPaintEvent *)
 
 FilePicker::FilePicker(Services &services, QWidget *parent, const QString &pattern,
                        std::function<void(const QString &)> open)
-    : QWidget(parent, toolWindowFlags(true)),
-      services_(services), pattern_(pattern), open_(std::move(open))
+    : QWidget(parent, toolWindowFlags(true)), services_(services), pattern_(pattern),
+      open_(std::move(open))
 {
     setWindowTitle(u"ファイルの読み込み"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -91,8 +91,8 @@ void FilePicker::refill()
 {
     // Always the application folder: a file dialog may have left another folder current.
     const QDir folder(services_.appFolder);
-    const QStringList names = folder.entryList({pattern_}, QDir::Files | QDir::Readable,
-                                               QDir::Name | QDir::IgnoreCase);
+    const QStringList names =
+        folder.entryList({pattern_}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     File1->clear();
     File1->addItems(names);
     Label1->clear();

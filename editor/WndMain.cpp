@@ -21,9 +21,9 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -166,15 +166,18 @@ void WndMain::buildMenus()
 
     mnuFile = menu(u"mnuFile"_s, u"ファイル(&F)"_s);
     mnuFileNew = item(mnuFile, u"mnuFileNew"_s, u"新規(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen = item(mnuFile, u"mnuFileOpen"_s, u"開く(&O)..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileOpen =
+        item(mnuFile, u"mnuFileOpen"_s, u"開く(&O)..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
     bar_(mnuFile, u"mnuFileReadBar"_s);
-    mnuFileSave = item(mnuFile, u"mnuFileSave"_s, u"上書き保存(&S)"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSave =
+        item(mnuFile, u"mnuFileSave"_s, u"上書き保存(&S)"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFileSaveAs = item(mnuFile, u"mnuFileSaveAs"_s, u"名前を付けて保存(&A)..."_s);
     bar_(mnuFile, u"mnuFileWriteBar"_s);
-    mnuFilePrint = item(mnuFile, u"mnuFilePrint"_s, u"印刷(&P)..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFilePrint =
+        item(mnuFile, u"mnuFilePrint"_s, u"印刷(&P)..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
     bar_(mnuFile, u"mnuFilePrintBar"_s);
-    mnuFileCodePage = named(mnuFile->addMenu(u"コードページ(&C)"_s), u"mnuFileCodePage"_s,
-                            u"コードページ"_s);
+    mnuFileCodePage =
+        named(mnuFile->addMenu(u"コードページ(&C)"_s), u"mnuFileCodePage"_s, u"コードページ"_s);
     mnuFileCodePage->menuAction()->setObjectName(u"mnuFileCodePage"_s);
     bar_(mnuFile, u"mnuFilePropertyBar"_s);
     mnuFileExit = item(mnuFile, u"mnuFileExit"_s, u"終了(&X)"_s);
@@ -190,16 +193,21 @@ void WndMain::buildMenus()
     connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
 
     mnuEdit = menu(u"mnuEdit"_s, u"編集(&E)"_s);
-    mnuEditUndo = item(mnuEdit, u"mnuEditUndo"_s, u"元に戻す(&U)"_s, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuEditUndo =
+        item(mnuEdit, u"mnuEditUndo"_s, u"元に戻す(&U)"_s, QKeySequence(Qt::CTRL | Qt::Key_Z));
     bar_(mnuEdit, u"mnuEditDoBar"_s);
-    mnuEditCut = item(mnuEdit, u"mnuEditCut"_s, u"切り取り(&T)"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
-    mnuEditCopy = item(mnuEdit, u"mnuEditCopy"_s, u"コピー(&C)"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEditCut =
+        item(mnuEdit, u"mnuEditCut"_s, u"切り取り(&T)"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuEditCopy =
+        item(mnuEdit, u"mnuEditCopy"_s, u"コピー(&C)"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
     bar_(mnuEdit, u"mnuEditCBOBar"_s);
-    mnuEditPaste = item(mnuEdit, u"mnuEditPaste"_s, u"貼り付け(&P)"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuEditPaste =
+        item(mnuEdit, u"mnuEditPaste"_s, u"貼り付け(&P)"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
     bar_(mnuEdit, u"mnuEditCBIBar"_s);
     mnuEditDelete = item(mnuEdit, u"mnuEditDelete"_s, u"削除(&D)"_s, QKeySequence(Qt::Key_Delete));
     bar_(mnuEdit, u"mnuEditDeleteBar"_s);
-    mnuEditSelectAll = item(mnuEdit, u"mnuEditSelectAll"_s, u"全て選択(&A)"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuEditSelectAll =
+        item(mnuEdit, u"mnuEditSelectAll"_s, u"全て選択(&A)"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
     mnuEditDisselect = item(mnuEdit, u"mnuEditDisselect"_s, u"選択解除(&I)"_s);
     connect(mnuEdit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
     connect(mnuEditUndo, &QAction::triggered, this, [this] { EditUndo(); });
@@ -327,7 +335,8 @@ bool WndMain::confirmDiscard()
         return true;
     return services_.dialogs.askYesNo(
         this, QString(),
-        u"「"_s + documentName() + u"」の内容は保存されていません。\r\n変更を破棄してもよろしいですか？"_s,
+        u"「"_s + documentName()
+            + u"」の内容は保存されていません。\r\n変更を破棄してもよろしいですか？"_s,
         MessageIcon::Question);
 }
 
@@ -470,7 +479,8 @@ void WndMain::mnuFormatFont_Click()
         return; // what the dialog was given: nothing changed
     // Only the face and the size are taken, as a fresh font of that face and size.
     QFont f;
-    f.setFamilies(chosen->families().isEmpty() ? QStringList{chosen->family()} : chosen->families());
+    f.setFamilies(chosen->families().isEmpty() ? QStringList{chosen->family()}
+                                               : chosen->families());
     if (chosen->pointSizeF() > 0)
         f.setPointSizeF(chosen->pointSizeF());
     else if (chosen->pixelSize() > 0)
@@ -491,8 +501,9 @@ void WndMain::SetProgress(const QString &text, bool cancellable)
     for (QMenu *m : {mnuFile, mnuEdit, mnuFormat})
         m->menuAction()->setVisible(!on);
     if (on) {
-        mnuProgress->setText(text + (cancellable ? u"... ([ESC]キーでキャンセル)"_s
-                                                 : u"... (キャンセルできません)"_s));
+        mnuProgress->setText(
+            text
+            + (cancellable ? u"... ([ESC]キーでキャンセル)"_s : u"... (キャンセルできません)"_s));
     }
     mnuProgress->setVisible(on);
     mnuProgress->setEnabled(true);
@@ -603,7 +614,8 @@ void WndMain::viewerInitialLoad(const QString &path)
 QString WndMain::showFileDialog(bool forSaving)
 {
     const QString filter = u"テキスト・ファイル(*.txt);;すべてのファイル(*.*)"_s;
-    const QString start = currentPath_.isEmpty() ? teacherFilesFolder(services_.appFolder) : currentPath_;
+    const QString start =
+        currentPath_.isEmpty() ? teacherFilesFolder(services_.appFolder) : currentPath_;
     if (forSaving)
         return services_.fileDialogs.saveFileName(this, u"名前を付けて保存"_s, start, filter);
     return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
@@ -615,10 +627,10 @@ QString WndMain::unreadableMessage(const QString &file, qsizetype count, int rec
     if (currentCodePage_ == CodePage::AutoJapanese && recognised != 0)
         readAs = u"自動判別（「"_s + codePageName(recognised) + u"」として読み込み）"_s;
     return u"「"_s + QFileInfo(file).fileName() + u"」には、"_s + readAs + u"では読めない文字が"_s
-        + QLocale(QLocale::Japanese).toString(count)
-        + u"文字ありました（「\uFFFD」で表示しています）。\r\n"
-          u"「ファイル」メニューの「コードページ」で別のコードページを選んで開き直すと、"
-          u"正しく読める場合があります。"_s;
+           + QLocale(QLocale::Japanese).toString(count)
+           + u"文字ありました（「\uFFFD」で表示しています）。\r\n"
+             u"「ファイル」メニューの「コードページ」で別のコードページを選んで開き直すと、"
+             u"正しく読める場合があります。"_s;
 }
 
 QString WndMain::codePageName(int codePage) const
@@ -659,8 +671,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         lineEnd_ = u"\r\n"_s;
         UpdateCaption();
         return true;
-    case TextLoader::OpenStatus::Ready:
-        break;
+    case TextLoader::OpenStatus::Ready: break;
     }
 
     // Every block is read, decoded and followed by an event pass, so Esc and the progress
@@ -704,10 +715,10 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     if (error)
         services_.dialogs.inform(this, QString(), errorMessage(*error), MessageIcon::Exclamation);
     if (loader.invalidSequences() > 0 && !closeAfterProgress_)
-        services_.dialogs.inform(this, QString(),
-                                 unreadableMessage(file, loader.invalidSequences(),
-                                                   loader.recognisedCodePage()),
-                                 MessageIcon::Exclamation);
+        services_.dialogs.inform(
+            this, QString(),
+            unreadableMessage(file, loader.invalidSequences(), loader.recognisedCodePage()),
+            MessageIcon::Exclamation);
     finishProgress();
     return true;
 }
@@ -728,7 +739,8 @@ Result<> WndMain::commitWithEventPasses(TextSaver &saver)
     });
     for (;;) {
         std::unique_lock<std::mutex> guard(lock);
-        if (finished.wait_for(guard, std::chrono::milliseconds(10), [&] { return done.has_value(); }))
+        if (finished.wait_for(guard, std::chrono::milliseconds(10),
+                              [&] { return done.has_value(); }))
             break;
         guard.unlock();
         passEvents();
@@ -786,10 +798,10 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
     DocumentLines lines(rtfEdit->document());
     DocumentText source(lines, lineEnd_);
     const QTextDocument *doc = rtfEdit->document();
-    TextSaver saver(currentCodePage_,
-                    DocumentText::joinedLength(DocumentLines::characters(doc), doc->blockCount(),
-                                               lineEnd_),
-                    [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
+    TextSaver saver(
+        currentCodePage_,
+        DocumentText::joinedLength(DocumentLines::characters(doc), doc->blockCount(), lineEnd_),
+        [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
     Result<> written = saver.open(file);
     bool cancelled = false;
     while (written && !saver.atEnd()) {
@@ -873,7 +885,8 @@ void WndMain::PrintText()
     const bool failed = printer.printerState() == QPrinter::Error;
     SetProgress(QString(), false);
     if (failed)
-        services_.dialogs.inform(this, QString(), u"印刷できませんでした。"_s, MessageIcon::Exclamation);
+        services_.dialogs.inform(this, QString(), u"印刷できませんでした。"_s,
+                                 MessageIcon::Exclamation);
 }
 
 void WndMain::finishProgress()

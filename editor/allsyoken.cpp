@@ -16,12 +16,13 @@ allsyoken::allsyoken(Services &services, QWidget *parent,
 {
     setObjectName(u"allsyoken"_s);
     setAccessibleName(u"全員分所見の読み込み"_s);
-    Label6 = makeLabel(u"Label6"_s,
-                       u"「メモ帳」でクラス全員分の作成した所見を読み込みます。データを選択してください。"_s,
-                       gothic(9), Qt::blue);
+    Label6 = makeLabel(
+        u"Label6"_s,
+        u"「メモ帳」でクラス全員分の作成した所見を読み込みます。データを選択してください。"_s,
+        gothic(9), Qt::blue);
     Label6->setGeometry(twipsRect(315, 405, 4485, 555));
-    Label7 = makeLabel(u"Label7"_s, u"作成データがない場合は読み込むことができません！"_s, gothic(9),
-                       Qt::red);
+    Label7 = makeLabel(u"Label7"_s, u"作成データがない場合は読み込むことができません！"_s,
+                       gothic(9), Qt::red);
     Label7->setGeometry(twipsRect(315, 900, 4845, 285));
     layOut(1170, 4860, 4155);
     placeOnScreen();

@@ -68,7 +68,9 @@ QString ExampleForm::paneToolTipAt(const QPoint &viewportPos) const
 QList<QColor> ExampleForm::backdropColours() const
 {
     // 0x00BBGGRR, as the design gives them.
-    auto colour = [](quint32 v) { return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff)); };
+    auto colour = [](quint32 v) {
+        return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+    };
     return {colour(backdrop->startColour()), colour(backdrop->endColour())};
 }
 
@@ -135,13 +137,16 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
     if (!layout.teaserText.isEmpty())
         Label4->adjustSize();
 
-    Command7 = makeButton(u"Command7"_s, u"例 文 の 保 存"_s, inPixels(layout.save), layout.saveFont);
+    Command7 =
+        makeButton(u"Command7"_s, u"例 文 の 保 存"_s, inPixels(layout.save), layout.saveFont);
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     const QFont &buttons = layout.stockButtonFont;
-    Command4 = makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, inPixels(layout.saveAndCopy), buttons);
+    Command4 =
+        makeButton(u"Command4"_s, u"⑥ 保存とコピー"_s, inPixels(layout.saveAndCopy), buttons);
     if (!layout.saveAndCopyShown)
         Command4->hide();
-    Command3 = makeButton(u"Command3"_s, u"今の文を消す"_s, inPixels(layout.deleteCurrent), buttons);
+    Command3 =
+        makeButton(u"Command3"_s, u"今の文を消す"_s, inPixels(layout.deleteCurrent), buttons);
     Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, inPixels(layout.deleteAll), buttons);
     Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, inPixels(layout.copy), buttons);
 
@@ -261,9 +266,10 @@ void ExampleForm::loadExample(int number)
     if (!t) {
         // The words go in the text too: window managers elide a small box's title.
         const QString shown = QDir::toNativeSeparators(path);
-        const QString text = t.error().code == ErrorCode::NotFound
-            ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
-            : readFailedMessage(shown, t.error().reason);
+        const QString text =
+            t.error().code == ErrorCode::NotFound
+                ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
+                : readFailedMessage(shown, t.error().reason);
         services().dialogs.inform(this, exampletext::missingFileTitle(), text,
                                   MessageIcon::Exclamation);
         return;
@@ -292,7 +298,8 @@ void ExampleForm::Command7_Click()
         return;
     const Result<> w = writeExampleFile(path, text);
     if (!w)
-        dialogs.inform(this, QString(), writeFailedMessage(QDir::toNativeSeparators(path), w.error().reason),
+        dialogs.inform(this, QString(),
+                       writeFailedMessage(QDir::toNativeSeparators(path), w.error().reason),
                        MessageIcon::Exclamation);
 }
 
@@ -308,7 +315,8 @@ void ExampleForm::Text1_MouseUp(Qt::MouseButton button)
     if (button == Qt::RightButton && paneMenuPending_) {
         paneMenuPending_ = false;
         const QPoint pos = paneMenuPos_;
-        QMetaObject::invokeMethod(this, [this, pos] { showPaneMenu(pos); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, pos] { showPaneMenu(pos); }, Qt::QueuedConnection);
     }
 }
 

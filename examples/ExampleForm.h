@@ -89,13 +89,13 @@ protected:
         QRect pane, stock, selectedRemark, hint; // Text1, Text4, Text3, Label2
         QColor paneText, stockText;
         QFont stockFont, hintFont, stockButtonFont, saveFont;
-        QPoint teaser;      // Label4's top left
-        QString teaserText; // empty: the load chooses it
-        QRect save;         // Command7
+        QPoint teaser;                                     // Label4's top left
+        QString teaserText;                                // empty: the load chooses it
+        QRect save;                                        // Command7
         QRect saveAndCopy, deleteCurrent, deleteAll, copy; // Command4, Command3, Command2, Command1
         bool saveAndCopyShown = true;
-        QString switchCaption;            // Command5, to the other example screen
-        QRect switchButton, classButton;  // Command5, Command6
+        QString switchCaption;           // Command5, to the other example screen
+        QRect switchButton, classButton; // Command5, Command6
     };
     // Places and dresses the pane, the stock, the selected-remark box and the hint, and makes
     // the teaser and the buttons, in this order.

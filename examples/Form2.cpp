@@ -21,10 +21,10 @@ namespace {
 const QList<QColor> &bandColours()
 {
     static const QList<QColor> c{
-        QColor(84, 176, 84),  // 低学年
-        QColor(70, 136, 222), // 中学年
+        QColor(84, 176, 84),   // 低学年
+        QColor(70, 136, 222),  // 中学年
         QColor(150, 104, 214), // 高学年
-        QColor(222, 158, 44), // 所見の保存箱
+        QColor(222, 158, 44),  // 所見の保存箱
     };
     return c;
 }

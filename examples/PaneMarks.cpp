@@ -42,14 +42,15 @@ PaneMarks::PaneMarks(QPlainTextEdit *pane) : QObject(pane), pane_(pane)
             overlay_->update();
     });
     // A new text keeps no marks of the old one until the owner gives new counts.
-    connect(pane->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed == 0 && added == 0)
-            return;
-        if (pane_->document()->blockCount() != marks_.size() && !marks_.isEmpty()) {
-            marks_.clear();
-            applyTint();
-        }
-    });
+    connect(pane->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (removed == 0 && added == 0)
+                    return;
+                if (pane_->document()->blockCount() != marks_.size() && !marks_.isEmpty()) {
+                    marks_.clear();
+                    applyTint();
+                }
+            });
 }
 
 QColor PaneMarks::tint()
@@ -76,7 +77,8 @@ void PaneMarks::applyTint()
 {
     QList<QTextEdit::ExtraSelection> marks;
     QTextBlock block = pane_->document()->firstBlock();
-    for (qsizetype line = 0; block.isValid() && line < marks_.size(); ++line, block = block.next()) {
+    for (qsizetype line = 0; block.isValid() && line < marks_.size();
+         ++line, block = block.next()) {
         if (marks_[line].label.isEmpty() || block.length() <= 1)
             continue;
         QTextEdit::ExtraSelection s;
@@ -102,7 +104,8 @@ void PaneMarks::paintCounts(QWidget *overlay)
     const QFontMetrics fm(f);
     const QRect area = overlay->rect();
     QTextBlock block = pane_->document()->firstBlock();
-    for (qsizetype line = 0; block.isValid() && line < marks_.size(); ++line, block = block.next()) {
+    for (qsizetype line = 0; block.isValid() && line < marks_.size();
+         ++line, block = block.next()) {
         if (marks_[line].label.isEmpty() || block.length() <= 1)
             continue;
         QTextCursor end(block);
@@ -114,7 +117,8 @@ void PaneMarks::paintCounts(QWidget *overlay)
         const int w = fm.horizontalAdvance(label) + 4;
         // Right after the line's last character, or at the right edge when the line is full.
         const int left = std::min(caret.right() + 4, area.right() - w);
-        p.drawText(QRect(left, caret.top(), w, caret.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(QRect(left, caret.top(), w, caret.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   label);
     }
 }
 

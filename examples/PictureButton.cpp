@@ -130,7 +130,8 @@ void PictureButton::paintEvent(QPaintEvent *)
 
         // A gloss on the upper half, so the card reads as a button.
         QPainterPath gloss;
-        const QRectF upper(card.left() + 2, card.top() + 1.5, card.width() - 4, card.height() * 0.42);
+        const QRectF upper(card.left() + 2, card.top() + 1.5, card.width() - 4,
+                           card.height() * 0.42);
         gloss.addRoundedRect(upper, radius - 1, radius - 1);
         p.fillPath(gloss, QColor(255, 255, 255, 90));
 
@@ -174,13 +175,13 @@ void PictureButton::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Down:
     case Qt::Key_Left:
     case Qt::Key_Up:
-        if (PictureButton *next = neighbour(e->key() == Qt::Key_Right || e->key() == Qt::Key_Down ? 1 : -1)) {
+        if (PictureButton *next =
+                neighbour(e->key() == Qt::Key_Right || e->key() == Qt::Key_Down ? 1 : -1)) {
             next->setFocus(Qt::OtherFocusReason);
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QAbstractButton::keyPressEvent(e);
 }
@@ -190,9 +191,10 @@ PictureButton *PictureButton::neighbour(int step) const
     if (!parentWidget())
         return nullptr;
     QList<PictureButton *> group;
-    for (PictureButton *b : parentWidget()->findChildren<PictureButton *>(Qt::FindDirectChildrenOnly)) {
-        if (b->keyGroup_ == keyGroup_ && (b == this || (b->isVisible() && b->isEnabled()
-                                                        && b->focusPolicy() != Qt::NoFocus)))
+    for (PictureButton *b :
+         parentWidget()->findChildren<PictureButton *>(Qt::FindDirectChildrenOnly)) {
+        if (b->keyGroup_ == keyGroup_
+            && (b == this || (b->isVisible() && b->isEnabled() && b->focusPolicy() != Qt::NoFocus)))
             group.append(b);
     }
     std::sort(group.begin(), group.end(), [](const PictureButton *a, const PictureButton *b) {

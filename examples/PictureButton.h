@@ -14,8 +14,8 @@ namespace kotopal {
 // One picture: its word and its colours. The sets of item pictures are lists of these.
 struct Picture {
     QString word;
-    QColor face;  // main colour of the card
-    QColor ink;   // colour of the word
+    QColor face; // main colour of the card
+    QColor ink;  // colour of the word
     bool isNull() const { return word.isEmpty(); }
     friend bool operator==(const Picture &, const Picture &) = default;
 };

@@ -25,10 +25,10 @@ namespace {
     std::abort();
 }
 
-#define CHECK(cond, cp)                                                                       \
-    do {                                                                                      \
-        if (!(cond))                                                                          \
-            fail(#cond, cp);                                                                  \
+#define CHECK(cond, cp)                                                                            \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            fail(#cond, cp);                                                                       \
     } while (0)
 
 struct Random {

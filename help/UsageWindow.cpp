@@ -115,7 +115,8 @@ const QList<LabelSpec> &labelsFor(ScreenId screen)
 UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), screen_(screen)
 {
     const char16_t *names[] = {u"Frmsetu", u"Frmsetu2", u"Frmsetu3"};
-    const char16_t *captions[] = {u"Kotopalの使い方 1", u"Kotopalの使い方 2", u"Kotopalの使い方 ３"};
+    const char16_t *captions[] = {u"Kotopalの使い方 1", u"Kotopalの使い方 2",
+                                  u"Kotopalの使い方 ３"};
     const char16_t *headings[] = {u"使い方 画面 ①", u"使い方 画面　②", u"使い方 画面　③"};
     const int i = int(screen);
     // Close box only, no taskbar entry, not kept on top.
@@ -128,7 +129,8 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     if (screen == ScreenId::FrmHiper)
         setFont(gothic(9.75));
 
-    const QColor headingBg = screen == ScreenId::Form1 ? QColor(255, 255, 192) : QColor(192, 255, 192);
+    const QColor headingBg =
+        screen == ScreenId::Form1 ? QColor(255, 255, 192) : QColor(192, 255, 192);
     const QColor headingFg = screen == ScreenId::FrmHiper ? kRed : kBlue;
     const QString heading = QString::fromUtf16(headings[i]);
     Label1 = named(new QLabel(heading, this), u"Label1"_s, heading);
@@ -142,7 +144,8 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     lp.setColor(QPalette::WindowText, headingFg);
     Label1->setPalette(lp);
 
-    Command1 = named(new QPushButton(u"この画面を閉じる"_s, this), u"Command1"_s, u"この画面を閉じる"_s);
+    Command1 =
+        named(new QPushButton(u"この画面を閉じる"_s, this), u"Command1"_s, u"この画面を閉じる"_s);
     Command1->setGeometry(twipsRect(screen == ScreenId::FrmHiper ? 3150 : 2850, 60, 795, 465));
     // The button is narrower than its caption: it wraps onto two lines, as buttons of the
     // design's toolkit do.
@@ -163,10 +166,12 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
         Image1->setGeometry(twipsRect(2280, 7680, 1080, 240));
         Image1->setText(u"<u>Kotopal HP</u>"_s);
         Image1->setAlignment(Qt::AlignCenter);
-        Image1->setStyleSheet(u"color: rgb(0,0,255); background: rgb(230,240,255); border: 1px solid rgb(0,0,255);"_s);
+        Image1->setStyleSheet(
+            u"color: rgb(0,0,255); background: rgb(230,240,255); border: 1px solid rgb(0,0,255);"_s);
         Image1->setCursor(Qt::PointingHandCursor);
         Image1->installEventFilter(this);
-        makeKeyboardLink(Image1, [this] { bench_.services().launcher.openWebPage(makerWebPage()); });
+        makeKeyboardLink(Image1,
+                         [this] { bench_.services().launcher.openWebPage(makerWebPage()); });
     }
 
     // Placement beside the screen it explains.
@@ -179,10 +184,10 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     // Taller than a small screen (a laptop at 125 %): the text scrolls, the window stays on it.
     if (scrollContentsIfTooLarge(*this, size())) {
         const QRect area = QWidget::screen()->availableGeometry();
-        frameTopLeft = QPoint(
-            qBound(area.left(), frameTopLeft.x(), qMax(area.left(), area.right() - width())),
-            qBound(area.top(), frameTopLeft.y(),
-                   qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
+        frameTopLeft =
+            QPoint(qBound(area.left(), frameTopLeft.x(), qMax(area.left(), area.right() - width())),
+                   qBound(area.top(), frameTopLeft.y(),
+                          qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
     }
     placeFrame(*this, frameTopLeft);
 }

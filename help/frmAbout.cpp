@@ -46,21 +46,25 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
         pm.setDevicePixelRatio(devicePixelRatioF());
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        QSvgRenderer(u":/kotopal/icon.svg"_s).render(&p, QRectF(QPointF(0, 0), QSizeF(picIcon->size())));
+        QSvgRenderer(u":/kotopal/icon.svg"_s)
+            .render(&p, QRectF(QPointF(0, 0), QSizeF(picIcon->size())));
         picIcon->setPixmap(pm);
     }
 
     const QColor navy(0, 0, 128);
-    lblTitle = label(this, u"lblTitle"_s, u"Kotopal(所見作成支援）"_s, twipsRect(750, 210, 4785, 360),
-                     pGothic(14.25, true), navy, Qt::AlignCenter);
+    lblTitle = label(this, u"lblTitle"_s, u"Kotopal(所見作成支援）"_s,
+                     twipsRect(750, 210, 4785, 360), pGothic(14.25, true), navy, Qt::AlignCenter);
     const QString version = u"ﾊﾞｰｼﾞｮﾝ "_s + QString::number(kVersionMajor) + u'.'
-        + QString::number(kVersionMinor) + u'.' + QString::number(kVersionRevision);
+                            + QString::number(kVersionMinor) + u'.'
+                            + QString::number(kVersionRevision);
     lblVersion = label(this, u"lblVersion"_s, version, twipsRect(1020, 570, 4095, 225),
                        gothic(9.75, true), navy, Qt::AlignCenter);
-    lblDescription = label(this, u"lblDescription"_s,
+    lblDescription = label(
+        this, u"lblDescription"_s,
         u"　小学校の所見を作成するときの支援ソフト。様々な例文からデータを選択し、ＷＯＲＤやＥＸＣＥＬ、一太郎などの好みのソフトに貼り付けることができます。特に新たな「画面③」では作成した所見をクラスの児童分だけ個別に一気にコピーできるので、効率よく短時間でクラス分の所見作成が可能です。"_s,
         twipsRect(870, 840, 4305, 1410), pGothic(9.75), QColor(64, 64, 64));
-    lblDisclaimer0 = label(this, u"lblDisclaimer(0)"_s,
+    lblDisclaimer0 = label(
+        this, u"lblDisclaimer(0)"_s,
         u"このソフトウェアの著作権は作者に帰属します。ご意見・ご連絡は下記のサイトからお寄せください。"_s,
         twipsRect(390, 2370, 3480, 945), gothic(9), QColor(255, 128, 0));
     cmdOK = named(new QPushButton(u"OK"_s, this), u"cmdOK"_s, u"OK"_s);
@@ -71,17 +75,19 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
     // The design's box runs under the link label below it, which hides the second line in
     // the installed Gothic: the box keeps its left edge and width and ends just above the
     // link, taking the free room above it instead.
-    Label1 = label(this, u"Label1"_s, u"最新版及びソフトの使用法は下記のサイトにアクセスしてください。"_s,
+    Label1 = label(this, u"Label1"_s,
+                   u"最新版及びソフトの使用法は下記のサイトにアクセスしてください。"_s,
                    twipsRect(720, 3330, 2910, 3825 - 45 - 3330), gothic(8.25), Qt::black,
                    Qt::AlignLeft | Qt::AlignBottom);
-    lblDisclaimer1 = label(this, u"lblDisclaimer(1)"_s, u"Kotopalのページへ(クリック)"_s,
-                           twipsRect(105, 3825, 3975, 360), gothic(9.75), QColor(0, 0, 255),
-                           Qt::AlignCenter);
+    lblDisclaimer1 =
+        label(this, u"lblDisclaimer(1)"_s, u"Kotopalのページへ(クリック)"_s,
+              twipsRect(105, 3825, 3975, 360), gothic(9.75), QColor(0, 0, 255), Qt::AlignCenter);
     lblDisclaimer1->setFrameShape(QFrame::Box);
     Image1 = named(new QLabel(this), u"Image1"_s, u"Kotopalのページへ"_s);
     Image1->setGeometry(twipsRect(150, 3915, 3975, 375));
     Image1->setCursor(Qt::PointingHandCursor);
-    cmdSysInfo = named(new QPushButton(u"ｼｽﾃﾑ情報(&S)..."_s, this), u"cmdSysInfo"_s, u"システム情報"_s);
+    cmdSysInfo =
+        named(new QPushButton(u"ｼｽﾃﾑ情報(&S)..."_s, this), u"cmdSysInfo"_s, u"システム情報"_s);
     cmdSysInfo->setGeometry(twipsRect(4230, 3750, 1452, 465));
     cmdSysInfo->setFont(pGothic(9.75));
     cmdSysInfo->setAutoDefault(false);
@@ -103,7 +109,7 @@ void frmAbout::cmdOK_Click()
 
 QStringList frmAbout::systemInformationTools()
 {
-    return {u"hardinfo2"_s, u"hardinfo"_s, u"kinfocenter"_s, u"gnome-system-monitor"_s,
+    return {u"hardinfo2"_s,         u"hardinfo"_s, u"kinfocenter"_s, u"gnome-system-monitor"_s,
             u"xfce4-taskmanager"_s, u"lxtask"_s};
 }
 

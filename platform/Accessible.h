@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QString>
 
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 namespace kotopal {
 

@@ -49,7 +49,8 @@ QColor readableOn(const QColor &text, const QList<QColor> &backgrounds, double m
     const double step = 0.005;
     for (int i = 0; i < 200; ++i) {
         lightness = std::clamp(lightness + (darken ? -step : step), 0.0, 1.0);
-        const QColor candidate = QColor::fromHslF(float(hue), float(saturation), float(lightness)).toRgb();
+        const QColor candidate =
+            QColor::fromHslF(float(hue), float(saturation), float(lightness)).toRgb();
         if (worstRatio(candidate, backgrounds) >= minimum)
             return candidate;
         if (lightness <= 0.0 || lightness >= 1.0)

@@ -55,7 +55,8 @@ void MessageBoxDialogs::inform(QWidget *parent, const QString &title, const QStr
 }
 
 namespace {
-bool yesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon, bool defaultYes)
+bool yesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon,
+           bool defaultYes)
 {
     QMessageBox box(parent);
     prepare(box, title, text, icon);
@@ -74,14 +75,14 @@ bool MessageBoxDialogs::askYesNo(QWidget *parent, const QString &title, const QS
     return yesNo(parent, title, text, icon, true);
 }
 
-bool MessageBoxDialogs::askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
-                                          MessageIcon icon)
+bool MessageBoxDialogs::askYesNoDefaultNo(QWidget *parent, const QString &title,
+                                          const QString &text, MessageIcon icon)
 {
     return yesNo(parent, title, text, icon, false);
 }
 
-bool MessageBoxDialogs::askRetryCancel(QWidget *parent, const QString &title,
-                                       const QString &text, MessageIcon icon)
+bool MessageBoxDialogs::askRetryCancel(QWidget *parent, const QString &title, const QString &text,
+                                       MessageIcon icon)
 {
     QMessageBox box(parent);
     prepare(box, title, text, icon);
@@ -108,8 +109,7 @@ bool MessageBoxDialogs::askChoice(QWidget *parent, const QString &title, const Q
 }
 
 int MessageBoxDialogs::chooseButton(QWidget *parent, const QString &title, const QString &text,
-                                    const QStringList &buttons, int defaultButton,
-                                    MessageIcon icon)
+                                    const QStringList &buttons, int defaultButton, MessageIcon icon)
 {
     QMessageBox box(parent);
     prepare(box, title, text, icon);

@@ -5,8 +5,8 @@
 
 namespace kotopal {
 
-QString QtFileDialogs::openFileName(QWidget *parent, const QString &caption,
-                                    const QString &folder, const QString &filter)
+QString QtFileDialogs::openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                    const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }

@@ -23,15 +23,15 @@ QFont make(const QStringList &families, double points, bool bold, bool italic)
 
 QFont gothic(double points, bool bold, bool italic)
 {
-    return make({u"IPAGothic"_s, u"Noto Sans Mono CJK JP"_s, u"Noto Sans CJK JP"_s,
-                 u"IPAexGothic"_s},
-                points, bold, italic);
+    return make(
+        {u"IPAGothic"_s, u"Noto Sans Mono CJK JP"_s, u"Noto Sans CJK JP"_s, u"IPAexGothic"_s},
+        points, bold, italic);
 }
 
 QFont pGothic(double points, bool bold, bool italic)
 {
-    return make({u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAexGothic"_s, u"IPAGothic"_s},
-                points, bold, italic);
+    return make({u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAexGothic"_s, u"IPAGothic"_s}, points,
+                bold, italic);
 }
 
 void setTextColour(QWidget *widget, const QColor &colour)

@@ -11,7 +11,8 @@ namespace kotopal {
 bool SystemLauncher::openWebPage(const QString &url)
 {
     const QUrl u(url, QUrl::StrictMode);
-    if (!u.isValid() || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")))
+    if (!u.isValid()
+        || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")))
         return false;
     return QDesktopServices::openUrl(u);
 }

@@ -11,8 +11,8 @@ namespace kotopal {
 
 Qt::WindowFlags toolWindowFlags(bool onTop)
 {
-    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (onTop)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;

@@ -14,7 +14,8 @@ namespace kotopal {
 
 RemarkCheck::RemarkCheck(FrmHiper &sheet, QList<ExampleForm *> panes, Services &services,
                          std::function<void(QWidget *)> registerWindow)
-    : QObject(&sheet), sheet_(sheet), services_(services), registerWindow_(std::move(registerWindow))
+    : QObject(&sheet), sheet_(sheet), services_(services),
+      registerWindow_(std::move(registerWindow))
 {
     for (ExampleForm *p : panes)
         panes_.append(p);
@@ -32,7 +33,8 @@ RemarkCheck::RemarkCheck(FrmHiper &sheet, QList<ExampleForm *> panes, Services &
     for (ExampleForm *p : panes)
         connect(p, &ExampleForm::paneChanged, this, [this] { paneTimer_.start(); });
 
-    sheet_.setOverLimitTest([this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
+    sheet_.setOverLimitTest(
+        [this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
     checkNow();
 }
 
@@ -73,7 +75,7 @@ void RemarkCheck::checkNow()
     const QList<std::optional<Severity>> worst = worstPerRow(findings_, int(remarks.size()));
     for (int row = 0; row < int(worst.size()); ++row) {
         const auto &w = worst[row];
-        sheet_.setPupilMark(row, !w ? FrmHiper::PupilMark::None
+        sheet_.setPupilMark(row, !w                      ? FrmHiper::PupilMark::None
                                  : *w == Severity::Error ? FrmHiper::PupilMark::Error
                                                          : FrmHiper::PupilMark::Warning);
     }
@@ -106,8 +108,10 @@ void RemarkCheck::settingsEdited(const CheckSettings &s)
 {
     checker_.setSettings(s);
     if (!writeCheckSettings(services_.settings, s) && window_)
-        window_->setNote(u"設定を保存できませんでした。この設定は次に起動したときには元に戻ります。"_s);
-    sheet_.setOverLimitTest([this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
+        window_->setNote(
+            u"設定を保存できませんでした。この設定は次に起動したときには元に戻ります。"_s);
+    sheet_.setOverLimitTest(
+        [this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
     checkTimer_.start();
 }
 

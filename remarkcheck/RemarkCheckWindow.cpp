@@ -36,8 +36,8 @@ QColor severityColour(Severity s)
     return QColor();
 }
 
-QSpinBox *spin(QWidget *parent, const QString &name, int low, int high, const QString &offText = QString(),
-               const QString &suffix = QString())
+QSpinBox *spin(QWidget *parent, const QString &name, int low, int high,
+               const QString &offText = QString(), const QString &suffix = QString())
 {
     auto *s = named(new QSpinBox(parent), name, name);
     s->setRange(low, high);
@@ -79,7 +79,8 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     filter->addItem(u"エラーと注意"_s);
     filterLabel->setBuddy(filter);
     bar->addWidget(filter);
-    copyButton = named(new QPushButton(u"結果をコピー"_s, this), u"copyButton"_s, u"結果をコピー"_s);
+    copyButton =
+        named(new QPushButton(u"結果をコピー"_s, this), u"copyButton"_s, u"結果をコピー"_s);
     bar->addWidget(copyButton);
     top->addLayout(bar);
 
@@ -109,7 +110,8 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     halfWidth->addItem(u"0.5文字"_s);
     halfWidth->addItem(u"1文字"_s);
     characters = named(new QComboBox(box), u"使える文字"_s, u"使える文字"_s);
-    for (CharacterTarget t : {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
+    for (CharacterTarget t :
+         {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
         characters->addItem(characterTargetCaption(t), int(t));
     sharedPupils = spin(box, u"共通文の人数"_s, kSharedPupilsMin, 40, QString(), u"人から"_s);
     left->addRow(u"上限文字数"_s, maxLength);
@@ -129,7 +131,8 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     top->addWidget(note);
 
     connect(filter, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
-    connect(list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { itemActivated(item); });
+    connect(list, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { itemActivated(item); });
     connect(copyButton, &QPushButton::clicked, this, [this] { copyFindings(); });
     auto edited = [this] {
         if (!settingUp_)
@@ -211,8 +214,8 @@ void RemarkCheckWindow::refill()
             if (!n.isEmpty())
                 who.append(n);
         }
-        auto *item = new QTreeWidgetItem({severityCaption(f.severity), findingNumbers(f), who.join(u'・'),
-                                          ruleCaption(f.rule), findingContent(f)});
+        auto *item = new QTreeWidgetItem({severityCaption(f.severity), findingNumbers(f),
+                                          who.join(u'・'), ruleCaption(f.rule), findingContent(f)});
         item->setData(0, kFindingRole, int(i));
         item->setForeground(SeverityColumn, severityColour(f.severity));
         QFont fnt = list->font();
@@ -295,7 +298,8 @@ void RemarkCheckWindow::copyFindings()
     }
     clipboard_.clear();
     if (!clipboard_.setText(findingsText(shown, names_)))
-        setNote(u"クリップボードにコピーできませんでした（ほかのソフトが使用中です）。もう一度お試しください。"_s);
+        setNote(
+            u"クリップボードにコピーできませんでした（ほかのソフトが使用中です）。もう一度お試しください。"_s);
     else
         setNote(QString());
 }

@@ -52,10 +52,10 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     countLabel = named(new QLabel(this), u"countLabel"_s, u"件数"_s);
     results = named(new ResultView(this), u"results"_s, u"検索結果"_s);
     results->setFont(gothic(10.5));
-    insertButton = named(new QPushButton(u"選択所見文へ"_s, this), u"insertButton"_s,
-                         u"選択所見文へ"_s);
-    categoryButton = named(new QPushButton(u"この分類を開く"_s, this), u"categoryButton"_s,
-                           u"この分類を開く"_s);
+    insertButton =
+        named(new QPushButton(u"選択所見文へ"_s, this), u"insertButton"_s, u"選択所見文へ"_s);
+    categoryButton =
+        named(new QPushButton(u"この分類を開く"_s, this), u"categoryButton"_s, u"この分類を開く"_s);
     for (QPushButton *b : {insertButton, categoryButton})
         b->setAutoDefault(false);
     statusLabel = named(new QLabel(this), u"statusLabel"_s, u"状態"_s);

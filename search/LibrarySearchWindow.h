@@ -50,11 +50,11 @@ public:
     // The most results listed at once; the count line says when there are more.
     static constexpr int kShownRows = 200;
 
-    QLineEdit *queryBox = nullptr;     // 検索語
-    QComboBox *scopeBox = nullptr;     // 検索範囲
-    QCheckBox *kanaBox = nullptr;      // ひらがな・カタカナを区別しない
-    QLabel *countLabel = nullptr;      // N件
-    ResultView *results = nullptr;     // 検索結果
+    QLineEdit *queryBox = nullptr;         // 検索語
+    QComboBox *scopeBox = nullptr;         // 検索範囲
+    QCheckBox *kanaBox = nullptr;          // ひらがな・カタカナを区別しない
+    QLabel *countLabel = nullptr;          // N件
+    ResultView *results = nullptr;         // 検索結果
     QPushButton *insertButton = nullptr;   // 選択所見文へ
     QPushButton *categoryButton = nullptr; // この分類を開く
     QLabel *statusLabel = nullptr;

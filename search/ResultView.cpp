@@ -186,8 +186,7 @@ void ResultView::keyPressEvent(QKeyEvent *e)
         if (current_ > 0)
             setCurrentRow(current_ - 1);
         return;
-    default:
-        QPlainTextEdit::keyPressEvent(e);
+    default: QPlainTextEdit::keyPressEvent(e);
     }
 }
 

@@ -13,9 +13,9 @@ namespace kotopal {
 
 struct ResultRow {
     SearchSource source;
-    QString text;            // the remark, "\n" line breaks
-    QList<TextRange> marks;  // matched words in `text`
-    QString note;            // "3人に使用中", or empty
+    QString text;           // the remark, "\n" line breaks
+    QList<TextRange> marks; // matched words in `text`
+    QString note;           // "3人に使用中", or empty
 };
 
 class ResultView : public QPlainTextEdit {

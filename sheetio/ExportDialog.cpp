@@ -34,12 +34,9 @@ bool sheetIsEmpty(const SheetContent &sheet)
 QString fileFilter(ExportFormat f)
 {
     switch (f) {
-    case ExportFormat::Xlsx:
-        return u"Excel ブック (*.xlsx)"_s;
-    case ExportFormat::Csv:
-        return u"CSV（カンマ区切り） (*.csv)"_s;
-    case ExportFormat::Tsv:
-        return u"タブ区切りテキスト (*.tsv *.txt)"_s;
+    case ExportFormat::Xlsx: return u"Excel ブック (*.xlsx)"_s;
+    case ExportFormat::Csv: return u"CSV（カンマ区切り） (*.csv)"_s;
+    case ExportFormat::Tsv: return u"タブ区切りテキスト (*.tsv *.txt)"_s;
     }
     return QString();
 }
@@ -62,7 +59,8 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     setModal(true);
     // A dialog to answer, not a window to keep: a title and a close button, as the sheet's
     // other dialogs have.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
     setFont(gothic(10));
 
     formatBox = named(new QComboBox(this), u"formatBox"_s, u"形式"_s);
@@ -106,8 +104,8 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     form->addRow(fieldLabel(u"行(&R):"_s, rowsBox), rowsBox);
     form->addRow(fieldLabel(u"所見の改行(&B):"_s, lineBreakBox), lineBreakBox);
 
-    auto *note = named(new QLabel(u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s, this), u"noteLabel"_s,
-                       u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
+    auto *note = named(new QLabel(u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s, this),
+                       u"noteLabel"_s, u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
     note->setWordWrap(true);
 
     exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
@@ -144,7 +142,8 @@ void ExportDialog::showChoices(const ExportChoices &c)
     columnList->blockSignals(true);
     columnList->clear();
     QList<ExportColumn> order = c.options.columns;
-    for (ExportColumn e : {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length}) {
+    for (ExportColumn e :
+         {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length}) {
         if (!order.contains(e))
             order.append(e);
     }
@@ -215,36 +214,41 @@ void ExportDialog::exportClicked()
     ExportChoices c = choices();
     Dialogs &dialogs = services_.dialogs;
     if (c.options.columns.isEmpty()) {
-        dialogs.inform(this, u"書き出し"_s, u"書き出す列に 1 つ以上印を付けてください。"_s, MessageIcon::Exclamation);
+        dialogs.inform(this, u"書き出し"_s, u"書き出す列に 1 つ以上印を付けてください。"_s,
+                       MessageIcon::Exclamation);
         columnList->setFocus();
         return;
     }
     if (sheetIsEmpty(sheet_)) {
-        dialogs.inform(this, u" ノーデータ "_s, u" 書き出す所見データがありません "_s, MessageIcon::None);
+        dialogs.inform(this, u" ノーデータ "_s, u" 書き出す所見データがありません "_s,
+                       MessageIcon::None);
         return;
     }
     const QList<PupilRow> pupils = pupilRows(sheet_);
     const ExportTable table = buildExportTable(pupils, c.options);
     if (table.rows.isEmpty()) {
-        dialogs.inform(this, u"書き出し"_s,
-                       u"クラス名簿に名前のある児童がいません。\n「行」で「全員（40人）」を選ぶか、クラス名簿に名前を入れてください。"_s,
-                       MessageIcon::Exclamation);
+        dialogs.inform(
+            this, u"書き出し"_s,
+            u"クラス名簿に名前のある児童がいません。\n「行」で「全員（40人）」を選ぶか、クラス名簿に名前を入れてください。"_s,
+            MessageIcon::Exclamation);
         rowsBox->setFocus();
         return;
     }
     const CheckSettings limits = readCheckSettings(services_.settings);
     const QList<OverLimitPupil> over = pupilsOverLimit(pupils, c.options, limits);
     if (!over.isEmpty()
-        && !dialogs.askChoice(this, u"（（　書き出し　））"_s, overLimitQuestion(over, limits), u"書き出す"_s,
-                              u"やめる"_s, MessageIcon::Warning))
+        && !dialogs.askChoice(this, u"（（　書き出し　））"_s, overLimitQuestion(over, limits),
+                              u"書き出す"_s, u"やめる"_s, MessageIcon::Warning))
         return;
     if (c.format != ExportFormat::Xlsx && c.encoding == TextEncoding::Cp932) {
         const QList<char32_t> lost = tableUnmappable(table);
         if (!lost.isEmpty()
-            && !dialogs.askYesNo(this, u"（（　書き出し　））"_s, exportSubstituteQuestion(lost), MessageIcon::Question))
+            && !dialogs.askYesNo(this, u"（（　書き出し　））"_s, exportSubstituteQuestion(lost),
+                                 MessageIcon::Question))
             return;
     }
-    QString path = services_.fileDialogs.saveFileName(this, u"書き出し"_s, suggestedPath(c), fileFilter(c.format));
+    QString path = services_.fileDialogs.saveFileName(this, u"書き出し"_s, suggestedPath(c),
+                                                      fileFilter(c.format));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -267,27 +271,31 @@ void ExportDialog::exportClicked()
 void copyTableForSpreadsheet(Services &services, const SheetContent &sheet, QWidget *parent)
 {
     if (sheetIsEmpty(sheet)) {
-        services.dialogs.inform(parent, u" ノーデータ "_s, u" コピーする所見データがありません "_s, MessageIcon::None);
+        services.dialogs.inform(parent, u" ノーデータ "_s, u" コピーする所見データがありません "_s,
+                                MessageIcon::None);
         return;
     }
     const ExportOptions options = readExportChoices(services.settings).options;
     const ExportTable table = buildExportTable(pupilRows(sheet), options);
     if (table.rows.isEmpty()) {
-        services.dialogs.inform(parent, u"コピー"_s,
-                                u"クラス名簿に名前のある児童がいません。\n「表計算・校務システムへ書き出す」で「行」を「全員（40人）」にしてください。"_s,
-                                MessageIcon::Exclamation);
+        services.dialogs.inform(
+            parent, u"コピー"_s,
+            u"クラス名簿に名前のある児童がいません。\n「表計算・校務システムへ書き出す」で「行」を「全員（40人）」にしてください。"_s,
+            MessageIcon::Exclamation);
         return;
     }
     if (!services.clipboard.setTable(clipboardTsv(table), clipboardHtml(table))) {
-        services.dialogs.inform(parent, u"コピー"_s,
-                                u"クリップボードにコピーできませんでした。ほかのソフトがクリップボードを使っていないか確かめて、もう一度試してください。"_s,
-                                MessageIcon::Warning);
+        services.dialogs.inform(
+            parent, u"コピー"_s,
+            u"クリップボードにコピーできませんでした。ほかのソフトがクリップボードを使っていないか確かめて、もう一度試してください。"_s,
+            MessageIcon::Warning);
         return;
     }
-    services.dialogs.inform(parent, u"コピー終了"_s,
-                            QString::number(table.rows.size())
-                                + u" 人分の所見を表の形でクリップボードにコピーしました。\n\n表計算ソフトに貼り付けると、1 人が 1 行になります。"_s,
-                            MessageIcon::None);
+    services.dialogs.inform(
+        parent, u"コピー終了"_s,
+        QString::number(table.rows.size())
+            + u" 人分の所見を表の形でクリップボードにコピーしました。\n\n表計算ソフトに貼り付けると、1 人が 1 行になります。"_s,
+        MessageIcon::None);
 }
 
 } // namespace kotopal

@@ -19,7 +19,8 @@ class ExportDialog : public QDialog {
 public:
     // `sheet` is the class sheet at the moment the dialog opens (it is modal); `setName` is
     // the set loaded on the sheet, empty when none.
-    ExportDialog(Services &services, SheetContent sheet, QString setName, QWidget *parent = nullptr);
+    ExportDialog(Services &services, SheetContent sheet, QString setName,
+                 QWidget *parent = nullptr);
 
     // The choices as the widgets show them.
     ExportChoices choices() const;
@@ -32,13 +33,13 @@ public:
     // The file the last successful export wrote.
     QString writtenPath() const { return writtenPath_; }
 
-    QComboBox *formatBox = nullptr;   // 形式
-    QComboBox *encodingBox = nullptr; // 文字コード
+    QComboBox *formatBox = nullptr;    // 形式
+    QComboBox *encodingBox = nullptr;  // 文字コード
     QListWidget *columnList = nullptr; // 列, checkable, in the order written
     QPushButton *upButton = nullptr;
     QPushButton *downButton = nullptr;
-    QComboBox *rowsBox = nullptr;      // 行
-    QComboBox *lineBreakBox = nullptr; // 所見の改行
+    QComboBox *rowsBox = nullptr;        // 行
+    QComboBox *lineBreakBox = nullptr;   // 所見の改行
     QPushButton *exportButton = nullptr; // 書き出す
     QPushButton *cancelButton = nullptr; // やめる
 

@@ -29,7 +29,7 @@ constexpr int kBelowPointer = 16; // room for the pointer's own picture
 
 BalloonTipWindow::BalloonTipWindow(QWidget *owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
-                          | Qt::WindowTransparentForInput),
+                         | Qt::WindowTransparentForInput),
       background_(BalloonTips::defaultBackground()), foreground_(BalloonTips::defaultText())
 {
     setObjectName(u"BalloonTip"_s);
@@ -242,9 +242,7 @@ bool BalloonTips::eventFilter(QObject *watched, QEvent *event)
     if (!box)
         return false;
     switch (event->type()) {
-    case QEvent::Enter:
-        pointerEntered(box);
-        break;
+    case QEvent::Enter: pointerEntered(box); break;
     case QEvent::Leave:
         if (watched == box)
             pointerLeft(box);
@@ -265,8 +263,7 @@ bool BalloonTips::eventFilter(QObject *watched, QEvent *event)
         if (watched == box)
             pointerLeft(box);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

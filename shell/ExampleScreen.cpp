@@ -55,7 +55,8 @@ void ExampleScreen::buildMenus(const QString &switchCaption,
     mnuSearch->setShortcutContext(Qt::WindowShortcut);
     // Carried by the window too, so that the key works wherever the focus is on the screen.
     addAction(mnuSearch);
-    connect(mnuSearch, &QAction::triggered, this, [this] { bench().openLibrarySearch(screenId()); });
+    connect(mnuSearch, &QAction::triggered, this,
+            [this] { bench().openLibrarySearch(screenId()); });
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&A)"_s);

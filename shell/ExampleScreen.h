@@ -15,11 +15,11 @@ class ExampleScreen : public WorkScreen {
 public:
     ExampleScreen(Workbench &bench, ScreenId id, QString captionPrefix);
 
-    TextBox *Text1 = nullptr; // example pane
-    TextBox *Text2 = nullptr; // copy buffer, never shown
-    TextBox *Text4 = nullptr; // remark stock, read-only
+    TextBox *Text1 = nullptr;    // example pane
+    TextBox *Text2 = nullptr;    // copy buffer, never shown
+    TextBox *Text4 = nullptr;    // remark stock, read-only
     HintLabel *Label2 = nullptr; // navigation hint
-    QTimer Timer1;            // caption clock, 60 s
+    QTimer Timer1;               // caption clock, 60 s
 
     QAction *mnuSearch = nullptr; // 文例検索(&K), Ctrl+F: the library search
 
@@ -34,7 +34,8 @@ public:
 protected:
     // Menu bar of the example screens: 終了, the hidden 編集, ☆/★ 画面 移動, 最小化, 使い方,
     // バージョン情報, the hidden 保存所見を開く, 終了.
-    void buildMenus(const QString &switchCaption, const QList<std::pair<QString, QString>> &switches);
+    void buildMenus(const QString &switchCaption,
+                    const QList<std::pair<QString, QString>> &switches);
     QAction *mnuload = nullptr;
 
 private:

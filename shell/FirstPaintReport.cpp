@@ -40,7 +40,8 @@ protected:
             QGuiApplication::sync();
             timespec ts{};
             clock_gettime(CLOCK_MONOTONIC, &ts);
-            std::printf("first-paint %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+            std::printf("first-paint %lld\n",
+                        static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

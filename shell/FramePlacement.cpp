@@ -41,7 +41,7 @@ protected:
             giveUp_.start();
         }
         const bool look = (watched == window_ && event->type() == QEvent::Move)
-            || (watched == native_ && event->type() == QEvent::Expose);
+                          || (watched == native_ && event->type() == QEvent::Expose);
         if (look && !pending_) {
             // After the event has been handled, so that the frame margins are up to date.
             pending_ = true;
@@ -91,7 +91,8 @@ void placeFrame(QWidget &window, QPoint frameTopLeft)
     if (!window.isVisible()) {
         constexpr char kPending[] = "kotopalFrameCorrection";
         delete window.property(kPending).value<QObject *>();
-        window.setProperty(kPending, QVariant::fromValue<QObject *>(new FrameCorrection(window, frameTopLeft)));
+        window.setProperty(
+            kPending, QVariant::fromValue<QObject *>(new FrameCorrection(window, frameTopLeft)));
     }
 }
 

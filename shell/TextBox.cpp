@@ -60,7 +60,8 @@ void TextBox::setSelection(qsizetype start, qsizetype length)
     QTextCursor c = textCursor();
     const qsizetype end = document()->characterCount() - 1;
     c.setPosition(int(qBound<qsizetype>(qsizetype(0), start, end)));
-    c.setPosition(int(qBound<qsizetype>(qsizetype(0), start + length, end)), QTextCursor::KeepAnchor);
+    c.setPosition(int(qBound<qsizetype>(qsizetype(0), start + length, end)),
+                  QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 

@@ -135,7 +135,8 @@ QPushButton *WorkScreen::makeSwitchButton(const QString &designName, const QStri
 {
     auto *b = named(new QPushButton(caption, body_), designName, caption);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, designName] { bench_.runSwitch(id_, designName); });
+    connect(b, &QPushButton::clicked, this,
+            [this, designName] { bench_.runSwitch(id_, designName); });
     return b;
 }
 
@@ -155,7 +156,8 @@ void WorkScreen::closeEvent(QCloseEvent *e)
     }
     // Alt+F4 or the desktop's close: the screen's own exit command, question and all.
     e->ignore();
-    QMetaObject::invokeMethod(this, [this] { bench_.exitCommand(id_); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { bench_.exitCommand(id_); }, Qt::QueuedConnection);
 }
 
 bool WorkScreen::eventFilter(QObject *watched, QEvent *event)

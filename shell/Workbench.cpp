@@ -9,10 +9,10 @@
 #include "shell/core/SwitchTable.h"
 
 #include <QApplication>
-#include <QTextCursor>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,8 +47,7 @@ void showRestored(QWidget &w)
 
 Workbench::Workbench(Services &services, Factories factories)
     : services_(services), factories_(std::move(factories))
-{
-}
+{}
 
 Workbench::~Workbench()
 {
@@ -112,9 +111,7 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
     WorkScreen &target = screen(row->to);
     for (SwitchStep step : row->steps) {
         switch (step) {
-        case SwitchStep::HideSource:
-            source.hide();
-            break;
+        case SwitchStep::HideSource: source.hide(); break;
         case SwitchStep::Mirror: {
             const QString text = source.Text3->text();
             for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
@@ -127,9 +124,7 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
             state_.hintTopic = 0;
             state_.hintStep = 0;
             break;
-        case SwitchStep::StopHintTimer:
-            form1_->stopHintRotation();
-            break;
+        case SwitchStep::StopHintTimer: form1_->stopHintRotation(); break;
         case SwitchStep::ShowTargetUsage:
             if (QWidget *u = usage_[int(row->to)])
                 showRestored(*u);
@@ -143,9 +138,7 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
             target.raise();
             target.activateWindow();
             break;
-        case SwitchStep::EntryReminder:
-            entryReminderTest();
-            break;
+        case SwitchStep::EntryReminder: entryReminderTest(); break;
         }
     }
     recovery_.writeNow();
@@ -170,7 +163,8 @@ void Workbench::exitCommand(ScreenId id)
     int flag = 0;
     const bool unsaved = recovery_.hasUnsavedWork();
     // Work that no save-all covers is named first, on every screen.
-    const QString unsavedWarning = u"保存していない所見があります。このまま終了すると失われます。"_s;
+    const QString unsavedWarning =
+        u"保存していない所見があります。このまま終了すると失われます。"_s;
     if (id == ScreenId::FrmHiper) {
         question = unsaved ? unsavedWarning + u"\r\n\r\n終了しますか？"_s
                            : u"保存していないデータがあれば消失します。　終了しますか？"_s;
@@ -179,14 +173,14 @@ void Workbench::exitCommand(ScreenId id)
         const bool stockHasData = !static_cast<ExampleScreen &>(screen(id)).Text4->text().isEmpty();
         if (unsaved)
             question = unsavedWarning
-                + (stockHasData ? u"「 所見ストック 」にもデータがあります。"_s : QString())
-                + u"\r\n\r\n終了しますか？"_s;
+                       + (stockHasData ? u"「 所見ストック 」にもデータがあります。"_s : QString())
+                       + u"\r\n\r\n終了しますか？"_s;
         else
             question = stockHasData ? u"「 所見ストック 」にデータがあります。終了しますか？"_s
                                     : u"終了しますか？"_s;
     }
-    const bool yes = services_.dialogs.askYesNo(&screen(id), QString(), question,
-                                                MessageIcon::Question);
+    const bool yes =
+        services_.dialogs.askYesNo(&screen(id), QString(), question, MessageIcon::Question);
     bool ended = false;
     if (yes)
         ended = closeEverything();
@@ -222,8 +216,8 @@ bool Workbench::closeEverything()
     }
     if (about_)
         about_->close();
-    for (WorkScreen *s : {static_cast<WorkScreen *>(form1_), static_cast<WorkScreen *>(form2_),
-                          frmHiper_}) {
+    for (WorkScreen *s :
+         {static_cast<WorkScreen *>(form1_), static_cast<WorkScreen *>(form2_), frmHiper_}) {
         s->allowClose();
         s->close();
     }
@@ -234,8 +228,8 @@ void Workbench::openUsageWindow(ScreenId id)
 {
     if (usage_[int(id)]) {
         const QString first = id == ScreenId::Form2
-            ? u"「使い方」は、起動中か、または最小化されています。"_s
-            : u"「使い方」は起動中か、または最小化されています。"_s;
+                                  ? u"「使い方」は、起動中か、または最小化されています。"_s
+                                  : u"「使い方」は起動中か、または最小化されています。"_s;
         services_.dialogs.inform(&screen(id), QString(),
                                  first + u"\n\r"_s + u"タスクバーに見あたりませんか。"_s,
                                  MessageIcon::None);

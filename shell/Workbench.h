@@ -30,9 +30,9 @@ public:
         std::function<WorkScreen *(Workbench &)> frmHiper;
         std::function<QWidget *(Workbench &, ScreenId)> usageWindow; // Frmsetu, Frmsetu2, Frmsetu3
         std::function<QWidget *(Workbench &)> about;                 // frmAbout
-        std::function<void(Workbench &)> openClassRemarkPicker;       // allsyoken
-        std::function<void(Workbench &)> openSavedRemarkPicker;       // exported stock files
-        std::function<QWidget *(const Workbench &)> openEditor;       // WndMain, when open
+        std::function<void(Workbench &)> openClassRemarkPicker;      // allsyoken
+        std::function<void(Workbench &)> openSavedRemarkPicker;      // exported stock files
+        std::function<QWidget *(const Workbench &)> openEditor;      // WndMain, when open
         std::function<void(Workbench &, ScreenId)> openLibrarySearch; // 文例検索, from ① or ②
     };
 
@@ -82,13 +82,14 @@ public:
     static constexpr std::initializer_list<ScreenId> kAllScreens = {
         ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper};
     static constexpr std::initializer_list<ScreenId> kExampleScreens = {ScreenId::Form1,
-                                                                       ScreenId::Form2};
+                                                                        ScreenId::Form2};
     // The example screen that is not `id` (① for ②, ② for ①).
     static ScreenId otherExampleScreen(ScreenId id);
     // Empties the selected-remark boxes (Text3).
     void clearSelectedRemarks(std::initializer_list<ScreenId> screens = kAllScreens);
     // Inserts `fragment` at the caret of the selected-remark boxes, replacing a selection.
-    void insertIntoSelectedRemarks(const QString &fragment, std::initializer_list<ScreenId> screens);
+    void insertIntoSelectedRemarks(const QString &fragment,
+                                   std::initializer_list<ScreenId> screens);
     // Collapses the selection of the selected-remark boxes to its start.
     void collapseSelectedRemarks(std::initializer_list<ScreenId> screens);
     // The copy buffers (Text2) of the example screens receive `fragment`.

@@ -20,12 +20,12 @@ class Workbench;
 class StockExportDialog : public QWidget {
     Q_OBJECT
 public:
-    QLabel *Label1 = nullptr;      // 保存場所と保存するファイル名
-    TextBox *Text1 = nullptr;      // the path that is written
-    QLabel *Label2 = nullptr;      // ファイル名
-    QLineEdit *Text3 = nullptr;    // the proposed name, for display only
+    QLabel *Label1 = nullptr;        // 保存場所と保存するファイル名
+    TextBox *Text1 = nullptr;        // the path that is written
+    QLabel *Label2 = nullptr;        // ファイル名
+    QLineEdit *Text3 = nullptr;      // the proposed name, for display only
     QPushButton *Command1 = nullptr; // 保存
-    TextBox *Text2 = nullptr;      // the stock as it stood when the dialog opened
+    TextBox *Text2 = nullptr;        // the stock as it stood when the dialog opened
 
     // The dialog's load: on top, centred, today's name, a copy of the stock.
     void Form_Load();

@@ -17,11 +17,11 @@ class ExampleScreen;
 
 // The controls of an example screen that the stock tools give their work to.
 struct StockControls {
-    QPushButton *copy = nullptr;        // Command1, ⑤ コピー
-    QPushButton *deleteAll = nullptr;   // Command2, 左の全文削除
+    QPushButton *copy = nullptr;          // Command1, ⑤ コピー
+    QPushButton *deleteAll = nullptr;     // Command2, 左の全文削除
     QPushButton *deleteCurrent = nullptr; // Command3, 今の文を消す
-    QPushButton *saveAndCopy = nullptr; // Command4, ⑥ 保存とコピー
-    QTimer *hintTimer = nullptr;        // Timer2, screen ①'s hint rotation (null on ②)
+    QPushButton *saveAndCopy = nullptr;   // Command4, ⑥ 保存とコピー
+    QTimer *hintTimer = nullptr;          // Timer2, screen ①'s hint rotation (null on ②)
 };
 
 class StockTools : public QObject {

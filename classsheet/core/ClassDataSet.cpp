@@ -3,8 +3,8 @@
 
 #include "classsheet/core/ClassSheet.h"
 #include "platform/core/AppFolder.h"
-#include "platform/core/Cp932.h"
 #include "platform/core/BoundedRead.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/TextFile.h"
 
@@ -27,7 +27,8 @@ bool isDeviceName(QStringView fileName)
 {
     // Windows keeps these names for devices whatever the extension.
     const qsizetype dot = fileName.indexOf(u'.');
-    const QString base = fileName.left(dot < 0 ? fileName.size() : dot).toString().trimmed().toUpper();
+    const QString base =
+        fileName.left(dot < 0 ? fileName.size() : dot).toString().trimmed().toUpper();
     static const QSet<QString> fixed{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
     if (fixed.contains(base))
         return true;
@@ -48,8 +49,7 @@ QString rowList(const QList<int> &rows)
 
 ClassDataSet::ClassDataSet(QString appFolder, QString setName)
     : app_(std::move(appFolder)), name_(std::move(setName))
-{
-}
+{}
 
 QString ClassDataSet::saveFolder() const
 {
@@ -136,7 +136,8 @@ Result<QStringList> readOwnLines(const QString &path, qint64 limit)
 Result<> writeOwnFile(const QString &path, QStringView text)
 {
     if (QFileInfo(path).isSymLink())
-        return Error{ErrorCode::SymbolicLink, path, u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+        return Error{ErrorCode::SymbolicLink, path,
+                     u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
     return writeCp932Text(path, text);
 }
 
@@ -157,17 +158,18 @@ std::optional<QString> setNameProblem(const QString &name)
     }
     if (name == u"."_s || name == u".."_s)
         return u"「.」や「..」はファイル名に使えません。\n\n別の名前を入力してください。"_s;
-    if (name.startsWith(u' ') || name.endsWith(u' ') || name.startsWith(u'.') || name.endsWith(u'.'))
+    if (name.startsWith(u' ') || name.endsWith(u' ') || name.startsWith(u'.')
+        || name.endsWith(u'.'))
         return u"ファイル名の最初と最後に半角の空白や「.」は使えません。\n\n別の名前を入力してください。"_s;
     for (const QString &file : ClassDataSet::fileNames(name)) {
         if (isDeviceName(file))
             return u"この名前では、ファイル「"_s + file
-                + u"」が機器の名前（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9）と同じになるため、使えません。\n\n別の名前を入力してください。"_s;
+                   + u"」が機器の名前（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9）と同じになるため、使えません。\n\n別の名前を入力してください。"_s;
     }
     const QList<char32_t> unmappable = cp932Unmappable(name);
     if (!unmappable.isEmpty())
         return u"ファイル名に次の文字は使えません（Shift-JIS で書けない文字です）。\n\n"_s
-            + describeCharacters(unmappable) + u"\n\n別の名前を入力してください。"_s;
+               + describeCharacters(unmappable) + u"\n\n別の名前を入力してください。"_s;
     return std::nullopt;
 }
 
@@ -202,9 +204,9 @@ std::optional<QString> setNameLengthProblem(const QString &appFolder, const QStr
     room = qMin(room, qsizetype(pathMax) - 1 - (deepest - longestBytes) - suffixBytes);
     room = qMax<qsizetype>(room, 0);
     return u"ファイル名が長すぎます。\n\nこの名前では、保存するファイルの名前（「"_s + longest
-        + u"」など）が、この保存先で使える長さを超えてしまいます。\n\n名前は、半角の英数字なら "_s
-        + QString::number(room) + u" 文字まで、漢字やかなでは "_s + QString::number(room / 3)
-        + u" 文字までにしてください。"_s;
+           + u"」など）が、この保存先で使える長さを超えてしまいます。\n\n名前は、半角の英数字なら "_s
+           + QString::number(room) + u" 文字まで、漢字やかなでは "_s + QString::number(room / 3)
+           + u" 文字までにしてください。"_s;
 }
 
 QStringList existingSetNames(const QString &appFolder)
@@ -232,9 +234,8 @@ std::optional<QString> setNameCollision(const QString &appFolder, const QString 
         for (const QString &file : ClassDataSet::fileNames(other)) {
             if (mineSet.contains(file)) {
                 return u"ファイル名「"_s + name + u"」は、保存済みのデータ「"_s + other
-                    + u"」と同じファイル（"_s + file
-                    + u" など）を使うため、使えません。\n\n「"_s + other
-                    + u"」のデータを消さないように、別の名前をつけてください。"_s;
+                       + u"」と同じファイル（"_s + file + u" など）を使うため、使えません。\n\n「"_s
+                       + other + u"」のデータを消さないように、別の名前をつけてください。"_s;
             }
         }
     }
@@ -308,12 +309,14 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
         QStringList shown;
         for (const QString &path : replaced)
             shown.append(QFileInfo(path).fileName());
-        return Error{ErrorCode::Other, QString(),
-                     u"ファイル「"_s + r.error().path + u"」を新しい内容に置き換えられませんでした。"_s
-                         + (r.error().reason.isEmpty() ? QString()
-                                                       : u"\n理由: "_s + japaneseFileReason(r.error().reason))
-                         + u"\n\n次のファイルはすでに新しい内容になっています。\n"_s + shown.join(u"、"_s)
-                         + u"\n\nそのほかのファイルは元のままです。もう一度「全データの保存とコピー」をしてください。"_s};
+        return Error{
+            ErrorCode::Other, QString(),
+            u"ファイル「"_s + r.error().path + u"」を新しい内容に置き換えられませんでした。"_s
+                + (r.error().reason.isEmpty()
+                       ? QString()
+                       : u"\n理由: "_s + japaneseFileReason(r.error().reason))
+                + u"\n\n次のファイルはすでに新しい内容になっています。\n"_s + shown.join(u"、"_s)
+                + u"\n\nそのほかのファイルは元のままです。もう一度「全データの保存とコピー」をしてください。"_s};
     }
     return saved;
 }
@@ -322,14 +325,13 @@ QString saveFailedMessage(const Error &error)
 {
     switch (error.code) {
     case ErrorCode::InvalidName:
-    case ErrorCode::Other:
-        return errorMessage(error);
+    case ErrorCode::Other: return errorMessage(error);
     case ErrorCode::WriteFailed:
         return errorMessage(error)
-            + u"\n\n全データの保存は完了していません。保存済みのデータは、どのファイルも元のままです。"_s;
+               + u"\n\n全データの保存は完了していません。保存済みのデータは、どのファイルも元のままです。"_s;
     default:
         return errorMessage(error)
-            + u"\n\n全データの保存は完了していません。どのファイルも変更されていません。"_s;
+               + u"\n\n全データの保存は完了していません。どのファイルも変更されていません。"_s;
     }
 }
 
@@ -352,7 +354,7 @@ QList<char32_t> unmappableCharacters(const QString &setName, const SheetContent 
 QString substituteQuestion(const QList<char32_t> &chars)
 {
     return u"次の文字は Shift-JIS のファイルに書けないため、似た文字か「?」に置き換えて保存されます。\n\n"_s
-        + describeCharacters(chars) + u"\n\nこのまま保存しますか？"_s;
+           + describeCharacters(chars) + u"\n\nこのまま保存しますか？"_s;
 }
 
 // --- Last-save pointer -----------------------------------------------------------------
@@ -392,9 +394,10 @@ Result<QString> readMarkerFile(const QString &path)
     // Sets saved before keep loading; only a name that would lead out of the folders is
     // refused, since the load builds its paths from it.
     if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))) {
-        return Error{ErrorCode::InvalidContent, path,
-                     u"書かれたデータの名前「"_s + name
-                         + u"」には「/」や「\\」が含まれているため、このデータは読み込めません。"_s};
+        return Error{
+            ErrorCode::InvalidContent, path,
+            u"書かれたデータの名前「"_s + name
+                + u"」には「/」や「\\」が含まれているため、このデータは読み込めません。"_s};
     }
     return name;
 }
@@ -404,7 +407,7 @@ QString LoadedSet::problemMessage() const
     QString msg;
     if (!missingRows.isEmpty())
         msg += u"次の児童の所見ファイルが見つからなかったため、その所見枠は空のままです。\n\n"_s
-            + rowList(missingRows);
+               + rowList(missingRows);
     if (!unreadableRows.isEmpty()) {
         if (!msg.isEmpty())
             msg += u"\n\n"_s;
@@ -463,7 +466,8 @@ std::optional<QString> rosterNameOf(const QString &appFolder, const QString &set
 {
     if (setName.isEmpty() || row < 0)
         return std::nullopt;
-    Result<QStringList> lines = readOwnLines(ClassDataSet(appFolder, setName).rosterFile(), kSetRosterFileLimit);
+    Result<QStringList> lines =
+        readOwnLines(ClassDataSet(appFolder, setName).rosterFile(), kSetRosterFileLimit);
     if (!lines || row >= lines.value().size())
         return std::nullopt;
     return lines.value()[row];

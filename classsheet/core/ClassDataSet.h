@@ -30,12 +30,12 @@ public:
 
     const QString &name() const { return name_; }
     QString saveFolder() const;
-    QString pupilFile(int row) const;   // syoken/S<row>.txt
-    QString rosterFile() const;         // syoken/Smeibo.txt
-    QString remarkCopyFile() const;     // syoken/Smain.txt
-    QString remarkFile() const;         // Smain.all
-    QString remarkBackupFile() const;   // Smain.al$
-    QString markerFile() const;         // S.dta
+    QString pupilFile(int row) const; // syoken/S<row>.txt
+    QString rosterFile() const;       // syoken/Smeibo.txt
+    QString remarkCopyFile() const;   // syoken/Smain.txt
+    QString remarkFile() const;       // Smain.all
+    QString remarkBackupFile() const; // Smain.al$
+    QString markerFile() const;       // S.dta
 
     // The names (without folder) of every file a save of `setName` writes that belongs to
     // the set itself, pupil files first.
@@ -126,9 +126,10 @@ Result<QString> readMarkerFile(const QString &path);
 struct LoadedSet {
     SheetContent sheet;
     bool rosterFound = false;
-    QList<int> missingRows;                     // rows whose pupil file does not exist
-    QList<std::pair<int, QString>> unreadableRows; // rows whose pupil file could not be read, and why
-    std::optional<Error> rosterProblem;         // the set roster file exists but could not be read
+    QList<int> missingRows; // rows whose pupil file does not exist
+    QList<std::pair<int, QString>>
+        unreadableRows;                 // rows whose pupil file could not be read, and why
+    std::optional<Error> rosterProblem; // the set roster file exists but could not be read
     // Japanese note on what was missing, or empty when the whole set was read.
     QString problemMessage() const;
 };

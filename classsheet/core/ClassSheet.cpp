@@ -47,13 +47,13 @@ QString restingPupilHeader()
 QString pupilHeaderWithoutName(qint64 pupilNumber, QStringView count)
 {
     return u"名簿番号　"_s + QString::number(pupilNumber) + u"番 【　】(文字数： "_s + count
-        + u")"_s;
+           + u")"_s;
 }
 
 QString pupilHeaderWithName(qint64 pupilNumber, QStringView name, QStringView count)
 {
-    return u"名簿番号　"_s + QString::number(pupilNumber) + u"番 【 "_s + name
-        + u" 】(文字数： "_s + count + u")"_s;
+    return u"名簿番号　"_s + QString::number(pupilNumber) + u"番 【 "_s + name + u" 】(文字数： "_s
+           + count + u")"_s;
 }
 
 QString pupilCheckCaption(int row)

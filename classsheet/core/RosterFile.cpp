@@ -9,7 +9,6 @@
 
 #include <QFile>
 
-
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -33,10 +32,11 @@ Result<DecodedRoster> decodeRosterBytes(QByteArrayView bytes, const QString &pat
     if (d.text.startsWith(QChar(0xFEFF)))
         d.text.remove(0, 1);
     if (invalid > 0) {
-        return Error{ErrorCode::InvalidContent, path,
-                     u"文字として読めない部分が "_s + QString::number(invalid)
-                         + u" か所あります。名簿のテキストファイルではないか、読めない文字コードで書かれています"_s
-                         + u"（読めるのは Shift-JIS、EUC-JP、JIS、UTF-8、UTF-16 です）。"_s};
+        return Error{
+            ErrorCode::InvalidContent, path,
+            u"文字として読めない部分が "_s + QString::number(invalid)
+                + u" か所あります。名簿のテキストファイルではないか、読めない文字コードで書かれています"_s
+                + u"（読めるのは Shift-JIS、EUC-JP、JIS、UTF-8、UTF-16 です）。"_s};
     }
     int line = 1;
     for (qsizetype i = 0; i < d.text.size(); ++i) {
@@ -92,7 +92,7 @@ Result<QString> readRosterFile(const QString &path, int maxLines)
         Error e = bytes.error();
         if (e.code == ErrorCode::TooLarge) {
             e.reason = u"名簿のファイルとしては大きすぎます（"_s + sizeText(kRosterFileLimit)
-                + u" までです）。名簿だけが入っているファイルを選んでください。"_s;
+                       + u" までです）。名簿だけが入っているファイルを選んでください。"_s;
         }
         return e;
     }

@@ -79,8 +79,8 @@ qsizetype utf16CompletePrefix(const uchar *s, qsizetype n, bool bigEndian)
 {
     qsizetype k = n & ~qsizetype(1);
     if (k >= 2) {
-        const char16_t last = bigEndian ? char16_t((s[k - 2] << 8) | s[k - 1])
-                                        : char16_t((s[k - 1] << 8) | s[k - 2]);
+        const char16_t last =
+            bigEndian ? char16_t((s[k - 2] << 8) | s[k - 1]) : char16_t((s[k - 1] << 8) | s[k - 2]);
         if (QChar::isHighSurrogate(last))
             k -= 2;
     }

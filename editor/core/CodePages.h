@@ -8,10 +8,11 @@ namespace kotopal {
 
 // Code page numbers of the editor, as Windows numbers them.
 namespace CodePage {
-inline constexpr int AutoJapanese = 50932; // reading: recognised among the Japanese encodings; writing: Shift-JIS
+inline constexpr int AutoJapanese =
+    50932; // reading: recognised among the Japanese encodings; writing: Shift-JIS
 inline constexpr int ShiftJis = 932;
-inline constexpr int Jis = 50220;          // ISO-2022-JP
-inline constexpr int Euc = 51932;          // EUC-JP
+inline constexpr int Jis = 50220; // ISO-2022-JP
+inline constexpr int Euc = 51932; // EUC-JP
 inline constexpr int Utf16Le = 1200;
 inline constexpr int Utf16Be = 1201;
 inline constexpr int Utf8 = 65001;

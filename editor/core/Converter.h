@@ -65,9 +65,8 @@ private:
     friend class ConverterModePrivate;
     friend ConvertResult convertToUnicode(ConverterMode &, int, const char *, qsizetype &,
                                           char16_t *, qsizetype &);
-    friend ConvertResult convertFromUnicode(ConverterMode &, int, const char16_t *,
-                                            qsizetype &, char *, qsizetype &,
-                                            QList<char32_t> *);
+    friend ConvertResult convertFromUnicode(ConverterMode &, int, const char16_t *, qsizetype &,
+                                            char *, qsizetype &, QList<char32_t> *);
     std::unique_ptr<ConverterModePrivate> d;
 };
 

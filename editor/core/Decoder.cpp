@@ -95,7 +95,6 @@ void decodeBytes(ConverterModePrivate &m, const char *src, qsizetype n, bool flu
     }
 }
 
-
 } // namespace
 
 ConvertResult convertToUnicode(ConverterMode &mode, int codePage, const char *src,
@@ -138,8 +137,8 @@ ConvertResult convertToUnicode(ConverterMode &mode, int codePage, const char *sr
             dstCount = 0;
             return ConvertResult::Ok;
         }
-        m->effective = recogniseSample(QByteArrayView(src, n), !m->passedThrough,
-                                       m->endOfInput).codePage;
+        m->effective =
+            recogniseSample(QByteArrayView(src, n), !m->passedThrough, m->endOfInput).codePage;
     }
 
     if (!m->ensureToU())

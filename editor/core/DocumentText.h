@@ -31,7 +31,8 @@ public:
     static constexpr qsizetype kLongLineSlice = 65536;
 
     // `lines` must be at its first line; a document has at least one (maybe empty) line.
-    DocumentText(LineCursor &lines, QString lineEnd) : lines_(lines), lineEnd_(std::move(lineEnd)) {}
+    DocumentText(LineCursor &lines, QString lineEnd) : lines_(lines), lineEnd_(std::move(lineEnd))
+    {}
 
     // The length of the joined text of `lineCount` lines holding `characters` units in all.
     static qsizetype joinedLength(qsizetype characters, qsizetype lineCount, QStringView lineEnd)

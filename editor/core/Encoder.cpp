@@ -47,7 +47,6 @@ QString substituteFor(char32_t cp)
     return sub;
 }
 
-
 // Characters that windows-31j writes although they do not come back: ICU always uses its
 // fallbacks for private-use characters (U+F86F is written as №).
 bool isPrivateUseFallbackOf932(char32_t cp)
@@ -60,8 +59,8 @@ struct FromUContext {
     bool replaceWithFffd = false; // Unicode targets: a lone surrogate becomes U+FFFD
 };
 
-void fromUCallback(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
-                   int32_t, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *err)
+void fromUCallback(const void *context, UConverterFromUnicodeArgs *args, const UChar *, int32_t,
+                   UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason > UCNV_IRREGULAR)
         return;
@@ -96,8 +95,8 @@ void icuEncode(UConverter *conv, QStringView text, bool flush, bool unicodeTarge
         int32_t *off = offsets ? offsets->data() + produced : nullptr;
         status = U_ZERO_ERROR;
         const UChar *before = source;
-        ucnv_fromUnicode(conv, &target, out.data() + out.size(), &source, sourceLimit, off,
-                         flush, &status);
+        ucnv_fromUnicode(conv, &target, out.data() + out.size(), &source, sourceLimit, off, flush,
+                         &status);
         if (off) {
             // ICU counts offsets from the source pointer of this call
             const int32_t shift = int32_t(before - reinterpret_cast<const UChar *>(text.utf16()));
@@ -130,8 +129,7 @@ bool isDroppedOrUnpaired(char32_t cp)
 // Code page 932 over windows-31j, with Windows' meaning of the control bytes. What ICU would
 // drop silently or write as another character is listed and written as "?"; what it refuses
 // is listed and written as encodeCp932 writes it (a look-alike or "?").
-void encodeSjis(ConverterModePrivate &m, QStringView text, Unmappable *unmappable,
-                QByteArray &out)
+void encodeSjis(ConverterModePrivate &m, QStringView text, Unmappable *unmappable, QByteArray &out)
 {
     QString copy;
     bool copying = false;
@@ -167,15 +165,14 @@ void encodeSjis(ConverterModePrivate &m, QStringView text, Unmappable *unmappabl
     icuEncode(m.fromU.get(), copying ? QStringView(copy) : text, true, false, unmappable, out);
 }
 
-void encodeEuc(ConverterModePrivate &m, QStringView text, Unmappable *unmappable,
-               QByteArray &out)
+void encodeEuc(ConverterModePrivate &m, QStringView text, Unmappable *unmappable, QByteArray &out)
 {
     const auto &tables = eucMsTables();
     qsizetype runStart = 0;
     auto flushRun = [&](qsizetype end) {
         if (end > runStart)
-            icuEncode(m.fromU.get(), text.mid(runStart, end - runStart), true, false,
-                      unmappable, out);
+            icuEncode(m.fromU.get(), text.mid(runStart, end - runStart), true, false, unmappable,
+                      out);
     };
     for (qsizetype i = 0; i < text.size();) {
         qsizetype len = 1;
@@ -221,8 +218,8 @@ void jisSwitch(ConverterModePrivate &m, JisSet set, QByteArray &out)
 // Writes ISO-2022-JP from the EUC-JP bytes that euc-jp-2007 gives (Windows' rows for the
 // IBM extension characters, as Windows' ISO-2022-JP writes them). JIS X 0212 has no place in
 // ISO-2022-JP: such characters are unmappable.
-void encodeJis(ConverterModePrivate &m, QStringView text, bool flush,
-               Unmappable *unmappable, QByteArray &out)
+void encodeJis(ConverterModePrivate &m, QStringView text, bool flush, Unmappable *unmappable,
+               QByteArray &out)
 {
     qsizetype runStart = 0;
     QByteArray euc;
@@ -268,7 +265,7 @@ void encodeJis(ConverterModePrivate &m, QStringView text, bool flush,
         qsizetype len = 1;
         const char32_t cp = codePointAt(text, i, &len);
         const bool special = cp < 0x80 || cp == 0x00A5 || cp == 0x203E
-            || (cp >= 0xFF61 && cp <= 0xFF9F) || isDroppedOrUnpaired(cp);
+                             || (cp >= 0xFF61 && cp <= 0xFF9F) || isDroppedOrUnpaired(cp);
         if (special) {
             flushRun(i);
             runStart = i + len;
@@ -388,13 +385,13 @@ EncodedText encodeAll(int codePage, QStringView text)
     qsizetype srcCount = text.size();
     qsizetype dstCount = out.size();
     const auto *src = reinterpret_cast<const char16_t *>(text.utf16());
-    ConvertResult res = convertFromUnicode(mode, codePage, src, srcCount, out.data(), dstCount,
-                                           &r.unmappable);
+    ConvertResult res =
+        convertFromUnicode(mode, codePage, src, srcCount, out.data(), dstCount, &r.unmappable);
     if (res == ConvertResult::DestinationTooSmall) {
         out.resize(dstCount);
         srcCount = text.size();
-        res = convertFromUnicode(mode, codePage, src, srcCount, out.data(), dstCount,
-                                 &r.unmappable);
+        res =
+            convertFromUnicode(mode, codePage, src, srcCount, out.data(), dstCount, &r.unmappable);
     }
     if (res != ConvertResult::Ok)
         return r;

@@ -28,8 +28,8 @@ std::unique_ptr<EucMsTables> buildEucMsTables()
             UChar out[4];
             UErrorCode status = U_ZERO_ERROR;
             ucnv_resetToUnicode(euc.get());
-            ucnv_setToUCallBack(euc.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                                nullptr, &status);
+            ucnv_setToUCallBack(euc.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                                &status);
             const int32_t n = ucnv_toUChars(euc.get(), out, 4, bytes, 3, &status);
             if (U_SUCCESS(status) && n == 1)
                 jis0212.append({0x8F0000 | quint32(b1 << 8) | quint32(b2), out[0]});
@@ -52,10 +52,9 @@ std::unique_ptr<EucMsTables> buildEucMsTables()
             UChar ch[4];
             UErrorCode status = U_ZERO_ERROR;
             ucnv_resetToUnicode(sjis.get());
-            ucnv_setToUCallBack(sjis.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                                nullptr, &status);
-            if (ucnv_toUChars(sjis.get(), ch, 4, bytes, 2, &status) != 1
-                || U_FAILURE(status))
+            ucnv_setToUCallBack(sjis.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                                &status);
+            if (ucnv_toUChars(sjis.get(), ch, 4, bytes, 2, &status) != 1 || U_FAILURE(status))
                 continue;
             const char16_t c = ch[0];
             // Where code page 932 itself writes the character.

@@ -161,8 +161,8 @@ RecognizedEncoding utf16ByNulBytes(QByteArrayView sample)
     int best = 0, bestScore = 0, otherScore = 0;
     for (int cp : {CodePage::Utf16Le, CodePage::Utf16Be}) {
         const DecodedText d = decodeAll(cp, head);
-        const int score = d.invalidSequences == 0 ? utf16TextScore(d.text)
-                                                  : std::numeric_limits<int>::min();
+        const int score =
+            d.invalidSequences == 0 ? utf16TextScore(d.text) : std::numeric_limits<int>::min();
         if (score > bestScore) {
             otherScore = bestScore;
             bestScore = score;
@@ -285,9 +285,8 @@ RecognizedEncoding recogniseSample(QByteArrayView sample, bool atStart, bool atE
         return {CodePage::Utf8, true};
     if (valid.size() == 1)
         return {valid.first(), true};
-    const QList<int> candidates = valid.isEmpty()
-        ? QList<int>{CodePage::ShiftJis, CodePage::Euc, CodePage::Utf8}
-        : valid;
+    const QList<int> candidates =
+        valid.isEmpty() ? QList<int>{CodePage::ShiftJis, CodePage::Euc, CodePage::Utf8} : valid;
 
     // ICU's detector, asked only about the candidates that read the sample (and not about a
     // single UTF-8 character, which it takes for UTF-8 whatever the rest). It has no opinion
@@ -298,7 +297,7 @@ RecognizedEncoding recogniseSample(QByteArrayView sample, bool atStart, bool atE
     if (!choice) {
         choice = CodePage::ShiftJis;
         int best = candidates.contains(CodePage::ShiftJis) ? readingOf(CodePage::ShiftJis).score
-                                                          : std::numeric_limits<int>::min();
+                                                           : std::numeric_limits<int>::min();
         for (int cp : candidates) {
             if (readingOf(cp).score > best) {
                 best = readingOf(cp).score;
@@ -319,7 +318,7 @@ RecognizedEncoding recogniseSample(QByteArrayView sample, bool atStart, bool atE
         }
     }
     const bool sure = valid.contains(choice) && chosen >= 4 && chosen - other >= 4
-        && (other <= 0 || chosen >= 2 * other);
+                      && (other <= 0 || chosen >= 2 * other);
     return {choice, sure};
 }
 

@@ -91,8 +91,7 @@ QString TextLoader::feed(QByteArrayView block, bool last)
         text.prepend(held_);
         held_.clear();
     }
-    if (!last && !text.isEmpty()
-        && (text.back() == u'\r' || text.back().isHighSurrogate())) {
+    if (!last && !text.isEmpty() && (text.back() == u'\r' || text.back().isHighSurrogate())) {
         held_ = text.back();
         text.chop(1);
     }

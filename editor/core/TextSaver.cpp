@@ -49,7 +49,7 @@ int TextSaver::writingCodePage(int codePage)
 bool TextSaver::needsByteOrderMark(int codePage)
 {
     return codePage == CodePage::Utf16Le || codePage == CodePage::Utf16Be
-        || codePage == CodePage::Utf7 || codePage == CodePage::Utf8;
+           || codePage == CodePage::Utf7 || codePage == CodePage::Utf8;
 }
 
 void TextSaver::collectUnmappable(int codePage, QStringView text, QList<char32_t> &found)
@@ -64,8 +64,8 @@ void TextSaver::collectUnmappable(int codePage, QStringView text, QList<char32_t
         qsizetype srcCount = len;
         qsizetype dstCount = sink.size();
         const auto *src = reinterpret_cast<const char16_t *>(text.utf16()) + pos;
-        ConvertResult r = convertFromUnicode(mode, cp, src, srcCount, sink.data(), dstCount,
-                                             &found);
+        ConvertResult r =
+            convertFromUnicode(mode, cp, src, srcCount, sink.data(), dstCount, &found);
         if (r == ConvertResult::DestinationTooSmall) {
             sink.resize(dstCount);
             srcCount = len;
@@ -120,8 +120,8 @@ QByteArray TextSaver::encodeNextChunk()
     qsizetype dstCount = bytes.size();
     const auto *src = reinterpret_cast<const char16_t *>(chunk.utf16());
     const int cp = writingCodePage(codePage_);
-    ConvertResult r = convertFromUnicode(mode_, cp, src, srcCount, bytes.data(), dstCount,
-                                         &unmappable_);
+    ConvertResult r =
+        convertFromUnicode(mode_, cp, src, srcCount, bytes.data(), dstCount, &unmappable_);
     if (r == ConvertResult::DestinationTooSmall) {
         bytes.resize(dstCount);
         srcCount = chunk.size();

@@ -10,13 +10,13 @@
 namespace kotopal {
 
 struct CategoryGroup {
-    QString word;        // drawn on Image1(i)
-    int pictureSet = 0;  // N of the hidden set ImageN that feeds Image2 for this group
-    QStringList items;   // drawn on Image2(0..), in order
+    QString word;       // drawn on Image1(i)
+    int pictureSet = 0; // N of the hidden set ImageN that feeds Image2 for this group
+    QStringList items;  // drawn on Image2(0..), in order
 };
 
 struct ExampleLibrary {
-    QChar letter;              // 'x' for screen ①, 'z' for screen ②
+    QChar letter; // 'x' for screen ①, 'z' for screen ②
     QList<CategoryGroup> groups;
 };
 

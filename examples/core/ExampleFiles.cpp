@@ -40,8 +40,9 @@ Result<ExampleText> readExampleFile(const QString &path)
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return failed(ErrorCode::NotRegularFile,
-                      u"例文ファイルではありません（フォルダー、パイプ、デバイスなどは読み込めません）。"_s);
+        return failed(
+            ErrorCode::NotRegularFile,
+            u"例文ファイルではありません（フォルダー、パイプ、デバイスなどは読み込めません）。"_s);
     }
     const QString tooLarge = u"例文ファイルとしては大きすぎます（%1 KB まで読み込めます）。"_s.arg(
         kMaxExampleFileBytes / 1024);

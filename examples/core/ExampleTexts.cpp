@@ -10,8 +10,8 @@ namespace kotopal::exampletext {
 QString initialHint(ScreenId screen)
 {
     return screen == ScreenId::Form2
-        ? u"　低中高学年を選択しましょう。次に探したい項目を選んで、クリックしてください。"_s
-        : u"　教科や行動をクリックしてください。"_s;
+               ? u"　低中高学年を選択しましょう。次に探したい項目を選んで、クリックしてください。"_s
+               : u"　教科や行動をクリックしてください。"_s;
 }
 
 QString groupChosenHint(ScreenId screen)
@@ -56,8 +56,8 @@ QString gradeTeaser()
 QString saveIncompleteWarning(ScreenId screen)
 {
     return screen == ScreenId::Form2
-        ? u"学年と項目の両方を選択するか 、または、\r\n\r\n所見の保存箱の 「所見01～10」を選択して下さい。"_s
-        : u"教科・観点の両方を選択してから保存して下さい"_s;
+               ? u"学年と項目の両方を選択するか 、または、\r\n\r\n所見の保存箱の 「所見01～10」を選択して下さい。"_s
+               : u"教科・観点の両方を選択してから保存して下さい"_s;
 }
 
 QString saveIncompleteTitle(ScreenId screen)
@@ -73,9 +73,9 @@ QString saveQuestion()
 QString unmappableSaveQuestion(const QString &fileName, const QList<char32_t> &chars)
 {
     return u"例文に、ファイル「"_s + fileName
-        + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
-        + describeCharacters(chars)
-        + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
+           + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
+           + describeCharacters(chars)
+           + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
 }
 
 QString missingFileTitle()
@@ -88,8 +88,8 @@ QString saveBoxGuide()
     static const QStringList lines{
         u"過去の所見"_s, u"の保存用で"_s, u"す。コピー"_s, u"してきた文"_s, u"を所見例文"_s,
         u"枠に貼り付"_s, u"けます。　"_s, u"その後「例"_s, u"文の保存」"_s, u"ボタンを必"_s,
-        u"ずクリック"_s, u"します。　"_s, u"　　　　　"_s, u"文を消す"_s, u"場合は"_s,
-        u"、DELボタ"_s, u"ンで消しま"_s, u"す。"_s};
+        u"ずクリック"_s, u"します。　"_s, u"　　　　　"_s, u"文を消す"_s,   u"場合は"_s,
+        u"、DELボタ"_s,  u"ンで消しま"_s, u"す。"_s};
     QString out;
     for (const QString &l : lines)
         out += l + u"\r\n"_s;

@@ -11,9 +11,18 @@ constexpr quint32 rgbValue(int r, int g, int b)
 {
     return quint32(r & 0xFF) | (quint32(g & 0xFF) << 8) | (quint32(b & 0xFF) << 16);
 }
-constexpr qint16 redPart(quint32 colour) { return qint16(colour & 0xFF); }
-constexpr qint16 greenPart(quint32 colour) { return qint16((colour >> 8) & 0xFF); }
-constexpr qint16 bluePart(quint32 colour) { return qint16((colour >> 16) & 0xFF); }
+constexpr qint16 redPart(quint32 colour)
+{
+    return qint16(colour & 0xFF);
+}
+constexpr qint16 greenPart(quint32 colour)
+{
+    return qint16((colour >> 8) & 0xFF);
+}
+constexpr qint16 bluePart(quint32 colour)
+{
+    return qint16((colour >> 16) & 0xFF);
+}
 
 // The screens draw in a unit of this many twips across.
 inline constexpr double kScreenTwipsPerUnitX = 14.92308;

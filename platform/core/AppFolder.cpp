@@ -53,8 +53,8 @@ QString deliveredDataFolder(const QString &programFolder)
     const QString installed = QDir::cleanPath(program + u"/../share/kotopal/Data"_s);
     if (QFileInfo(installed).isDir())
         return installed;
-    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                 u"kotopal/Data"_s, QStandardPaths::LocateDirectory);
+    const QString found = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation, u"kotopal/Data"_s, QStandardPaths::LocateDirectory);
     return found.isEmpty() ? beside : found;
 }
 
@@ -83,7 +83,8 @@ QString earlierUserAppFolder()
 
 bool carryOverEarlierUserFolder(const QString &from, const QString &to)
 {
-    if (!QFileInfo(from).isDir() || QFileInfo::exists(to + u'/' + QString::fromUtf16(kCarriedOverMark)))
+    if (!QFileInfo(from).isDir()
+        || QFileInfo::exists(to + u'/' + QString::fromUtf16(kCarriedOverMark)))
         return true;
     bool complete = true;
     if (!QFileInfo::exists(to)) {
@@ -134,8 +135,9 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
     if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)) {
         QFile::copy(wording, user + u"/wording.txt"_s);
-        QFile(user + u"/wording.txt"_s).setPermissions(QFile::ReadOwner | QFile::WriteOwner
-                                                       | QFile::ReadGroup | QFile::ReadOther);
+        QFile(user + u"/wording.txt"_s)
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                            | QFile::ReadOther);
     }
     QDir(user).mkpath(u"syoken"_s);
     return user;

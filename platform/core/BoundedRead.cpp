@@ -27,10 +27,12 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
 {
     // Non-blocking, so that opening a pipe returns at once instead of waiting for a writer;
     // for a regular file the flag changes nothing.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
-        return Error{err == ENOENT ? ErrorCode::NotFound : ErrorCode::ReadFailed, path, qt_error_string(err)};
+        return Error{err == ENOENT ? ErrorCode::NotFound : ErrorCode::ReadFailed, path,
+                     qt_error_string(err)};
     }
     struct Closer {
         int fd;
@@ -42,11 +44,12 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
         return Error{ErrorCode::ReadFailed, path, qt_error_string(errno)};
     if (!S_ISREG(st.st_mode)) {
         return Error{ErrorCode::NotRegularFile, path,
-                     S_ISDIR(st.st_mode) ? u"フォルダーです。ファイルを選んでください。"_s
-                                         : u"通常のファイルではありません（装置やパイプなどです）。"_s};
+                     S_ISDIR(st.st_mode)
+                         ? u"フォルダーです。ファイルを選んでください。"_s
+                         : u"通常のファイルではありません（装置やパイプなどです）。"_s};
     }
     const QString tooLarge = u"ファイルが大きすぎます（この種類のファイルは "_s + sizeText(maxBytes)
-        + u" までです）。"_s;
+                             + u" までです）。"_s;
     if (st.st_size > maxBytes)
         return Error{ErrorCode::TooLarge, path, tooLarge};
 

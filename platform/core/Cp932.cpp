@@ -15,7 +15,6 @@ namespace kotopal {
 
 namespace {
 
-
 ConverterPtr openCp932()
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -26,9 +25,8 @@ ConverterPtr openCp932()
 }
 
 // Every illegal or unassigned sequence becomes U+FFFD and is counted.
-void countingToUCallback(const void *context, UConverterToUnicodeArgs *args,
-                                     const char *, int32_t, UConverterCallbackReason reason,
-                                     UErrorCode *err)
+void countingToUCallback(const void *context, UConverterToUnicodeArgs *args, const char *, int32_t,
+                         UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason > UCNV_IRREGULAR)
         return;
@@ -55,7 +53,8 @@ int bestFitCp932(char32_t cp)
     case 0x00A2: return 0x8191; // ¢ -> ￠
     case 0x00A3: return 0x8192; // £ -> ￡
     case 0x00AC: return 0x81CA; // ¬ -> ￢
-    case 0x2014: return 0x815C; // EM DASH -> ―
+    case 0x2014:
+        return 0x815C; // EM DASH -> ―
     // JIS-Roman's yen sign and overline sit where ASCII has \ and ~; Japanese Windows, iconv
     // and nkf write them there.
     case 0x00A5: return 0x5C; // ¥ -> \ (shown as ¥ by a Japanese font)
@@ -64,9 +63,9 @@ int bestFitCp932(char32_t cp)
     }
 }
 
-void recordingFromUCallback(const void *context, UConverterFromUnicodeArgs *args,
-                                        const UChar *, int32_t, UChar32 codePoint,
-                                        UConverterCallbackReason reason, UErrorCode *err)
+void recordingFromUCallback(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
+                            int32_t, UChar32 codePoint, UConverterCallbackReason reason,
+                            UErrorCode *err)
 {
     if (reason > UCNV_IRREGULAR)
         return;
@@ -116,7 +115,7 @@ char16_t windows31jEncodeUnit(char16_t unit)
 bool isSilentlyDroppedByIcu(char32_t cp)
 {
     return cp == 0x200B || cp == 0xFEFF || cp == 0x00AD || (cp >= 0xFE00 && cp <= 0xFE0F)
-        || cp == 0x200C || cp == 0x200D || cp == 0x2060 || (cp >= 0xE0100 && cp <= 0xE01EF);
+           || cp == 0x200C || cp == 0x200D || cp == 0x2060 || (cp >= 0xE0100 && cp <= 0xE01EF);
 }
 
 Cp932Decoded decodeCp932(QByteArrayView bytes)
@@ -131,8 +130,8 @@ Cp932Decoded decodeCp932(QByteArrayView bytes)
         return out;
     }
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(conv.get(), countingToUCallback, &out.invalidSequences, nullptr,
-                        nullptr, &status);
+    ucnv_setToUCallBack(conv.get(), countingToUCallback, &out.invalidSequences, nullptr, nullptr,
+                        &status);
     // Code page 932 never needs more UTF-16 units than it has bytes.
     out.text.resize(bytes.size());
     auto *target = reinterpret_cast<UChar *>(out.text.data());
@@ -184,8 +183,8 @@ Cp932Encoded encodeCp932(QStringView text)
     char *targetStart = target;
     const auto *src = reinterpret_cast<const UChar *>(source.constData());
     status = U_ZERO_ERROR;
-    ucnv_fromUnicode(conv.get(), &target, targetStart + out.bytes.size(), &src,
-                     src + source.size(), nullptr, true, &status);
+    ucnv_fromUnicode(conv.get(), &target, targetStart + out.bytes.size(), &src, src + source.size(),
+                     nullptr, true, &status);
     out.bytes.resize(target - targetStart);
     // What the file cannot hold, in the order the text has it. A character counts as held
     // only when its bytes read back as the same character: this also catches what ICU
@@ -223,8 +222,8 @@ bool cp932Holds(char32_t cp)
         char *target = bytes;
         const auto *src = reinterpret_cast<const UChar *>(one.constData());
         status = U_ZERO_ERROR;
-        ucnv_fromUnicode(conv.get(), &target, bytes + sizeof bytes, &src, src + one.size(),
-                         nullptr, true, &status);
+        ucnv_fromUnicode(conv.get(), &target, bytes + sizeof bytes, &src, src + one.size(), nullptr,
+                         true, &status);
         if (U_SUCCESS(status) && target > bytes)
             holds = decodeCp932(QByteArrayView(bytes, target - bytes)).text == one;
     }
@@ -245,7 +244,7 @@ QString describeCharacters(const QList<char32_t> &chars, qsizetype maxShown)
         const char32_t cp = chars.at(i);
         const QString glyph = QString::fromUcs4(&cp, 1);
         out += u"「"_s + glyph + u"」(U+"_s
-            + QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') + u')';
+               + QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') + u')';
     }
     if (chars.size() > shown)
         out += u" ほか"_s + QString::number(chars.size() - shown) + u"文字"_s;

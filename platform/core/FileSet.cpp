@@ -41,7 +41,8 @@ std::optional<Error> targetProblem(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink())
-        return Error{ErrorCode::SymbolicLink, path, u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+        return Error{ErrorCode::SymbolicLink, path,
+                     u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
     if (info.exists() && info.isDir())
         return writeError(path, u"同じ名前のフォルダーがあります。"_s);
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
@@ -122,7 +123,8 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
         staged.push_back(s);
         struct stat old {};
         const mode_t mode = ::stat(QFile::encodeName(f.path).constData(), &old) == 0
-            ? (old.st_mode & 07777) : freshMode;
+                                ? (old.st_mode & 07777)
+                                : freshMode;
         int err = ::fchmod(s.fd, mode) != 0 ? errno : 0;
         if (err == 0)
             err = writeAll(s.fd, f.bytes);
@@ -170,7 +172,9 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
 
     // The point of no return: each rename replaces one old file whole.
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (::rename(staged[i].tempName.constData(), QFile::encodeName(staged[i].target).constData()) != 0) {
+        if (::rename(staged[i].tempName.constData(),
+                     QFile::encodeName(staged[i].target).constData())
+            != 0) {
             const int err = errno;
             const QString target = staged[i].target;
             std::vector<Staged> rest(staged.begin() + qsizetype(i), staged.end());

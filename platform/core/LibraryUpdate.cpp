@@ -61,7 +61,7 @@ Result<LibraryManifest> readLibraryManifest(const QString &path)
         const int edition = fields.value(0).toInt(&numbered);
         const QString file = fields.value(1);
         const bool safeName = !file.isEmpty() && !file.startsWith(u'/') && !file.contains(u'\\')
-            && !file.split(u'/').contains(u".."_s);
+                              && !file.split(u'/').contains(u".."_s);
         if (fields.size() != 3 || !numbered || edition < 1 || !safeName
             || !hex.match(fields[2]).hasMatch())
             return Error{ErrorCode::InvalidContent, path,
@@ -96,7 +96,7 @@ LibraryUpdateReport updateLibrary(const QString &deliveredData, const QString &u
     LibraryUpdateReport report;
     report.folder = QDir::cleanPath(userData);
     const QString manifestPath = QFileInfo(QDir::cleanPath(deliveredData)).absolutePath() + u'/'
-        + QString::fromUtf16(kLibraryManifestName);
+                                 + QString::fromUtf16(kLibraryManifestName);
     if (!QFileInfo::exists(manifestPath))
         return report; // a library without editions: the missing files are seeded, no more
     const Result<LibraryManifest> manifest = readLibraryManifest(manifestPath);

@@ -11,7 +11,13 @@ inline constexpr int kVersionMinor = 8;
 inline constexpr int kVersionRevision = 5;
 inline constexpr char16_t kMakerWebPage[] = u"https://kotopal.example.jp/";
 
-inline QString applicationTitle() { return QString::fromUtf16(kApplicationTitle); }
-inline QString makerWebPage() { return QString::fromUtf16(kMakerWebPage); }
+inline QString applicationTitle()
+{
+    return QString::fromUtf16(kApplicationTitle);
+}
+inline QString makerWebPage()
+{
+    return QString::fromUtf16(kMakerWebPage);
+}
 
 } // namespace kotopal

@@ -11,22 +11,19 @@ namespace kotopal {
 QString errorMessage(const Error &error)
 {
     switch (error.code) {
-    case ErrorCode::WriteFailed:
-        return writeFailedMessage(error.path, error.reason);
+    case ErrorCode::WriteFailed: return writeFailedMessage(error.path, error.reason);
     case ErrorCode::ReadFailed:
     case ErrorCode::NotFound:
     case ErrorCode::NotRegularFile:
     case ErrorCode::TooLarge:
-    case ErrorCode::InvalidContent:
-        return readFailedMessage(error.path, error.reason);
+    case ErrorCode::InvalidContent: return readFailedMessage(error.path, error.reason);
     case ErrorCode::SymbolicLink:
         return u"ファイル「"_s + error.path
                + u"」はシンボリックリンクのため、書き込みませんでした。"_s
                + (error.reason.isEmpty() ? QString() : u"\n理由: "_s + error.reason);
     case ErrorCode::InvalidName:
     case ErrorCode::Cancelled:
-    case ErrorCode::Other:
-        break;
+    case ErrorCode::Other: break;
     }
     QString msg = error.path.isEmpty() ? QString() : u"「"_s + error.path + u"」: "_s;
     return msg + japaneseFileReason(error.reason);

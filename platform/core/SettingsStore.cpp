@@ -7,7 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-
 std::optional<QString> QSettingsStore::value(const QString &application, const QString &section,
                                              const QString &key) const
 {
@@ -29,9 +28,9 @@ bool QSettingsStore::setValue(const QString &application, const QString &section
 
 int readReminderFlag(const SettingsStore &store)
 {
-    const auto v = store.value(QString::fromUtf16(kReminderApplication),
-                               QString::fromUtf16(kReminderSection),
-                               QString::fromUtf16(kReminderKey));
+    const auto v =
+        store.value(QString::fromUtf16(kReminderApplication), QString::fromUtf16(kReminderSection),
+                    QString::fromUtf16(kReminderKey));
     if (!v)
         return 0;
     bool ok = false;

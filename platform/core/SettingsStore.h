@@ -11,8 +11,8 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::optional<QString> value(const QString &application, const QString &section,
                                          const QString &key) const = 0;
-    virtual bool setValue(const QString &application, const QString &section,
-                          const QString &key, const QString &value) = 0;
+    virtual bool setValue(const QString &application, const QString &section, const QString &key,
+                          const QString &value) = 0;
 };
 
 // Kept with QSettings in the user's configuration folder (XDG_CONFIG_HOME), one INI file

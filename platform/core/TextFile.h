@@ -13,8 +13,8 @@
 namespace kotopal {
 
 struct TextLines {
-    QStringList lines;          // without their line ends
-    bool lastLineEnded = true;  // false when the file's last line had no CR LF / CR
+    QStringList lines;              // without their line ends
+    bool lastLineEnded = true;      // false when the file's last line had no CR LF / CR
     qsizetype invalidSequences = 0; // bytes that were not valid code page 932 (shown as U+FFFD)
 };
 
@@ -26,7 +26,7 @@ Result<TextLines> readLines(const QString &path);
 QStringList splitLines(QStringView text, bool *lastLineEnded = nullptr);
 
 struct JoinedText {
-    QString text;               // lines joined with CR LF (no CR LF after the last line)
+    QString text; // lines joined with CR LF (no CR LF after the last line)
     qsizetype invalidSequences = 0;
 };
 // Reads a file that the program wrote and gives back its text with the lines joined by

@@ -6,13 +6,23 @@
 
 namespace kotopal {
 
-constexpr int twipsToPixels(double twips) { return int(twips >= 0 ? twips / 15.0 + 0.5 : twips / 15.0 - 0.5); }
-constexpr double pixelsToTwips(int pixels) { return pixels * 15.0; }
+constexpr int twipsToPixels(double twips)
+{
+    return int(twips >= 0 ? twips / 15.0 + 0.5 : twips / 15.0 - 0.5);
+}
+constexpr double pixelsToTwips(int pixels)
+{
+    return pixels * 15.0;
+}
 constexpr QRect twipsRect(int left, int top, int width, int height)
 {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
 }
 // A size in a screen's own drawing unit (twips per unit across) in pixels.
-constexpr int unitsToPixels(double units, double twipsPerUnit) { return twipsToPixels(units * twipsPerUnit); }
+constexpr int unitsToPixels(double units, double twipsPerUnit)
+{
+    return twipsToPixels(units * twipsPerUnit);
+}
 
 } // namespace kotopal

@@ -18,7 +18,6 @@ namespace kotopal {
 
 namespace {
 
-
 // ICU's ISO-2022-JP (version 0: ASCII, JIS X 0201 Roman, JIS X 0208).
 constexpr const char *kIso2022JpName = "ISO_2022,locale=ja,version=0";
 
@@ -30,7 +29,8 @@ bool askIso2022Jp(char32_t cp)
         return false;
     ucnv_setFallback(conv.get(), false);
     status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
     const QString one = QString::fromUcs4(&cp, 1);
     char bytes[16];
     status = U_ZERO_ERROR;
@@ -76,12 +76,9 @@ bool targetHolds(CharacterTarget target, char32_t cp)
     if (isControl(cp))
         return true;
     switch (target) {
-    case CharacterTarget::Unrestricted:
-        return true;
-    case CharacterTarget::Cp932:
-        return cp932Holds(cp);
-    case CharacterTarget::JisLevels12:
-        return cp < 0x7F || inJisX0208(cp);
+    case CharacterTarget::Unrestricted: return true;
+    case CharacterTarget::Cp932: return cp932Holds(cp);
+    case CharacterTarget::JisLevels12: return cp < 0x7F || inJisX0208(cp);
     }
     return true;
 }

@@ -9,8 +9,14 @@ namespace kotopal {
 
 namespace {
 
-QString application() { return QString::fromUtf16(kCheckSettingsApplication); }
-QString section() { return QString::fromUtf16(kCheckSettingsSection); }
+QString application()
+{
+    return QString::fromUtf16(kCheckSettingsApplication);
+}
+QString section()
+{
+    return QString::fromUtf16(kCheckSettingsSection);
+}
 
 int readInt(const SettingsStore &store, const QString &key, int fallback, int low, int high)
 {
@@ -50,12 +56,13 @@ CheckSettings readCheckSettings(const SettingsStore &store)
     else if (half && half->trimmed() == u"0.5"_s)
         s.halfWidthIsHalf = true;
     const std::optional<QString> target = store.value(application(), section(), u"characters"_s);
-    for (CharacterTarget t : {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted}) {
+    for (CharacterTarget t :
+         {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted}) {
         if (target && target->trimmed() == targetKey(t))
             s.target = t;
     }
-    s.sharedSentencePupils = readInt(store, u"sharedPupils"_s, d.sharedSentencePupils,
-                                     kSharedPupilsMin, 40);
+    s.sharedSentencePupils =
+        readInt(store, u"sharedPupils"_s, d.sharedSentencePupils, kSharedPupilsMin, 40);
     return s;
 }
 

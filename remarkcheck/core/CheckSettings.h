@@ -18,10 +18,10 @@ enum class CharacterTarget {
 };
 
 struct CheckSettings {
-    int maxLength = 200;       // 上限文字数
-    int minLength = 0;         // 下限文字数; 0 is off
-    int boxColumns = 0;        // 1行の文字数; the box shape is off unless both are set
-    int boxRows = 0;           // 行数
+    int maxLength = 200;         // 上限文字数
+    int minLength = 0;           // 下限文字数; 0 is off
+    int boxColumns = 0;          // 1行の文字数; the box shape is off unless both are set
+    int boxRows = 0;             // 行数
     bool halfWidthIsHalf = true; // 半角の数え方: 0.5 (true) or 1
     CharacterTarget target = CharacterTarget::JisLevels12;
     int sharedSentencePupils = 3; // 共通文の人数

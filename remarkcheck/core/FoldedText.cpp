@@ -67,8 +67,8 @@ FoldedText::FoldedText(QStringView original, bool keepLineBreaks) : originalSize
                 append(original[k].unicode(), i, j);
         } else if (n) {
             UErrorCode status = U_ZERO_ERROR;
-            const icu::UnicodeString src(false, reinterpret_cast<const UChar *>(original.data() + i),
-                                         int32_t(j - i));
+            const icu::UnicodeString src(
+                false, reinterpret_cast<const UChar *>(original.data() + i), int32_t(j - i));
             const icu::UnicodeString out = n->normalize(src, status);
             if (U_SUCCESS(status)) {
                 for (int32_t k = 0; k < out.length(); ++k)
@@ -141,7 +141,8 @@ QList<TextSpan> findDateStamps(QStringView s)
     for (qsizetype i = 0; i + 10 <= s.size(); ++i) {
         if (s[i] != u'(' || s[i + 9] != u')' || s[i + 3] != u'/' || s[i + 6] != u'/')
             continue;
-        if (digit(i + 1) && digit(i + 2) && digit(i + 4) && digit(i + 5) && digit(i + 7) && digit(i + 8)) {
+        if (digit(i + 1) && digit(i + 2) && digit(i + 4) && digit(i + 5) && digit(i + 7)
+            && digit(i + 8)) {
             found.append({i, 10});
             i += 9;
         }

@@ -91,8 +91,9 @@ QString styleBody(QStringView key)
         if (depth == 0)
             body.append(c);
     }
-    while (!body.isEmpty() && (isClosing(body.back()) || body.back() == u'…' || body.back() == u'・'
-                               || body.back() == u'ー' || body.back() == u'~' || body.back() == u'.'))
+    while (!body.isEmpty()
+           && (isClosing(body.back()) || body.back() == u'…' || body.back() == u'・'
+               || body.back() == u'ー' || body.back() == u'~' || body.back() == u'.'))
         body.chop(1);
     return body;
 }
@@ -108,14 +109,15 @@ Style styleOf(QStringView key)
             break;
         }
     }
-    static const QStringList polite = {u"です"_s, u"ます"_s, u"でした"_s, u"ました"_s, u"ません"_s,
-                                       u"でしょう"_s, u"ましょう"_s, u"ください"_s, u"下さい"_s};
+    static const QStringList polite = {u"です"_s,     u"ます"_s,     u"でした"_s,
+                                       u"ました"_s,   u"ません"_s,   u"でしょう"_s,
+                                       u"ましょう"_s, u"ください"_s, u"下さい"_s};
     for (const QString &p : polite) {
         if (body.endsWith(p))
             return Style::Polite;
     }
     static const QStringList plain = {u"である"_s, u"であった"_s, u"だった"_s, u"だ"_s, u"た"_s,
-                                      u"る"_s, u"ない"_s, u"たい"_s, u"う"_s, u"ぬ"_s};
+                                      u"る"_s,     u"ない"_s,     u"たい"_s,   u"う"_s, u"ぬ"_s};
     for (const QString &p : plain) {
         if (body.endsWith(p))
             return Style::Plain;
@@ -212,7 +214,7 @@ QString findingsText(const QList<Finding> &findings, const QStringList &names)
         QString content = findingContent(f);
         content.replace(u'\t', u' ');
         text += severityCaption(f.severity) + u'\t' + findingNumbers(f) + u'\t' + who.join(u'・')
-              + u'\t' + ruleCaption(f.rule) + u'\t' + content + u'\n';
+                + u'\t' + ruleCaption(f.rule) + u'\t' + content + u'\n';
     }
     return text;
 }
@@ -245,7 +247,8 @@ bool exceedsLimits(QStringView remark, const CheckSettings &s)
 {
     if (personCount(remark, s.halfWidthIsHalf).halves > qint64(s.maxLength) * 2)
         return true;
-    return s.hasBoxShape() && layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf).lines > s.boxRows;
+    return s.hasBoxShape()
+           && layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf).lines > s.boxRows;
 }
 
 PupilName parsePupilName(QStringView rosterLine)
@@ -374,7 +377,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         const QString &t = a->folded.text();
         a->wholeKey = a->folded.withoutLineBreaks().text();
 
-        auto foldedFinding = [&](Rule rule, Severity sev, qsizetype from, qsizetype len, QString detail) {
+        auto foldedFinding = [&](Rule rule, Severity sev, qsizetype from, qsizetype len,
+                                 QString detail) {
             const qsizetype os = a->folded.originalStart(from);
             const qsizetype oe = a->folded.originalEnd(from, len);
             finding(rule, sev, os, oe - os, remark.mid(os, oe - os), std::move(detail));
@@ -396,10 +400,12 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 break;
             }
             // "かぎ（「」）の使い方" speaks of the marks themselves: not a blank.
-            const bool enclosed = i > 0 && i + 2 < t.size() && isOpening(t[i - 1]) && isClosing(t[i + 2]);
+            const bool enclosed =
+                i > 0 && i + 2 < t.size() && isOpening(t[i - 1]) && isClosing(t[i + 2]);
             if (i + 1 < t.size() && isOpening(t[i]) && isClosing(t[i + 1]) && !enclosed
                 && QString(u"()「」『』[]【】"_s).indexOf(QString(t[i]) + t[i + 1]) % 2 == 0) {
-                foldedFinding(Rule::Placeholder, Severity::Error, i, 2, u"かっこの中が空のままです"_s);
+                foldedFinding(Rule::Placeholder, Severity::Error, i, 2,
+                              u"かっこの中が空のままです"_s);
                 ++i;
             }
         }
@@ -408,7 +414,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         const qint64 maxHalves = qint64(s.maxLength) * 2;
         const PersonCount count = personCount(remark, s.halfWidthIsHalf, maxHalves);
         if (count.halves > maxHalves) {
-            finding(Rule::OverLimit, Severity::Error, count.overflowAt, remark.size() - count.overflowAt,
+            finding(Rule::OverLimit, Severity::Error, count.overflowAt,
+                    remark.size() - count.overflowAt,
                     quoted(QStringView(remark).sliced(count.overflowAt)),
                     u"%1文字（上限%2文字）"_s.arg(halvesText(count.halves)).arg(s.maxLength));
         }
@@ -422,23 +429,29 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 const qsizetype from = std::max<qsizetype>(0, box.firstOutside);
                 finding(Rule::BoxOverflow, Severity::Error, from, remark.size() - from,
                         quoted(QStringView(remark).sliced(from)),
-                        u"%1字×%2行の枠に入りません（%3行になります）"_s.arg(s.boxColumns).arg(s.boxRows).arg(box.lines));
+                        u"%1字×%2行の枠に入りません（%3行になります）"_s.arg(s.boxColumns)
+                            .arg(s.boxRows)
+                            .arg(box.lines));
             }
         }
 
         // Characters the target cannot hold.
-        const Severity charSeverity = s.target == CharacterTarget::Cp932 ? Severity::Error : Severity::Warning;
+        const Severity charSeverity =
+            s.target == CharacterTarget::Cp932 ? Severity::Error : Severity::Warning;
         for (const ForeignCharacter &c : foreignCharacters(remark, s.target)) {
-            finding(Rule::ForeignCharacter, charSeverity, c.position, c.length, remark.mid(c.position, c.length),
-                    u"%1 は「%2」にない文字です"_s.arg(codePointName(c.cp), characterTargetCaption(s.target)));
+            finding(Rule::ForeignCharacter, charSeverity, c.position, c.length,
+                    remark.mid(c.position, c.length),
+                    u"%1 は「%2」にない文字です"_s.arg(codePointName(c.cp),
+                                                       characterTargetCaption(s.target)));
         }
 
         // A tab can only come in by paste (the boxes pass the Tab key on); kept as pasted, but
         // the school's system and the printout break the remark at it.
         if (const qsizetype tab = remark.indexOf(u'\t'); tab >= 0) {
-            finding(Rule::TabCharacter, Severity::Warning, tab, 1, u"（タブ）"_s,
-                    u"タブ文字が%1か所あります。校務システムや印刷で崩れるので、スペースに直してください"_s
-                        .arg(remark.count(u'\t')));
+            finding(
+                Rule::TabCharacter, Severity::Warning, tab, 1, u"（タブ）"_s,
+                u"タブ文字が%1か所あります。校務システムや印刷で崩れるので、スペースに直してください"_s
+                    .arg(remark.count(u'\t')));
         }
 
         // Sentences: style, endings, and the keys the sharing rules compare.
@@ -462,8 +475,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             const auto &other = a->sentences[(&odd == &plain ? polite : plain).first()];
             finding(Rule::StyleMixed, Severity::Warning, first.start, first.length,
                     quoted(QStringView(remark).sliced(first.start, first.length)),
-                    u"「%1」と文体がそろっていません（です・ます と だ・である）"_s
-                        .arg(quoted(QStringView(remark).sliced(other.start, other.length))));
+                    u"「%1」と文体がそろっていません（です・ます と だ・である）"_s.arg(
+                        quoted(QStringView(remark).sliced(other.start, other.length))));
         }
         // Three sentences in a row that end alike.
         for (qsizetype k = 0; k + 2 < sentences.size();) {
@@ -478,8 +491,9 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             if (run >= 3) {
                 const auto &from = a->sentences[k];
                 const auto &to = a->sentences[k + run - 1];
-                finding(Rule::EndingRepeated, Severity::Info, from.start, to.start + to.length - from.start,
-                        e, u"同じ文末が%1文続いています"_s.arg(run));
+                finding(Rule::EndingRepeated, Severity::Info, from.start,
+                        to.start + to.length - from.start, e,
+                        u"同じ文末が%1文続いています"_s.arg(run));
                 k += run;
             } else {
                 ++k;
@@ -507,7 +521,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             taken.append(range);
             const WordingEntry &e = wording_.entries[entry];
             foldedFinding(Rule::Wording, Severity::Info, range.start, range.length,
-                          e.suggestion.isEmpty() ? u"言い方を見直してください"_s : u"→ "_s + e.suggestion);
+                          e.suggestion.isEmpty() ? u"言い方を見直してください"_s
+                                                 : u"→ "_s + e.suggestion);
         }
     }
 
@@ -520,7 +535,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 // --- The whole sheet --------------------------------------------------------------------
 
 QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const Analysis &a,
-                                           const QList<PupilName> &pupils, const QStringList &names) const
+                                           const QList<PupilName> &pupils,
+                                           const QStringList &names) const
 {
     QList<Finding> found;
     const qsizetype rows = pupils.size();
@@ -540,8 +556,9 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                 if (bare) {
                     // The honorific after a full name goes with it, also in the selection.
                     const QStringView rest = QStringView(t).sliced(end);
-                    const auto h = std::find_if(honorifics().begin(), honorifics().end(),
-                                                [&](const QString &x) { return rest.startsWith(x); });
+                    const auto h =
+                        std::find_if(honorifics().begin(), honorifics().end(),
+                                     [&](const QString &x) { return rest.startsWith(x); });
                     if (h != honorifics().end())
                         len += h->size();
                     else if (end < t.size() && joins(t[end - 1], t[end]))
@@ -566,8 +583,11 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
             const qsizetype os = a.folded.originalStart(best);
             const qsizetype oe = a.folded.originalEnd(best, bestLen);
             const QString shown = j < names.size() ? names[j].trimmed() : QString();
-            found.append({Rule::OtherPupilName, Severity::Error, {{int(r), os, oe - os}}, remark.mid(os, oe - os),
-                        u"%1番（%2）の名前です"_s.arg(j + 1).arg(shown)});
+            found.append({Rule::OtherPupilName,
+                          Severity::Error,
+                          {{int(r), os, oe - os}},
+                          remark.mid(os, oe - os),
+                          u"%1番（%2）の名前です"_s.arg(j + 1).arg(shown)});
         }
     }
     return found;
@@ -597,12 +617,18 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
         const bool hasName = !pupils[r].full.isEmpty();
         if (a.empty) {
             if (hasName)
-                out.append({Rule::EmptyRemark, Severity::Warning, {{int(r), 0, 0}}, QString(),
+                out.append({Rule::EmptyRemark,
+                            Severity::Warning,
+                            {{int(r), 0, 0}},
+                            QString(),
                             u"名簿に名前がありますが、所見がありません"_s});
             continue;
         }
         if (!hasName)
-            out.append({Rule::RemarkWithoutPupil, Severity::Info, {{int(r), 0, 0}}, QString(),
+            out.append({Rule::RemarkWithoutPupil,
+                        Severity::Info,
+                        {{int(r), 0, 0}},
+                        QString(),
                         u"名簿のこの行に名前がありません"_s});
         for (Finding f : a.findings) {
             for (FindingPlace &p : f.places)
@@ -678,14 +704,16 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
             continue;
         // Already told as one shared remark.
         const int g = groupOf.value(u.places.first().row, -1);
-        if (g >= 0 && std::all_of(u.rows.begin(), u.rows.end(), [&](int r) { return groupOf.value(r, -1) == g; }))
+        if (g >= 0 && std::all_of(u.rows.begin(), u.rows.end(), [&](int r) {
+                return groupOf.value(r, -1) == g;
+            }))
             continue;
         QStringList numbers;
         for (const FindingPlace &p : u.places)
             numbers.append(QString::number(p.row + 1));
         const FindingPlace &p0 = u.places.first();
-        out.append({Rule::SharedSentence, n >= threshold ? Severity::Warning : Severity::Info, u.places,
-                    quoted(QStringView(remarks[p0.row]).sliced(p0.start, p0.length)),
+        out.append({Rule::SharedSentence, n >= threshold ? Severity::Warning : Severity::Info,
+                    u.places, quoted(QStringView(remarks[p0.row]).sliced(p0.start, p0.length)),
                     u"%1人の所見に同じ文があります（%2番）"_s.arg(n).arg(numbers.join(u'・'))});
     }
 

@@ -21,22 +21,22 @@ namespace kotopal {
 enum class Severity { Error, Warning, Info }; // エラー, 注意, 参考
 
 enum class Rule {
-    OtherPupilName,    // another pupil's name in the remark
-    Placeholder,       // 〇〇, ××, an empty （　） … left to fill in
-    OverLimit,         // more characters than the limit
-    BoxOverflow,       // does not fit the box shape
-    UnderLimit,        // fewer characters than the lower limit
-    ForeignCharacter,  // a character the target set cannot hold
-    DateStamp,         // the stamp of 日付の挿入
-    SharedRemark,      // the same remark in several pupils' boxes
-    SharedSentence,    // the same sentence in several pupils' remarks
-    StyleMixed,        // です・ます and だ・である in one remark
-    EndingRepeated,    // three sentences in a row with the same ending
-    EmptyRemark,       // a pupil with a name and no remark
-    RemarkWithoutPupil,// a remark in a row without a name
-    Wording,           // a word of the wording list
-    WordingList,       // the wording list could not be read
-    TabCharacter,      // a tab, come in by paste
+    OtherPupilName,     // another pupil's name in the remark
+    Placeholder,        // 〇〇, ××, an empty （　） … left to fill in
+    OverLimit,          // more characters than the limit
+    BoxOverflow,        // does not fit the box shape
+    UnderLimit,         // fewer characters than the lower limit
+    ForeignCharacter,   // a character the target set cannot hold
+    DateStamp,          // the stamp of 日付の挿入
+    SharedRemark,       // the same remark in several pupils' boxes
+    SharedSentence,     // the same sentence in several pupils' remarks
+    StyleMixed,         // です・ます and だ・である in one remark
+    EndingRepeated,     // three sentences in a row with the same ending
+    EmptyRemark,        // a pupil with a name and no remark
+    RemarkWithoutPupil, // a remark in a row without a name
+    Wording,            // a word of the wording list
+    WordingList,        // the wording list could not be read
+    TabCharacter,       // a tab, come in by paste
 };
 
 // One place that shows a finding: a range of pupil `row`'s remark (UTF-16 indexes of the
@@ -82,7 +82,7 @@ bool exceedsLimits(QStringView remark, const CheckSettings &settings);
 struct PupilName {
     QString family; // folded; empty when the line has no space
     QString given;
-    QString full;   // family and given together, or the whole line
+    QString full; // family and given together, or the whole line
 };
 PupilName parsePupilName(QStringView rosterLine);
 

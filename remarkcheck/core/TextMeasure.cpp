@@ -90,7 +90,7 @@ BoxLayout layInBox(QStringView text, int columns, int rows, bool halfWidthIsHalf
     if (columns <= 0)
         return box;
     const int capacity = columns * 2;
-    int used = 0;        // halves on the current line
+    int used = 0; // halves on the current line
     bool lineOpen = false;
     auto place = [&](qsizetype start, qsizetype length, int halves) {
         if (halves < 0) { // line break

@@ -26,7 +26,7 @@ QString halvesText(qint64 halves);
 // new line, a line that is full goes on in the next, a closing mark (、。」…) that would
 // begin a line hangs at the end of the full one instead, as report cards print.
 struct BoxLayout {
-    int lines = 0;             // lines used
+    int lines = 0;               // lines used
     qsizetype firstOutside = -1; // UTF-16 index of the first character beyond `rows`, or -1
 };
 BoxLayout layInBox(QStringView text, int columns, int rows, bool halfWidthIsHalf);

@@ -14,7 +14,7 @@ namespace kotopal {
 namespace {
 // A teacher's list is a few kilobytes; anything this large is not the list.
 constexpr qint64 kMaxWordingBytes = 1 << 20;
-}
+} // namespace
 
 QString wordingFilePath(const QString &appFolder)
 {
@@ -57,7 +57,8 @@ WordingList readWordingList(const QString &path)
         return list;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        list.problem = u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(name, f.errorString());
+        list.problem =
+            u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(name, f.errorString());
         return list;
     }
     const QByteArray bytes = f.readAll();

@@ -21,9 +21,9 @@ enum class SourceKind {
 
 struct SearchSource {
     SourceKind kind = SourceKind::Category;
-    QString key;   // the same from one reading to the next: "x13", "z43", "extra:外国語", …
+    QString key; // the same from one reading to the next: "x13", "z43", "extra:外国語", …
     QString label; // as the screens name it: "国語・読む", "中学年・行動性格", "所見01", "1組 3番"
-    QString path;  // the file it was read from
+    QString path; // the file it was read from
     // For the categories of the screens: 'x' (screen ①) or 'z' (screen ②), and the indexes
     // of the buttons that show it. Null and -1 for the others.
     QChar letter;
@@ -40,9 +40,9 @@ struct SourceDocument {
 
 struct LibraryContent {
     QList<SourceDocument> documents;
-    QStringList skipped;     // files that exist or should, and could not be read
-    QStringList filesRead;   // every file read, for watching them
-    QStringList folders;     // folders whose new files matter
+    QStringList skipped;   // files that exist or should, and could not be read
+    QStringList filesRead; // every file read, for watching them
+    QStringList folders;   // folders whose new files matter
 };
 
 // The extra categories' folder under the application folder.

@@ -25,8 +25,8 @@ SearchQuery parseQuery(QStringView text, bool foldKana = true);
 struct SearchScope {
     enum Kind {
         All,
-        Delivered,   // the categories of the screens and the extra categories
-        TeacherBoxes,// 所見01 … 所見10
+        Delivered,    // the categories of the screens and the extra categories
+        TeacherBoxes, // 所見01 … 所見10
         PastClasses,
         OneCategory, // the source whose key is `categoryKey`
     };

@@ -59,8 +59,8 @@ Result<TextTable> parseDelimited(QStringView text, QChar separator)
     qsizetype line = 1;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    bool rowOpen = false;     // something of the current row has been read
-    bool fieldStart = true;   // nothing of the current field has been read
+    bool rowOpen = false;   // something of the current row has been read
+    bool fieldStart = true; // nothing of the current field has been read
     auto endField = [&] {
         row.append(field);
         field.clear();
@@ -101,9 +101,10 @@ Result<TextTable> parseDelimited(QStringView text, QChar separator)
                 ++i;
             }
             if (!closed) {
-                return Error{ErrorCode::InvalidContent, QString(),
-                             QString::number(startLine)
-                                 + u" 行目の「\"」で始まる項目が閉じられていません（引用符「\"」の数が合いません）。"_s};
+                return Error{
+                    ErrorCode::InvalidContent, QString(),
+                    QString::number(startLine)
+                        + u" 行目の「\"」で始まる項目が閉じられていません（引用符「\"」の数が合いません）。"_s};
             }
             rowOpen = true;
             fieldStart = false;
@@ -168,8 +169,9 @@ Result<QString> decodeTableText(QByteArrayView bytes)
         }))
         ok = false;
     if (!ok) {
-        return Error{ErrorCode::InvalidContent, QString(),
-                     u"文字コードを読み取れません。UTF-8、UTF-16（BOM付き）、Shift-JIS のいずれかで保存したファイルを選んでください。"_s};
+        return Error{
+            ErrorCode::InvalidContent, QString(),
+            u"文字コードを読み取れません。UTF-8、UTF-16（BOM付き）、Shift-JIS のいずれかで保存したファイルを選んでください。"_s};
     }
     return text;
 }

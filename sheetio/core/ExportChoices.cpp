@@ -43,8 +43,9 @@ E readChoice(const SettingsStore &store, const QString &key, E fallback,
 ExportChoices readExportChoices(const SettingsStore &store)
 {
     ExportChoices c;
-    c.format = readChoice(store, u"format"_s, c.format,
-                          {{ExportFormat::Xlsx, u"xlsx"}, {ExportFormat::Csv, u"csv"}, {ExportFormat::Tsv, u"tsv"}});
+    c.format = readChoice(
+        store, u"format"_s, c.format,
+        {{ExportFormat::Xlsx, u"xlsx"}, {ExportFormat::Csv, u"csv"}, {ExportFormat::Tsv, u"tsv"}});
     c.encoding = readChoice(store, u"encoding"_s, c.encoding,
                             {{TextEncoding::Utf8Bom, u"utf-8"}, {TextEncoding::Cp932, u"cp932"}});
     c.options.rows = readChoice(store, u"rows"_s, c.options.rows,
@@ -56,7 +57,8 @@ ExportChoices readExportChoices(const SettingsStore &store)
     if (const std::optional<QString> cols = store.value(kApplication, kSection, u"columns"_s)) {
         QList<ExportColumn> chosen;
         for (const QString &k : cols->split(u',', Qt::SkipEmptyParts)) {
-            for (ExportColumn e : {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length}) {
+            for (ExportColumn e : {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark,
+                                   ExportColumn::Length}) {
                 if (k.trimmed() == columnKey(e) && !chosen.contains(e))
                     chosen.append(e);
             }
@@ -73,7 +75,9 @@ bool writeExportChoices(SettingsStore &store, const ExportChoices &c)
     QStringList cols;
     for (ExportColumn e : c.options.columns)
         cols.append(columnKey(e));
-    const QString format = c.format == ExportFormat::Xlsx ? u"xlsx"_s : c.format == ExportFormat::Csv ? u"csv"_s : u"tsv"_s;
+    const QString format = c.format == ExportFormat::Xlsx  ? u"xlsx"_s
+                           : c.format == ExportFormat::Csv ? u"csv"_s
+                                                           : u"tsv"_s;
     const QString rows = c.options.rows == ExportRows::All ? u"all"_s : u"named"_s;
     const QString breaks = c.options.lineBreaks == RemarkLineBreaks::Keep     ? u"keep"_s
                            : c.options.lineBreaks == RemarkLineBreaks::Remove ? u"remove"_s
@@ -81,7 +85,8 @@ bool writeExportChoices(SettingsStore &store, const ExportChoices &c)
     bool ok = true;
     ok = store.setValue(kApplication, kSection, u"format"_s, format) && ok;
     ok = store.setValue(kApplication, kSection, u"encoding"_s,
-                        c.encoding == TextEncoding::Cp932 ? u"cp932"_s : u"utf-8"_s) && ok;
+                        c.encoding == TextEncoding::Cp932 ? u"cp932"_s : u"utf-8"_s)
+         && ok;
     ok = store.setValue(kApplication, kSection, u"columns"_s, cols.join(u',')) && ok;
     ok = store.setValue(kApplication, kSection, u"rows"_s, rows) && ok;
     ok = store.setValue(kApplication, kSection, u"lineBreaks"_s, breaks) && ok;
@@ -99,9 +104,11 @@ QList<OverLimitPupil> pupilsOverLimit(const QList<PupilRow> &pupils, const Expor
         const QString remark = exportedRemark(p.remark, options.lineBreaks);
         const PersonCount count = personCount(remark, settings.halfWidthIsHalf);
         const bool tooLong = count.halves > qint64(settings.maxLength) * 2;
-        const bool outside = settings.hasBoxShape()
-                             && layInBox(remark, settings.boxColumns, settings.boxRows, settings.halfWidthIsHalf)
-                                        .firstOutside >= 0;
+        const bool outside =
+            settings.hasBoxShape()
+            && layInBox(remark, settings.boxColumns, settings.boxRows, settings.halfWidthIsHalf)
+                       .firstOutside
+                   >= 0;
         if (tooLong || outside)
             over.append({p.number, p.name, halvesText(count.halves), outside && !tooLong});
     }
@@ -119,8 +126,9 @@ QString overLimitQuestion(const QList<OverLimitPupil> &pupils, const CheckSettin
     constexpr qsizetype kShown = 10;
     for (qsizetype i = 0; i < pupils.size() && i < kShown; ++i) {
         const OverLimitPupil &p = pupils[i];
-        text += QString::number(p.number) + u"番"_s + (p.name.trimmed().isEmpty() ? QString() : u"　"_s + p.name)
-                + u"（"_s + p.count + u"文字"_s + (p.outsideBox ? u"、欄に入りません"_s : QString()) + u"）\n"_s;
+        text += QString::number(p.number) + u"番"_s
+                + (p.name.trimmed().isEmpty() ? QString() : u"　"_s + p.name) + u"（"_s + p.count
+                + u"文字"_s + (p.outsideBox ? u"、欄に入りません"_s : QString()) + u"）\n"_s;
     }
     if (pupils.size() > kShown)
         text += u"ほか "_s + QString::number(pupils.size() - kShown) + u" 人\n"_s;

@@ -35,14 +35,10 @@ QList<ExportColumn> defaultExportColumns()
 QString columnTitle(ExportColumn column)
 {
     switch (column) {
-    case ExportColumn::Number:
-        return u"番号"_s;
-    case ExportColumn::Name:
-        return u"氏名"_s;
-    case ExportColumn::Remark:
-        return u"所見"_s;
-    case ExportColumn::Length:
-        return u"文字数"_s;
+    case ExportColumn::Number: return u"番号"_s;
+    case ExportColumn::Name: return u"氏名"_s;
+    case ExportColumn::Remark: return u"所見"_s;
+    case ExportColumn::Length: return u"文字数"_s;
     }
     return QString();
 }
@@ -86,18 +82,10 @@ ExportTable buildExportTable(const QList<PupilRow> &pupils, const ExportOptions 
         QStringList cells;
         for (ExportColumn c : options.columns) {
             switch (c) {
-            case ExportColumn::Number:
-                cells.append(QString::number(p.number));
-                break;
-            case ExportColumn::Name:
-                cells.append(p.name);
-                break;
-            case ExportColumn::Remark:
-                cells.append(remark);
-                break;
-            case ExportColumn::Length:
-                cells.append(characterCountText(remark));
-                break;
+            case ExportColumn::Number: cells.append(QString::number(p.number)); break;
+            case ExportColumn::Name: cells.append(p.name); break;
+            case ExportColumn::Remark: cells.append(remark); break;
+            case ExportColumn::Length: cells.append(characterCountText(remark)); break;
             }
         }
         t.rows.append(cells);
@@ -129,12 +117,9 @@ QList<char32_t> tableUnmappable(const ExportTable &table)
 QString formatExtension(ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Xlsx:
-        return u"xlsx"_s;
-    case ExportFormat::Csv:
-        return u"csv"_s;
-    case ExportFormat::Tsv:
-        return u"tsv"_s;
+    case ExportFormat::Xlsx: return u"xlsx"_s;
+    case ExportFormat::Csv: return u"csv"_s;
+    case ExportFormat::Tsv: return u"tsv"_s;
     }
     return QString();
 }

@@ -12,8 +12,8 @@ namespace kotopal {
 
 // One pupil of the sheet. The remark has "\n" line breaks, as a spreadsheet cell has them.
 struct PupilRow {
-    int number = 0;  // 1 to 40
-    QString name;    // line `number` of the roster, or empty
+    int number = 0; // 1 to 40
+    QString name;   // line `number` of the roster, or empty
     QString remark;
 };
 

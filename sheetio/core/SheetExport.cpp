@@ -11,8 +11,7 @@ namespace kotopal {
 Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format, TextEncoding encoding)
 {
     switch (format) {
-    case ExportFormat::Xlsx:
-        return xlsxBytes(table);
+    case ExportFormat::Xlsx: return xlsxBytes(table);
     case ExportFormat::Csv:
         return encodeTableText(delimitedText(table.header(), table.rows, u','), encoding);
     case ExportFormat::Tsv:
@@ -46,8 +45,9 @@ QString htmlCell(const QString &text, bool header, bool asText)
     // Excel starts a new row at a bare <br>; with this style the break stays in the cell.
     escaped.replace(u"\n"_s, u"<br style=\"mso-data-placement:same-cell;\">"_s);
     const QString tag = header ? u"th"_s : u"td"_s;
-    const QString style = asText ? u" style=\"mso-number-format:'\\@';white-space:pre-wrap;vertical-align:top\""_s
-                                 : u" style=\"vertical-align:top\""_s;
+    const QString style =
+        asText ? u" style=\"mso-number-format:'\\@';white-space:pre-wrap;vertical-align:top\""_s
+               : u" style=\"vertical-align:top\""_s;
     return u'<' + tag + style + u'>' + escaped + u"</"_s + tag + u'>';
 }
 } // namespace
@@ -62,7 +62,8 @@ QString clipboardHtml(const ExportTable &table)
     for (const QStringList &row : table.rows) {
         html += u"<tr>"_s;
         for (qsizetype c = 0; c < row.size(); ++c) {
-            const bool number = c < table.columns.size() && table.columns[c] == ExportColumn::Number;
+            const bool number =
+                c < table.columns.size() && table.columns[c] == ExportColumn::Number;
             html += htmlCell(row[c], false, !number);
         }
         html += u"</tr>"_s;

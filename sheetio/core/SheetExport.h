@@ -12,7 +12,8 @@
 namespace kotopal {
 
 // The file's bytes: a workbook, or CSV / TSV in `encoding` (ignored for a workbook).
-Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format, TextEncoding encoding);
+Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format,
+                               TextEncoding encoding);
 
 // Writes the file atomically: on failure the error names `path` and the old file is as
 // it was.

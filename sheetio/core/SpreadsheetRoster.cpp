@@ -164,8 +164,8 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 limit)
         return Error{ErrorCode::NotRegularFile, path, u"通常のファイルではありません。"_s};
     if (info.size() > limit) {
         return Error{ErrorCode::TooLarge, path,
-                     u"名簿のファイルとしては大きすぎます（"_s + QString::number(limit / (1024 * 1024))
-                         + u" MB まで）。"_s};
+                     u"名簿のファイルとしては大きすぎます（"_s
+                         + QString::number(limit / (1024 * 1024)) + u" MB まで）。"_s};
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -186,7 +186,8 @@ Result<RosterNames> rosterNamesOf(const TextTable &table, int maxNames)
     const std::optional<Layout> known = headerLayout(table);
     const Layout l = known ? *known : guessedLayout(table);
     if (l.nameColumn < 0)
-        return invalid(u"名前の列が見つかりません。1 行に 1 人の名前が入った名簿を選んでください。"_s);
+        return invalid(
+            u"名前の列が見つかりません。1 行に 1 人の名前が入った名簿を選んでください。"_s);
     QStringList all;
     for (qsizetype r = l.firstData; r < table.size(); ++r) {
         QString name = oneLine(cell(table, r, l.nameColumn));
@@ -216,7 +217,8 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool workbook = suffix == u"xlsx"_s;
-    const Result<QByteArray> bytes = readRegularFile(path, workbook ? kWorkbookLimit : kTextRosterLimit);
+    const Result<QByteArray> bytes =
+        readRegularFile(path, workbook ? kWorkbookLimit : kTextRosterLimit);
     if (!bytes)
         return bytes.error();
     auto withPath = [&](Error e) {
@@ -232,8 +234,9 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
         for (const QStringList &r : sheet->rows)
             empty = empty && withoutSpaces(r.join(QString())).isEmpty();
         if (empty) {
-            return withPath(invalid(u"ブックの最初のシート「"_s + sheet->name
-                                    + u"」に何も入っていません。名簿が最初のシートにあるブックを選んでください。"_s));
+            return withPath(invalid(
+                u"ブックの最初のシート「"_s + sheet->name
+                + u"」に何も入っていません。名簿が最初のシートにあるブックを選んでください。"_s));
         }
         table = std::move(sheet).value().rows;
     } else {

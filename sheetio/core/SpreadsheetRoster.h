@@ -14,8 +14,8 @@
 namespace kotopal {
 
 struct RosterNames {
-    QStringList names;    // at most the number asked for, pupil 1 first
-    qsizetype found = 0;  // names the file holds, the dropped ones included
+    QStringList names;   // at most the number asked for, pupil 1 first
+    qsizetype found = 0; // names the file holds, the dropped ones included
 };
 
 // The names of `table`, pupil 1 first. The header row (found among the first rows, so that

@@ -21,12 +21,9 @@ constexpr int kHelperTimeoutMs = 60000;
 QString kindName(XlsxCellKind k)
 {
     switch (k) {
-    case XlsxCellKind::Number:
-        return u"number"_s;
-    case XlsxCellKind::Text:
-        return u"text"_s;
-    case XlsxCellKind::Wrapped:
-        return u"wrapped"_s;
+    case XlsxCellKind::Number: return u"number"_s;
+    case XlsxCellKind::Text: return u"text"_s;
+    case XlsxCellKind::Wrapped: return u"wrapped"_s;
     }
     return u"text"_s;
 }
@@ -42,8 +39,9 @@ QString xlsxHelperPath()
     if (QCoreApplication::instance()) {
         const QDir bin(QCoreApplication::applicationDirPath());
         // The build tree has it beside the program, an installed copy in libexec.
-        for (const QString &candidate : {bin.filePath(u"kotopal-xlsx"_s),
-                                         bin.filePath(QStringLiteral(KOTOPAL_HELPER_RELATIVE "/kotopal-xlsx"))}) {
+        for (const QString &candidate :
+             {bin.filePath(u"kotopal-xlsx"_s),
+              bin.filePath(QStringLiteral(KOTOPAL_HELPER_RELATIVE "/kotopal-xlsx"))}) {
             if (QFileInfo(candidate).isExecutable())
                 return QDir::cleanPath(candidate);
         }
@@ -56,12 +54,14 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
 {
     QJsonArray cols;
     for (const XlsxColumn &c : columns)
-        cols.append(QJsonObject{{u"title"_s, c.title}, {u"kind"_s, kindName(c.kind)}, {u"width"_s, c.width}});
+        cols.append(QJsonObject{
+            {u"title"_s, c.title}, {u"kind"_s, kindName(c.kind)}, {u"width"_s, c.width}});
     QJsonArray body;
     for (const QStringList &r : rows)
         body.append(QJsonArray::fromStringList(r));
-    const QByteArray request = QJsonDocument(QJsonObject{{u"sheet"_s, sheetName}, {u"columns"_s, cols}, {u"rows"_s, body}})
-                                   .toJson(QJsonDocument::Compact);
+    const QByteArray request =
+        QJsonDocument(QJsonObject{{u"sheet"_s, sheetName}, {u"columns"_s, cols}, {u"rows"_s, body}})
+            .toJson(QJsonDocument::Compact);
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -106,18 +106,12 @@ Result<QByteArray> xlsxBytes(const ExportTable &table)
     QList<XlsxColumn> columns;
     for (ExportColumn c : table.columns) {
         switch (c) {
-        case ExportColumn::Number:
-            columns.append({columnTitle(c), XlsxCellKind::Number, 6});
-            break;
-        case ExportColumn::Name:
-            columns.append({columnTitle(c), XlsxCellKind::Text, 16});
-            break;
+        case ExportColumn::Number: columns.append({columnTitle(c), XlsxCellKind::Number, 6}); break;
+        case ExportColumn::Name: columns.append({columnTitle(c), XlsxCellKind::Text, 16}); break;
         case ExportColumn::Remark:
             columns.append({columnTitle(c), XlsxCellKind::Wrapped, 80});
             break;
-        case ExportColumn::Length:
-            columns.append({columnTitle(c), XlsxCellKind::Text, 8});
-            break;
+        case ExportColumn::Length: columns.append({columnTitle(c), XlsxCellKind::Text, 8}); break;
         }
     }
     return workbookBytes(kExportSheetName.toString(), columns, table.rows);

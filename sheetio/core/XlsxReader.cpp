@@ -31,8 +31,9 @@ Error corrupt(const QString &detail = QString())
 
 Error passwordProtected()
 {
-    return Error{ErrorCode::InvalidContent, QString(),
-                 u"パスワードで保護されたブックは読み込めません。Excel でパスワードを解除して保存し直してから、もう一度読み込んでください。"_s};
+    return Error{
+        ErrorCode::InvalidContent, QString(),
+        u"パスワードで保護されたブックは読み込めません。Excel でパスワードを解除して保存し直してから、もう一度読み込んでください。"_s};
 }
 
 struct Entry {
@@ -50,7 +51,8 @@ Result<Entry> readEntry(QuaZip &zip, const QString &name)
     if (info.isEncrypted())
         return passwordProtected();
     if (info.uncompressedSize > kEntryLimit)
-        return Error{ErrorCode::TooLarge, QString(), u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+        return Error{ErrorCode::TooLarge, QString(),
+                     u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return corrupt(name);
@@ -67,7 +69,8 @@ Result<Entry> readEntry(QuaZip &zip, const QString &name)
             break;
         if (quint64(bytes.size()) + quint64(n) > kEntryLimit) {
             file.close();
-            return Error{ErrorCode::TooLarge, QString(), u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+            return Error{ErrorCode::TooLarge, QString(),
+                         u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
         }
         bytes.append(buf, n);
     }

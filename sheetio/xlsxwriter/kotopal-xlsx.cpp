@@ -54,7 +54,8 @@ int main(int argc, char **argv)
     if (!book)
         return fail(1, u"libxlsxwriter: workbook_new"_s);
     const QByteArray sheetName = req.value(u"sheet"_s).toString().toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
+    lxw_worksheet *sheet =
+        workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
     if (!sheet) {
         workbook_close(book);
         return fail(1, u"libxlsxwriter: workbook_add_worksheet"_s);
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
         lxw_format *f = kind == u"number"_s ? number : kind == u"wrapped"_s ? wrapped : text;
         formats.append(f);
         numeric.append(kind == u"number"_s);
-        err = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.value(u"width"_s).toDouble(10), f);
+        err = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                                   col.value(u"width"_s).toDouble(10), f);
         const QString title = col.value(u"title"_s).toString();
         hasHeader = hasHeader || !title.isEmpty();
     }
@@ -118,7 +120,8 @@ int main(int argc, char **argv)
         workbook_close(book);
         QFile::remove(args[1]);
         if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-            return fail(3, u"Excel の 1 つのセルに入る文字数（32767 文字）を超える所見があります。"_s);
+            return fail(3,
+                        u"Excel の 1 つのセルに入る文字数（32767 文字）を超える所見があります。"_s);
         return fail(1, u"libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(err)));
     }
     if (hasHeader)

@@ -8,7 +8,7 @@ namespace kotopal {
 QString captionDate(const QDate &date)
 {
     return QString::number(date.year()) + u"年 "_s + QString::number(date.month()) + u"月 "_s
-        + QString::number(date.day()) + u"日"_s;
+           + QString::number(date.day()) + u"日"_s;
 }
 
 int bounceStep(int left, int width, int innerWidth, int step)

@@ -10,8 +10,8 @@ enum class ScreenId { Form1 = 0, Form2 = 1, FrmHiper = 2 };
 struct ProgramState {
     // Number of the last stock entry. Kept wide: a long evening of copies never wraps.
     qint64 copyCounter = 0;
-    int hintTopic = 0;  // subject index 0..9 last clicked on screen ①
-    int hintStep = 0;   // position 0..5 in that subject's tips
+    int hintTopic = 0; // subject index 0..9 last clicked on screen ①
+    int hintStep = 0;  // position 0..5 in that subject's tips
     QString currentSetName;
     QString viewerFilePath;
 };

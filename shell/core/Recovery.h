@@ -12,10 +12,10 @@
 namespace kotopal {
 
 struct RecoveryData {
-    QString setName;       // the set on the sheet (empty before any load or save)
-    QStringList remarks;   // the 40 pupil remark boxes, in the sheet's file form
-    QString roster;        // the class roster box, in the same form
-    QStringList selected;  // the selected-remark boxes of screens ①, ② and ③
+    QString setName;      // the set on the sheet (empty before any load or save)
+    QStringList remarks;  // the 40 pupil remark boxes, in the sheet's file form
+    QString roster;       // the class roster box, in the same form
+    QStringList selected; // the selected-remark boxes of screens ①, ② and ③
 
     bool operator==(const RecoveryData &) const = default;
 };

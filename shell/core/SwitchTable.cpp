@@ -12,14 +12,14 @@ const QList<SwitchRow> &switchTable()
     // Leaving ① also stops its hint rotation; entering ③ runs the reminder test. The order of
     // showing the target and its usage window differs between the routes, as the screens
     // have always done it.
-    const QList<S> from1to2{S::HideSource, S::Mirror, S::ResetHints, S::StopHintTimer,
+    const QList<S> from1to2{S::HideSource,      S::Mirror,          S::ResetHints, S::StopHintTimer,
                             S::ShowTargetUsage, S::HideSourceUsage, S::ShowTarget};
-    const QList<S> from1to3{S::HideSource, S::Mirror, S::ResetHints, S::StopHintTimer,
-                            S::ShowTarget, S::ShowTargetUsage, S::HideSourceUsage,
-                            S::EntryReminder};
-    const QList<S> plain{S::HideSource, S::Mirror, S::ResetHints, S::ShowTargetUsage,
-                         S::HideSourceUsage, S::ShowTarget};
-    const QList<S> from2to3{S::HideSource, S::Mirror, S::ResetHints, S::ShowTargetUsage,
+    const QList<S> from1to3{S::HideSource,      S::Mirror,       S::ResetHints,
+                            S::StopHintTimer,   S::ShowTarget,   S::ShowTargetUsage,
+                            S::HideSourceUsage, S::EntryReminder};
+    const QList<S> plain{S::HideSource,      S::Mirror,          S::ResetHints,
+                         S::ShowTargetUsage, S::HideSourceUsage, S::ShowTarget};
+    const QList<S> from2to3{S::HideSource,      S::Mirror,     S::ResetHints,   S::ShowTargetUsage,
                             S::HideSourceUsage, S::ShowTarget, S::EntryReminder};
     static const QList<SwitchRow> table{
         {I::Form1, u"Command5"_s, u"画面 ② へ"_s, I::Form2, from1to2},

@@ -17,7 +17,7 @@ enum class SwitchStep {
     ShowTargetUsage, // the target's usage window, if open, is shown
     HideSourceUsage, // the source's usage window, if open, is hidden
     ShowTarget,
-    EntryReminder,   // the continue reminder test on entry to screen ③
+    EntryReminder, // the continue reminder test on entry to screen ③
 };
 
 struct SwitchRow {

@@ -25,7 +25,8 @@ inline constexpr char16_t kNoDataTitle[] = u" ノーデータ ";
 inline constexpr char16_t kCopyDoneTitle[] = u"コピー終了";
 inline constexpr char16_t kCannotDelete[] = u"これ以上消せません。";
 inline constexpr char16_t kCannotDeleteTitle[] = u" 消 去 ";
-inline constexpr char16_t kDelKeyHint[] = u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 ";
+inline constexpr char16_t kDelKeyHint[] =
+    u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 ";
 inline constexpr char16_t kAllCopiedTitle[] = u"全データのコピー完了";
 
 // "他のソフトに貼り付けが可能です。" and its screen ② wording.

@@ -14,13 +14,14 @@ QString exportBaseName(const QDate &date)
 {
     // The Japanese long date has no leading zeros and no weekday; built by hand so that a
     // locale's own long format (with weekday or slashes) never reaches a file name.
-    return u"所見"_s + QString::number(date.year()) + u'年' + QString::number(date.month())
-        + u'月' + QString::number(date.day()) + u'日';
+    return u"所見"_s + QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月'
+           + QString::number(date.day()) + u'日';
 }
 
 QString proposedExportPath(const QString &appFolder, const QDate &date)
 {
-    return QDir::toNativeSeparators(appFile(teacherFilesFolder(appFolder), exportBaseName(date) + u".txt"_s));
+    return QDir::toNativeSeparators(
+        appFile(teacherFilesFolder(appFolder), exportBaseName(date) + u".txt"_s));
 }
 
 QString resolveExportPath(const QString &appFolder, const QString &typed)
@@ -44,9 +45,9 @@ QList<char32_t> exportUnmappable(QStringView stock)
 QString unmappableExportQuestion(const QString &path, const QList<char32_t> &chars)
 {
     return u"所見ストックに、ファイル「"_s + QDir::toNativeSeparators(path)
-        + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
-        + describeCharacters(chars)
-        + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
+           + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
+           + describeCharacters(chars)
+           + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
 }
 
 QString stockAfterExport(QStringView current, QStringView exported)

@@ -90,7 +90,8 @@ void TestAccessibility::linksTakeTheKeyboard()
     // Tab reaches it from the window's first control.
     bool reached = false;
     for (int i = 0; i < 20 && !reached; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Tab);
         reached = QApplication::focusWidget() == link;
     }
     QVERIFY(reached);

@@ -60,7 +60,8 @@ void TestContrast::ratios()
     QFETCH(QColor, a);
     QFETCH(QColor, b);
     QFETCH(double, ratio);
-    QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+    QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(contrastRatio(a, b))));
     QVERIFY(qAbs(contrastRatio(b, a) - ratio) < 0.01);
 }
 
@@ -71,7 +72,8 @@ void TestContrast::lightnessMovesOnlyAsFarAsNeeded()
         const QColor readable = readableOn(design, {pale});
         QVERIFY(contrastRatio(readable, pale) >= kReadableContrast);
         // Just past the line, not black.
-        QVERIFY2(contrastRatio(readable, pale) < kReadableContrast + 0.3, qPrintable(readable.name()));
+        QVERIFY2(contrastRatio(readable, pale) < kReadableContrast + 0.3,
+                 qPrintable(readable.name()));
         QCOMPARE(readable.toHsl().hslHue(), design.toHsl().hslHue());
     }
     // A colour that already reads is left as it is; on a dark background text gets lighter.
@@ -108,11 +110,14 @@ void TestContrast::exampleScreens()
 
     f.Label4->setText(u"クラス所見編集は画面③へ　→"_s);
     f.Label4->adjustSize();
-    const QRect teaser(f.backdrop->mapFrom(f.body(), f.Label4->mapTo(f.body(), QPoint(0, 0))), f.Label4->size());
-    const double onGradient = worstOnBackdrop(f.Label4->palette().color(QPalette::WindowText), f.backdrop, teaser);
+    const QRect teaser(f.backdrop->mapFrom(f.body(), f.Label4->mapTo(f.body(), QPoint(0, 0))),
+                       f.Label4->size());
+    const double onGradient =
+        worstOnBackdrop(f.Label4->palette().color(QPalette::WindowText), f.backdrop, teaser);
     QVERIFY2(onGradient >= kReadableContrast, qPrintable(QString::number(onGradient)));
 
-    const double stock = contrastRatio(f.Text4->palette().color(QPalette::Text), f.Text4->palette().color(QPalette::Base));
+    const double stock = contrastRatio(f.Text4->palette().color(QPalette::Text),
+                                       f.Text4->palette().color(QPalette::Base));
     QVERIFY2(stock >= kReadableContrast, qPrintable(QString::number(stock)));
 }
 
@@ -132,7 +137,8 @@ void TestContrast::usageWindows()
             const QColor back = l->autoFillBackground() ? l->palette().color(QPalette::Window)
                                                         : w->palette().color(QPalette::Window);
             const double ratio = contrastRatio(l->palette().color(QPalette::WindowText), back);
-            QVERIFY2(ratio >= kReadableContrast, qPrintable(l->objectName() + u": "_s + QString::number(ratio)));
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(l->objectName() + u": "_s + QString::number(ratio)));
             ++checked;
         }
         QVERIFY(checked >= 5);

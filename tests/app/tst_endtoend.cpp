@@ -16,8 +16,8 @@
 #include "platform/core/TextFile.h"
 #include "shell/Workbench.h"
 #include "stock/StockTools.h"
-#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/ProgramRig.h"
 
 #include <QApplication>
 #include <QDir>

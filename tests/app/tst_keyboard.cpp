@@ -74,8 +74,8 @@ void TestKeyboard::tabOrderFollowsReading_data()
                                   + QStringList{u"Text1"_s, u"Command7"_s, u"Text4"_s, u"Text3"_s,
                                                 u"Command3"_s, u"Command2"_s, u"Command1"_s,
                                                 u"Command4"_s, u"Command5"_s, u"Command6"_s});
-    QStringList sheet{u"Text8"_s, u"Text6"_s, u"Command7"_s, u"Command8_0"_s, u"Command8_1"_s,
-                      u"Command6"_s};
+    QStringList sheet{u"Text8"_s,      u"Text6"_s,      u"Command7"_s,
+                      u"Command8_0"_s, u"Command8_1"_s, u"Command6"_s};
     for (int row = 0; row < 40; ++row)
         sheet << u"Check1_%1"_s.arg(row) << u"Text4_%1"_s.arg(row);
     sheet << u"Text3"_s << u"Check2"_s << u"Command4"_s << u"Command1"_s << u"Command2"_s
@@ -205,12 +205,18 @@ void TestKeyboard::mainButtonsHaveKeys()
     auto &f1 = static_cast<Form1 &>(bench.form1());
     auto &f2 = static_cast<Form2 &>(bench.form2());
     const QList<std::pair<QAbstractButton *, QKeySequence>> keys{
-        {f1.Command1, QKeySequence(Qt::Key_F5)}, {f1.Command4, QKeySequence(Qt::Key_F6)},
-        {f1.Command5, QKeySequence(Qt::ALT | Qt::Key_2)}, {f1.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
-        {f2.Command5, QKeySequence(Qt::ALT | Qt::Key_1)}, {f2.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
-        {f3.Command1, QKeySequence(Qt::Key_F5)}, {f3.Command4, QKeySequence(Qt::Key_F6)},
-        {f3.Command3, QKeySequence(Qt::Key_F2)}, {f3.Command6, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {f3.Command2, QKeySequence(Qt::ALT | Qt::Key_1)}, {f3.Command5, QKeySequence(Qt::ALT | Qt::Key_2)}};
+        {f1.Command1, QKeySequence(Qt::Key_F5)},
+        {f1.Command4, QKeySequence(Qt::Key_F6)},
+        {f1.Command5, QKeySequence(Qt::ALT | Qt::Key_2)},
+        {f1.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
+        {f2.Command5, QKeySequence(Qt::ALT | Qt::Key_1)},
+        {f2.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
+        {f3.Command1, QKeySequence(Qt::Key_F5)},
+        {f3.Command4, QKeySequence(Qt::Key_F6)},
+        {f3.Command3, QKeySequence(Qt::Key_F2)},
+        {f3.Command6, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {f3.Command2, QKeySequence(Qt::ALT | Qt::Key_1)},
+        {f3.Command5, QKeySequence(Qt::ALT | Qt::Key_2)}};
     for (const auto &[button, key] : keys) {
         QCOMPARE(button->shortcut(), key);
         QVERIFY(button->accessibleDescription().contains(key.toString(QKeySequence::NativeText)));

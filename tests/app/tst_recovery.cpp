@@ -142,7 +142,8 @@ void TestRecovery::endWithoutExitIsRestoredExactly()
     env.dialogs.clear();
     env.dialogs.answers.enqueue(true);
     second.bench->exitCommand(ScreenId::FrmHiper);
-    QVERIFY2(env.dialogs.calls.first().text.startsWith(kUnsaved), qPrintable(env.dialogs.calls.first().text));
+    QVERIFY2(env.dialogs.calls.first().text.startsWith(kUnsaved),
+             qPrintable(env.dialogs.calls.first().text));
     QCOMPARE(finished.size(), 1);
     QVERIFY(!second.recoveryExists());
 }
@@ -220,11 +221,14 @@ void TestRecovery::exitQuestionsNameUnsavedWork_data()
     QTest::addColumn<bool>("unsaved");
     for (int screen : {0, 1, 2}) {
         const QByteArray s = QByteArray("screen " + QByteArray::number(screen + 1));
-        QTest::newRow(QByteArray(s + ", nothing changed").constData()) << screen << QString() << false;
+        QTest::newRow(QByteArray(s + ", nothing changed").constData())
+            << screen << QString() << false;
         QTest::newRow(QByteArray(s + ", a pupil box").constData()) << screen << u"sheet"_s << true;
         QTest::newRow(QByteArray(s + ", the roster").constData()) << screen << u"roster"_s << true;
-        QTest::newRow(QByteArray(s + ", a composition").constData()) << screen << u"composition"_s << true;
-        QTest::newRow(QByteArray(s + ", saved after the change").constData()) << screen << u"saved"_s << false;
+        QTest::newRow(QByteArray(s + ", a composition").constData())
+            << screen << u"composition"_s << true;
+        QTest::newRow(QByteArray(s + ", saved after the change").constData())
+            << screen << u"saved"_s << false;
     }
 }
 

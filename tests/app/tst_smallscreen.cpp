@@ -31,20 +31,27 @@ QString scaleName;
 void checkReachable(QWidget *window)
 {
     const QRect area = window->screen()->availableGeometry();
-    QVERIFY2(window->width() <= area.width() && window->height() + kWindowFrameAllowance <= area.height(),
-             qPrintable(u"%1: %2×%3 on %4×%5"_s.arg(window->objectName()).arg(window->width())
-                            .arg(window->height()).arg(area.width()).arg(area.height())));
+    QVERIFY2(window->width() <= area.width()
+                 && window->height() + kWindowFrameAllowance <= area.height(),
+             qPrintable(u"%1: %2×%3 on %4×%5"_s.arg(window->objectName())
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(area.width())
+                            .arg(area.height())));
     auto *scroll = window->findChild<QScrollArea *>(u"fitScroll"_s);
     int controls = 0;
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w);
+        const bool control =
+            qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w);
         if (!control || !w->isVisible() || w->width() < 4 || w->height() < 4)
             continue;
         ++controls;
         if (scroll) {
-            // The whole control into view (ensureWidgetVisible would bring only a text box's caret).
+            // The whole control into view (ensureWidgetVisible would bring only a text box's
+            // caret).
             const QRect r(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());
-            scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 2, r.height() / 2 + 2);
+            scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 2,
+                                  r.height() / 2 + 2);
         }
         QWidget *view = scroll ? scroll->viewport() : window;
         const QRect shown(view->mapTo(window, QPoint(0, 0)), view->size());
@@ -53,14 +60,21 @@ void checkReachable(QWidget *window)
         // Where the design puts a control partly outside the window (a few pixels above the
         // top), only its part inside counts.
         QWidget *content = scroll ? scroll->widget() : window;
-        const QRect inside = at.intersected(QRect(content->mapTo(window, QPoint(0, 0)), content->size()));
+        const QRect inside =
+            at.intersected(QRect(content->mapTo(window, QPoint(0, 0)), content->size()));
         const QRect seen = shown.intersected(inside);
         const QSize wanted = inside.size().boundedTo(shown.size());
         QVERIFY2(seen.width() >= wanted.width() && seen.height() >= wanted.height(),
                  qPrintable(u"%1 in %2 is out of reach: %3,%4 %5×%6 seen in %7,%8 %9×%10"_s
-                                .arg(w->objectName(), window->objectName()).arg(at.x()).arg(at.y())
-                                .arg(at.width()).arg(at.height()).arg(shown.x()).arg(shown.y())
-                                .arg(shown.width()).arg(shown.height())));
+                                .arg(w->objectName(), window->objectName())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())));
     }
     QVERIFY(controls > 0);
     if (scroll) {
@@ -85,7 +99,8 @@ void TestSmallScreen::everyScreenFitsAndReaches_data()
         const char *names[] = {"screen ①", "screen ②", "screen ③"};
         const int i = id == ScreenId::Form1 ? 0 : id == ScreenId::Form2 ? 1 : 2;
         QTest::newRow(names[i]) << int(id) << false;
-        QTest::newRow(QByteArray(QByteArray(names[i]) + " usage window").constData()) << int(id) << true;
+        QTest::newRow(QByteArray(QByteArray(names[i]) + " usage window").constData())
+            << int(id) << true;
     }
 }
 
@@ -111,16 +126,19 @@ void TestSmallScreen::everyScreenFitsAndReaches()
     QApplication::processEvents();
     checkReachable(window);
     const char *files[] = {"form1", "form2", "frmhiper"};
-    const int i = ScreenId(screen) == ScreenId::Form1 ? 0 : ScreenId(screen) == ScreenId::Form2 ? 1 : 2;
+    const int i = ScreenId(screen) == ScreenId::Form1   ? 0
+                  : ScreenId(screen) == ScreenId::Form2 ? 1
+                                                        : 2;
     test::saveScreenshot(window, u"small-%1-%2%3"_s.arg(scaleName, QString::fromLatin1(files[i]),
-                                                          usage ? u"-usage"_s : QString()));
+                                                        usage ? u"-usage"_s : QString()));
 }
 
 int main(int argc, char *argv[])
 {
     const QByteArray scale = argc > 1 ? QByteArray(argv[1]) : QByteArray("1.25");
-    const QByteArray screenFile = argc > 2 ? QByteArray(argv[2])
-                                           : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
+    const QByteArray screenFile =
+        argc > 2 ? QByteArray(argv[2])
+                 : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
     qputenv("QT_SCALE_FACTOR", scale);
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile);
     scaleName = QString::fromLatin1(scale) + u'x';

@@ -16,7 +16,8 @@ public:
         QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         ok = !canWrite();
-        if (!ok && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0) {
+        if (!ok
+            && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0) {
             immutable_ = true;
             ok = !canWrite();
         }

@@ -13,8 +13,8 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
-#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
 
@@ -24,15 +24,15 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
-#include <QTest>
-#include <QStringEncoder>
 
-#include <sys/stat.h>
 #include <QDirIterator>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -76,7 +76,8 @@ struct Sheet {
         for (int i = 0; i < 40; ++i)
             roster += family[i % 10] + u' ' + given[i / 10] + u'\n';
         hiper->Text8->setText(roster);
-        hiper->Text4[0]->setText(u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+        hiper->Text4[0]->setText(
+            u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
         hiper->Text4[2]->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
         hiper->Text4[16]->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
         hiper->Text4[25]->setText(u"計算の仕方をよく考え、ていねいに取り組みました。"_s);
@@ -222,8 +223,8 @@ void TestClassSheet::sheetAfterLoad()
     }
     QCOMPARE(items, (QStringList{u"新規作成(&N)"_s, u"作成データの読み込み(&Y)"_s,
                                  u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
-                                 u"表計算・校務システムへ書き出す(&E)..."_s, u"表計算ソフト用にコピー(&T)"_s,
-                                 u"終了(&X)"_s}));
+                                 u"表計算・校務システムへ書き出す(&E)..."_s,
+                                 u"表計算ソフト用にコピー(&T)"_s, u"終了(&X)"_s}));
     QVERIFY(!h->mnuEDIT->menuAction()->isVisible());
 }
 
@@ -235,7 +236,8 @@ void TestClassSheet::rowNumbersLineUpWithTheRoster()
     QApplication::processEvents();
     // Beside each line of the roster lies the zone (and number) of its row.
     for (int row = 0; row < 4; ++row) {
-        const QRect caret = h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(row)));
+        const QRect caret =
+            h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(row)));
         const int lineMid = h->Text8->viewport()->mapTo(h->body(), caret.center()).y();
         const QRect zone = h->Image1[row]->geometry();
         QVERIFY2(qAbs(zone.center().y() - lineMid) <= 2, qPrintable(QString::number(row)));
@@ -254,9 +256,11 @@ void TestClassSheet::rowNumbersLineUpWithTheRoster()
     h->Text8->setText(forty.chopped(1));
     QApplication::processEvents();
     QCOMPARE(h->Text8->verticalScrollBar()->maximum(), 0);
-    const QRect last = h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(39)));
+    const QRect last =
+        h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(39)));
     QVERIFY(qAbs(h->Image1[39]->geometry().center().y()
-                 - h->Text8->viewport()->mapTo(h->body(), last.center()).y()) <= 2);
+                 - h->Text8->viewport()->mapTo(h->body(), last.center()).y())
+            <= 2);
 }
 
 void TestClassSheet::rowZoneTogglesItsCheck()
@@ -289,14 +293,17 @@ void TestClassSheet::individualCopyWithDateStamp()
     h->Check1[0]->setChecked(true);
     // While the message is open, the captions are already red.
     bool redDuringMessage = false;
-    s.env.dialogs.onCall = [&](const test::DialogCall &) { redDuringMessage = h->checkCaptionColour(0) == kRed; };
+    s.env.dialogs.onCall = [&](const test::DialogCall &) {
+        redDuringMessage = h->checkCaptionColour(0) == kRed;
+    };
     QTest::mouseClick(h->Command1, Qt::LeftButton);
     QCOMPARE(h->Text4[0]->text(), u"B(09/03/05)A"_s);
     QCOMPARE(s.env.clipboard.content, u"(09/03/05)A"_s);
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QCOMPARE(s.env.dialogs.last()->title, u"コピー終了"_s);
-    QCOMPARE(s.env.dialogs.last()->text,
-             u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s);
+    QCOMPARE(
+        s.env.dialogs.last()->text,
+        u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s);
     QVERIFY(redDuringMessage);
     QVERIFY(h->Text3->text().isEmpty());
     QVERIFY(s.bench.form1().Text3->text().isEmpty());
@@ -341,9 +348,11 @@ void TestClassSheet::copyRefusals_data()
     QTest::addColumn<bool>("checked");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no remark") << QString() << true << u" ノ ー デ ー タ "_s << u" データがありません "_s;
-    QTest::newRow("no pupil checked") << u"A"_s << false << u" チ ェ ッ ク を 入 れ て ね ！"_s
-                                      << u" 名簿のチェックがありません。コピー先にチェックを入れてください。 "_s;
+    QTest::newRow("no remark") << QString() << true << u" ノ ー デ ー タ "_s
+                               << u" データがありません "_s;
+    QTest::newRow("no pupil checked")
+        << u"A"_s << false << u" チ ェ ッ ク を 入 れ て ね ！"_s
+        << u" 名簿のチェックがありません。コピー先にチェックを入れてください。 "_s;
 }
 
 void TestClassSheet::copyRefusals()
@@ -458,8 +467,9 @@ void TestClassSheet::selectPupilHeaders()
     h->Text8->setText(u"青木\n井上\n上田\n"_s);
 
     // Load a set whose roster file has three lines: names for pupils 1 to 3 only.
-    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s,
-                             SheetContent{QStringList(40, u"ab"_s + u"あい"_s), u"青木\r\n井上\r\n上田"_s})
+    QVERIFY(saveClassDataSet(
+                s.env.folder.path(), u"A"_s,
+                SheetContent{QStringList(40, u"ab"_s + u"あい"_s), u"青木\r\n井上\r\n上田"_s})
                 .ok());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
@@ -614,7 +624,8 @@ void TestClassSheet::remarkTooltips()
     Sheet s;
     FrmHiper *h = s.hiper;
     QVERIFY(h->Text4[5]->toolTip().isEmpty());
-    const QString remark = u"一行目は長い所見です。ここまで見えないことがあります。\n二行目 <b>太字?</b> & 記号"_s;
+    const QString remark =
+        u"一行目は長い所見です。ここまで見えないことがあります。\n二行目 <b>太字?</b> & 記号"_s;
     h->Text4[5]->setText(remark);
     const QString tip = h->Text4[5]->toolTip();
     // Shown as rich text only to keep it plain: the markup of the remark is text.
@@ -624,7 +635,8 @@ void TestClassSheet::remarkTooltips()
     h->Text4[5]->setFocus();
     h->Text4[5]->moveCaretToEnd();
     QTest::keyClicks(h->Text4[5], u"!"_s);
-    QCOMPARE(QTextDocumentFragment::fromHtml(h->Text4[5]->toolTip()).toPlainText(), remark + u"!"_s);
+    QCOMPARE(QTextDocumentFragment::fromHtml(h->Text4[5]->toolTip()).toPlainText(),
+             remark + u"!"_s);
     h->Text4[5]->setText(QString());
     QVERIFY(h->Text4[5]->toolTip().isEmpty());
 }
@@ -637,7 +649,8 @@ void TestClassSheet::markerTextIsPlain()
     // A set of files no save would make (the name holds < and >), as another program left it.
     QVERIFY(s.env.folder.write(name + u".dta"_s, sjis(name + u"\r\n"_s)));
     for (int row = 0; row < kPupilRows; ++row)
-        QVERIFY(s.env.folder.write(u"syoken/"_s + name + QString::number(row) + u".txt"_s, sjis(u"所見\r\n"_s)));
+        QVERIFY(s.env.folder.write(u"syoken/"_s + name + QString::number(row) + u".txt"_s,
+                                   sjis(u"所見\r\n"_s)));
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, name + u".dta"_s));
     QCOMPARE(d->Label1->text(), name);
@@ -670,7 +683,8 @@ void TestClassSheet::saveOverAnotherSetAsksFirst()
     const test::DialogCall ask = *s.env.dialogs.last();
     QCOMPARE(ask.kind, test::DialogCall::YesNo);
     QVERIFY(ask.defaultNo);
-    QVERIFY2(ask.text.contains(u"「組」"_s) && ask.text.contains(u"新しく作成中のデータ"_s), qPrintable(ask.text));
+    QVERIFY2(ask.text.contains(u"「組」"_s) && ask.text.contains(u"新しく作成中のデータ"_s),
+             qPrintable(ask.text));
     QCOMPARE(s.env.folder.read(u"syoken/組0.txt"_s), kumi);
     QVERIFY(d->isVisible());
     QVERIFY(h->setOnSheet().isEmpty());
@@ -713,7 +727,8 @@ void TestClassSheet::saveAllWritesTheSet()
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
     QCOMPARE(s.env.dialogs.last()->title, u"（（　所見データの保存　））"_s);
-    QCOMPARE(s.env.dialogs.last()->text, u"クリップボードとファイルに「全所見データ 」を保存します。いいですか？"_s);
+    QCOMPARE(s.env.dialogs.last()->text,
+             u"クリップボードとファイルに「全所見データ 」を保存します。いいですか？"_s);
     QVERIFY(s.env.clipboard.content.isEmpty());
     QCOMPARE(s.env.folder.read(u"meibo.txt"_s), crlf(sjis(u"青木\r\n井上\r\n上田"_s)));
     Formhozon3 *d = h->saveDialog();
@@ -743,8 +758,9 @@ void TestClassSheet::saveAllWritesTheSet()
     QVERIFY(s.bench.form1().Text4->text().isEmpty());
     QVERIFY(s.bench.form2().Text4->text().isEmpty());
     QCOMPARE(s.env.dialogs.last()->title, u"全データの保存・コピー完了"_s);
-    QCOMPARE(s.env.dialogs.last()->text,
-             u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\nクリップボードに全児童分のデータをコピーしました！"_s);
+    QCOMPARE(
+        s.env.dialogs.last()->text,
+        u"保存が完了しました。再度読み込む場合は\r\n\r\n「作成データの読み込み」をクリックしてください。\r\n\r\nクリップボードに全児童分のデータをコピーしました！"_s);
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
     QTRY_VERIFY(!h->saveDialog());
     // A save leaves the sheet alone; the saved set is now the one on the sheet.
@@ -788,7 +804,9 @@ void TestClassSheet::saveNameRefusals()
     QFETCH(QString, expected);
     Sheet s;
     FrmHiper *h = s.hiper;
-    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s, SheetContent{QStringList(40, QString()), QString()}).ok());
+    QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s,
+                             SheetContent{QStringList(40, QString()), QString()})
+                .ok());
     h->Text4[0]->setText(u"x"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
@@ -928,7 +946,8 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
     s.env.dialogs.clear();
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
-    QVERIFY2(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)), qPrintable(s.env.dialogs.last()->text));
+    QVERIFY2(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)),
+             qPrintable(s.env.dialogs.last()->text));
     QVERIFY(s.env.dialogs.last()->text.contains(u"シンボリックリンク"_s));
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(!s.env.folder.exists(u"A.dta"_s));
@@ -941,7 +960,8 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY(s.env.dialogs.last()->text.contains(u"ファイル名が長すぎます"_s));
     // Only the (dangling) link is there.
-    QCOMPARE(QDir(s.file(u"syoken"_s)).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList{u"A0.txt"_s});
+    QCOMPARE(QDir(s.file(u"syoken"_s)).entryList(QDir::System | QDir::Files | QDir::Hidden),
+             QStringList{u"A0.txt"_s});
     QVERIFY(d->isVisible());
 }
 
@@ -960,7 +980,8 @@ void TestClassSheet::stopAfterConfirmationWritesOnlyScratchAndPointer()
     QVERIFY(d);
     QTest::mouseClick(d->Command2, Qt::LeftButton);
     QTRY_VERIFY(!h->saveDialog());
-    QCOMPARE(QDir(s.env.folder.path()).entryList(QDir::Files), (QStringList{u"meibo.txt"_s, u"ydata.dtt"_s}));
+    QCOMPARE(QDir(s.env.folder.path()).entryList(QDir::Files),
+             (QStringList{u"meibo.txt"_s, u"ydata.dtt"_s}));
     QVERIFY(QDir(s.file(u"syoken"_s)).entryList(QDir::Files).isEmpty());
     QVERIFY(s.env.clipboard.content.isEmpty());
 }
@@ -1046,7 +1067,8 @@ void TestClassSheet::loadGivesBackTheSheet()
     QCOMPARE(h->headerColour(), kNavy);
     QTRY_VERIFY(!h->loadDialog());
     for (int row = 0; row < kPupilRows; ++row)
-        QCOMPARE(h->Text4[row]->textCursor().position(), h->Text4[row]->document()->characterCount() - 1);
+        QCOMPARE(h->Text4[row]->textCursor().position(),
+                 h->Text4[row]->document()->characterCount() - 1);
 
     // Save again and load again: nothing grows.
     QVERIFY(s.saveAs(u"3年1組"_s));
@@ -1080,8 +1102,9 @@ void TestClassSheet::loadRefusalsAndNo()
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
-    QCOMPARE(s.env.dialogs.last()->text,
-             u"保存データを読み込むと\r\n\r\n現在編集中のデータは保存していなければ、消失します 。続けますか？"_s);
+    QCOMPARE(
+        s.env.dialogs.last()->text,
+        u"保存データを読み込むと\r\n\r\n現在編集中のデータは保存していなければ、消失します 。続けますか？"_s);
     QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
     QVERIFY(!h->Command3->isEnabled());
     QVERIFY(h->Text6->text().isEmpty());
@@ -1302,7 +1325,8 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
         d->cmdOK_Click();
         QCOMPARE(s.env.dialogs.calls.size(), 1);
         const QString msg = s.env.dialogs.last()->text;
-        QVERIFY2(msg.contains(s.file(name)) && msg.contains(u"クラス名簿は変わっていません"_s), qPrintable(msg));
+        QVERIFY2(msg.contains(s.file(name)) && msg.contains(u"クラス名簿は変わっていません"_s),
+                 qPrintable(msg));
         QVERIFY(d->isVisible());
         QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
     }
@@ -1331,7 +1355,8 @@ void TestClassSheet::newAndClear()
     s.env.dialogs.clear();
     h->mnuKESU2_Click();
     QCOMPARE(s.env.dialogs.last()->title, u"（（　クラス名簿以外のデータの消去　））"_s);
-    QCOMPARE(s.env.dialogs.last()->text, u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s);
+    QCOMPARE(s.env.dialogs.last()->text,
+             u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s);
     QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::Question);
     for (TextBox *b : h->Text4)
         QVERIFY(b->text().isEmpty());
@@ -1346,8 +1371,9 @@ void TestClassSheet::newAndClear()
 
     h->mnuKESU_Click();
     QCOMPARE(s.env.dialogs.last()->title, u"（（　新規作成　））"_s);
-    QCOMPARE(s.env.dialogs.last()->text,
-             u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s);
+    QCOMPARE(
+        s.env.dialogs.last()->text,
+        u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s);
     QVERIFY(h->Text8->text().isEmpty());
     // Files are left alone; no set is on the sheet now, so the next save-all offers none.
     QVERIFY(s.env.folder.exists(u"A.dta"_s));
@@ -1472,7 +1498,8 @@ void TestClassSheet::screenshots()
     load->Command1_Click();
 
     // A day's work: a remark ready to copy, two pupils checked, one pupil being read.
-    h->Text3->setText(u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
+    h->Text3->setText(
+        u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
     h->Check2->setChecked(true);
     h->Check1[5]->setChecked(true);
     h->Check1[12]->setChecked(true);

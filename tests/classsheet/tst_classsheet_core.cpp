@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QMap>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,7 +52,8 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         if (QFileInfo(path).fileName() == u"filler.bin"_s)
             continue;
         QFile f(path);
-        files.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+        files.insert(QDir(folder).relativeFilePath(path),
+                     f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
     }
     return files;
 }
@@ -64,19 +65,27 @@ SheetContent savedTwice(const QString &folder)
     SheetContent sheet{emptyRemarks(), u"青木\r\n井上"_s};
     for (int row = 0; row < kPupilRows; ++row)
         sheet.remarks[row] = u"一回目の所見%1"_s.arg(row + 1);
-    if (!writeRosterScratch(folder, sheet.roster).ok() || !saveClassDataSet(folder, u"A"_s, sheet).ok())
+    if (!writeRosterScratch(folder, sheet.roster).ok()
+        || !saveClassDataSet(folder, u"A"_s, sheet).ok())
         return {};
     sheet.remarks[0] = u"二回目"_s;
     if (!saveClassDataSet(folder, u"A"_s, sheet).ok())
         return {};
     for (int row = 0; row < kPupilRows; ++row)
-        sheet.remarks[row] = u"三回目の所見、これは保存されないはずの新しい文です。%1"_s.arg(row + 1);
+        sheet.remarks[row] =
+            u"三回目の所見、これは保存されないはずの新しい文です。%1"_s.arg(row + 1);
     return sheet;
 }
 
-const QStringList kEveryKindOfFile{u"syoken/A0.txt"_s, u"syoken/A39.txt"_s, u"syoken/Ameibo.txt"_s,
-                                   u"syoken/Amain.txt"_s, u"Amain.all"_s, u"Amain.al$"_s,
-                                   u"A.dta"_s, u"ydata.dtt"_s, u"meibo.txt"_s};
+const QStringList kEveryKindOfFile{u"syoken/A0.txt"_s,
+                                   u"syoken/A39.txt"_s,
+                                   u"syoken/Ameibo.txt"_s,
+                                   u"syoken/Amain.txt"_s,
+                                   u"Amain.all"_s,
+                                   u"Amain.al$"_s,
+                                   u"A.dta"_s,
+                                   u"ydata.dtt"_s,
+                                   u"meibo.txt"_s};
 
 } // namespace
 
@@ -179,10 +188,12 @@ void TestClassSheetCore::characterCount()
 void TestClassSheetCore::pupilHeaders()
 {
     QCOMPARE(pupilHeaderWithoutName(5, u"0"), u"名簿番号　5番 【　】(文字数： 0)"_s);
-    QCOMPARE(pupilHeaderWithName(5, u"山田 花子", u"12.5"), u"名簿番号　5番 【 山田 花子 】(文字数： 12.5)"_s);
+    QCOMPARE(pupilHeaderWithName(5, u"山田 花子", u"12.5"),
+             u"名簿番号　5番 【 山田 花子 】(文字数： 12.5)"_s);
     // An empty name keeps both ASCII spaces.
     QCOMPARE(pupilHeaderWithName(7, u"", u"3"), u"名簿番号　7番 【  】(文字数： 3)"_s);
-    QCOMPARE(pupilHeaderWithoutName(100000, u"70001"), u"名簿番号　100000番 【　】(文字数： 70001)"_s);
+    QCOMPARE(pupilHeaderWithoutName(100000, u"70001"),
+             u"名簿番号　100000番 【　】(文字数： 70001)"_s);
     QCOMPARE(restingPupilHeader(), u"個人の所見　確認・修正　（各個人の所見枠をクリック）"_s);
     QCOMPARE(pupilCheckCaption(0), u"1番"_s);
     QCOMPARE(pupilCheckCaption(39), u"40番"_s);
@@ -210,11 +221,13 @@ void TestClassSheetCore::classRemarkTextHasAll40Entries()
     remarks[0] = u"よく頑張りました。"_s;
     remarks[39] = u"A\r\nB"_s;
     const QString text = classRemarkText({u"青木"_s, u"井上"_s, u"上田"_s}, remarks);
-    QVERIFY(text.startsWith(u"1番　青木\r\nよく頑張りました。\r\n\r\n2番　井上\r\n\r\n\r\n3番　上田\r\n\r\n\r\n4番　\r\n\r\n\r\n"_s));
+    QVERIFY(text.startsWith(
+        u"1番　青木\r\nよく頑張りました。\r\n\r\n2番　井上\r\n\r\n\r\n3番　上田\r\n\r\n\r\n4番　\r\n\r\n\r\n"_s));
     QVERIFY(text.endsWith(u"39番　\r\n\r\n\r\n40番　\r\nA\r\nB\r\n\r\n"_s));
     for (int n = 1; n <= 40; ++n)
         QVERIFY2(text.contains(QString::number(n) + u"番　"_s), qPrintable(QString::number(n)));
-    QCOMPARE(classRemarkFileText(u"3年1組"_s, text).left(17), u"所見ファイル名　：3年1組\r\n\r\n"_s);
+    QCOMPARE(classRemarkFileText(u"3年1組"_s, text).left(17),
+             u"所見ファイル名　：3年1組\r\n\r\n"_s);
 }
 
 void TestClassSheetCore::savedSetIsExactBytes()
@@ -238,7 +251,8 @@ void TestClassSheetCore::savedSetIsExactBytes()
     QCOMPARE(app.read(u"syoken/3年1組meibo.txt"_s), crlf(sjis(sheet.roster)));
 
     const QByteArray all = app.read(u"3年1組main.all"_s);
-    QVERIFY(all.startsWith(sjis(u"所見ファイル名　：3年1組\r\n\r\n1番　青木 一郎\r\nA\r\nB\r\n\r\n2番　井上 二郎\r\n\r\n\r\n3番　上田 三子\r\n"_s)));
+    QVERIFY(all.startsWith(sjis(
+        u"所見ファイル名　：3年1組\r\n\r\n1番　青木 一郎\r\nA\r\nB\r\n\r\n2番　井上 二郎\r\n\r\n\r\n3番　上田 三子\r\n"_s)));
     QVERIFY(all.contains(sjis(u"\r\n4番　\r\n\r\n\r\n5番　\r\n"_s)));
     // The (empty) remark of pupil 40, then three CR LF.
     QVERIFY(all.endsWith(sjis(u"\r\n40番　\r\n\r\n\r\n\r\n"_s)));
@@ -286,7 +300,8 @@ void TestClassSheetCore::saveCreatesMissingSaveFolder()
 {
     TempAppFolder app;
     QVERIFY(QDir(app.file(u"syoken"_s)).removeRecursively());
-    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
+    const Result<SavedSet> saved =
+        saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
     QVERIFY2(saved.ok(), qPrintable(saved.message()));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), QByteArray("\r\n"));
 }
@@ -485,8 +500,11 @@ void TestClassSheetCore::failedWriteKeepsTheWholeOldSet()
     QCOMPARE(app.read(u"Amain.all"_s), all);
     QVERIFY(!app.exists(u"Amain.al$"_s));
     // And no temporary file is left behind.
-    QCOMPARE(QDir(app.file(u"syoken"_s)).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s), QStringList());
-    QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s), QStringList());
+    QCOMPARE(
+        QDir(app.file(u"syoken"_s)).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
+        QStringList());
+    QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
+             QStringList());
 }
 
 void TestClassSheetCore::readOnlySaveFolder()
@@ -581,7 +599,8 @@ void TestClassSheetCore::syncsRunTogether()
     const SheetContent sheet = savedTwice(app.path());
     // Each sync waits until every file of the set has reached its sync: one after another,
     // the first would wait for good (the test gives up after 10 s and fails).
-    const int files = kPupilRows + 6; // pupils, set roster, backup, remark file, copy, marker, pointer
+    const int files =
+        kPupilRows + 6; // pupils, set roster, backup, remark file, copy, marker, pointer
     std::atomic<int> arrived{0};
     std::atomic<bool> gaveUp{false};
     FileSetOptions options;
@@ -626,7 +645,8 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(sheet.remarks[0])));
     QVERIFY(QDir(app.path()).rmdir(u"ydata.dtt"_s));
-    QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s), QStringList());
+    QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
+             QStringList());
 }
 
 void TestClassSheetCore::linksAreNotWrittenThrough_data()
@@ -665,7 +685,8 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
     QCOMPARE(saved.error().code, ErrorCode::SymbolicLink);
     QCOMPARE(saved.error().path, app.file(link));
     const QString msg = saveFailedMessage(saved.error());
-    QVERIFY2(msg.contains(app.file(link)) && msg.contains(u"シンボリックリンク"_s), qPrintable(msg));
+    QVERIFY2(msg.contains(app.file(link)) && msg.contains(u"シンボリックリンク"_s),
+             qPrintable(msg));
     QCOMPARE(snapshot(app.path()), before);
     if (dangling)
         QVERIFY(!QFileInfo::exists(target));
@@ -702,7 +723,8 @@ void TestClassSheetCore::tooLongSetNames()
     TempAppFolder app;
     const std::optional<QString> problem = setNameLengthProblem(app.path(), name);
     QCOMPARE(problem.has_value(), refused);
-    const Result<SavedSet> saved = saveClassDataSet(app.path(), name, SheetContent{emptyRemarks(), u"青木"_s});
+    const Result<SavedSet> saved =
+        saveClassDataSet(app.path(), name, SheetContent{emptyRemarks(), u"青木"_s});
     QCOMPARE(saved.ok(), !refused);
     if (refused) {
         QVERIFY2(problem->contains(u"ファイル名が長すぎます"_s), qPrintable(*problem));
@@ -765,10 +787,13 @@ void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("words");
-    QTest::newRow("pipe") << u"fifo"_s << int(ErrorCode::NotRegularFile) << u"通常のファイルではありません"_s;
-    QTest::newRow("/dev/zero") << u"zero"_s << int(ErrorCode::NotRegularFile) << u"通常のファイルではありません"_s;
+    QTest::newRow("pipe") << u"fifo"_s << int(ErrorCode::NotRegularFile)
+                          << u"通常のファイルではありません"_s;
+    QTest::newRow("/dev/zero") << u"zero"_s << int(ErrorCode::NotRegularFile)
+                               << u"通常のファイルではありません"_s;
     QTest::newRow("folder") << u"folder"_s << int(ErrorCode::NotRegularFile) << u"フォルダーです"_s;
-    QTest::newRow("300 KB") << u"large"_s << int(ErrorCode::TooLarge) << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
+    QTest::newRow("300 KB") << u"large"_s << int(ErrorCode::TooLarge)
+                            << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
 }
 
 void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles()
@@ -838,7 +863,8 @@ void TestClassSheetCore::unreadableOldRemarkFileStopsBeforeBackup()
     // A folder in place of the old class remark file cannot be read as one.
     QVERIFY(QDir(app.path()).mkdir(u"Amain.all"_s));
     QVERIFY(app.write(u"Amain.al$"_s, "backup"));
-    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
+    const Result<SavedSet> saved =
+        saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), QString()});
     QVERIFY(!saved.ok());
     QVERIFY(saved.message().contains(u"Amain.all"_s));
     QCOMPARE(app.read(u"Amain.al$"_s), QByteArray("backup"));
@@ -899,7 +925,9 @@ void TestClassSheetCore::lastSavePointer()
 void TestClassSheetCore::rosterNames()
 {
     TempAppFolder app;
-    QVERIFY(saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), u"青木\r\n\r\n上田"_s}).ok());
+    QVERIFY(
+        saveClassDataSet(app.path(), u"A"_s, SheetContent{emptyRemarks(), u"青木\r\n\r\n上田"_s})
+            .ok());
     QCOMPARE(rosterNameOf(app.path(), u"A"_s, 0), std::optional<QString>(u"青木"_s));
     QCOMPARE(rosterNameOf(app.path(), u"A"_s, 1), std::optional<QString>(QString()));
     QCOMPARE(rosterNameOf(app.path(), u"A"_s, 2), std::optional<QString>(u"上田"_s));
@@ -947,9 +975,10 @@ void TestClassSheetCore::rosterEncodings()
     QFETCH(QByteArray, bytes);
     QFETCH(int, codePage);
     const QString expected = QTest::currentDataTag() == QByteArray("UTF-16LE without BOM")
-            || QTest::currentDataTag() == QByteArray("EUC-JP") || QTest::currentDataTag() == QByteArray("ISO-2022-JP")
-        ? u"青木 一郎\r\n高橋 花子\r\n谷 名人\r\n"_s
-        : u"青木 一郎\r\n髙橋 ①子\r\n"_s;
+                                     || QTest::currentDataTag() == QByteArray("EUC-JP")
+                                     || QTest::currentDataTag() == QByteArray("ISO-2022-JP")
+                                 ? u"青木 一郎\r\n高橋 花子\r\n谷 名人\r\n"_s
+                                 : u"青木 一郎\r\n髙橋 ①子\r\n"_s;
     if (bytes.isEmpty())
         QSKIP("this system's Qt has no converter for the fixture's encoding");
     const Result<DecodedRoster> d = decodeRosterBytes(bytes);
@@ -968,12 +997,18 @@ void TestClassSheetCore::refusedRosterBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("words");
-    QTest::newRow("PNG picture") << QByteArrayLiteral("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10") << u"制御文字"_s;
-    QTest::newRow("NUL in a name") << QByteArrayLiteral("aoki\r\nino\0ue\r\n") << u"2 行目に制御文字（U+0000）"_s;
-    QTest::newRow("escape colour code") << QByteArray("\x1B[31maoki\x1B[0m\r\n") << u"1 行目に制御文字（U+001B）"_s;
-    QTest::newRow("form feed") << sjis(u"青木\r\n井上\r\n\f上田\r\n"_s) << u"3 行目に制御文字（U+000C）"_s;
-    QTest::newRow("Shift-JIS cut in half") << sjis(u"青木\r\n井上"_s).chopped(1) << u"読めない部分が"_s;
-    QTest::newRow("invalid bytes") << QByteArray("\x82\xA0\xFF\xFE\x81\r\n\xFD\xFC\xFB\xFA\r\n") << u"読めない部分が"_s;
+    QTest::newRow("PNG picture") << QByteArrayLiteral("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10")
+                                 << u"制御文字"_s;
+    QTest::newRow("NUL in a name")
+        << QByteArrayLiteral("aoki\r\nino\0ue\r\n") << u"2 行目に制御文字（U+0000）"_s;
+    QTest::newRow("escape colour code")
+        << QByteArray("\x1B[31maoki\x1B[0m\r\n") << u"1 行目に制御文字（U+001B）"_s;
+    QTest::newRow("form feed") << sjis(u"青木\r\n井上\r\n\f上田\r\n"_s)
+                               << u"3 行目に制御文字（U+000C）"_s;
+    QTest::newRow("Shift-JIS cut in half")
+        << sjis(u"青木\r\n井上"_s).chopped(1) << u"読めない部分が"_s;
+    QTest::newRow("invalid bytes")
+        << QByteArray("\x82\xA0\xFF\xFE\x81\r\n\xFD\xFC\xFB\xFA\r\n") << u"読めない部分が"_s;
 }
 
 void TestClassSheetCore::refusedRosterBytes()

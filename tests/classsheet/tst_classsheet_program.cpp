@@ -82,7 +82,8 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     QCOMPARE(save->Text3->text(), u"成長テスト"_s);
     QTest::keyClick(save, Qt::Key_Return);
     QTRY_VERIFY(!f3.saveDialog());
-    QCOMPARE(env.folder.read(u"syoken/成長テスト1.txt"_s), sjis(u"成長テストの所見、二学期の分。\r\n"_s));
+    QCOMPARE(env.folder.read(u"syoken/成長テスト1.txt"_s),
+             sjis(u"成長テストの所見、二学期の分。\r\n"_s));
     QCOMPARE(env.folder.read(u"syoken/組1.txt"_s), kumiPupil);
     QCOMPARE(env.folder.read(u"組main.all"_s), kumiAll);
 

@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ constexpr int kMinimumRemarks = 30;
 bool isHeading(const QString &trimmed)
 {
     return trimmed.size() > 2 && trimmed.startsWith(u'【') && trimmed.endsWith(u'】')
-        && trimmed.count(u'【') == 1 && trimmed.count(u'】') == 1;
+           && trimmed.count(u'【') == 1 && trimmed.count(u'】') == 1;
 }
 
 struct Screen {
@@ -53,19 +53,10 @@ struct Screen {
 const QList<Screen> &expectedScreens()
 {
     static const QList<Screen> screens = {
-        {u'x', {11, 12, 13, 14,
-                21, 22, 23,
-                31, 32, 33,
-                41, 42, 43,
-                51, 52,
-                61, 62, 63,
-                71, 72, 73,
-                81, 82, 83,
-                91, 92, 93,
-                101, 102, 103, 104, 105, 106, 107, 108, 109, 110}},
-        {u'z', {11, 12, 13, 14, 15, 16, 17, 18, 19,
-                21, 22, 23, 24, 25, 26,
-                31, 32, 33, 34, 35, 36, 37, 38}},
+        {u'x', {11, 12, 13, 14, 21, 22, 23, 31, 32,  33,  41,  42,  43,  51,  52,  61,  62,  63, 71,
+                72, 73, 81, 82, 83, 91, 92, 93, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}},
+        {u'z', {11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23,
+                24, 25, 26, 31, 32, 33, 34, 35, 36, 37, 38}},
     };
     return screens;
 }
@@ -189,18 +180,18 @@ FileCheck checkDeliveredFile(const QString &path, int minimumRemarks = kMinimumR
         c.remarks.append({text, number});
         const auto seen = firstLine.constFind(text);
         if (seen != firstLine.constEnd())
-            c.faults.append(u"%1 line %2 repeats line %3: %4"_s.arg(name).arg(number).arg(*seen).arg(text));
+            c.faults.append(
+                u"%1 line %2 repeats line %3: %4"_s.arg(name).arg(number).arg(*seen).arg(text));
         else
             firstLine.insert(text, number);
     }
     if (r.invalidSequences > 0)
-        c.faults.append(u"%1 has %2 byte sequence(s) that are not valid code page 932 (%3)"_s
-                            .arg(name)
-                            .arg(r.invalidSequences)
-                            .arg(lineList(invalidLines)));
+        c.faults.append(
+            u"%1 has %2 byte sequence(s) that are not valid code page 932 (%3)"_s.arg(name)
+                .arg(r.invalidSequences)
+                .arg(lineList(invalidLines)));
     if (c.remarks.size() < minimumRemarks)
-        c.faults.append(u"%1 holds %2 remark(s), fewer than %3"_s
-                            .arg(name)
+        c.faults.append(u"%1 holds %2 remark(s), fewer than %3"_s.arg(name)
                             .arg(c.remarks.size())
                             .arg(minimumRemarks));
     return c;
@@ -228,8 +219,7 @@ QStringList repeatsAcrossFiles(const QStringList &paths)
             if (seen == firstSeen.constEnd())
                 firstSeen.insert(text, {name, int(i) + 1});
             else if (seen->first != name)
-                faults.append(u"%1 line %2 repeats %3 line %4: %5"_s
-                                  .arg(name)
+                faults.append(u"%1 line %2 repeats %3 line %4: %5"_s.arg(name)
                                   .arg(i + 1)
                                   .arg(seen->first)
                                   .arg(seen->second)
@@ -304,25 +294,29 @@ QList<Line> nonBlankLines(const QStringList &lines)
 QStringList bandFaults(const QString &name, const QStringList &lines, const QList<Band> &required)
 {
     QStringList faults;
-    QHash<Band, int> count;            // remarks under each heading met so far
-    std::optional<Band> current;       // the band of the last heading
+    QHash<Band, int> count;      // remarks under each heading met so far
+    std::optional<Band> current; // the band of the last heading
     bool reportedHeadless = false;
     for (const Line &l : nonBlankLines(lines)) {
         if (!isHeading(l.text)) {
             if (l.text.contains(u'【') || l.text.contains(u'】'))
-                faults.append(u"%1 line %2: 【 or 】 in a remark that is not a heading: %3"_s
-                                  .arg(name).arg(l.number).arg(l.text));
+                faults.append(
+                    u"%1 line %2: 【 or 】 in a remark that is not a heading: %3"_s.arg(name)
+                        .arg(l.number)
+                        .arg(l.text));
             if (current)
                 ++count[*current];
             else if (!required.isEmpty() && !reportedHeadless) {
-                faults.append(u"%1 line %2: remark before the first heading"_s.arg(name).arg(l.number));
+                faults.append(
+                    u"%1 line %2: remark before the first heading"_s.arg(name).arg(l.number));
                 reportedHeadless = true;
             }
             continue;
         }
         if (required.isEmpty()) {
-            faults.append(u"%1 line %2: heading %3 in a file of one grade band"_s
-                              .arg(name).arg(l.number).arg(l.text));
+            faults.append(
+                u"%1 line %2: heading %3 in a file of one grade band"_s.arg(name).arg(l.number).arg(
+                    l.text));
             continue;
         }
         std::optional<Band> band;
@@ -334,11 +328,13 @@ QStringList bandFaults(const QString &name, const QStringList &lines, const QLis
             continue;
         }
         if (!required.contains(*band) && !(*band == Band::All && required.size() > 1))
-            faults.append(u"%1 line %2: %3 is not a grade band of this subject"_s
-                              .arg(name).arg(l.number).arg(l.text));
+            faults.append(
+                u"%1 line %2: %3 is not a grade band of this subject"_s.arg(name).arg(l.number).arg(
+                    l.text));
         if (current && int(*band) <= int(*current))
-            faults.append(u"%1 line %2: heading %3 out of order or repeated"_s
-                              .arg(name).arg(l.number).arg(l.text));
+            faults.append(
+                u"%1 line %2: heading %3 out of order or repeated"_s.arg(name).arg(l.number).arg(
+                    l.text));
         current = band;
         count.insert(*band, count.value(*band));
     }
@@ -347,8 +343,9 @@ QStringList bandFaults(const QString &name, const QStringList &lines, const QLis
         if (!count.contains(b))
             faults.append(u"%1 has no heading %2"_s.arg(name, heading));
         else if (count.value(b) < kMinimumPerBand)
-            faults.append(u"%1: %2 holds %3 remark(s), fewer than %4"_s
-                              .arg(name, heading).arg(count.value(b)).arg(kMinimumPerBand));
+            faults.append(u"%1: %2 holds %3 remark(s), fewer than %4"_s.arg(name, heading)
+                              .arg(count.value(b))
+                              .arg(kMinimumPerBand));
     }
     return faults;
 }
@@ -382,18 +379,23 @@ const QList<Forbidden> &forbiddenList()
             {u"仲良く"_s, u"仲よく"_s},
             {u"出来(る|ま|た|な|て)"_s, u"できる"_s},
             // Family structure and birth history are never assumed.
-            {u"育てられ|小さい(ころ|頃)|生まれたとき|赤ちゃんのころ|成人式"_s, u"what the pupil does now"_s},
+            {u"育てられ|小さい(ころ|頃)|生まれたとき|赤ちゃんのころ|成人式"_s,
+             u"what the pupil does now"_s},
             {u"(家族|家の人)(に|から)(話を)?聞"_s, u"what the pupil found out in class"_s},
             {u"家族への感謝|家族のために|家族が喜|家族と出かけ|お父さん|お母さん|両親|祖父|祖母"_s,
              u"no assumed family"_s},
-            // Nothing about another child's incidents, damage, attendance, food or puberty feelings.
-            {u"からかわ|いじめ|けんか|喧嘩|泣いている|けがをした友達"_s, u"no other child's incident"_s},
+            // Nothing about another child's incidents, damage, attendance, food or puberty
+            // feelings.
+            {u"からかわ|いじめ|けんか|喧嘩|泣いている|けがをした友達"_s,
+             u"no other child's incident"_s},
             {u"壊して|壊し|こわし|割ってしま|なくしてしま"_s, u"no damage incident"_s},
             {u"欠席|遅刻|皆勤|休まず"_s, u"no attendance"_s},
             {u"好き嫌い|残さず食べ|完食|偏食|苦手な食べ物"_s, u"no food likes"_s},
-            {u"思春期の心|自分の体の変化|異性|(体の変化|成長)を前向きに受け止"_s, u"no feelings about puberty"_s},
+            {u"思春期の心|自分の体の変化|異性|(体の変化|成長)を前向きに受け止"_s,
+             u"no feelings about puberty"_s},
             // Labels and words that judge or rank.
-            {u"恥ずかしがり|引っ込み思案|内気|人見知り|落ち着きがな|わがまま|泣き虫"_s, u"the observed behaviour"_s},
+            {u"恥ずかしがり|引っ込み思案|内気|人見知り|落ち着きがな|わがまま|泣き虫"_s,
+             u"the observed behaviour"_s},
             {u"トラブル"_s, u"what happened and what the pupil did"_s},
             {u"[てで]あげ"_s, u"手伝う / 教える / 声をかける"_s},
             // Local rules and dropped events.
@@ -422,7 +424,8 @@ const QHash<QString, QRegularExpression> &termBoundFiles()
 // Remarks are combined with others: none may lean on a sentence before it.
 const QRegularExpression &dependentOpening()
 {
-    static const QRegularExpression re(u"^(その|それ|これ|この|あの|また|さらに|そして|しかし|なお|だから|ところが|そこで|こうした|そうした)"_s);
+    static const QRegularExpression re(
+        u"^(その|それ|これ|この|あの|また|さらに|そして|しかし|なお|だから|ところが|そこで|こうした|そうした)"_s);
     return re;
 }
 
@@ -460,16 +463,20 @@ QStringList wordingFaults(const QString &name, const QList<Remark> &remarks)
         for (const Forbidden &f : forbiddenList()) {
             const QRegularExpressionMatch m = f.pattern.match(f.spelling ? unquoted : r.text);
             if (m.hasMatch())
-                faults.append(u"%1 line %2: \"%3\" (write: %4): %5"_s
-                                  .arg(name).arg(r.line).arg(m.captured(0), f.instead, r.text));
+                faults.append(u"%1 line %2: \"%3\" (write: %4): %5"_s.arg(name).arg(r.line).arg(
+                    m.captured(0), f.instead, r.text));
         }
         const auto term = termBoundFiles().constFind(stem);
         if (term != termBoundFiles().constEnd() && term->match(r.text).hasMatch())
-            faults.append(u"%1 line %2: an event whose season differs between schools: %3"_s
-                              .arg(name).arg(r.line).arg(r.text));
+            faults.append(
+                u"%1 line %2: an event whose season differs between schools: %3"_s.arg(name)
+                    .arg(r.line)
+                    .arg(r.text));
         if (dependentOpening().match(r.text).hasMatch())
-            faults.append(u"%1 line %2: opens by pointing back at a sentence before it: %3"_s
-                              .arg(name).arg(r.line).arg(r.text));
+            faults.append(
+                u"%1 line %2: opens by pointing back at a sentence before it: %3"_s.arg(name)
+                    .arg(r.line)
+                    .arg(r.text));
     }
     return faults;
 }
@@ -484,11 +491,12 @@ QStringList shapeFaults(const QString &name, const QList<Remark> &remarks)
         growth += isGrowthRemark(r.text) ? 1 : 0;
     }
     if (closings < kMinimumClosings)
-        faults.append(u"%1 holds %2 closing sentence(s) of expectation, fewer than %3"_s
-                          .arg(name).arg(closings).arg(kMinimumClosings));
+        faults.append(u"%1 holds %2 closing sentence(s) of expectation, fewer than %3"_s.arg(name)
+                          .arg(closings)
+                          .arg(kMinimumClosings));
     if (growth < kMinimumGrowth)
-        faults.append(u"%1 holds %2 growth remark(s), fewer than %3"_s
-                          .arg(name).arg(growth).arg(kMinimumGrowth));
+        faults.append(u"%1 holds %2 growth remark(s), fewer than %3"_s.arg(name).arg(growth).arg(
+            kMinimumGrowth));
     return faults;
 }
 
@@ -557,9 +565,10 @@ QStringList nearDuplicates(const QList<Located> &all)
                 continue;
             const double d = diceSimilarity(grams[std::size_t(a)], grams[std::size_t(b)]);
             if (d >= kNearDuplicate)
-                faults.append(u"%1 line %2 and %3 line %4 are %5 alike: %6 / %7"_s
-                                  .arg(all[a].file).arg(all[a].remark.line)
-                                  .arg(all[b].file).arg(all[b].remark.line)
+                faults.append(u"%1 line %2 and %3 line %4 are %5 alike: %6 / %7"_s.arg(all[a].file)
+                                  .arg(all[a].remark.line)
+                                  .arg(all[b].file)
+                                  .arg(all[b].remark.line)
                                   .arg(d, 0, 'f', 2)
                                   .arg(all[a].remark.text, all[b].remark.text));
         }
@@ -578,10 +587,12 @@ QStringList endingFaults(const QList<Located> &all)
     QStringList faults;
     for (auto it = endings.cbegin(); it != endings.cend(); ++it)
         if (!all.isEmpty() && double(it.value()) / double(all.size()) >= kTopEndingShare)
-            faults.append(u"%1 of %2 remarks end in \"%3\" (%4 %, keep it under %5 %)"_s
-                              .arg(it.value()).arg(all.size()).arg(it.key())
-                              .arg(100.0 * it.value() / all.size(), 0, 'f', 1)
-                              .arg(100.0 * kTopEndingShare, 0, 'f', 0));
+            faults.append(
+                u"%1 of %2 remarks end in \"%3\" (%4 %, keep it under %5 %)"_s.arg(it.value())
+                    .arg(all.size())
+                    .arg(it.key())
+                    .arg(100.0 * it.value() / all.size(), 0, 'f', 1)
+                    .arg(100.0 * kTopEndingShare, 0, 'f', 0));
     return faults;
 }
 
@@ -592,7 +603,8 @@ QString extraFolder()
 
 QStringList extraFileNames()
 {
-    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s, u"総合所見の結び.dat"_s};
+    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s,
+            u"総合所見の結び.dat"_s};
 }
 
 // Every file of the library: both screens' categories and the extra ones.
@@ -600,7 +612,6 @@ QStringList libraryPaths()
 {
     return datFilesIn(dataFolder()) + datFilesIn(extraFolder());
 }
-
 
 QByteArray distinctRemarks(int count, const QString &stem = u"計算の学習に取り組みました"_s)
 {
@@ -639,7 +650,8 @@ QString expectFault(const QStringList &faults, const QString &fault)
     const QString all = faults.join(u"\n"_s);
     if (fault.isEmpty())
         return faults.isEmpty() ? QString() : u"expected no fault, got: "_s + all;
-    return all.contains(fault) ? QString() : u"expected a fault with \"%1\", got: %2"_s.arg(fault, all);
+    return all.contains(fault) ? QString()
+                               : u"expected a fault with \"%1\", got: %2"_s.arg(fault, all);
 }
 
 } // namespace
@@ -684,18 +696,19 @@ void TestDataCore::checkFindsFaults_data()
     const QByteArray one = kotopal::test::sjis(u"音読を工夫しました。"_s);
     QTest::newRow("well-formed file passes") << true << good << QString();
     QTest::newRow("blank lines are not remarks but are allowed")
-        << true << QByteArray("\r\n") + good + "\r\n" << QString();
+        << true << QByteArray("\r\n") + good + "\r\n"
+        << QString();
     QTest::newRow("missing file") << false << QByteArray() << u"is missing"_s;
-    QTest::newRow("undefined lead byte")
-        << true << good + "\xA0\xA0\r\n" << u"not valid code page 932"_s;
+    QTest::newRow("undefined lead byte") << true << good + "\xA0\xA0\r\n"
+                                         << u"not valid code page 932"_s;
     QTest::newRow("lead byte without trail byte at the end")
         << true << good + "\x82" << u"not valid code page 932"_s;
     QTest::newRow("lone LF") << true << one + "\n" + good << u"lone LF"_s;
     QTest::newRow("lone CR") << true << one + "\r" + good << u"lone CR"_s;
     QTest::newRow("UTF-8 byte order mark")
         << true << QByteArray("\xEF\xBB\xBF") + good << u"UTF-8 byte order mark"_s;
-    QTest::newRow("too few remarks")
-        << true << distinctRemarks(kMinimumRemarks - 1) + "\r\n\r\n" << u"fewer than"_s;
+    QTest::newRow("too few remarks") << true << distinctRemarks(kMinimumRemarks - 1) + "\r\n\r\n"
+                                     << u"fewer than"_s;
     QTest::newRow("remark repeated within the file")
         << true << good + distinctRemarks(1) << u"repeats line 1"_s;
     QTest::newRow("repeat differing only in trailing spaces")
@@ -718,7 +731,8 @@ void TestDataCore::checkFindsFaults()
         QVERIFY(c.remarks.size() >= kMinimumRemarks);
     } else {
         const QString all = c.faults.join(u"\n"_s);
-        QVERIFY2(all.contains(fault), qPrintable(u"expected a fault with \"%1\", got: %2"_s.arg(fault, all)));
+        QVERIFY2(all.contains(fault),
+                 qPrintable(u"expected a fault with \"%1\", got: %2"_s.arg(fault, all)));
     }
 }
 
@@ -728,7 +742,8 @@ void TestDataCore::repeatAcrossFilesIsFound()
     QVERIFY(folder.write(u"Data/x11.dat"_s, distinctRemarks(3, u"音読を工夫しました"_s)));
     QVERIFY(folder.write(u"Data/z11.dat"_s, distinctRemarks(3, u"九九を覚えました"_s)));
     const QStringList paths = {folder.file(u"Data/x11.dat"_s), folder.file(u"Data/z11.dat"_s)};
-    QVERIFY2(repeatsAcrossFiles(paths).isEmpty(), qPrintable(repeatsAcrossFiles(paths).join(u"\n"_s)));
+    QVERIFY2(repeatsAcrossFiles(paths).isEmpty(),
+             qPrintable(repeatsAcrossFiles(paths).join(u"\n"_s)));
 
     QVERIFY(folder.write(u"Data/z11.dat"_s,
                          distinctRemarks(3, u"九九を覚えました"_s)
@@ -744,7 +759,8 @@ void TestDataCore::headingsAreNotRemarks()
     // the same heading in two files is no repeat.
     kotopal::test::TempAppFolder folder;
     const QByteArray headed = kotopal::test::sjis(u"【低学年】"_s) + "\r\n" + distinctRemarks(14)
-        + kotopal::test::sjis(u"【高学年】"_s) + "\r\n" + distinctRemarks(14, u"音読を工夫しました"_s);
+                              + kotopal::test::sjis(u"【高学年】"_s) + "\r\n"
+                              + distinctRemarks(14, u"音読を工夫しました"_s);
     QVERIFY(folder.write(u"Data/x11.dat"_s, headed));
     const FileCheck c = checkDeliveredFile(folder.file(u"Data/x11.dat"_s));
     QCOMPARE(c.remarks.size(), 28);
@@ -752,9 +768,10 @@ void TestDataCore::headingsAreNotRemarks()
              qPrintable(c.faults.join(u"\n"_s)));
 
     QVERIFY(folder.write(u"Data/x12.dat"_s, kotopal::test::sjis(u"【低学年】"_s) + "\r\n"
-                                               + distinctRemarks(3, u"九九を覚えました"_s)));
+                                                + distinctRemarks(3, u"九九を覚えました"_s)));
     const QStringList paths = {folder.file(u"Data/x11.dat"_s), folder.file(u"Data/x12.dat"_s)};
-    QVERIFY2(repeatsAcrossFiles(paths).isEmpty(), qPrintable(repeatsAcrossFiles(paths).join(u"\n"_s)));
+    QVERIFY2(repeatsAcrossFiles(paths).isEmpty(),
+             qPrintable(repeatsAcrossFiles(paths).join(u"\n"_s)));
 }
 
 void TestDataCore::bandCheckFindsFaults_data()
@@ -763,9 +780,11 @@ void TestDataCore::bandCheckFindsFaults_data()
     QTest::addColumn<QString>("bands"); // L, M, H: the bands the file must have
     QTest::addColumn<QString>("fault"); // empty: the file must pass
 
-    const QString low = u"【低学年】"_s, mid = u"【中学年】"_s, high = u"【高学年】"_s, all = u"【全学年】"_s;
+    const QString low = u"【低学年】"_s, mid = u"【中学年】"_s, high = u"【高学年】"_s,
+                  all = u"【全学年】"_s;
     const QStringList a = numbered(u"あ"_s, 8), b = numbered(u"い"_s, 8), c = numbered(u"う"_s, 8);
-    QTest::newRow("three bands") << (QStringList{low} + a + QStringList{mid} + b + QStringList{high} + c)
+    QTest::newRow("three bands") << (QStringList{low} + a + QStringList{mid} + b + QStringList{high}
+                                     + c)
                                  << u"LMH"_s << QString();
     QTest::newRow("three bands and all grades, blank lines and spaces")
         << (QStringList{u"  "_s + low + u" "_s} + a + QStringList{QString(), mid} + b
@@ -778,16 +797,16 @@ void TestDataCore::bandCheckFindsFaults_data()
         << (QStringList{u"前の文。"_s, low} + a + QStringList{mid} + b + QStringList{high} + c)
         << u"LMH"_s << u"line 1: remark before the first heading"_s;
     QTest::newRow("a band one short")
-        << (QStringList{low} + a + QStringList{mid} + b.mid(1) + QStringList{high} + c)
-        << u"LMH"_s << u"【中学年】 holds 7 remark(s), fewer than 8"_s;
-    QTest::newRow("a band missing") << (QStringList{low} + a + QStringList{high} + c)
-                                    << u"LMH"_s << u"has no heading 【中学年】"_s;
+        << (QStringList{low} + a + QStringList{mid} + b.mid(1) + QStringList{high} + c) << u"LMH"_s
+        << u"【中学年】 holds 7 remark(s), fewer than 8"_s;
+    QTest::newRow("a band missing") << (QStringList{low} + a + QStringList{high} + c) << u"LMH"_s
+                                    << u"has no heading 【中学年】"_s;
     QTest::newRow("bands out of order")
-        << (QStringList{low} + a + QStringList{high} + c + QStringList{mid} + b)
-        << u"LMH"_s << u"heading 【中学年】 out of order"_s;
+        << (QStringList{low} + a + QStringList{high} + c + QStringList{mid} + b) << u"LMH"_s
+        << u"heading 【中学年】 out of order"_s;
     QTest::newRow("a heading repeated")
-        << (QStringList{mid} + a + QStringList{high} + b + QStringList{high} + c)
-        << u"MH"_s << u"heading 【高学年】 out of order or repeated"_s;
+        << (QStringList{mid} + a + QStringList{high} + b + QStringList{high} + c) << u"MH"_s
+        << u"heading 【高学年】 out of order or repeated"_s;
     QTest::newRow("a band the subject does not have")
         << (QStringList{low} + a + QStringList{mid} + b + QStringList{high} + c) << u"MH"_s
         << u"【低学年】 is not a grade band of this subject"_s;
@@ -806,7 +825,8 @@ void TestDataCore::bandCheckFindsFaults()
     QFETCH(QStringList, lines);
     QFETCH(QString, bands);
     QFETCH(QString, fault);
-    const QString problem = expectFault(bandFaults(u"x11.dat"_s, lines, bandsFromCode(bands)), fault);
+    const QString problem =
+        expectFault(bandFaults(u"x11.dat"_s, lines, bandsFromCode(bands)), fault);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -824,8 +844,10 @@ void TestDataCore::wordingCheckFindsFaults_data()
         {"plain remark", u"音読の学習で、場面の様子を思い浮かべながら読みました。"_s, QString()},
         {"気づく", u"虫の足の数に気づきました。"_s, u"\"気づ\""_s},
         {"わかる", u"説明がわかりやすくなりました。"_s, u"\"わかり\""_s},
-        {"a pupil's own words keep their spelling", u"「わかった」と笑顔で話しました。"_s, QString()},
-        {"a quoted word is no shield for the other rules", u"「小さいころ」の写真を集めました。"_s, u"\"小さいころ\""_s},
+        {"a pupil's own words keep their spelling", u"「わかった」と笑顔で話しました。"_s,
+         QString()},
+        {"a quoted word is no shield for the other rules", u"「小さいころ」の写真を集めました。"_s,
+         u"\"小さいころ\""_s},
         {"身につける", u"九九を身につけました。"_s, u"\"身につ\""_s},
         {"一年生", u"一年生に優しく教えました。"_s, u"\"一年生\""_s},
         {"雰囲気づくり is fine", u"話しやすい雰囲気づくりに努めました。"_s, QString()},
@@ -836,19 +858,23 @@ void TestDataCore::wordingCheckFindsFaults_data()
         {"出来事 is fine", u"社会の出来事に関心をもちました。"_s, QString()},
         {"birth history", u"小さいころの写真を集めました。"_s, u"\"小さいころ\""_s},
         {"asked the family", u"家族に話を聞いて調べました。"_s, u"\"家族に話を聞\""_s},
-        {"家族 in home economics is fine", u"家族や地域の人々との関わりについて考えました。"_s, QString()},
-        {"another child's incident", u"友達がからかわれている場面で注意しました。"_s, u"\"からかわ\""_s},
+        {"家族 in home economics is fine", u"家族や地域の人々との関わりについて考えました。"_s,
+         QString()},
+        {"another child's incident", u"友達がからかわれている場面で注意しました。"_s,
+         u"\"からかわ\""_s},
         {"damage", u"備品を壊してしまったときに報告しました。"_s, u"\"壊して\""_s},
         {"attendance", u"欠席がほとんどありません。"_s, u"\"欠席\""_s},
         {"food", u"好き嫌いせずに食べています。"_s, u"\"好き嫌い\""_s},
-        {"puberty feelings", u"自分の体の変化を前向きに受け止めました。"_s, u"\"自分の体の変化\""_s},
+        {"puberty feelings", u"自分の体の変化を前向きに受け止めました。"_s,
+         u"\"自分の体の変化\""_s},
         {"label", u"恥ずかしがり屋な一面があります。"_s, u"\"恥ずかしがり\""_s},
         {"trouble", u"友達とのトラブルを話し合いました。"_s, u"\"トラブル\""_s},
         {"〜てあげる", u"消しゴムを貸してあげました。"_s, u"\"てあげ\""_s},
         {"local rule", u"廊下の右側を歩いています。"_s, u"\"右側を\""_s},
         {"dropped event", u"組体操で息を合わせました。"_s, u"\"組体操\""_s},
         {"old name of moral education", u"道徳の時間に考えました。"_s, u"\"道徳の時間\""_s},
-        {"opening that points back", u"その後、自分から片付けました。"_s, u"opens by pointing back"_s},
+        {"opening that points back", u"その後、自分から片付けました。"_s,
+         u"opens by pointing back"_s},
         {"opening with また", u"また、係の仕事も続けました。"_s, u"opens by pointing back"_s},
     };
     for (const auto &r : rows)
@@ -876,18 +902,19 @@ void TestDataCore::shapeCheckFindsFaults_data()
     const QStringList closings = {u"次の学年での活躍を期待しています。"_s,
                                   u"新しい挑戦を楽しみにしています。"_s,
                                   u"自信をもって進むことを願っています。"_s};
-    const QStringList growth = {u"はじめは時間がかかりましたが、少しずつ速く解けるようになってきました。"_s,
-                                u"発表には慎重でしたが、手を挙げる回数が増えてきました。"_s,
-                                u"苦手だった跳び箱で、4段を跳べるようになりました。"_s};
+    const QStringList growth = {
+        u"はじめは時間がかかりましたが、少しずつ速く解けるようになってきました。"_s,
+        u"発表には慎重でしたが、手を挙げる回数が増えてきました。"_s,
+        u"苦手だった跳び箱で、4段を跳べるようになりました。"_s};
     const QStringList plain = numbered(u"音読を工夫しました"_s, 5);
     QTest::newRow("enough of both") << (plain + closings + growth) << QString();
-    QTest::newRow("one closing short") << (plain + closings.mid(1) + growth)
-                                       << u"holds 2 closing sentence(s)"_s;
+    QTest::newRow("one closing short")
+        << (plain + closings.mid(1) + growth) << u"holds 2 closing sentence(s)"_s;
     QTest::newRow("an expectation in the middle of a sentence is no closing")
         << (plain + closings.mid(1) + QStringList{u"期待しています。と言いました"_s} + growth)
         << u"holds 2 closing sentence(s)"_s;
-    QTest::newRow("one growth remark short") << (plain + closings + growth.mid(1))
-                                             << u"holds 2 growth remark(s)"_s;
+    QTest::newRow("one growth remark short")
+        << (plain + closings + growth.mid(1)) << u"holds 2 growth remark(s)"_s;
     QTest::newRow("a concession and the progress since make a growth remark")
         << (plain + closings + growth.mid(1)
             + QStringList{u"当番を忘れることもありましたが、当番表で確かめて続けられるようになりました。"_s})
@@ -932,7 +959,8 @@ void TestDataCore::nearDuplicatesAreFound()
     const QStringList faults = nearDuplicates(all);
     QCOMPARE(faults.size(), alike ? 1 : 0);
     if (alike)
-        QVERIFY2(faults[0].startsWith(u"x31.dat line 3 and z32.dat line 9 are 0.7"_s), qPrintable(faults[0]));
+        QVERIFY2(faults[0].startsWith(u"x31.dat line 3 and z32.dat line 9 are 0.7"_s),
+                 qPrintable(faults[0]));
 }
 
 void TestDataCore::endingShareIsChecked()
@@ -942,14 +970,17 @@ void TestDataCore::endingShareIsChecked()
         QList<Located> all;
         for (int i = 0; i < 100; ++i)
             all.append({u"x11.dat"_s,
-                        {i < alike ? u"文%1を書くことができました。"_s.arg(i) : u"文%1を書きます%2。"_s.arg(i).arg(i),
+                        {i < alike ? u"文%1を書くことができました。"_s.arg(i)
+                                   : u"文%1を書きます%2。"_s.arg(i).arg(i),
                          i + 1}});
         return all;
     };
-    QVERIFY2(endingFaults(library(11)).isEmpty(), qPrintable(endingFaults(library(11)).join(u"\n"_s)));
+    QVERIFY2(endingFaults(library(11)).isEmpty(),
+             qPrintable(endingFaults(library(11)).join(u"\n"_s)));
     const QStringList faults = endingFaults(library(12));
     QCOMPARE(faults.size(), 1);
-    QVERIFY2(faults[0].startsWith(u"12 of 100 remarks end in \"できました。\""_s), qPrintable(faults[0]));
+    QVERIFY2(faults[0].startsWith(u"12 of 100 remarks end in \"できました。\""_s),
+             qPrintable(faults[0]));
 }
 
 void TestDataCore::deliveredFile_data()
@@ -966,8 +997,8 @@ void TestDataCore::deliveredFile()
     FileCheck c = checkDeliveredFile(path);
     c.faults += wordingFaults(name, c.remarks);
     c.faults += shapeFaults(name, c.remarks);
-    c.faults += bandFaults(name, fileLines(path).lines,
-                           requiredBands(QFileInfo(name).completeBaseName()));
+    c.faults +=
+        bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
 }
 
@@ -1001,8 +1032,8 @@ void TestDataCore::extraFile()
     FileCheck c = checkDeliveredFile(path);
     c.faults += wordingFaults(name, c.remarks);
     c.faults += shapeFaults(name, c.remarks);
-    c.faults += bandFaults(name, fileLines(path).lines,
-                           requiredBands(QFileInfo(name).completeBaseName()));
+    c.faults +=
+        bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
     QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
 }
 
@@ -1014,7 +1045,8 @@ void TestDataCore::extraFolderHoldsOnlyKnownCategories()
     for (const QString &path : datFilesIn(extraFolder()))
         if (!extraFileNames().contains(QFileInfo(path).fileName()))
             unknown.append(QFileInfo(path).fileName());
-    QVERIFY2(unknown.isEmpty(), qPrintable(u"unknown extra categories: "_s + unknown.join(u", "_s)));
+    QVERIFY2(unknown.isEmpty(),
+             qPrintable(u"unknown extra categories: "_s + unknown.join(u", "_s)));
     QVERIFY(QDir(extraFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -1031,7 +1063,7 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
     // The program updates a teacher's copy by this record: its newest edition must be exactly
     // the files delivered now, and the first edition must still be there to be recognised.
     const QString path = QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/"_s
-        + QString::fromUtf16(kotopal::kLibraryManifestName);
+                         + QString::fromUtf16(kotopal::kLibraryManifestName);
     const kotopal::Result<kotopal::LibraryManifest> manifest = kotopal::readLibraryManifest(path);
     QVERIFY2(manifest.ok(), qPrintable(manifest.message()));
     QVERIFY(manifest->size() >= 2);
@@ -1049,7 +1081,8 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
     const QMap<QString, QByteArray> &recorded = manifest->last().files;
     for (auto d = delivered.cbegin(); d != delivered.cend(); ++d)
         if (recorded.value(d.key()) != d.value())
-            differences.append(d.key() + u" is not recorded as delivered (run scripts/make_data.py)"_s);
+            differences.append(d.key()
+                               + u" is not recorded as delivered (run scripts/make_data.py)"_s);
     for (auto r = recorded.cbegin(); r != recorded.cend(); ++r)
         if (!delivered.contains(r.key()))
             differences.append(r.key() + u" is recorded but not delivered"_s);
@@ -1074,7 +1107,8 @@ void TestDataCore::noSaveBoxFiles()
     for (const QString &name : QDir(dataFolder()).entryList(QDir::Files))
         if (saveBoxes.contains(name.toLower()))
             found.append(name);
-    QVERIFY2(found.isEmpty(), qPrintable(u"save boxes must start missing, delivered: "_s + found.join(u", "_s)));
+    QVERIFY2(found.isEmpty(),
+             qPrintable(u"save boxes must start missing, delivered: "_s + found.join(u", "_s)));
 }
 
 void TestDataCore::undeclaredFilesAreWellFormed()

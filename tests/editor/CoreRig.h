@@ -39,8 +39,8 @@ inline QStringList feedPieces(TextLoader &loader, const QByteArray &bytes, QList
     cuts.append(bytes.size());
     for (qsizetype i = 0; i < cuts.size(); ++i) {
         const qsizetype end = cuts[i];
-        texts.append(loader.feed(QByteArrayView(bytes).sliced(start, end - start),
-                                 i + 1 == cuts.size()));
+        texts.append(
+            loader.feed(QByteArrayView(bytes).sliced(start, end - start), i + 1 == cuts.size()));
         start = end;
     }
     return texts;

@@ -25,7 +25,6 @@ namespace kotopal::test {
 
 using namespace Qt::StringLiterals;
 
-
 // Answers the print dialog by printing to a PDF file, and the font dialog from a script.
 class FakeEditorDialogs final : public EditorDialogs {
 public:
@@ -66,10 +65,7 @@ struct Editor {
         w->show();
         QCoreApplication::processEvents();
     }
-    ~Editor()
-    {
-        delete w.data();
-    }
+    ~Editor() { delete w.data(); }
     // Writes a fixture into the application folder and returns its path.
     QString file(const QString &name, const QByteArray &bytes)
     {
@@ -110,7 +106,8 @@ inline QMimeData *filesData(const QStringList &paths)
 }
 
 // Offers a drag to `target` and drops it there; returns whether the drag was accepted.
-inline bool dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+inline bool dragAndDrop(QWidget *target, QMimeData *data,
+                        Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
 {
     const QPointF at(5, 5);
     QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
@@ -167,15 +164,20 @@ struct WindowsClosedAtEnd {
 inline QString classRemarkFile(const QString &setName)
 {
     const QList<std::pair<QString, QString>> pupils = {
-        {u"青木　さくら"_s, u"物語文の読み取りでは、登場人物の気持ちの変化を叙述に即して考え、自分の言葉で分かりやすく発表することができました。"_s},
-        {u"石川　大輝"_s, u"算数の学習では、図や式を使って考え方を説明する力が伸びました。友達の考えとの違いにも気付くことができました。"_s},
-        {u"上田　美咲"_s, u"理科の観察では、植物の成長の様子を丁寧に記録し、気付いたことを進んでまとめることができました。"_s},
-        {u"江藤　翔太"_s, u"係の仕事に責任をもって取り組み、学級のために進んで行動する姿が見られました。"_s},
+        {u"青木　さくら"_s,
+         u"物語文の読み取りでは、登場人物の気持ちの変化を叙述に即して考え、自分の言葉で分かりやすく発表することができました。"_s},
+        {u"石川　大輝"_s,
+         u"算数の学習では、図や式を使って考え方を説明する力が伸びました。友達の考えとの違いにも気付くことができました。"_s},
+        {u"上田　美咲"_s,
+         u"理科の観察では、植物の成長の様子を丁寧に記録し、気付いたことを進んでまとめることができました。"_s},
+        {u"江藤　翔太"_s,
+         u"係の仕事に責任をもって取り組み、学級のために進んで行動する姿が見られました。"_s},
         {u"小川　結衣"_s, u"音楽の学習では、曲の感じを生かして表情豊かに歌うことができました。"_s},
     };
     QString out = u"所見ファイル名　："_s + setName + u"\r\n\r\n"_s;
     for (int i = 0; i < 40; ++i) {
-        out += QString::number(i + 1) + u"番　"_s + (i < pupils.size() ? pupils[i].first : QString()) + u"\r\n"_s;
+        out += QString::number(i + 1) + u"番　"_s
+               + (i < pupils.size() ? pupils[i].first : QString()) + u"\r\n"_s;
         out += (i < pupils.size() ? pupils[i].second : QString()) + u"\r\n\r\n"_s;
     }
     return out + u"\r\n"_s;
@@ -205,7 +207,6 @@ inline QByteArray utf16be(const QString &text)
     }
     return out;
 }
-
 
 inline allsyoken *openPicker()
 {

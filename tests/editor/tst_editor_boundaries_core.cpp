@@ -25,7 +25,8 @@ void TestCharacterBoundaries::completePrefix_data()
     // Shift-JIS: a lead byte at the end waits; a second byte that looks like a lead does not.
     QTest::newRow("932 whole") << 932 << hex("93fa967b") << qsizetype(4);
     QTest::newRow("932 cut lead") << 932 << hex("93fa96") << qsizetype(2);
-    QTest::newRow("932 pair whose second byte is a lead byte") << 932 << hex("61889f") << qsizetype(3);
+    QTest::newRow("932 pair whose second byte is a lead byte")
+        << 932 << hex("61889f") << qsizetype(3);
     QTest::newRow("932 lead-like second byte") << 932 << hex("8ae0") << qsizetype(2);
     QTest::newRow("932 half-width kana") << 932 << hex("b1b2") << qsizetype(2);
     QTest::newRow("932 ASCII resync") << 932 << hex("81815c41e0") << qsizetype(4);

@@ -47,9 +47,14 @@ void TestEditorConverter::codePageTable()
 {
     const QList<CodePageInfo> &pages = editorCodePages();
     const QList<int> numbers = {50932, 932, 50220, 51932, 1200, 1201, 65001, 65000};
-    const QStringList captions = {u"自動判別(日本語)，Shift-JISで書き込み"_s, u"Shift-JIS"_s,
-                                  u"JIS"_s, u"EUC"_s, u"Unicode"_s, u"Unicode (Big-Endian)"_s,
-                                  u"UTF-8"_s, u"UTF-7"_s};
+    const QStringList captions = {u"自動判別(日本語)，Shift-JISで書き込み"_s,
+                                  u"Shift-JIS"_s,
+                                  u"JIS"_s,
+                                  u"EUC"_s,
+                                  u"Unicode"_s,
+                                  u"Unicode (Big-Endian)"_s,
+                                  u"UTF-8"_s,
+                                  u"UTF-7"_s};
     QCOMPARE(pages.size(), 8);
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(pages[i].codePage, numbers[i]);
@@ -78,11 +83,13 @@ void TestEditorConverter::roundTrip_data()
     QTest::addColumn<QString>("text");
 
     // 日本 ｱ ① 髙 (IBM row) ～ (0x8160, U+FF5E as Windows reads it) CR LF \ ~
-    QTest::newRow("932") << 932 << hex("93fa967bb18740fbfc81600d0a5c7e")
-                         << u"日本ｱ①髙～\r\n\\~"_s;
+    QTest::newRow("932") << 932 << hex("93fa967bb18740fbfc81600d0a5c7e") << u"日本ｱ①髙～\r\n\\~"_s;
     // Windows' meaning of the control bytes that ICU's windows-31j swaps.
-    QTest::newRow("932 control bytes") << 932 << hex("611a1c7f62") << u"a\x1a\x1c\x7f" "b"_s;
-    QTest::newRow("932 NUL inside") << 932 << hex("61006293fa") << QStringView(u"a\0b日", 4).toString();
+    QTest::newRow("932 control bytes") << 932 << hex("611a1c7f62")
+                                       << u"a\x1a\x1c\x7f"
+                                          "b"_s;
+    QTest::newRow("932 NUL inside")
+        << 932 << hex("61006293fa") << QStringView(u"a\0b日", 4).toString();
     // JIS: kanji, half-width katakana (ESC ( I), JIS-Roman yen, back to ASCII before CR LF.
     QTest::newRow("50220") << 50220
                            << hex("1b2442467c4b5c1b284931321b284a5c1b28420d0a611b24422d211b2842")
@@ -101,8 +108,8 @@ void TestEditorConverter::roundTrip_data()
     QTest::newRow("65001") << 65001 << hex("e697a5e69cacefbdb1f09f9880f0a0aeb70d0a")
                            << u"日本ｱ"_s + ucs({0x1F600, 0x20BB7}) + u"\r\n"_s;
     QTest::newRow("65000") << 65000 << QByteArray("a+ZeVnLA-b") << u"a日本b"_s;
-    QTest::newRow("50932 writes Shift-JIS") << 50932 << hex("93fa967bb18740fbfc0d0a")
-                                            << u"日本ｱ①髙\r\n"_s;
+    QTest::newRow("50932 writes Shift-JIS")
+        << 50932 << hex("93fa967bb18740fbfc0d0a") << u"日本ｱ①髙\r\n"_s;
 }
 
 void TestEditorConverter::roundTrip()
@@ -153,8 +160,7 @@ void TestEditorConverter::everyCharacterComesBackOrIsReported()
     QString text;
     QList<char16_t> chars;
     for (char32_t c = 0x20; c < 0x10000; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x7F || (c >= 0x80 && c < 0xA0)
-            || c == 0xFEFF)
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xFEFF)
             continue;
         chars.append(char16_t(c));
         text += QChar(char16_t(c));
@@ -172,8 +178,8 @@ void TestEditorConverter::everyCharacterComesBackOrIsReported()
         const bool reported = unmappable.contains(char32_t(c));
         if (!reported) {
             QVERIFY2(lines[i] == QString(QChar(c)),
-                     qPrintable(u"U+%1 came back as %2"_s.arg(uint(c), 4, 16, QChar(u'0'))
-                                    .arg(lines[i])));
+                     qPrintable(
+                         u"U+%1 came back as %2"_s.arg(uint(c), 4, 16, QChar(u'0')).arg(lines[i])));
             ++held;
         } else {
             QVERIFY2(lines[i] != QString(QChar(c)),
@@ -254,9 +260,9 @@ void TestEditorConverter::eucJpMsAgreesWithSystemIconv()
         const QByteArray ms(out, qsizetype(sizeof out - outLeft));
         const EncodedText ours = encodeAll(51932, QString(c));
         QVERIFY2(ours.bytes == ms, qPrintable(u"U+%1: ours %2, eucJP-ms %3"_s
-                                                   .arg(uint(c.unicode()), 4, 16, QChar(u'0'))
-                                                   .arg(QString::fromLatin1(ours.bytes.toHex()),
-                                                        QString::fromLatin1(ms.toHex()))));
+                                                  .arg(uint(c.unicode()), 4, 16, QChar(u'0'))
+                                                  .arg(QString::fromLatin1(ours.bytes.toHex()),
+                                                       QString::fromLatin1(ms.toHex()))));
         QCOMPARE(decodeAll(51932, ms).text, QString(c));
         ++compared;
     }
@@ -277,18 +283,20 @@ void TestEditorConverter::unmappableReport_data()
     const QString awkwardChars = u"\u200B\uFEFF\u00AD\uFE00\uFE0F〜−‖¢£¬"_s;
     for (int cp : {932, 50932, 50220, 51932}) {
         QTest::addRow("%d awkward", cp) << cp << awkward << awkwardChars;
-        QTest::addRow("%d emoji twice", cp) << cp << u"え"_s + ucs({0x1F600}) + u"お"_s
-                                                         + ucs({0x1F600})
-                                            << ucs({0x1F600});
+        QTest::addRow("%d emoji twice", cp)
+            << cp << u"え"_s + ucs({0x1F600}) + u"お"_s + ucs({0x1F600}) << ucs({0x1F600});
     }
     QTest::newRow("50220 JIS X 0212 kanji") << 50220 << u"丂日"_s << u"丂"_s;
     QTest::newRow("51932 JIS X 0212 kanji") << 51932 << u"丂日"_s << QString();
     QTest::newRow("50220 half-width kana") << 50220 << u"ｱｲｳ"_s << QString();
-    QTest::newRow("50220 ESC in the text") << 50220 << u"a\x1b" "b"_s << u"\x1b"_s;
+    QTest::newRow("50220 ESC in the text") << 50220
+                                           << u"a\x1b"
+                                              "b"_s
+                                           << u"\x1b"_s;
     // ICU writes this private-use character as № although it reads № back as U+2116.
     QTest::newRow("932 private-use fallback") << 932 << u"a\uF86Fb"_s << u"\uF86F"_s;
-    QTest::newRow("932 lone surrogate") << 932 << QString(QChar(0xD800)) + u"a"_s
-                                        << QString(QChar(0xD800));
+    QTest::newRow("932 lone surrogate")
+        << 932 << QString(QChar(0xD800)) + u"a"_s << QString(QChar(0xD800));
     for (int cp : {1200, 1201, 65001, 65000})
         QTest::addRow("%d holds all", cp) << cp << awkward + ucs({0x1F600}) << QString();
 }
@@ -328,14 +336,14 @@ void TestEditorConverter::substitutesWritten_data()
     QTest::addColumn<QString>("unmappable");
 
     for (int cp : {932, 50932, 51932}) {
-        QTest::addRow("%d yen and overline", cp) << cp << u"¥100‾"_s << hex("5c3130307e")
-                                                 << u"¥‾"_s;
-        QTest::addRow("%d wave dash", cp) << cp << u"〜"_s
-                                          << (cp == 51932 ? hex("a1c1") : hex("8160")) << u"〜"_s;
+        QTest::addRow("%d yen and overline", cp)
+            << cp << u"¥100‾"_s << hex("5c3130307e") << u"¥‾"_s;
+        QTest::addRow("%d wave dash", cp)
+            << cp << u"〜"_s << (cp == 51932 ? hex("a1c1") : hex("8160")) << u"〜"_s;
     }
     // JIS has JIS-Roman: there they are stored exactly.
-    QTest::newRow("50220 yen and overline") << 50220 << u"¥‾"_s << hex("1b284a5c7e1b2842")
-                                            << QString();
+    QTest::newRow("50220 yen and overline")
+        << 50220 << u"¥‾"_s << hex("1b284a5c7e1b2842") << QString();
 }
 
 void TestEditorConverter::substitutesWritten()
@@ -367,18 +375,17 @@ void TestEditorConverter::invalidBytes_data()
     const QString r = QString(QChar(0xFFFD));
     QTest::newRow("932 lead without trail") << 932 << hex("8120") << r + u" "_s << 1;
     QTest::newRow("932 lead at the end") << 932 << hex("6182") << u"a"_s + r << 1;
-    QTest::newRow("65001 stray bytes") << 65001 << hex("61ff62c0") << u"a"_s + r + u"b"_s + r
-                                       << 2;
+    QTest::newRow("65001 stray bytes") << 65001 << hex("61ff62c0") << u"a"_s + r + u"b"_s + r << 2;
     QTest::newRow("65001 cut at the end") << 65001 << hex("61e697") << u"a"_s + r << 1;
     QTest::newRow("1200 odd byte count") << 1200 << hex("610062") << u"a"_s + r << 1;
     QTest::newRow("1201 odd byte count") << 1201 << hex("006100") << u"a"_s + r << 1;
     QTest::newRow("1200 lone surrogate") << 1200 << hex("00d86100") << r + u"a"_s << 1;
     // eucJP-ms's private-use rows have no character: visible, not a silent PUA code.
-    QTest::newRow("51932 user-defined row") << 51932 << hex("f5a1618ffefe") << r + u"a"_s + r
-                                            << 2;
+    QTest::newRow("51932 user-defined row") << 51932 << hex("f5a1618ffefe") << r + u"a"_s + r << 2;
     QTest::newRow("50220 8-bit byte") << 50220 << hex("61b162") << u"a"_s + r + u"b"_s << 1;
     QTest::newRow("65001 NUL") << 65001 << hex("610062") << QStringView(u"a\0b", 3).toString() << 0;
-    QTest::newRow("1200 NUL") << 1200 << hex("610000006200") << QStringView(u"a\0b", 3).toString() << 0;
+    QTest::newRow("1200 NUL") << 1200 << hex("610000006200") << QStringView(u"a\0b", 3).toString()
+                              << 0;
 }
 
 void TestEditorConverter::invalidBytes()
@@ -456,11 +463,11 @@ void TestEditorConverter::destinationTooSmallKeepsTheState()
     enc.setEndOfInput(true);
     s = 2;
     d = 1;
-    QCOMPARE(convertFromUnicode(enc, 50220, reinterpret_cast<const char16_t *>(jis.utf16()) + 1,
-                                s, bytes, d),
+    QCOMPARE(convertFromUnicode(enc, 50220, reinterpret_cast<const char16_t *>(jis.utf16()) + 1, s,
+                                bytes, d),
              ConvertResult::DestinationTooSmall);
-    QCOMPARE(convertFromUnicode(enc, 50220, reinterpret_cast<const char16_t *>(jis.utf16()) + 1,
-                                s, bytes, d),
+    QCOMPARE(convertFromUnicode(enc, 50220, reinterpret_cast<const char16_t *>(jis.utf16()) + 1, s,
+                                bytes, d),
              ConvertResult::Ok);
     written += QByteArray(bytes, d);
     QCOMPARE(written.toHex(' '), encodeAll(50220, jis).bytes.toHex(' '));

@@ -110,7 +110,8 @@ void TestEditorDocuments::saveOnAFullDisk()
     QVERIFY2(message->text.contains(saveAs ? disk.file(u"新しい名前.txt"_s) : path),
              qPrintable(message->text));
     if (disk.isRealFileSystem())
-        QVERIFY2(message->text.contains(u"ディスクの空き容量が足りません"_s), qPrintable(message->text));
+        QVERIFY2(message->text.contains(u"ディスクの空き容量が足りません"_s),
+                 qPrintable(message->text));
     QVERIFY(e.w->isModified());
     QCOMPARE(e.w->CurrentPath(), path);
     QCOMPARE(e.w->windowTitle(), caption);
@@ -161,8 +162,8 @@ void TestEditorDocuments::cancelledLoadIsPartial()
     QCOMPARE(question.kind, DialogCall::Choice);
     QVERIFY(question.text.contains(u"big.txt"_s));
     QVERIFY(question.text.contains(u"一部しか"_s));
-    QCOMPARE(question.buttons, (QStringList{u"はい(&Y)"_s, u"いいえ(&N)"_s,
-                                            u"名前を付けて保存(&A)..."_s}));
+    QCOMPARE(question.buttons,
+             (QStringList{u"はい(&Y)"_s, u"いいえ(&N)"_s, u"名前を付けて保存(&A)..."_s}));
     QCOMPARE(question.defaultButton, 1);
 
     const QByteArray firstBlock = bytes.left(32768);
@@ -211,8 +212,10 @@ void TestEditorDocuments::unreadableCharactersAreToldOnce_data()
     QTest::addColumn<QString>("count"); // as the message says it; empty: no message
     QTest::addColumn<QString>("readAs");
 
-    QTest::newRow("UTF-8 with two bad bytes") << 65001 << QByteArray("ab\xFF" "cd\xFE") << u"2"_s
-                                              << u"「UTF-8」"_s;
+    QTest::newRow("UTF-8 with two bad bytes") << 65001
+                                              << QByteArray("ab\xFF"
+                                                            "cd\xFE")
+                                              << u"2"_s << u"「UTF-8」"_s;
     // Bad bytes in every block of a 100,000-byte file: one message for the whole load.
     QByteArray spread;
     while (spread.size() < 100000)
@@ -220,7 +223,9 @@ void TestEditorDocuments::unreadableCharactersAreToldOnce_data()
     QTest::newRow("UTF-8, bad bytes in every block")
         << 65001 << spread << QString::number(spread.count('\xC0')) << u"「UTF-8」"_s;
     QTest::newRow("自動判別, EUC-JP with a cut character")
-        << 50932 << encodeAll(51932, u"所見の例文です。ありがとうございました。"_s).bytes + QByteArray("\xB0")
+        << 50932
+        << encodeAll(51932, u"所見の例文です。ありがとうございました。"_s).bytes
+               + QByteArray("\xB0")
         << u"1"_s << u"自動判別（「EUC」として読み込み）"_s;
     QTest::newRow("Shift-JIS that reads") << 932 << sjis(u"所見\r\n"_s) << QString() << QString();
 }
@@ -243,7 +248,8 @@ void TestEditorDocuments::unreadableCharactersAreToldOnce()
     QCOMPARE(e.env.dialogs.calls.size(), 1);
     const QString text = e.env.dialogs.calls.first().text;
     QVERIFY2(text.contains(u"「読めない.txt」"_s), qPrintable(text));
-    QVERIFY2(text.contains(readAs + u"では読めない文字が"_s + QLocale(QLocale::Japanese).toString(count.toLongLong())
+    QVERIFY2(text.contains(readAs + u"では読めない文字が"_s
+                           + QLocale(QLocale::Japanese).toString(count.toLongLong())
                            + u"文字ありました"_s),
              qPrintable(text));
     QVERIFY2(text.contains(u"別のコードページを選んで開き直すと"_s), qPrintable(text));

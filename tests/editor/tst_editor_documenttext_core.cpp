@@ -73,12 +73,12 @@ void TestDocumentText::joinedInPieces_data()
             << remarks << end << qsizetype(1000);
     }
     QTest::newRow("an empty document") << QStringList{QString()} << u"\r\n"_s << qsizetype(10);
-    QTest::newRow("a last empty line") << QStringList{u"a"_s, QString()} << u"\r\n"_s
-                                       << qsizetype(1);
+    QTest::newRow("a last empty line")
+        << QStringList{u"a"_s, QString()} << u"\r\n"_s << qsizetype(1);
     // A line longer than a slice, whose slice boundary falls inside a surrogate pair.
     const QString emoji = QString::fromUcs4(U"😀", 1);
     const QString longLine = QString(DocumentText::kLongLineSlice - 1, u'あ') + emoji
-        + QString(DocumentText::kLongLineSlice, u'い') + emoji;
+                             + QString(DocumentText::kLongLineSlice, u'い') + emoji;
     QTest::newRow("a long line cut at a surrogate pair")
         << QStringList{u"前"_s, longLine, u"後"_s} << u"\r\n"_s << qsizetype(8192);
 }

@@ -8,8 +8,8 @@
 #include "editor/vbs9907.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
-#include "tests/support/Doubles.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
@@ -70,17 +70,20 @@ void TestEditorFiles::roundTrips_data()
     QTest::addColumn<QString>("shown");
 
     const QString text = u"通知表の所見\u00A0（ＮＢＳＰ）\r\n絵文字😀と𠮷野家\r\n"_s + QChar(0)
-        + u"ＮＵＬのあとも続く\r\n"_s;
+                         + u"ＮＵＬのあとも続く\r\n"_s;
     QString shown = text;
     shown.replace(u"\r\n"_s, u"\n"_s);
     QTest::newRow("UTF-8 with BOM") << 65001 << utf8Bom(text) << shown;
     QTest::newRow("UTF-16LE") << 1200 << utf16le(text) << shown;
     QTest::newRow("UTF-16BE") << 1201 << utf16be(text) << shown;
-    QTest::newRow("UTF-8, LF lines kept") << 65001 << utf8Bom(u"一行目\n二行目\n"_s) << u"一行目\n二行目\n"_s;
+    QTest::newRow("UTF-8, LF lines kept")
+        << 65001 << utf8Bom(u"一行目\n二行目\n"_s) << u"一行目\n二行目\n"_s;
     const QString sj = u"①②Ⅰ髙﨑～－￠\r\n最後の行"_s;
-    QTest::newRow("Shift-JIS, NEC and IBM rows") << 932 << test::sjis(sj) << u"①②Ⅰ髙﨑～－￠\n最後の行"_s;
-    QTest::newRow("auto, Shift-JIS written back") << 50932 << test::sjis(lines(40, u"所見の例文"_s))
-                                                  << QString(lines(40, u"所見の例文"_s)).replace(u"\r\n"_s, u"\n"_s);
+    QTest::newRow("Shift-JIS, NEC and IBM rows")
+        << 932 << test::sjis(sj) << u"①②Ⅰ髙﨑～－￠\n最後の行"_s;
+    QTest::newRow("auto, Shift-JIS written back")
+        << 50932 << test::sjis(lines(40, u"所見の例文"_s))
+        << QString(lines(40, u"所見の例文"_s)).replace(u"\r\n"_s, u"\n"_s);
 }
 
 void TestEditorFiles::roundTrips()
@@ -114,8 +117,10 @@ void TestEditorFiles::longLinesSavedWhole_data()
     const QString text = u"一行目\r\n"_s + longLine + u"\r\n"_s + longLine + u"\r\n最後"_s;
     QTest::newRow("UTF-8") << 65001 << utf8Bom(text);
     QTest::newRow("UTF-16LE") << 1200 << utf16le(text);
-    QTest::newRow("UTF-16BE, LF lines") << 1201 << utf16be(QString(text).replace(u"\r\n"_s, u"\n"_s));
-    QTest::newRow("UTF-8, one line only") << 65001 << utf8Bom(u"😀見"_s.repeated(160000) + u"\u00A0"_s);
+    QTest::newRow("UTF-16BE, LF lines")
+        << 1201 << utf16be(QString(text).replace(u"\r\n"_s, u"\n"_s));
+    QTest::newRow("UTF-8, one line only")
+        << 65001 << utf8Bom(u"😀見"_s.repeated(160000) + u"\u00A0"_s);
 }
 
 void TestEditorFiles::longLinesSavedWhole()
@@ -135,7 +140,9 @@ void TestEditorFiles::invalidBytesShowAsSubstitutes()
 {
     Editor e;
     e.w->SetCodePage(65001);
-    QVERIFY(e.w->OpenTextFile(e.file(u"bad.txt"_s, QByteArray("ab\xFF" "cd")), false));
+    QVERIFY(e.w->OpenTextFile(e.file(u"bad.txt"_s, QByteArray("ab\xFF"
+                                                              "cd")),
+                              false));
     QCOMPARE(e.w->text(), u"ab\uFFFDcd"_s);
     e.w->SetCodePage(1200);
     QVERIFY(e.w->OpenTextFile(e.file(u"odd.txt"_s, utf16le(u"所見"_s) + QByteArray("A")), false));
@@ -170,8 +177,9 @@ void TestEditorFiles::loadProgressAndCancel()
     bool menusHidden = false, areaDisabled = false;
     QTimer::singleShot(0, e.w, [&] {
         progressCaption = e.w->mnuProgress->isVisible() ? e.w->mnuProgress->text() : QString();
-        menusHidden = !e.w->mnuFile->menuAction()->isVisible() && !e.w->mnuEdit->menuAction()->isVisible()
-            && !e.w->mnuFormat->menuAction()->isVisible();
+        menusHidden = !e.w->mnuFile->menuAction()->isVisible()
+                      && !e.w->mnuEdit->menuAction()->isVisible()
+                      && !e.w->mnuFormat->menuAction()->isVisible();
         areaDisabled = !e.w->rtfEdit->isEnabled();
         if (byMenuItem)
             e.w->mnuProgress->trigger();
@@ -191,7 +199,8 @@ void TestEditorFiles::loadProgressAndCancel()
     QVERIFY(!e.w->CancelRequested());
     QVERIFY(e.w->mnuProgress->isVisible());
     QVERIFY(!e.w->mnuProgress->isEnabled());
-    QCOMPARE(e.w->mnuProgress->text(), u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s);
+    QCOMPARE(e.w->mnuProgress->text(),
+             u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s);
     QVERIFY(e.w->mnuFile->menuAction()->isVisible());
     QVERIFY(e.w->rtfEdit->isEnabled());
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"Shift-JIS"_s});
@@ -252,7 +261,8 @@ void TestEditorFiles::failedSaveLeavesEverything()
 
     QString failing;
     if (target == u"readonly"_s) {
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         failing = path;
         e.w->mnuFileSave->trigger();
     } else {

@@ -80,8 +80,8 @@ void TestEditorLoader::blockBoundaries_data()
         << 51932 << QByteArray(B - 2, 'a') + hex("8fb0a1") << B << hex("8fb0")
         << QString(B - 2, u'a') << QString(B - 2, u'a') + u"丂"_s;
     // UTF-16: odd cut, and a surrogate pair cut between its halves.
-    QTest::newRow("1200 odd cut") << 1200 << hex("6100e565") << qsizetype(3) << hex("e5")
-                                  << u"a"_s << u"a日"_s;
+    QTest::newRow("1200 odd cut") << 1200 << hex("6100e565") << qsizetype(3) << hex("e5") << u"a"_s
+                                  << u"a日"_s;
     QTest::newRow("1201 surrogate pair cut") << 1201 << hex("0061d83dde00") << qsizetype(4)
                                              << hex("d83d") << u"a"_s << u"a"_s + ucs({0x1F600});
     // ISO-2022-JP: the shift into JIS X 0208 is in the first block; the second block has
@@ -95,8 +95,7 @@ void TestEditorLoader::blockBoundaries_data()
         << u"日本"_s << u"日本語"_s;
     // ... and inside the escape sequence itself.
     QTest::newRow("50220 escape sequence cut") << 50220 << hex("611b24") + hex("42467c1b2842")
-                                               << qsizetype(3) << hex("1b24") << u"a"_s
-                                               << u"a日"_s;
+                                               << qsizetype(3) << hex("1b24") << u"a"_s << u"a日"_s;
     // UTF-7 keeps a cut base64 run in the mode.
     QTest::newRow("65000 base64 run cut") << 65000 << QByteArray("a+ZeVnLA-b") << qsizetype(4)
                                           << QByteArray() << u"a"_s << u"a日本b"_s;
@@ -135,8 +134,7 @@ void TestEditorLoader::crLfAcrossBlocks_data()
     QTest::newRow("65001") << 65001 << QByteArray("line1\r") << QByteArray("\nline2")
                            << u"line1\r\nline2"_s;
     QTest::newRow("1200") << 1200 << hex("61000d00") << hex("0a006200") << u"a\r\nb"_s;
-    QTest::newRow("50220") << 50220 << hex("1b2442467c1b28420d") << hex("0a61")
-                           << u"日\r\na"_s;
+    QTest::newRow("50220") << 50220 << hex("1b2442467c1b28420d") << hex("0a61") << u"日\r\na"_s;
     QTest::newRow("lone CR at the end of the file stays")
         << 65001 << QByteArray("a\r") << QByteArray("b\r") << u"a\rb\r"_s;
 }
@@ -167,7 +165,8 @@ void TestEditorLoader::wholeEqualsBlocks_data()
 void TestEditorLoader::wholeEqualsBlocks()
 {
     QFETCH(int, codePage);
-    const QString line = u"所見：漢字をｺﾂｺﾂ練習し、①髙﨑ⅰ～ABC\\~\r\n"_s
+    const QString line =
+        u"所見：漢字をｺﾂｺﾂ練習し、①髙﨑ⅰ～ABC\\~\r\n"_s
         + (codePage == 1200 || codePage == 1201 || codePage >= 65000 ? ucs({0x1F600, 0x20BB7})
                                                                      : QString());
     const QString text = line.repeated(40);
@@ -205,8 +204,7 @@ void TestEditorLoader::byteOrderMarkRemovedOnLoad_data()
     QTest::newRow("50932 UTF-16LE BOM") << 50932 << hex("fffee565") << u"日"_s;
     QTest::newRow("50932 UTF-16BE BOM") << 50932 << hex("feff65e5") << u"日"_s;
     // Only the very first character is a byte order mark.
-    QTest::newRow("65001 U+FEFF later stays") << 65001 << hex("61efbbbf62")
-                                              << u"a\uFEFFb"_s;
+    QTest::newRow("65001 U+FEFF later stays") << 65001 << hex("61efbbbf62") << u"a\uFEFFb"_s;
     QTest::newRow("65001 two BOMs") << 65001 << hex("efbbbfefbbbf61") << u"\uFEFFa"_s;
 }
 

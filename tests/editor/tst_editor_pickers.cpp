@@ -7,8 +7,8 @@
 #include "editor/vbs9907.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
-#include "tests/support/Doubles.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
@@ -54,8 +54,10 @@ void TestEditorPickers::classRemarkPicker()
 {
     test::TestEnv env;
     WindowsClosedAtEnd windowsGo;
-    env.folder.write(u"1組main.all"_s, test::sjis(u"１番　読書が好きです。\r\n２番　よく発表します。\r\n"_s));
-    env.folder.write(u"2組main.all"_s, test::sjis(u"１番　元気です。\r\n２番　最後の行に改行なし"_s));
+    env.folder.write(u"1組main.all"_s,
+                     test::sjis(u"１番　読書が好きです。\r\n２番　よく発表します。\r\n"_s));
+    env.folder.write(u"2組main.all"_s,
+                     test::sjis(u"１番　元気です。\r\n２番　最後の行に改行なし"_s));
     env.folder.write(u"2組main.al$"_s, QByteArray("x"));
     env.folder.write(u"memo.txt"_s, QByteArray("x"));
     env.folder.write(u"syoken/3組main.all"_s, QByteArray("x"));
@@ -187,8 +189,7 @@ void TestEditorPickers::pickerShowsTheChosenFileInTheOpenEditor()
     QCOMPARE(env.dialogs.calls.size(), changed ? 1 : 0);
     if (changed)
         QVERIFY(env.dialogs.calls.first().text.contains(u"保存されていません"_s));
-    QCOMPARE(editor->text(), showsSecond ? toWidgetText(second)
-                                         : u"追記"_s + toWidgetText(first));
+    QCOMPARE(editor->text(), showsSecond ? toWidgetText(second) : u"追記"_s + toWidgetText(first));
     QCOMPARE(editor->windowTitle(), u"全員分所見"_s);
     QVERIFY(editor->CurrentPath().isEmpty());
     QCOMPARE(editor->isModified(), !showsSecond);

@@ -7,8 +7,8 @@
 #include "editor/vbs9907.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
-#include "tests/support/Doubles.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>

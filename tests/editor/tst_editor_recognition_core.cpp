@@ -47,15 +47,14 @@ void TestEditorRecognition::edgeCasesInTheLoader_data()
     // even when a whole first block holds none.
     const QString ansiLine = u"\x1B[31mERROR\x1B[0m disk check\r\n"_s;
     const QString ansi = ansiLine.repeated(1500);
-    QTest::newRow("colour codes, then EUC-JP") << ansi.toLatin1() + encoded(51932, kJapanese)
-                                               << 51932 << ansi + kJapanese;
-    QTest::newRow("colour codes, then UTF-8") << ansi.toLatin1() + encoded(65001, kJapanese)
-                                              << 65001 << ansi + kJapanese;
+    QTest::newRow("colour codes, then EUC-JP")
+        << ansi.toLatin1() + encoded(51932, kJapanese) << 51932 << ansi + kJapanese;
+    QTest::newRow("colour codes, then UTF-8")
+        << ansi.toLatin1() + encoded(65001, kJapanese) << 65001 << ansi + kJapanese;
     // A redundant ESC ( B on ASCII lines is JIS text's own: it does not show.
     const QByteArray asciiLines = QByteArray("line\x1B(B\r\n").repeated(4000);
-    QTest::newRow("redundant ESC ( B, then JIS")
-        << asciiLines + encoded(50220, kJapanese) << 50220
-        << u"line\r\n"_s.repeated(4000) + kJapanese;
+    QTest::newRow("redundant ESC ( B, then JIS") << asciiLines + encoded(50220, kJapanese) << 50220
+                                                 << u"line\r\n"_s.repeated(4000) + kJapanese;
     // A JIS escape cut by the end of the first block is judged whole.
     QTest::newRow("JIS escape cut by the block end")
         << QByteArray(TextLoader::kBlockSize - 1, 'x') + encoded(50220, kJapanese) << 50220
@@ -79,13 +78,13 @@ void TestEditorRecognition::edgeCasesInTheLoader_data()
         << hex("0e310f") + QByteArray("\r\n") + QByteArray(40000, 'b') + encoded(50220, kJapanese)
         << 50220 << u"ｱ\r\n"_s + QString(40000, u'b') + kJapanese;
     QTest::newRow("SO 1 SI after ASCII, then JIS in the next block")
-        << QByteArray(TextLoader::kBlockSize - 8, 'a') + hex("0e310f")
-               + QByteArray(100, 'b') + encoded(50220, kJapanese)
+        << QByteArray(TextLoader::kBlockSize - 8, 'a') + hex("0e310f") + QByteArray(100, 'b')
+               + encoded(50220, kJapanese)
         << 50220
         << QString(TextLoader::kBlockSize - 8, u'a') + u"ｱ"_s + QString(100, u'b') + kJapanese;
     // UTF-16 without a byte order mark (its line ends give it away).
-    QTest::newRow("UTF-16LE without a mark") << encoded(1200, kJapanese.repeated(1000)) << 1200
-                                             << kJapanese.repeated(1000);
+    QTest::newRow("UTF-16LE without a mark")
+        << encoded(1200, kJapanese.repeated(1000)) << 1200 << kJapanese.repeated(1000);
 }
 
 void TestEditorRecognition::edgeCasesInTheLoader()
@@ -208,15 +207,15 @@ void TestEditorRecognition::recognitionWaitsForTellingBytes_data()
     for (int cp : {51932, 65001, 50220, 932}) {
         QTest::addRow("%d after an ASCII block", cp)
             << ascii + encodeAll(cp, jp).bytes << TextLoader::kBlockSize << cp << asciiText + jp;
-        QTest::addRow("%d in blocks of 5 bytes", cp) << encodeAll(cp, jp).bytes << qsizetype(5)
-                                                     << cp << jp;
+        QTest::addRow("%d in blocks of 5 bytes", cp)
+            << encodeAll(cp, jp).bytes << qsizetype(5) << cp << jp;
     }
     QTest::newRow("UTF-16LE mark in blocks of one byte")
         << hex("fffe") + encodeAll(1200, jp).bytes << qsizetype(1) << 1200 << jp;
     QTest::newRow("UTF-16BE mark in blocks of one byte")
         << hex("feff") + encodeAll(1201, jp).bytes << qsizetype(1) << 1201 << jp;
-    QTest::newRow("ASCII to the end") << QByteArray("abc\r\n") << qsizetype(2) << 932
-                                      << u"abc\r\n"_s;
+    QTest::newRow("ASCII to the end")
+        << QByteArray("abc\r\n") << qsizetype(2) << 932 << u"abc\r\n"_s;
 }
 
 void TestEditorRecognition::recognitionWaitsForTellingBytes()

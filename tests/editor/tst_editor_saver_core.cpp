@@ -197,19 +197,28 @@ void TestEditorSaver::textFromASource_data()
     const QString k = QString(8192, u'字');
     const QString pairAtBoundary = QString(8190, u'a') + ucs({0x1F600}) + u"b"_s;
     const QString pairAtPieceEnd = u"ab"_s + ucs({0x1F600}) + u"c\r\n"_s;
-    QTest::newRow("932 one character at a time") << 932 << QString(9000, u'新') << QList<qsizetype>{1};
+    QTest::newRow("932 one character at a time")
+        << 932 << QString(9000, u'新') << QList<qsizetype>{1};
     QTest::newRow("932 exactly one chunk, one piece") << 932 << k << QList<qsizetype>{8192};
-    QTest::newRow("932 a piece longer than two chunks") << 932 << k.repeated(3) + u"x"_s << QList<qsizetype>{20000, 1};
+    QTest::newRow("932 a piece longer than two chunks")
+        << 932 << k.repeated(3) + u"x"_s << QList<qsizetype>{20000, 1};
     QTest::newRow("65001 mark makes two chunks") << 65001 << k << QList<qsizetype>{4096};
-    QTest::newRow("65001 pair cut by the chunk boundary") << 65001 << pairAtBoundary << QList<qsizetype>{8191, 1, 5};
-    QTest::newRow("1201 pair cut by the chunk boundary") << 1201 << pairAtBoundary << QList<qsizetype>{3};
+    QTest::newRow("65001 pair cut by the chunk boundary")
+        << 65001 << pairAtBoundary << QList<qsizetype>{8191, 1, 5};
+    QTest::newRow("1201 pair cut by the chunk boundary")
+        << 1201 << pairAtBoundary << QList<qsizetype>{3};
     QTest::newRow("65001 pair cut by a piece") << 65001 << pairAtPieceEnd << QList<qsizetype>{3, 1};
     QTest::newRow("1200 pair cut by a piece") << 1200 << pairAtPieceEnd << QList<qsizetype>{3};
-    QTest::newRow("50220 kanji across chunks ends in ASCII") << 50220 << k + u"漢字"_s << QList<qsizetype>{8193, 1};
-    QTest::newRow("50220 kana across pieces") << 50220 << QString(8190, u'a') + u"ｱｲｳｴ"_s << QList<qsizetype>{8191};
-    QTest::newRow("65000 shift state across pieces") << 65000 << k + u"字a字"_s << QList<qsizetype>{7, 8190};
-    QTest::newRow("50932 written as Shift-JIS") << 50932 << lines(2000, u"所見"_s) << QList<qsizetype>{100};
-    QTest::newRow("932 substitutes listed") << 932 << k + u"花丸😀です〜"_s << QList<qsizetype>{8192, 2};
+    QTest::newRow("50220 kanji across chunks ends in ASCII")
+        << 50220 << k + u"漢字"_s << QList<qsizetype>{8193, 1};
+    QTest::newRow("50220 kana across pieces")
+        << 50220 << QString(8190, u'a') + u"ｱｲｳｴ"_s << QList<qsizetype>{8191};
+    QTest::newRow("65000 shift state across pieces")
+        << 65000 << k + u"字a字"_s << QList<qsizetype>{7, 8190};
+    QTest::newRow("50932 written as Shift-JIS")
+        << 50932 << lines(2000, u"所見"_s) << QList<qsizetype>{100};
+    QTest::newRow("932 substitutes listed")
+        << 932 << k + u"花丸😀です〜"_s << QList<qsizetype>{8192, 2};
     QTest::newRow("65001 empty text") << 65001 << QString() << QList<qsizetype>{1};
     QTest::newRow("1200 empty text") << 1200 << QString() << QList<qsizetype>{1};
     QTest::newRow("932 empty text") << 932 << QString() << QList<qsizetype>{1};
@@ -248,8 +257,10 @@ void TestEditorSaver::sourceIsReadALittleAhead()
     QByteArray all;
     while (!saver.atEnd()) {
         all += saver.encodeNextChunk();
-        const qsizetype encoded = qsizetype(saver.chunksDone()) * TextSaver::kChunkSize - 1; // the mark
-        QVERIFY2(source.handedOut - encoded <= bound, QByteArray::number(source.handedOut - encoded).constData());
+        const qsizetype encoded =
+            qsizetype(saver.chunksDone()) * TextSaver::kChunkSize - 1; // the mark
+        QVERIFY2(source.handedOut - encoded <= bound,
+                 QByteArray::number(source.handedOut - encoded).constData());
     }
     QCOMPARE(all, hex("efbbbf") + source.text.toUtf8());
 

@@ -7,8 +7,8 @@
 #include "editor/vbs9907.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
-#include "tests/support/Doubles.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
@@ -132,12 +132,18 @@ void TestEditorWindow::editMenuStates_data()
     QTest::addColumn<bool>("del");
     QTest::addColumn<bool>("paste");
 
-    QTest::newRow("no text, empty clipboard") << QString() << 0 << 0 << QString() << false << false << false << false;
-    QTest::newRow("no text, text on clipboard") << QString() << 0 << 0 << u"例"_s << false << false << false << true;
-    QTest::newRow("caret at the end") << u"あいう"_s << 3 << 3 << QString() << false << true << false << false;
-    QTest::newRow("caret before the end") << u"あいう"_s << 2 << 2 << QString() << false << true << true << false;
-    QTest::newRow("part selected") << u"あいうえお"_s << 1 << 3 << QString() << true << true << true << false;
-    QTest::newRow("all selected") << u"あいう"_s << 0 << 3 << u"x"_s << true << false << true << true;
+    QTest::newRow("no text, empty clipboard")
+        << QString() << 0 << 0 << QString() << false << false << false << false;
+    QTest::newRow("no text, text on clipboard")
+        << QString() << 0 << 0 << u"例"_s << false << false << false << true;
+    QTest::newRow("caret at the end")
+        << u"あいう"_s << 3 << 3 << QString() << false << true << false << false;
+    QTest::newRow("caret before the end")
+        << u"あいう"_s << 2 << 2 << QString() << false << true << true << false;
+    QTest::newRow("part selected")
+        << u"あいうえお"_s << 1 << 3 << QString() << true << true << true << false;
+    QTest::newRow("all selected") << u"あいう"_s << 0 << 3 << u"x"_s << true << false << true
+                                  << true;
 }
 
 void TestEditorWindow::editMenuStates()
@@ -169,7 +175,8 @@ void TestEditorWindow::contextMenuIsTheEditMenu()
     Editor e;
     QTest::keyClicks(e.w->rtfEdit, u"abc"_s);
     QVERIFY(!e.w->mnuEditUndo->isEnabled());
-    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), e.w->rtfEdit->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5),
+                         e.w->rtfEdit->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(e.w->rtfEdit->viewport(), &ev);
     QTRY_VERIFY(e.w->mnuEdit->isVisible());
     // Brought up to date before it showed: typed text can be undone, the caret is at the end.
@@ -410,7 +417,7 @@ void TestEditorWindow::dismissedDialogsChangeNothing()
     e.w->SetSelection(0, -1);
     QTest::keyClicks(e.w->rtfEdit, u"new"_s);
     e.env.dialogs.defaultAnswer = true;
-    e.w->mnuFileOpen->trigger(); // the open dialog is dismissed
+    e.w->mnuFileOpen->trigger();   // the open dialog is dismissed
     e.w->mnuFileSaveAs->trigger(); // so is the save dialog
     QCOMPARE(e.env.fileDialogs.asked.size(), 2);
     QVERIFY(e.env.fileDialogs.asked[0].contains(a)); // pre-filled with the document's path

@@ -2,18 +2,18 @@
 // shows, reading and writing the example files, drag composition into the selected-remark
 // boxes, the balloon tips and the painted background.
 #include "classsheet/FrmHiper.h"
-#include "platform/Contrast.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
 #include "examples/core/BalloonTexts.h"
 #include "examples/core/ExampleTexts.h"
+#include "platform/Contrast.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/BalloonTip.h"
 #include "shell/Workbench.h"
-#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
 
@@ -33,8 +33,8 @@
 using namespace Qt::StringLiterals;
 using namespace kotopal;
 using kotopal::test::DialogCall;
-using kotopal::test::TestEnv;
 using kotopal::test::sjis;
+using kotopal::test::TestEnv;
 
 namespace {
 
@@ -212,9 +212,10 @@ void TestExamples::loadSetsUpBothScreens_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("command4Visible");
     QTest::newRow("screen ①") << 1 << 10 << u"　教科や行動をクリックしてください。"_s << false;
-    QTest::newRow("screen ②") << 2 << 4
-                              << u"　低中高学年を選択しましょう。次に探したい項目を選んで、クリックしてください。"_s
-                              << true;
+    QTest::newRow("screen ②")
+        << 2 << 4
+        << u"　低中高学年を選択しましょう。次に探したい項目を選んで、クリックしてください。"_s
+        << true;
 }
 
 void TestExamples::loadSetsUpBothScreens()
@@ -350,11 +351,12 @@ void TestExamples::stockButtonsNeverCoverEachOther()
     f.Command4->setVisible(showCommand4);
     const QList<QPushButton *> buttons{f.Command4, f.Command3, f.Command2, f.Command1};
     // Design places: left and size always kept; the top too while nothing is in the way.
-    const QList<QRect> design = screen == 1
-        ? QList<QRect>{twipsRect(9600, 6120, 1620, 465), twipsRect(9960, 6390, 1425, 375),
-                       twipsRect(9960, 6870, 1425, 375), twipsRect(9840, 7320, 1425, 375)}
-        : QList<QRect>{twipsRect(9720, 6120, 1605, 465), twipsRect(10020, 6360, 1305, 375),
-                       twipsRect(10020, 6840, 1305, 375), twipsRect(9960, 7080, 1305, 375)};
+    const QList<QRect> design =
+        screen == 1
+            ? QList<QRect>{twipsRect(9600, 6120, 1620, 465), twipsRect(9960, 6390, 1425, 375),
+                           twipsRect(9960, 6870, 1425, 375), twipsRect(9840, 7320, 1425, 375)}
+            : QList<QRect>{twipsRect(9720, 6120, 1605, 465), twipsRect(10020, 6360, 1305, 375),
+                           twipsRect(10020, 6840, 1305, 375), twipsRect(9960, 7080, 1305, 375)};
     for (int i = 0; i < 4; ++i) {
         const QRect g = buttons[i]->geometry();
         QCOMPARE(g.left(), design[i].left());
@@ -400,14 +402,16 @@ void TestExamples::textStaysClearOfTheControlsOverIt()
         for (QPushButton *b : {f.Command3, f.Command2, f.Command1})
             coverLeft = qMin(coverLeft, b->geometry().left());
     }
-    const QString line = u"よく考えて発言し、友達の意見にも耳を傾けて、自分の考えを深めることができました。"_s;
+    const QString line =
+        u"よく考えて発言し、友達の意見にも耳を傾けて、自分の考えを深めることができました。"_s;
     t->setText(line + line);
     // Every character stands left of the controls drawn over the box.
     int rightmost = 0;
     for (int i = 0; i <= int(t->text().size()); ++i) {
         QTextCursor c(t->document());
         c.setPosition(i);
-        rightmost = qMax(rightmost, t->viewport()->mapTo(f.body(), t->cursorRect(c).topRight()).x());
+        rightmost =
+            qMax(rightmost, t->viewport()->mapTo(f.body(), t->cursorRect(c).topRight()).x());
     }
     QVERIFY2(rightmost < coverLeft, qPrintable(u"%1 >= %2"_s.arg(rightmost).arg(coverLeft)));
     // And the box still uses the room it has: text reaches close to them.
@@ -418,16 +422,17 @@ void TestExamples::subjectClicks_data()
 {
     QTest::addColumn<QList<int>>("subjects");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("行動") << QList<int>{9}
-                        << QStringList{u"基本の生活"_s, u"健康"_s, u"自主自立"_s, u"責任感"_s,
-                                       u"創意工夫"_s, u"思いやり"_s, u"尊重愛護"_s, u"勤労奉仕"_s,
-                                       u"公正公平"_s, u"公共心"_s};
+    QTest::newRow("行動") << QList<int>{
+        9} << QStringList{u"基本の生活"_s, u"健康"_s,     u"自主自立"_s, u"責任感"_s,
+                          u"創意工夫"_s,   u"思いやり"_s, u"尊重愛護"_s, u"勤労奉仕"_s,
+                          u"公正公平"_s,   u"公共心"_s};
     QTest::newRow("行動 then 生活科") << QList<int>{9, 4} << QStringList{u"思・表"_s, u"気づき"_s};
-    QTest::newRow("音楽 takes Image7") << QList<int>{5} << QStringList{u"音楽的"_s, u"技能"_s, u"鑑賞"_s};
+    QTest::newRow("音楽 takes Image7")
+        << QList<int>{5} << QStringList{u"音楽的"_s, u"技能"_s, u"鑑賞"_s};
     QTest::newRow("家庭科 takes Image10")
         << QList<int>{7} << QStringList{u"創意工夫"_s, u"技能"_s, u"知・理"_s};
     QTest::newRow("国語 twice") << QList<int>{0, 0}
-                              << QStringList{u"聞く話す"_s, u"書く"_s, u"読む"_s, u"言語"_s};
+                                << QStringList{u"聞く話す"_s, u"書く"_s, u"読む"_s, u"言語"_s};
 }
 
 void TestExamples::subjectClicks()
@@ -536,7 +541,8 @@ void TestExamples::bandClicksAndTheSaveBoxes()
         }
         QCOMPARE(last.text(), u"す。"_s);
         const QRect lastLine = f.Text5->cursorRect(QTextCursor(last));
-        QVERIFY2(lastLine.bottom() < f.Text5->viewport()->height(), "the guide's last line is cut off");
+        QVERIFY2(lastLine.bottom() < f.Text5->viewport()->height(),
+                 "the guide's last line is cut off");
         // Typing into the guide changes nothing.
         f.Text5->setFocus();
         QTest::keyClicks(f.Text5, u"abc"_s);
@@ -571,8 +577,9 @@ void TestExamples::viewpointLoadsItsFile()
     click(f.Image1[group]);
     click(f.Image2[size_t(item)]);
     QCOMPARE(f.Text1->text(), u"この子の良さを伝える文。\n二行目です。"_s);
-    QCOMPARE(f.Label2->text(),
-             u"　所見例文の中から、必要な文をドラッグしてください。ドラッグするだけで「選択所見文枠」にコピーされます。"_s);
+    QCOMPARE(
+        f.Label2->text(),
+        u"　所見例文の中から、必要な文をドラッグしてください。ドラッグするだけで「選択所見文枠」にコピーされます。"_s);
     QCOMPARE(bordered(f.Image1), QList<int>{group});
     QCOMPARE(bordered(items(f)), QList<int>{item});
     QCOMPARE(int(f.exampleNumber), 10 * (group + 1) + item + 1);
@@ -625,7 +632,8 @@ void TestExamples::saveWarnsWithoutACategory_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     const QString w1 = u"教科・観点の両方を選択してから保存して下さい"_s;
-    const QString w2 = u"学年と項目の両方を選択するか 、または、\r\n\r\n所見の保存箱の 「所見01～10」を選択して下さい。"_s;
+    const QString w2 =
+        u"学年と項目の両方を選択するか 、または、\r\n\r\n所見の保存箱の 「所見01～10」を選択して下さい。"_s;
     QTest::newRow("① right after load") << 1 << -1 << u"注意"_s << w1;
     QTest::newRow("① subject only") << 1 << 0 << u"注意"_s << w1;
     QTest::newRow("② right after load") << 2 << -1 << u"注意！　保存場所の確認"_s << w2;
@@ -666,10 +674,10 @@ void TestExamples::saveWritesTheFile_data()
     QTest::addColumn<QByteArray>("saved");
     const QByteArray jp = sjis(u"明るく元気です。\r\n\r\n友達に優しい。①\r\n"_s);
     QTest::newRow("unchanged gives the same bytes") << jp << QString() << true << jp;
-    QTest::newRow("last line gains CR LF") << QByteArray("abc") << QString() << true
-                                           << QByteArray("abc\r\n");
-    QTest::newRow("lone CR comes back as CR LF") << QByteArray("a\rb\r\n") << QString() << true
-                                                  << QByteArray("a\r\nb\r\n");
+    QTest::newRow("last line gains CR LF")
+        << QByteArray("abc") << QString() << true << QByteArray("abc\r\n");
+    QTest::newRow("lone CR comes back as CR LF")
+        << QByteArray("a\rb\r\n") << QString() << true << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty pane writes CR LF") << jp << u""_s << true << QByteArray("\r\n");
     QTest::newRow("edited text") << jp << u"一行目\n二行目"_s << true
                                  << sjis(u"一行目\r\n二行目\r\n"_s);
@@ -696,7 +704,8 @@ void TestExamples::saveWritesTheFile()
     const DialogCall &q = rig.env.dialogs.calls[0];
     QCOMPARE(q.kind, DialogCall::YesNo);
     QCOMPARE(q.title, QString());
-    QCOMPARE(q.text, u"編集した例文を保存しますか？保存すると、\r\n\r\n次回以降も活用できます。　ＯＫ？"_s);
+    QCOMPARE(q.text,
+             u"編集した例文を保存しますか？保存すると、\r\n\r\n次回以降も活用できます。　ＯＫ？"_s);
     QCOMPARE(q.icon, MessageIcon::Question);
     QCOMPARE(rig.env.folder.read(u"Data/x93.dat"_s), saved);
     // The next click reads what was saved.
@@ -889,7 +898,7 @@ void TestExamples::twoDragsAreJoinedInAllThreeBoxes()
 
     drag(f.Text1, 0, a);
     QCOMPARE(f.Text3->text(), kSentenceA);
-    QCOMPARE(f.Text1->selLength(), 0); // the highlight goes
+    QCOMPARE(f.Text1->selLength(), 0);                            // the highlight goes
     drag(f.Text1, a + b + 1 + int(kSentenceC.size()), a + b + 1); // backwards, over C
     drag(f.Text1, a, a + b);
 
@@ -904,8 +913,9 @@ void TestExamples::twoDragsAreJoinedInAllThreeBoxes()
     QVERIFY(f.Command2->isEnabled());
     QVERIFY(f.Command3->isEnabled());
     QVERIFY(!o.Command2->isEnabled());
-    QCOMPARE(f.Label2->text(),
-             u"この①、②、③の動作を繰り返しながら、1人ずつの所見を作り上げましょう。出来たら画面３に移動します。"_s);
+    QCOMPARE(
+        f.Label2->text(),
+        u"この①、②、③の動作を繰り返しながら、1人ずつの所見を作り上げましょう。出来たら画面３に移動します。"_s);
     QVERIFY(rig.env.clipboard.sets == 0);
     // Screen ② turns its first three column titles from blue to navy; ① is navy already.
     for (int i = 0; i < 3; ++i)
@@ -1159,7 +1169,8 @@ void TestExamples::shutdownReleasesTipsAndHook()
     rig.env.dialogs.defaultAnswer = true;
     rig.bench->exitCommand(ScreenId::FrmHiper);
     QCOMPARE(finished.size(), 1);
-    for (ExampleForm *f : {static_cast<ExampleForm *>(&rig.f1()), static_cast<ExampleForm *>(&rig.f2())}) {
+    for (ExampleForm *f :
+         {static_cast<ExampleForm *>(&rig.f1()), static_cast<ExampleForm *>(&rig.f2())}) {
         QVERIFY(!f->isVisible());
         QVERIFY(!f->hook().isHooked());
         QVERIFY(!f->tips()->tipWindow());

@@ -12,15 +12,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <sys/stat.h>
 #include <QSet>
 #include <QTest>
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
-using kotopal::test::TempAppFolder;
 using kotopal::test::sjis;
+using kotopal::test::TempAppFolder;
 
 namespace {
 const ExampleLibrary &libraryOf(QChar letter)
@@ -71,10 +71,13 @@ void TestExamplesCore::fileNumbering_data()
     QTest::newRow("国語・言語") << QChar(u'x') << u"国語"_s << u"言語"_s << u"x14.dat"_s;
     QTest::newRow("生活科・気づき") << QChar(u'x') << u"生活科"_s << u"気づき"_s << u"x52.dat"_s;
     QTest::newRow("家庭科・知・理") << QChar(u'x') << u"家庭科"_s << u"知・理"_s << u"x83.dat"_s;
-    QTest::newRow("行動・基本の生活") << QChar(u'x') << u"行動"_s << u"基本の生活"_s << u"x101.dat"_s;
+    QTest::newRow("行動・基本の生活")
+        << QChar(u'x') << u"行動"_s << u"基本の生活"_s << u"x101.dat"_s;
     QTest::newRow("行動・公共心") << QChar(u'x') << u"行動"_s << u"公共心"_s << u"x110.dat"_s;
-    QTest::newRow("低学年・1年1学期") << QChar(u'z') << u"低学年"_s << u"1年1学期"_s << u"z19.dat"_s;
-    QTest::newRow("高学年・6年トータル") << QChar(u'z') << u"高学年"_s << u"6年トータル"_s << u"z38.dat"_s;
+    QTest::newRow("低学年・1年1学期")
+        << QChar(u'z') << u"低学年"_s << u"1年1学期"_s << u"z19.dat"_s;
+    QTest::newRow("高学年・6年トータル")
+        << QChar(u'z') << u"高学年"_s << u"6年トータル"_s << u"z38.dat"_s;
     QTest::newRow("所見03") << QChar(u'z') << u"所見の保存箱"_s << u"所見03"_s << u"z43.dat"_s;
     QTest::newRow("所見10") << QChar(u'z') << u"所見の保存箱"_s << u"所見10"_s << u"z50.dat"_s;
 }
@@ -161,7 +164,8 @@ void TestExamplesCore::loadAndSaveBytes_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("pane");
     QTest::addColumn<QByteArray>("saved");
-    const QByteArray jp = sjis(u"明るく元気にあいさつができました。\r\n友達に優しく接しています。①\r\n"_s);
+    const QByteArray jp =
+        sjis(u"明るく元気にあいさつができました。\r\n友達に優しく接しています。①\r\n"_s);
     QTest::newRow("CR LF lines come back unchanged")
         << QByteArray("a\r\nb\r\n") << u"a\nb"_s << QByteArray("a\r\nb\r\n");
     QTest::newRow("Japanese text comes back unchanged")
@@ -262,9 +266,9 @@ void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead()
     } else if (!kind.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        const qint64 size = kind == u"huge"_s ? qint64(3) << 30
-            : kind == u"over"_s              ? kMaxExampleFileBytes + 1
-                                             : kMaxExampleFileBytes;
+        const qint64 size = kind == u"huge"_s   ? qint64(3) << 30
+                            : kind == u"over"_s ? kMaxExampleFileBytes + 1
+                                                : kMaxExampleFileBytes;
         QVERIFY(f.resize(size)); // sparse: no disk space needed
     }
     if (!outside.isEmpty())
@@ -279,8 +283,9 @@ void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead()
     const bool tooBig = kind == u"huge"_s || kind == u"over"_s;
     QCOMPARE(t.error().code, tooBig ? ErrorCode::TooLarge : ErrorCode::NotRegularFile);
     QCOMPARE(t.error().path, path);
-    QVERIFY2(t.error().reason.contains(tooBig ? u"大きすぎます"_s : u"例文ファイルではありません"_s),
-             qPrintable(t.error().reason));
+    QVERIFY2(
+        t.error().reason.contains(tooBig ? u"大きすぎます"_s : u"例文ファイルではありません"_s),
+        qPrintable(t.error().reason));
 }
 
 void TestExamplesCore::failedWriteKeepsTheOldFile_data()
@@ -383,9 +388,10 @@ void TestExamplesCore::gradientLines()
     // never passes it.
     for (int i = 1; i < n; ++i) {
         const GradientLine &p = lines.at(i - 1), &c = lines.at(i);
-        for (auto [a, z, from, to] : {std::tuple{p.r, c.r, int(redPart(start)), int(redPart(end))},
-                                      std::tuple{p.g, c.g, int(greenPart(start)), int(greenPart(end))},
-                                      std::tuple{p.b, c.b, int(bluePart(start)), int(bluePart(end))}}) {
+        for (auto [a, z, from, to] :
+             {std::tuple{p.r, c.r, int(redPart(start)), int(redPart(end))},
+              std::tuple{p.g, c.g, int(greenPart(start)), int(greenPart(end))},
+              std::tuple{p.b, c.b, int(bluePart(start)), int(bluePart(end))}}) {
             QVERIFY(z - a >= 0 && z - a <= 1);
             QVERIFY(z >= from && z <= to);
         }
@@ -417,10 +423,9 @@ void TestExamplesCore::balloonTipTexts_data()
     };
     QTest::newRow("① pane") << int(ScreenId::Form1) << u"Text1"_s
                             << tip(41, {u"☆☆ 必要な文を探したら、ドラッグして下さい ☆☆"_s});
-    QTest::newRow("① selected remark")
-        << int(ScreenId::Form1) << u"Text3"_s
-        << tip(33, {u"☆☆ 文は編集可能です。付け足しも可能☆☆"_s,
-                    u"◆◆ その後は、画面３に移動しましょう。◆◆"_s});
+    QTest::newRow("① selected remark") << int(ScreenId::Form1) << u"Text3"_s
+                                       << tip(33, {u"☆☆ 文は編集可能です。付け足しも可能☆☆"_s,
+                                                   u"◆◆ その後は、画面３に移動しましょう。◆◆"_s});
     QTest::newRow("① stock") << int(ScreenId::Form1) << u"Text4"_s
                              << tip(39, {u"\u3000☆☆ 所見ストックの内容を保存しましょう。☆☆"_s});
     QTest::newRow("② pane") << int(ScreenId::Form2) << u"Text1"_s

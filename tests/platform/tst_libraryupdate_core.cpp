@@ -3,8 +3,8 @@
 // boxes are never touched, and a write that fails leaves the old file and is tried again.
 #include "platform/core/AppFolder.h"
 #include "platform/core/LibraryUpdate.h"
-#include "tests/support/core/TempAppFolder.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/TempAppFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +24,6 @@ QByteArray hashOf(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
-
 
 // Two editions of three files, as the delivery would record them.
 const QByteArray kX11First = "first edition of x11\r\n";
@@ -46,7 +45,8 @@ public:
         QByteArray text = "# test manifest\n";
         for (qsizetype e = 0; e < editions.size(); ++e)
             for (auto it = editions[e].cbegin(); it != editions[e].cend(); ++it)
-                text += QByteArray::number(e + 1) + '\t' + it.key().toUtf8() + '\t' + hashOf(it.value()) + '\n';
+                text += QByteArray::number(e + 1) + '\t' + it.key().toUtf8() + '\t'
+                        + hashOf(it.value()) + '\n';
         QVERIFY(writeBytes(manifest(), text));
         for (auto it = editions.last().cbegin(); it != editions.last().cend(); ++it)
             QVERIFY(writeBytes(data() + u'/' + it.key(), it.value()));
@@ -54,7 +54,8 @@ public:
     void deliverStandard()
     {
         deliver({{{u"x11.dat"_s, kX11First}, {u"x12.dat"_s, kX12First}},
-                 {{u"x11.dat"_s, kX11Second}, {u"x12.dat"_s, kX12Second},
+                 {{u"x11.dat"_s, kX11Second},
+                  {u"x12.dat"_s, kX12Second},
                   {u"extra/外国語.dat"_s, kExtraSecond}}});
     }
 
@@ -85,19 +86,19 @@ private Q_SLOTS:
 void TestLibraryUpdate::eachFileByItsHistory_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("teacher");  // the teacher's file before; empty: missing
-    QTest::addColumn<QByteArray>("after");    // the teacher's file after
-    QTest::addColumn<QString>("listedAs");    // added, updated, kept or empty
-    QTest::addColumn<bool>("newBeside");      // <name>.new.dat with the new edition
+    QTest::addColumn<QByteArray>("teacher"); // the teacher's file before; empty: missing
+    QTest::addColumn<QByteArray>("after");   // the teacher's file after
+    QTest::addColumn<QString>("listedAs");   // added, updated, kept or empty
+    QTest::addColumn<bool>("newBeside");     // <name>.new.dat with the new edition
 
-    QTest::newRow("missing file is added") << u"x11.dat"_s << QByteArray() << kX11Second
-                                           << u"added"_s << false;
+    QTest::newRow("missing file is added")
+        << u"x11.dat"_s << QByteArray() << kX11Second << u"added"_s << false;
     QTest::newRow("missing file of a new folder is added")
         << u"extra/外国語.dat"_s << QByteArray() << kExtraSecond << u"added"_s << false;
     QTest::newRow("untouched first edition is replaced")
         << u"x11.dat"_s << kX11First << kX11Second << u"updated"_s << false;
-    QTest::newRow("current edition stays") << u"x11.dat"_s << kX11Second << kX11Second
-                                           << QString() << false;
+    QTest::newRow("current edition stays")
+        << u"x11.dat"_s << kX11Second << kX11Second << QString() << false;
     const QByteArray edited = kX11First + "先生が足した文\r\n";
     QTest::newRow("edited file is kept") << u"x11.dat"_s << edited << edited << u"kept"_s << true;
     QTest::newRow("emptied file is kept")
@@ -138,7 +139,8 @@ void TestLibraryUpdate::eachFileByItsHistory()
     const QString message = libraryUpdateMessage(r);
     QCOMPARE(message.isEmpty(), listedAs != u"kept"_s);
     if (listedAs == u"kept"_s)
-        QVERIFY2(message.contains(file) && message.contains(newEditionName(file)), qPrintable(message));
+        QVERIFY2(message.contains(file) && message.contains(newEditionName(file)),
+                 qPrintable(message));
 }
 
 void TestLibraryUpdate::saveBoxesAreNeverTouched()
@@ -210,10 +212,12 @@ void TestLibraryUpdate::failedWriteLeavesTheOldFile()
     QCOMPARE(r.failures[0].code, ErrorCode::WriteFailed);
     QCOMPARE(QFileInfo(r.failures[0].path).fileName(), u"x11.dat"_s);
     const QString message = libraryUpdateMessage(r);
-    QVERIFY2(message.contains(u"x11.dat"_s) && message.contains(u"前のまま"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"x11.dat"_s) && message.contains(u"前のまま"_s),
+             qPrintable(message));
 
     // Not recorded as done: the next start tries again and gets through.
-    QVERIFY(QFile::setPermissions(user.filePath(u"x11.dat"_s), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(
+        QFile::setPermissions(user.filePath(u"x11.dat"_s), QFile::ReadOwner | QFile::WriteOwner));
     const LibraryUpdateReport retry = updateLibrary(delivery.data(), user.path());
     QVERIFY2(retry.failures.isEmpty(), qPrintable(libraryUpdateMessage(retry)));
     QCOMPARE(retry.updated, QStringList{u"x11.dat"_s});
@@ -303,7 +307,8 @@ void TestLibraryUpdate::newEditionNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("beside");
     QTest::newRow("screen file") << u"x13.dat"_s << u"x13.new.dat"_s;
-    QTest::newRow("extra category") << u"extra/特別の教科 道徳.dat"_s << u"extra/特別の教科 道徳.new.dat"_s;
+    QTest::newRow("extra category")
+        << u"extra/特別の教科 道徳.dat"_s << u"extra/特別の教科 道徳.new.dat"_s;
     QTest::newRow("no extension") << u"extra.d/notes"_s << u"extra.d/notes.new"_s;
 }
 

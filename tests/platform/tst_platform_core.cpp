@@ -98,22 +98,23 @@ void TestPlatformCore::encodeReportsWhatCp932CannotHold_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<char32_t>>("unmappable");
-    QTest::newRow("all representable") << u"よくできました①"_s << QByteArray("\x82\xe6\x82\xad\x82\xc5\x82\xab\x82\xdc\x82\xb5\x82\xbd\x87\x40")
-                                       << QList<char32_t>{};
-    QTest::newRow("emoji and surrogate-pair kanji") << u"a😀𠮷b😀"_s << QByteArray("a??b?")
-                                                    << QList<char32_t>{0x1F600, 0x20BB7};
-    QTest::newRow("characters ICU drops silently") << u"a\u200Bb\uFEFFc\u00ADd\uFE0Fe"_s
-                                                   << QByteArray("a?b?c?d?e")
-                                                   << QList<char32_t>{0x200B, 0xFEFF, 0x00AD, 0xFE0F};
-    QTest::newRow("listed in the order the text has them") << u"\uFE0Fx😀\u200B"_s << QByteArray("?x??")
-                                                           << QList<char32_t>{0xFE0F, 0x1F600, 0x200B};
-    QTest::newRow("private-use fallback is no silent change") << u"\uF86F"_s << QByteArray("\x87\x82")
-                                                              << QList<char32_t>{0xF86F};
-    QTest::newRow("user-defined area round-trips") << u"\uE000"_s << QByteArray("\xf0\x40")
-                                                   << QList<char32_t>{};
-    QTest::newRow("wave dash and minus get Windows' look-alikes") << u"\u301C\u2212"_s
-                                                                  << QByteArray("\x81\x60\x81\x7c")
-                                                                  << QList<char32_t>{0x301C, 0x2212};
+    QTest::newRow("all representable")
+        << u"よくできました①"_s
+        << QByteArray("\x82\xe6\x82\xad\x82\xc5\x82\xab\x82\xdc\x82\xb5\x82\xbd\x87\x40")
+        << QList<char32_t>{};
+    QTest::newRow("emoji and surrogate-pair kanji")
+        << u"a😀𠮷b😀"_s << QByteArray("a??b?") << QList<char32_t>{0x1F600, 0x20BB7};
+    QTest::newRow("characters ICU drops silently")
+        << u"a\u200Bb\uFEFFc\u00ADd\uFE0Fe"_s << QByteArray("a?b?c?d?e")
+        << QList<char32_t>{0x200B, 0xFEFF, 0x00AD, 0xFE0F};
+    QTest::newRow("listed in the order the text has them")
+        << u"\uFE0Fx😀\u200B"_s << QByteArray("?x??") << QList<char32_t>{0xFE0F, 0x1F600, 0x200B};
+    QTest::newRow("private-use fallback is no silent change")
+        << u"\uF86F"_s << QByteArray("\x87\x82") << QList<char32_t>{0xF86F};
+    QTest::newRow("user-defined area round-trips")
+        << u"\uE000"_s << QByteArray("\xf0\x40") << QList<char32_t>{};
+    QTest::newRow("wave dash and minus get Windows' look-alikes")
+        << u"\u301C\u2212"_s << QByteArray("\x81\x60\x81\x7c") << QList<char32_t>{0x301C, 0x2212};
 }
 
 void TestPlatformCore::encodeReportsWhatCp932CannotHold()
@@ -136,11 +137,16 @@ void TestPlatformCore::readLines_data()
     QTest::addColumn<bool>("lastEnded");
     QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
     QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s} << true;
-    QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s} << false;
-    QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\n") << QStringList{u"a"_s, u"b"_s} << true;
-    QTest::newRow("lone LF stays in the line") << QByteArray("a\nb\r\n") << QStringList{u"a\nb"_s} << true;
-    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx\r\n") << QStringList{u""_s, u""_s, u"x"_s} << true;
-    QTest::newRow("Japanese") << QByteArray("\x8d\x91\x8c\xea\r\n") << QStringList{u"国語"_s} << true;
+    QTest::newRow("last line without end")
+        << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s} << false;
+    QTest::newRow("lone CR ends a line")
+        << QByteArray("a\rb\r\n") << QStringList{u"a"_s, u"b"_s} << true;
+    QTest::newRow("lone LF stays in the line")
+        << QByteArray("a\nb\r\n") << QStringList{u"a\nb"_s} << true;
+    QTest::newRow("empty lines kept")
+        << QByteArray("\r\n\r\nx\r\n") << QStringList{u""_s, u""_s, u"x"_s} << true;
+    QTest::newRow("Japanese") << QByteArray("\x8d\x91\x8c\xea\r\n") << QStringList{u"国語"_s}
+                              << true;
 }
 
 void TestPlatformCore::readLines()
@@ -189,7 +195,8 @@ void TestPlatformCore::joinedTextSavesBackByteForByte_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("written by the program") << QByteArray("\x8d\x91\r\n\r\nb\r\n") << QByteArray("\x8d\x91\r\n\r\nb\r\n");
+    QTest::newRow("written by the program")
+        << QByteArray("\x8d\x91\r\n\r\nb\r\n") << QByteArray("\x8d\x91\r\n\r\nb\r\n");
     QTest::newRow("last line gains its CR LF") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
     QTest::newRow("lone CR becomes CR LF") << QByteArray("a\rb\r\n") << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty file becomes CR LF") << QByteArray() << QByteArray("\r\n");
@@ -245,7 +252,8 @@ void TestPlatformCore::failedWritesLeaveTheOldFile()
     QVERIFY(folder.write(u"locked/a.txt"_s, "old"));
     QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
     r = writeFileAtomically(folder.file(u"locked/a.txt"_s), "new");
-    QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder.file(u"locked"_s),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!r.ok());
     QCOMPARE(folder.read(u"locked/a.txt"_s), QByteArray("old"));
 
@@ -334,7 +342,8 @@ void TestPlatformCore::commonReasonsInJapanese()
     const QString msg = readFailedMessage(missing.fileName(), missing.errorString());
     QVERIFY2(msg.contains(u"ファイルまたはフォルダーが見つかりません"_s), qPrintable(msg));
     // A reason the program already says in Japanese, or one it does not know, stays as it is.
-    QVERIFY(writeFailedMessage(u"a"_s, u"ファイルは読み取り専用です。"_s).contains(u"ファイルは読み取り専用です。"_s));
+    QVERIFY(writeFailedMessage(u"a"_s, u"ファイルは読み取り専用です。"_s)
+                .contains(u"ファイルは読み取り専用です。"_s));
     QVERIFY(writeFailedMessage(u"a"_s, u"Something odd"_s).contains(u"Something odd"_s));
 }
 
@@ -463,7 +472,8 @@ void TestPlatformCore::earlierUserFolderCarriedOverOnce()
     QCOMPARE(readBytes(now + u"/syoken/S1.txt"_s), QByteArray("pupil one\r\n"));
     QCOMPARE(readBytes(now + u"/Data/z41.dat"_s), QByteArray("teacher's box\r\n"));
     // A file both folders have is the newer folder's; the earlier one is not lost either.
-    QCOMPARE(readBytes(now + u"/ydata.dtt"_s), newFolderExists ? QByteArray("newer\r\n") : QByteArray("3年1組\r\n"));
+    QCOMPARE(readBytes(now + u"/ydata.dtt"_s),
+             newFolderExists ? QByteArray("newer\r\n") : QByteArray("3年1組\r\n"));
     if (newFolderExists)
         QCOMPARE(readBytes(old + u"/ydata.dtt"_s), QByteArray("3年1組\r\n"));
 
@@ -486,8 +496,9 @@ void TestPlatformCore::uimWithoutQtModule_data()
                              u"libcomposeplatforminputcontextplugin.so"_s};
     QTest::newRow("uim asked, no module") << u"uim"_s << QString() << debian << true;
     QTest::newRow("uim through XMODIFIERS") << QString() << u"@im=uim"_s << debian << true;
-    QTest::newRow("uim with a module") << u"uim"_s << QString()
-                                       << (debian + QStringList{u"libuimplatforminputcontextplugin.so"_s}) << false;
+    QTest::newRow("uim with a module")
+        << u"uim"_s << QString() << (debian + QStringList{u"libuimplatforminputcontextplugin.so"_s})
+        << false;
     QTest::newRow("fcitx5") << u"fcitx"_s << u"@im=fcitx"_s << debian << false;
     QTest::newRow("ibus decides over XMODIFIERS") << u"ibus"_s << u"@im=uim"_s << debian << false;
     QTest::newRow("nothing set") << QString() << QString() << debian << false;

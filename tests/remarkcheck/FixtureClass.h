@@ -13,8 +13,8 @@ namespace kotopal::test {
 struct PlantedBlunder {
     Rule rule;
     Severity severity;
-    int row;        // the first pupil it is found in
-    QString words;  // what a double-click selects in that pupil's remark
+    int row;       // the first pupil it is found in
+    QString words; // what a double-click selects in that pupil's remark
 };
 
 struct FixtureClass {
@@ -29,10 +29,10 @@ inline FixtureClass fixtureClass()
     FixtureClass c;
     c.names = QStringList(40);
     c.remarks = QStringList(40);
-    const QStringList names = {
-        u"山田 太郎"_s, u"佐藤 花子"_s, u"鈴木 一郎"_s, u"高橋 美咲"_s, u"田中 翔"_s,
-        u"伊藤 さくら"_s, u"渡辺 健"_s, u"中村 陽菜"_s, u"小林 大輝"_s, u"加藤 結衣"_s,
-        u"吉田 蓮"_s, u"山口 葵"_s, u"松本 湊"_s, QString(), u"井上 颯"_s};
+    const QStringList names = {u"山田 太郎"_s, u"佐藤 花子"_s,   u"鈴木 一郎"_s, u"高橋 美咲"_s,
+                               u"田中 翔"_s,   u"伊藤 さくら"_s, u"渡辺 健"_s,   u"中村 陽菜"_s,
+                               u"小林 大輝"_s, u"加藤 結衣"_s,   u"吉田 蓮"_s,   u"山口 葵"_s,
+                               u"松本 湊"_s,   QString(),        u"井上 颯"_s};
     for (qsizetype i = 0; i < names.size(); ++i)
         c.names[i] = names[i];
 
@@ -55,8 +55,10 @@ inline FixtureClass fixtureClass()
     c.remarks[7] = common + u"特に理科の実験では、結果を丁寧に記録しました。"_s;
     c.remarks[8] = u"学級会では進んで意見を述べました。"_s + common;
     c.remarks[9] = common + u"係の仕事にも責任をもって取り組む姿が見られました。"_s;
-    c.remarks[10] = u"音楽では、リコーダーの練習に毎日取り組みました。合奏では友達と音を合わせることができた。"_s;
-    c.remarks[11] = u"計算問題を正確に解くことができました。漢字を丁寧に書くことができました。音読を工夫することができました。"_s;
+    c.remarks[10] =
+        u"音楽では、リコーダーの練習に毎日取り組みました。合奏では友達と音を合わせることができた。"_s;
+    c.remarks[11] =
+        u"計算問題を正確に解くことができました。漢字を丁寧に書くことができました。音読を工夫することができました。"_s;
     c.remarks[12] = QString();
     c.remarks[13] = u"係活動では、黒板をきれいにする仕事を最後まで続けました。"_s;
     c.remarks[14] = u"忘れ物が多いので、前日に準備をするよう声をかけてきました。"_s;

@@ -5,9 +5,9 @@
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
-#include "platform/Accessible.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
+#include "platform/Accessible.h"
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "shell/Workbench.h"
@@ -17,9 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -38,7 +38,8 @@ void copyDelivered(const test::TempAppFolder &folder, bool withWording = true)
     for (const QString &name : from.entryList({u"*.dat"_s}, QDir::Files))
         QFile::copy(from.filePath(name), folder.file(u"Data/"_s + name));
     if (withWording)
-        QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/wording.txt"), folder.file(u"wording.txt"_s));
+        QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/wording.txt"),
+                    folder.file(u"wording.txt"_s));
 }
 
 // The running program with the check attached as main attaches it.
@@ -94,7 +95,8 @@ void doubleClick(QTreeWidget *list, QTreeWidgetItem *item)
 bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
 {
     for (int y = std::max(0, strip.top()); y <= std::min(image.height() - 1, strip.bottom()); ++y) {
-        for (int x = std::max(0, strip.left()); x <= std::min(image.width() - 1, strip.right()); ++x) {
+        for (int x = std::max(0, strip.left()); x <= std::min(image.width() - 1, strip.right());
+             ++x) {
             const QColor c = image.pixelColor(x, y);
             if (std::abs(c.red() - colour.red()) < 8 && std::abs(c.green() - colour.green()) < 8
                 && std::abs(c.blue() - colour.blue()) < 8)
@@ -155,9 +157,10 @@ void TestRemarkCheck::accessibleNames()
     QVERIFY(w);
     QCOMPARE(w->accessibleName(), u"所見チェック"_s);
     QCOMPARE(withoutMnemonic(p.sheet->mnuCheck->text()), u"所見チェック"_s);
-    const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s, u"上限文字数"_s,
-                               u"下限文字数"_s, u"1行の文字数"_s, u"行数"_s, u"半角の数え方"_s,
-                               u"使える文字"_s, u"共通文の人数"_s};
+    const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s,
+                               u"上限文字数"_s,   u"下限文字数"_s,   u"1行の文字数"_s,
+                               u"行数"_s,         u"半角の数え方"_s, u"使える文字"_s,
+                               u"共通文の人数"_s};
     for (const QString &n : names) {
         int found = 0;
         for (QWidget *c : w->findChildren<QWidget *>())
@@ -190,7 +193,8 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
     doubleClick(w->list, name);
     p.sheet->Text6->insertAtCaret(u"友達"_s);
     p.sheet->Command3->click();
-    QCOMPARE(p.sheet->Text4[0]->text(), u"休み時間には友達と協力して、学級の掲示物を丁寧に仕上げました。"_s);
+    QCOMPARE(p.sheet->Text4[0]->text(),
+             u"休み時間には友達と協力して、学級の掲示物を丁寧に仕上げました。"_s);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
     test::saveScreenshot(w, u"remarkcheck_window"_s);
@@ -300,7 +304,8 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
     w->maxLength->setValue(50);
     w->characters->setCurrentIndex(1);
-    QCOMPARE(p.env.settings.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s), std::optional(u"50"_s));
+    QCOMPARE(p.env.settings.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s),
+             std::optional(u"50"_s));
     QCOMPARE(readCheckSettings(p.env.settings).target, CharacterTarget::Cp932);
     QTRY_VERIFY(itemOf(w, Rule::OverLimit, 0));
     QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);
@@ -368,7 +373,8 @@ void TestRemarkCheck::missingWordingListIsOneNote()
     QCOMPARE(notes, 1);
     QVERIFY(!itemOf(w, Rule::Wording, 0));
     // Put back, it is read the next time the window is opened.
-    QVERIFY(QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/wording.txt"), p.env.folder.file(u"wording.txt"_s)));
+    QVERIFY(QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/wording.txt"),
+                        p.env.folder.file(u"wording.txt"_s)));
     p.openWindow();
     QVERIFY(itemOf(w, Rule::Wording, 0));
 }
@@ -407,8 +413,10 @@ void TestRemarkCheck::paneMarksLinesInUse()
     const QRect rn = f1.Text1->cursorRect(next);
     QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
     const QImage pane = f1.Text1->viewport()->grab().toImage();
-    QVERIFY(holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
-    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2), PaneMarks::tint()));
+    QVERIFY(
+        holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
+    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2),
+                         PaneMarks::tint()));
     test::saveScreenshot(&f1, u"remarkcheck_pane_marks"_s);
 
     // The other example screen learns of it as well, and a changed sheet changes the mark.

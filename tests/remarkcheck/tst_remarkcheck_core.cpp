@@ -1,14 +1,14 @@
 // The rules of the remark check, each with a case it must find and a near miss it must
 // not; the character sets asked of ICU; counting as a person counts; the settings; the
 // wording list; the example-line usage; the whole delivered library; a planted class.
+#include "examples/core/ExampleFiles.h"
+#include "platform/core/TextFile.h"
 #include "remarkcheck/core/CharacterSets.h"
 #include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/RemarkChecker.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "remarkcheck/core/TextMeasure.h"
 #include "remarkcheck/core/Wording.h"
-#include "examples/core/ExampleFiles.h"
-#include "platform/core/TextFile.h"
 #include "tests/remarkcheck/FixtureClass.h"
 #include "tests/support/core/MemorySettings.h"
 
@@ -127,16 +127,20 @@ void TestRemarkCheckCore::rules_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("words");
 
-    const QStringList roster = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤　花子"_s}, {2, u"森 大地"_s},
-                                       {3, u"田中 優"_s}, {4, u"田中 優子"_s}, {5, u"林 翔"_s},
+    const QStringList roster = rowsOf({{0, u"山田 太郎"_s},
+                                       {1, u"佐藤　花子"_s},
+                                       {2, u"森 大地"_s},
+                                       {3, u"田中 優"_s},
+                                       {4, u"田中 優子"_s},
+                                       {5, u"林 翔"_s},
                                        {6, u"スミス ケン"_s}});
     const int none = -1;
     const int E = int(Severity::Error), W = int(Severity::Warning), I = int(Severity::Info);
     const CheckSettings d;
-    auto add = [&](const char *name, const QStringList &remarks, const CheckSettings &s, Rule rule, int sev,
-                   int row, const QString &words, const QStringList &names = {}) {
-        QTest::newRow(name) << remarks << (names.isEmpty() ? roster : names) << s << int(rule) << sev << row
-                            << words;
+    auto add = [&](const char *name, const QStringList &remarks, const CheckSettings &s, Rule rule,
+                   int sev, int row, const QString &words, const QStringList &names = {}) {
+        QTest::newRow(name) << remarks << (names.isEmpty() ? roster : names) << s << int(rule)
+                            << sev << row << words;
     };
 
     // Other pupil's name.
@@ -156,81 +160,101 @@ void TestRemarkCheckCore::rules_data()
         Rule::OtherPupilName, E, 0, u"森大地さん"_s);
     add("name: half-width katakana of the name", rowsOf({{0, u"ｹﾝくんと遊びました。"_s}}), d,
         Rule::OtherPupilName, E, 0, u"ｹﾝくん"_s);
-    add("near miss: name inside a longer name", rowsOf({{4, u"田中優子として劇の主役を演じました。"_s}}), d,
-        Rule::OtherPupilName, none, 0, QString());
-    add("near miss: name inside a longer word", rowsOf({{0, u"大森大地区の清掃活動に参加しました。"_s}}), d,
-        Rule::OtherPupilName, none, 0, QString());
-    add("near miss: given name without honorific", rowsOf({{0, u"大地の恵みについて調べました。"_s}}), d,
-        Rule::OtherPupilName, none, 0, QString());
+    add("near miss: name inside a longer name",
+        rowsOf({{4, u"田中優子として劇の主役を演じました。"_s}}), d, Rule::OtherPupilName, none, 0,
+        QString());
+    add("near miss: name inside a longer word",
+        rowsOf({{0, u"大森大地区の清掃活動に参加しました。"_s}}), d, Rule::OtherPupilName, none, 0,
+        QString());
+    add("near miss: given name without honorific",
+        rowsOf({{0, u"大地の恵みについて調べました。"_s}}), d, Rule::OtherPupilName, none, 0,
+        QString());
     add("near miss: one-character name alone", rowsOf({{0, u"林の中で虫を探しました。"_s}}), d,
         Rule::OtherPupilName, none, 0, QString(), rowsOf({{0, u"山田 太郎"_s}, {1, u"林"_s}}));
-    add("near miss: the pupil's own name", rowsOf({{1, u"佐藤花子さんは係をやり遂げました。"_s}}), d,
-        Rule::OtherPupilName, none, 0, QString());
+    add("near miss: the pupil's own name", rowsOf({{1, u"佐藤花子さんは係をやり遂げました。"_s}}),
+        d, Rule::OtherPupilName, none, 0, QString());
 
     // Placeholders.
-    add("placeholder: 〇〇", rowsOf({{0, u"〇〇の学習では意欲的でした。"_s}}), d, Rule::Placeholder, E, 0, u"〇〇"_s);
-    add("placeholder: ○○ (white circle)", rowsOf({{0, u"○○について調べました。"_s}}), d, Rule::Placeholder, E, 0, u"○○"_s);
-    add("placeholder: ●●", rowsOf({{0, u"●●を育てました。"_s}}), d, Rule::Placeholder, E, 0, u"●●"_s);
-    add("placeholder: ××", rowsOf({{0, u"××の場面を読みました。"_s}}), d, Rule::Placeholder, E, 0, u"××"_s);
-    add("placeholder: ＿＿", rowsOf({{0, u"＿＿＿について話しました。"_s}}), d, Rule::Placeholder, E, 0, u"＿＿＿"_s);
-    add("placeholder: △△", rowsOf({{0, u"△△係として働きました。"_s}}), d, Rule::Placeholder, E, 0, u"△△"_s);
-    add("placeholder: empty （　）", rowsOf({{0, u"（　）の気持ちを考えました。"_s}}), d, Rule::Placeholder, E, 0, u"（　）"_s);
-    add("placeholder: empty 「　」", rowsOf({{0, u"「　」という題で作文を書きました。"_s}}), d, Rule::Placeholder, E, 0, u"「　」"_s);
-    add("near miss: a single 〇 in a sentence", rowsOf({{0, u"正しい答えに〇を付けて確かめました。"_s}}), d,
-        Rule::Placeholder, none, 0, QString());
+    add("placeholder: 〇〇", rowsOf({{0, u"〇〇の学習では意欲的でした。"_s}}), d, Rule::Placeholder,
+        E, 0, u"〇〇"_s);
+    add("placeholder: ○○ (white circle)", rowsOf({{0, u"○○について調べました。"_s}}), d,
+        Rule::Placeholder, E, 0, u"○○"_s);
+    add("placeholder: ●●", rowsOf({{0, u"●●を育てました。"_s}}), d, Rule::Placeholder, E, 0,
+        u"●●"_s);
+    add("placeholder: ××", rowsOf({{0, u"××の場面を読みました。"_s}}), d, Rule::Placeholder, E, 0,
+        u"××"_s);
+    add("placeholder: ＿＿", rowsOf({{0, u"＿＿＿について話しました。"_s}}), d, Rule::Placeholder,
+        E, 0, u"＿＿＿"_s);
+    add("placeholder: △△", rowsOf({{0, u"△△係として働きました。"_s}}), d, Rule::Placeholder, E, 0,
+        u"△△"_s);
+    add("placeholder: empty （　）", rowsOf({{0, u"（　）の気持ちを考えました。"_s}}), d,
+        Rule::Placeholder, E, 0, u"（　）"_s);
+    add("placeholder: empty 「　」", rowsOf({{0, u"「　」という題で作文を書きました。"_s}}), d,
+        Rule::Placeholder, E, 0, u"「　」"_s);
+    add("near miss: a single 〇 in a sentence",
+        rowsOf({{0, u"正しい答えに〇を付けて確かめました。"_s}}), d, Rule::Placeholder, none, 0,
+        QString());
     add("near miss: the marks spoken of", rowsOf({{0, u"かぎ（「」）の使い方を覚えました。"_s}}), d,
         Rule::Placeholder, none, 0, QString());
-    add("near miss: brackets with words", rowsOf({{0, u"「ごんぎつね」（新美南吉）を読みました。"_s}}), d,
-        Rule::Placeholder, none, 0, QString());
+    add("near miss: brackets with words",
+        rowsOf({{0, u"「ごんぎつね」（新美南吉）を読みました。"_s}}), d, Rule::Placeholder, none, 0,
+        QString());
 
     // Length and box.
-    add("over the limit", rowsOf({{0, QString(12, u'あ')}}), withLimit(10), Rule::OverLimit, E, 0, u"ああ"_s);
-    add("near miss: at the limit, line breaks not counted", rowsOf({{0, u"ああああ\nああ\nああああ"_s}}),
+    add("over the limit", rowsOf({{0, QString(12, u'あ')}}), withLimit(10), Rule::OverLimit, E, 0,
+        u"ああ"_s);
+    add("near miss: at the limit, line breaks not counted",
+        rowsOf({{0, u"ああああ\nああ\nああああ"_s}}), withLimit(10), Rule::OverLimit, none, 0,
+        QString());
+    add("near miss: half-width counts half", rowsOf({{0, u"ああああああああ1234"_s}}),
         withLimit(10), Rule::OverLimit, none, 0, QString());
-    add("near miss: half-width counts half", rowsOf({{0, u"ああああああああ1234"_s}}), withLimit(10),
-        Rule::OverLimit, none, 0, QString());
     add("over: half-width counts one when set so", rowsOf({{0, u"ああああああああ1234"_s}}),
         withLimit(10, 0, false), Rule::OverLimit, E, 0, u"34"_s);
     add("near miss: characters outside the BMP once", rowsOf({{0, u"𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷"_s}}),
         withLimit(10), Rule::OverLimit, none, 0, QString());
-    add("under the lower limit", rowsOf({{0, u"よくがんばりました。"_s}}), withLimit(200, 20), Rule::UnderLimit,
-        W, 0, QString());
-    add("near miss: lower limit off", rowsOf({{0, u"よくがんばりました。"_s}}), d, Rule::UnderLimit, none, 0, QString());
-    add("box: the wrapped remark needs a fourth line", rowsOf({{0, QString(31, u'あ')}}), withBox(10, 3),
-        Rule::BoxOverflow, E, 0, u"あ"_s);
-    add("box: a line break starts a line", rowsOf({{0, u"ああ\nああ\nああ\nああ"_s}}), withBox(10, 3),
-        Rule::BoxOverflow, E, 0, u"ああ"_s);
-    add("near miss: box full, 。 hangs at the end", rowsOf({{0, QString(30, u'あ') + u"。"_s}}), withBox(10, 3),
-        Rule::BoxOverflow, none, 0, QString());
+    add("under the lower limit", rowsOf({{0, u"よくがんばりました。"_s}}), withLimit(200, 20),
+        Rule::UnderLimit, W, 0, QString());
+    add("near miss: lower limit off", rowsOf({{0, u"よくがんばりました。"_s}}), d, Rule::UnderLimit,
+        none, 0, QString());
+    add("box: the wrapped remark needs a fourth line", rowsOf({{0, QString(31, u'あ')}}),
+        withBox(10, 3), Rule::BoxOverflow, E, 0, u"あ"_s);
+    add("box: a line break starts a line", rowsOf({{0, u"ああ\nああ\nああ\nああ"_s}}),
+        withBox(10, 3), Rule::BoxOverflow, E, 0, u"ああ"_s);
+    add("near miss: box full, 。 hangs at the end", rowsOf({{0, QString(30, u'あ') + u"。"_s}}),
+        withBox(10, 3), Rule::BoxOverflow, none, 0, QString());
 
     // Characters the target cannot hold.
-    add("character: circled number", rowsOf({{0, u"①の問題を解きました。"_s}}), d, Rule::ForeignCharacter, W, 0, u"①"_s);
-    add("character: 髙 is an error for Shift-JIS? no, CP932 holds it", rowsOf({{0, u"髙い目標を持ちました。"_s}}),
-        withTarget(CharacterTarget::Cp932), Rule::ForeignCharacter, none, 0, QString());
+    add("character: circled number", rowsOf({{0, u"①の問題を解きました。"_s}}), d,
+        Rule::ForeignCharacter, W, 0, u"①"_s);
+    add("character: 髙 is an error for Shift-JIS? no, CP932 holds it",
+        rowsOf({{0, u"髙い目標を持ちました。"_s}}), withTarget(CharacterTarget::Cp932),
+        Rule::ForeignCharacter, none, 0, QString());
     add("character: 髙 outside JIS X 0208", rowsOf({{0, u"髙い目標を持ちました。"_s}}), d,
         Rule::ForeignCharacter, W, 0, u"髙"_s);
     add("character: emoji is an error under Shift-JIS", rowsOf({{0, u"笑顔😀で過ごしました。"_s}}),
         withTarget(CharacterTarget::Cp932), Rule::ForeignCharacter, E, 0, u"😀"_s);
-    add("tab pasted in", rowsOf({{0, u"音読を工夫しました。\t係の仕事も続けました。"_s}}), d, Rule::TabCharacter, W, 0,
-        u"\t"_s);
-    add("tab: a space is no tab", rowsOf({{0, u"音読を工夫しました。　係の仕事も続けました。"_s}}), d,
-        Rule::TabCharacter, none, 0, QString());
-    add("character: half-width katakana", rowsOf({{0, u"ｶﾞﾝﾊﾞりました。"_s}}), d, Rule::ForeignCharacter, W, 0, u"ｶ"_s);
+    add("tab pasted in", rowsOf({{0, u"音読を工夫しました。\t係の仕事も続けました。"_s}}), d,
+        Rule::TabCharacter, W, 0, u"\t"_s);
+    add("tab: a space is no tab", rowsOf({{0, u"音読を工夫しました。　係の仕事も続けました。"_s}}),
+        d, Rule::TabCharacter, none, 0, QString());
+    add("character: half-width katakana", rowsOf({{0, u"ｶﾞﾝﾊﾞりました。"_s}}), d,
+        Rule::ForeignCharacter, W, 0, u"ｶ"_s);
     add("near miss: nothing is checked under 制限なし", rowsOf({{0, u"①😀ｶ"_s}}),
         withTarget(CharacterTarget::Unrestricted), Rule::ForeignCharacter, none, 0, QString());
     add("near miss: kana, kanji and ASCII", rowsOf({{0, u"漢字とかなとABC、１２３。"_s}}), d,
         Rule::ForeignCharacter, none, 0, QString());
 
     // Date stamp.
-    add("date stamp", rowsOf({{0, u"絵を描きました。(09/03/05)発表もしました。"_s}}), d, Rule::DateStamp, W, 0,
-        u"(09/03/05)"_s);
+    add("date stamp", rowsOf({{0, u"絵を描きました。(09/03/05)発表もしました。"_s}}), d,
+        Rule::DateStamp, W, 0, u"(09/03/05)"_s);
     add("near miss: a date in words", rowsOf({{0, u"3月5日の発表会で（2回目）歌いました。"_s}}), d,
         Rule::DateStamp, none, 0, QString());
 
     // Whole remark shared.
     add("shared remark, spaces, breaks and stamps aside",
-        rowsOf({{0, u"毎日元気に登校しました。"_s}, {3, u"(09/03/05)毎日 元気に\n登校しました。"_s}}), d,
-        Rule::SharedRemark, W, 0, u"毎日元気に登校しました。"_s);
+        rowsOf(
+            {{0, u"毎日元気に登校しました。"_s}, {3, u"(09/03/05)毎日 元気に\n登校しました。"_s}}),
+        d, Rule::SharedRemark, W, 0, u"毎日元気に登校しました。"_s);
     add("near miss: remarks that differ by one character",
         rowsOf({{0, u"毎日元気に登校しました。"_s}, {3, u"毎朝元気に登校しました。"_s}}), d,
         Rule::SharedRemark, none, 0, QString());
@@ -238,40 +262,46 @@ void TestRemarkCheckCore::rules_data()
     // Sentence shared.
     const QString common = u"友達と協力して取り組みました。"_s;
     add("sentence in three pupils: 注意",
-        rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}, {2, u"計算が速いです。"_s + common}}),
+        rowsOf({{0, u"絵が上手です。"_s + common},
+                {1, common + u"歌も得意です。"_s},
+                {2, u"計算が速いです。"_s + common}}),
         d, Rule::SharedSentence, W, 0, common);
-    add("sentence in two pupils: 参考", rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}}), d,
+    add("sentence in two pupils: 参考",
+        rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}}), d,
         Rule::SharedSentence, I, 0, common);
     add("sentence in two pupils, set to two: 注意",
-        rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}}), withShared(2),
-        Rule::SharedSentence, W, 0, common);
-    add("near miss: sentence in one pupil only", rowsOf({{0, common + common}}), d, Rule::SharedSentence, none, 0, QString());
+        rowsOf({{0, u"絵が上手です。"_s + common}, {1, common + u"歌も得意です。"_s}}),
+        withShared(2), Rule::SharedSentence, W, 0, common);
+    add("near miss: sentence in one pupil only", rowsOf({{0, common + common}}), d,
+        Rule::SharedSentence, none, 0, QString());
 
     // Style mixed.
-    add("style mixed", rowsOf({{0, u"漢字の練習を続けました。計算も速くなった。"_s}}), d, Rule::StyleMixed, W, 0,
-        u"計算も速くなった。"_s);
+    add("style mixed", rowsOf({{0, u"漢字の練習を続けました。計算も速くなった。"_s}}), d,
+        Rule::StyleMixed, W, 0, u"計算も速くなった。"_s);
     add("near miss: plain speech quoted in a polite remark",
-        rowsOf({{0, u"「やったぞ。」と喜ぶ姿が見られました。「次もがんばる。」と話していました。"_s}}), d,
+        rowsOf(
+            {{0, u"「やったぞ。」と喜ぶ姿が見られました。「次もがんばる。」と話していました。"_s}}),
+        d, Rule::StyleMixed, none, 0, QString());
+    add("near miss: all plain", rowsOf({{0, u"漢字の練習を続けた。計算も速くなった。"_s}}), d,
         Rule::StyleMixed, none, 0, QString());
-    add("near miss: all plain", rowsOf({{0, u"漢字の練習を続けた。計算も速くなった。"_s}}), d, Rule::StyleMixed, none, 0,
-        QString());
 
     // Ending repeated.
     add("ending repeated three times",
-        rowsOf({{0, u"音読ができました。計算ができました。作文ができました。"_s}}), d, Rule::EndingRepeated, I, 0,
-        u"音読ができました。計算ができました。作文ができました。"_s);
+        rowsOf({{0, u"音読ができました。計算ができました。作文ができました。"_s}}), d,
+        Rule::EndingRepeated, I, 0, u"音読ができました。計算ができました。作文ができました。"_s);
     add("near miss: the ending twice, then another",
-        rowsOf({{0, u"音読ができました。計算ができました。作文に取り組みました。"_s}}), d, Rule::EndingRepeated, none,
-        0, QString());
+        rowsOf({{0, u"音読ができました。計算ができました。作文に取り組みました。"_s}}), d,
+        Rule::EndingRepeated, none, 0, QString());
 
     // Empty remark and remark without a pupil.
-    add("empty remark of a named pupil", rowsOf({{0, u"元気です。"_s}, {1, u"  \n"_s}}), d, Rule::EmptyRemark, W, 1,
-        QString());
-    add("near miss: empty rows without a name", rowsOf({{0, u"元気です。"_s}}), d, Rule::EmptyRemark, none, 0,
-        QString(), rowsOf({{0, u"山田 太郎"_s}}));
-    add("remark without a pupil", rowsOf({{9, u"元気に過ごしました。"_s}}), d, Rule::RemarkWithoutPupil, I, 9, QString());
-    add("near miss: remark of a named pupil", rowsOf({{0, u"元気に過ごしました。"_s}}), d, Rule::RemarkWithoutPupil,
-        none, 0, QString());
+    add("empty remark of a named pupil", rowsOf({{0, u"元気です。"_s}, {1, u"  \n"_s}}), d,
+        Rule::EmptyRemark, W, 1, QString());
+    add("near miss: empty rows without a name", rowsOf({{0, u"元気です。"_s}}), d,
+        Rule::EmptyRemark, none, 0, QString(), rowsOf({{0, u"山田 太郎"_s}}));
+    add("remark without a pupil", rowsOf({{9, u"元気に過ごしました。"_s}}), d,
+        Rule::RemarkWithoutPupil, I, 9, QString());
+    add("near miss: remark of a named pupil", rowsOf({{0, u"元気に過ごしました。"_s}}), d,
+        Rule::RemarkWithoutPupil, none, 0, QString());
 }
 
 void TestRemarkCheckCore::rules()
@@ -293,7 +323,8 @@ void TestRemarkCheckCore::rules()
         return;
     }
     QVERIFY2(!found.isEmpty(), qPrintable(describe(all, names)));
-    const auto it = std::find_if(found.begin(), found.end(), [&](const Finding &f) { return f.row() == row; });
+    const auto it =
+        std::find_if(found.begin(), found.end(), [&](const Finding &f) { return f.row() == row; });
     QVERIFY2(it != found.end(), qPrintable(describe(all, names)));
     QCOMPARE(int(it->severity), severity);
     if (!words.isEmpty())
@@ -389,7 +420,8 @@ void TestRemarkCheckCore::foldingMapsBack()
     const FoldedText f(original);
     QCOMPARE(f.text(), u"ABガッコウ\n花子"_s);
     const qsizetype ga = f.text().indexOf(u"ガ"_s);
-    QCOMPARE(original.mid(f.originalStart(ga), f.originalEnd(ga, 1) - f.originalStart(ga)), u"ｶﾞ"_s);
+    QCOMPARE(original.mid(f.originalStart(ga), f.originalEnd(ga, 1) - f.originalStart(ga)),
+             u"ｶﾞ"_s);
     const qsizetype hana = f.text().indexOf(u"花子"_s);
     QCOMPARE(f.originalStart(hana), original.indexOf(u"花子"_s));
     QCOMPARE(FoldedText(original, false).text(), u"ABガッコウ花子"_s);
@@ -446,8 +478,10 @@ void TestRemarkCheckCore::wordingFile()
     // And it finds what it lists: "～できない" as a suffix, "てあげる" once inside "させてあげる".
     RemarkChecker checker;
     checker.setWording(list);
-    const QStringList remarks = rowsOf({{0, u"鉄棒ができないので、練習させてあげることにしました。"_s}});
-    const QList<Finding> w = ofRule(checker.check(remarks, rowsOf({{0, u"山田 太郎"_s}})), Rule::Wording);
+    const QStringList remarks =
+        rowsOf({{0, u"鉄棒ができないので、練習させてあげることにしました。"_s}});
+    const QList<Finding> w =
+        ofRule(checker.check(remarks, rowsOf({{0, u"山田 太郎"_s}})), Rule::Wording);
     QStringList words;
     for (const Finding &f : w)
         words.append(selected(remarks, f.places.first()));
@@ -455,7 +489,8 @@ void TestRemarkCheckCore::wordingFile()
     QCOMPARE(words, (QStringList{u"させてあげ"_s, u"できない"_s}));
 
     // Comments, blank lines, a word without a suggestion, CR LF, a byte order mark.
-    const QList<WordingEntry> parsed = parseWordingText(u"\uFEFF# メモ\r\n\r\n乱暴\t元気\r\nダメ\r\n  # 字下げのメモ\r\n"_s.mid(1));
+    const QList<WordingEntry> parsed = parseWordingText(
+        u"\uFEFF# メモ\r\n\r\n乱暴\t元気\r\nダメ\r\n  # 字下げのメモ\r\n"_s.mid(1));
     QCOMPARE(parsed.size(), 2);
     QCOMPARE(parsed[0].word, u"乱暴"_s);
     QCOMPARE(parsed[0].suggestion, u"元気"_s);
@@ -484,7 +519,8 @@ void TestRemarkCheckCore::wordingProblems()
     }
     RemarkChecker checker;
     checker.setWording(readWordingList(path));
-    const QList<Finding> all = checker.check(rowsOf({{0, u"乱暴な言葉を使わずに話しました。"_s}}), rowsOf({{0, u"山田 太郎"_s}}));
+    const QList<Finding> all = checker.check(rowsOf({{0, u"乱暴な言葉を使わずに話しました。"_s}}),
+                                             rowsOf({{0, u"山田 太郎"_s}}));
     const QList<Finding> told1 = ofRule(all, Rule::WordingList);
     QCOMPARE(told1.size(), 1);
     QCOMPARE(told1.first().severity, Severity::Info);
@@ -503,8 +539,8 @@ void TestRemarkCheckCore::recheckAfterEditMatchesFreshCheck()
     kept.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
     (void)kept.check(c.remarks, c.names);
     const QList<std::pair<int, QString>> edits = {
-        {6, c.remarks[6] + u"最後まで"_s},     // breaks the shared remark
-        {20, c.remarks[7]},                      // a fourth pupil with the common sentence
+        {6, c.remarks[6] + u"最後まで"_s},          // breaks the shared remark
+        {20, c.remarks[7]},                         // a fourth pupil with the common sentence
         {0, u"休み時間には友達と協力しました。"_s}, // the name removed
         {21, u"〇〇"_s}};
     for (const auto &[row, text] : edits) {
@@ -546,17 +582,19 @@ void TestRemarkCheckCore::settingChangeIsSeen()
 void TestRemarkCheckCore::sheetUsage()
 {
     const QString line = u"友達と協力して取り組みました。"_s;
-    const QStringList remarks = rowsOf({{0, u"(09/03/05)絵が上手です。"_s + line},
-                                        {3, u"友達と協力して\n取り組みました。"_s},
-                                        {5, u"友達と協力して取り組みました"_s}, // no full stop: not the line
-                                        {7, u"ｶﾞｯｺｳでも"_s + line}});
+    const QStringList remarks =
+        rowsOf({{0, u"(09/03/05)絵が上手です。"_s + line},
+                {3, u"友達と協力して\n取り組みました。"_s},
+                {5, u"友達と協力して取り組みました"_s}, // no full stop: not the line
+                {7, u"ｶﾞｯｺｳでも"_s + line}});
     const SheetUsage usage(remarks);
     QCOMPARE(usage.pupilsUsing(line), 3);
     QCOMPARE(usage.rowsUsing(line), (QList<int>{0, 3, 7}));
     QCOMPARE(usage.pupilsUsing(u"ガッコウでも"_s), 1);
     QCOMPARE(usage.pupilsUsing(u"【低学年】"_s), 0);
     QCOMPARE(usage.pupilsUsing(u"です。"_s), 0);
-    QCOMPARE(usage.lineCounts(QString(u"【低学年】\n"_s + line + u"\n誰も使っていない文です。"_s)), (QList<int>{0, 3, 0}));
+    QCOMPARE(usage.lineCounts(QString(u"【低学年】\n"_s + line + u"\n誰も使っていない文です。"_s)),
+             (QList<int>{0, 3, 0}));
     QCOMPARE(usageText(3), u"3人に使用中"_s);
 }
 
@@ -568,10 +606,12 @@ void TestRemarkCheckCore::summaryAndClipboardText()
     int n[3] = {0, 0, 0};
     for (const Finding &f : all)
         ++n[int(f.severity)];
-    QCOMPARE(findingSummary(all), u"エラー %1件・注意 %2件・参考 %3件"_s.arg(n[0]).arg(n[1]).arg(n[2]));
+    QCOMPARE(findingSummary(all),
+             u"エラー %1件・注意 %2件・参考 %3件"_s.arg(n[0]).arg(n[1]).arg(n[2]));
     const QString text = findingsText(all, c.names);
     QCOMPARE(text.count(u'\n'), all.size());
-    QVERIFY(text.contains(u"エラー\t1番\t山田 太郎\t他の児童の名前\t「花子さん」　2番（佐藤 花子）の名前です\n"_s));
+    QVERIFY(text.contains(
+        u"エラー\t1番\t山田 太郎\t他の児童の名前\t「花子さん」　2番（佐藤 花子）の名前です\n"_s));
     QVERIFY(text.contains(u"\t6・7番\t伊藤 さくら・渡辺 健\t同じ所見\t"_s));
 }
 
@@ -603,11 +643,13 @@ void TestRemarkCheckCore::deliveredLibrary()
                 if (f.rule == Rule::Placeholder)
                     placeholderFound = true;
                 else if (f.severity == Severity::Error || f.rule == Rule::StyleMixed)
-                    faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(ruleCaption(f.rule), findingContent(f)));
+                    faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(ruleCaption(f.rule),
+                                                                            findingContent(f)));
             }
             placeholders += hasPlaceholder ? 1 : 0;
             if (placeholderFound != hasPlaceholder)
-                faults.append(u"%1:%2 placeholder %3: %4"_s.arg(name).arg(i + 1).arg(placeholderFound ? u"found"_s : u"missed"_s, line));
+                faults.append(u"%1:%2 placeholder %3: %4"_s.arg(name).arg(i + 1).arg(
+                    placeholderFound ? u"found"_s : u"missed"_s, line));
         }
     }
     QVERIFY(remarks > 1000);
@@ -626,15 +668,17 @@ void TestRemarkCheckCore::plantedClass()
         const auto it = std::find_if(all.begin(), all.end(), [&](const Finding &f) {
             return f.rule == b.rule && f.row() == b.row;
         });
-        QVERIFY2(it != all.end(), qPrintable(QString(ruleCaption(b.rule) + u" in row "_s + QString::number(b.row))));
+        QVERIFY2(it != all.end(),
+                 qPrintable(QString(ruleCaption(b.rule) + u" in row "_s + QString::number(b.row))));
         QCOMPARE(it->severity, b.severity);
         QCOMPARE(selected(c.remarks, it->places.first()), b.words);
     }
     QStringList unexpected;
     for (const Finding &f : all) {
-        const bool planted = std::any_of(c.blunders.begin(), c.blunders.end(), [&](const test::PlantedBlunder &b) {
-            return b.rule == f.rule && b.row == f.row();
-        });
+        const bool planted =
+            std::any_of(c.blunders.begin(), c.blunders.end(), [&](const test::PlantedBlunder &b) {
+                return b.rule == f.rule && b.row == f.row();
+            });
         if (!planted)
             unexpected.append(findingsText({f}, c.names));
     }

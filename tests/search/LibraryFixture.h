@@ -30,8 +30,8 @@ inline void writeLibraryFixture(const TempAppFolder &folder)
             if (lib->letter == u'z' && g == 3)
                 continue;
             for (int i = 0; i < lib->groups[g].items.size(); ++i) {
-                const QString name = u"Data/"_s + lib->letter
-                    + QString::number(exampleFileNumber(g, i)) + u".dat"_s;
+                const QString name =
+                    u"Data/"_s + lib->letter + QString::number(exampleFileNumber(g, i)) + u".dat"_s;
                 folder.write(name, QByteArray());
             }
         }
@@ -40,12 +40,12 @@ inline void writeLibraryFixture(const TempAppFolder &folder)
     QFile::remove(folder.file(u"Data/x14.dat"_s));
     QDir().mkpath(folder.file(u"Data/x14.dat"_s));
 
-    folder.write(u"Data/x13.dat"_s,
-                 fileLines({u"【低学年】"_s, u"音読を丁寧に練習しました。"_s,
-                            u"おんどくカードを毎日つけました。"_s, QString(), u"【中学年】"_s,
-                            u"オンドク発表会で堂々と読みました。"_s,
-                            u"ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s,
-                            u"ＡＢＣの歌を元気に歌いました。"_s}));
+    folder.write(
+        u"Data/x13.dat"_s,
+        fileLines({u"【低学年】"_s, u"音読を丁寧に練習しました。"_s,
+                   u"おんどくカードを毎日つけました。"_s, QString(), u"【中学年】"_s,
+                   u"オンドク発表会で堂々と読みました。"_s, u"ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s,
+                   u"ＡＢＣの歌を元気に歌いました。"_s}));
     folder.write(u"Data/z25.dat"_s, fileLines({u"係活動に責任をもって取り組みました。"_s,
                                                u"友達に優しく声をかけることができます。"_s}));
     folder.write(u"Data/z43.dat"_s, fileLines({u"係活動で新聞を作り、クラスに発信しました。"_s}));
@@ -59,8 +59,8 @@ inline void writeLibraryFixture(const TempAppFolder &folder)
     folder.write(u"1組.dta"_s, sjis(u"1組\r\n"_s));
     folder.write(u"2組.dta"_s, sjis(u"2組\r\n"_s));
     for (int row = 0; row < 40; ++row) {
-        const QString remark = row == 2 ? u"係活動で黒板をきれいにしました。\r\n音読も上手です。"_s
-                                        : QString();
+        const QString remark =
+            row == 2 ? u"係活動で黒板をきれいにしました。\r\n音読も上手です。"_s : QString();
         folder.write(u"syoken/1組"_s + QString::number(row) + u".txt"_s, sjis(remark + u"\r\n"_s));
         if (row < 39) {
             const QString other = row == 0 ? u"ALPHABETの歌を覚えました。"_s : QString();

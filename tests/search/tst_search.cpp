@@ -11,8 +11,8 @@
 #include "search/LibrarySearchWindow.h"
 #include "shell/Workbench.h"
 #include "tests/search/LibraryFixture.h"
-#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
@@ -48,10 +48,7 @@ struct Rig {
         }
     }
 
-    ExampleForm &form(ScreenId id) const
-    {
-        return static_cast<ExampleForm &>(bench->screen(id));
-    }
+    ExampleForm &form(ScreenId id) const { return static_cast<ExampleForm &>(bench->screen(id)); }
     ExampleForm &otherForm(ScreenId id) const
     {
         return form(id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1);
@@ -165,8 +162,8 @@ void TestSearch::menuAndShortcutOpenOneWindow()
     QStringList scopes;
     for (int i = 0; i < w->scopeBox->count(); ++i)
         scopes.append(w->scopeBox->itemText(i));
-    QCOMPARE(scopes.mid(0, 4), (QStringList{u"すべて"_s, u"付属の文例のみ"_s,
-                                            u"所見の保存箱のみ"_s, u"過去のクラスのみ"_s}));
+    QCOMPARE(scopes.mid(0, 4), (QStringList{u"すべて"_s, u"付属の文例のみ"_s, u"所見の保存箱のみ"_s,
+                                            u"過去のクラスのみ"_s}));
     QVERIFY(scopes.contains(u"国語・読む"_s));
     QVERIFY(scopes.contains(u"中学年・行動性格"_s));
     QVERIFY(scopes.contains(u"外国語"_s));
@@ -188,15 +185,17 @@ void TestSearch::typingShowsResults_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("kana folded") << u"おんどく"_s << u"すべて"_s << u"3件"_s
-        << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
-                       u"国語・読む|オンドク発表会で堂々と読みました。"_s,
-                       u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s};
-    QTest::newRow("exclusion") << u"係活動 -新聞"_s << u"すべて"_s << u"2件"_s
+                                 << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
+                                                u"国語・読む|オンドク発表会で堂々と読みました。"_s,
+                                                u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s};
+    QTest::newRow("exclusion")
+        << u"係活動 -新聞"_s << u"すべて"_s << u"2件"_s
         << QStringList{u"中学年・行動性格|係活動に責任をもって取り組みました。"_s,
                        u"1組 3番|係活動で黒板をきれいにしました。\n音読も上手です。"_s};
     QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
-        << QStringList{u"所見03|"_s + kBoxRemark};
-    QTest::newRow("one extra category") << u"ました"_s << u"外国語"_s << u"2件"_s
+                                         << QStringList{u"所見03|"_s + kBoxRemark};
+    QTest::newRow("one extra category")
+        << u"ました"_s << u"外国語"_s << u"2件"_s
         << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
                        u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
     QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
@@ -297,10 +296,8 @@ void TestSearch::wholeRemarkGoesInAtTheCaret()
         QTest::keyClick(w->results, Qt::Key_Return);
     } else if (how == u"double-click"_s) {
         const int at = int(w->results->remarkSpan(1).first) + 3;
-        QTest::mouseDClick(w->results->viewport(), Qt::LeftButton, {},
-                           charPoint(w->results, at));
-        QTest::mouseRelease(w->results->viewport(), Qt::LeftButton, {},
-                            charPoint(w->results, at));
+        QTest::mouseDClick(w->results->viewport(), Qt::LeftButton, {}, charPoint(w->results, at));
+        QTest::mouseRelease(w->results->viewport(), Qt::LeftButton, {}, charPoint(w->results, at));
     } else {
         w->results->setCurrentRow(1);
         QVERIFY(w->insertButton->isEnabled());
@@ -318,18 +315,18 @@ void TestSearch::openCategoryShowsIt_data()
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("item");
 
-    QTest::newRow("screen ①'s category on ①") << int(ScreenId::Form1) << u"堂々"_s
-                                              << int(ScreenId::Form1) << 0 << 2;
-    QTest::newRow("screen ①'s category from ②") << int(ScreenId::Form2) << u"堂々"_s
-                                                << int(ScreenId::Form1) << 0 << 2;
-    QTest::newRow("a save box from ①") << int(ScreenId::Form1) << u"新聞"_s
-                                       << int(ScreenId::Form2) << 3 << 2;
-    QTest::newRow("screen ②'s category on ②") << int(ScreenId::Form2) << u"責任"_s
-                                              << int(ScreenId::Form2) << 1 << 4;
-    QTest::newRow("an extra category has no buttons") << int(ScreenId::Form1) << u"英語"_s << -1
-                                                      << -1 << -1;
-    QTest::newRow("a past class has no buttons") << int(ScreenId::Form1) << u"黒板"_s << -1 << -1
-                                                 << -1;
+    QTest::newRow("screen ①'s category on ①")
+        << int(ScreenId::Form1) << u"堂々"_s << int(ScreenId::Form1) << 0 << 2;
+    QTest::newRow("screen ①'s category from ②")
+        << int(ScreenId::Form2) << u"堂々"_s << int(ScreenId::Form1) << 0 << 2;
+    QTest::newRow("a save box from ①")
+        << int(ScreenId::Form1) << u"新聞"_s << int(ScreenId::Form2) << 3 << 2;
+    QTest::newRow("screen ②'s category on ②")
+        << int(ScreenId::Form2) << u"責任"_s << int(ScreenId::Form2) << 1 << 4;
+    QTest::newRow("an extra category has no buttons")
+        << int(ScreenId::Form1) << u"英語"_s << -1 << -1 << -1;
+    QTest::newRow("a past class has no buttons")
+        << int(ScreenId::Form1) << u"黒板"_s << -1 << -1 << -1;
 }
 
 void TestSearch::openCategoryShowsIt()

@@ -90,8 +90,8 @@ void TestSearchCore::folding_data()
     QTest::newRow("upper case") << u"ALPHABET"_s << u"alphabet"_s << false << true;
     QTest::newRow("full-width digits") << u"１年"_s << u"1年"_s << false << true;
     QTest::newRow("half-width katakana") << u"ｵﾝﾄﾞｸ"_s << u"オンドク"_s << false << true;
-    QTest::newRow("half-width voiced mark joins its kana") << u"ｶﾞｯｺｳ"_s << u"ガッコウ"_s << false
-                                                           << true;
+    QTest::newRow("half-width voiced mark joins its kana")
+        << u"ｶﾞｯｺｳ"_s << u"ガッコウ"_s << false << true;
     QTest::newRow("katakana is hiragana") << u"オンドク"_s << u"おんどく"_s << true << true;
     QTest::newRow("half-width katakana is hiragana") << u"ｵﾝﾄﾞｸ"_s << u"おんどく"_s << true << true;
     QTest::newRow("combining voiced mark") << u"か\u3099"_s << u"が"_s << true << true;
@@ -123,16 +123,16 @@ void TestSearchCore::foldedPositionsPointAtTheOriginal_data()
 
     QTest::newRow("half-width word covers its voiced mark")
         << u"ｵﾝﾄﾞｸの宿題"_s << u"おんどく"_s << true << QList<TextRange>{{0, 5}};
-    QTest::newRow("two words, in text order") << u"音読を丁寧に"_s << u"丁寧 音読"_s << true
-                                              << QList<TextRange>{{0, 2}, {3, 2}};
-    QTest::newRow("overlapping words merge") << u"xABCDx"_s << u"abc bcd"_s << true
-                                             << QList<TextRange>{{1, 4}};
-    QTest::newRow("every occurrence") << u"歌を歌う"_s << u"歌"_s << true
-                                      << QList<TextRange>{{0, 1}, {2, 1}};
-    QTest::newRow("full-width letters") << u"ＡＢＣの歌"_s << u"abc"_s << false
-                                        << QList<TextRange>{{0, 3}};
-    QTest::newRow("excluded words are not marked") << u"音読と漢字"_s << u"音読 -漢字x"_s << true
-                                                   << QList<TextRange>{{0, 2}};
+    QTest::newRow("two words, in text order")
+        << u"音読を丁寧に"_s << u"丁寧 音読"_s << true << QList<TextRange>{{0, 2}, {3, 2}};
+    QTest::newRow("overlapping words merge")
+        << u"xABCDx"_s << u"abc bcd"_s << true << QList<TextRange>{{1, 4}};
+    QTest::newRow("every occurrence")
+        << u"歌を歌う"_s << u"歌"_s << true << QList<TextRange>{{0, 1}, {2, 1}};
+    QTest::newRow("full-width letters")
+        << u"ＡＢＣの歌"_s << u"abc"_s << false << QList<TextRange>{{0, 3}};
+    QTest::newRow("excluded words are not marked")
+        << u"音読と漢字"_s << u"音読 -漢字x"_s << true << QList<TextRange>{{0, 2}};
 }
 
 void TestSearchCore::foldedPositionsPointAtTheOriginal()
@@ -157,18 +157,17 @@ void TestSearchCore::queryWords_data()
     QTest::addColumn<QStringList>("include");
     QTest::addColumn<QStringList>("exclude");
 
-    QTest::newRow("spaces of both widths") << u" 音読　発表  会 "_s
-                                           << QStringList{u"音読"_s, u"発表"_s, u"会"_s}
-                                           << QStringList{};
-    QTest::newRow("minus of both widths excludes") << u"係 -新聞 －ポスター"_s
-                                                   << QStringList{u"係"_s}
-                                                   << QStringList{u"新聞"_s, u"ぽすたー"_s};
-    QTest::newRow("a lone minus is no word") << u"音読 -"_s << QStringList{u"音読"_s}
-                                             << QStringList{};
-    QTest::newRow("words are folded") << u"ＡＢＣ オンドク"_s
-                                      << QStringList{u"abc"_s, u"おんどく"_s} << QStringList{};
-    QTest::newRow("a repeated word counts once") << u"音読 音読"_s << QStringList{u"音読"_s}
-                                                 << QStringList{};
+    QTest::newRow("spaces of both widths")
+        << u" 音読　発表  会 "_s << QStringList{u"音読"_s, u"発表"_s, u"会"_s} << QStringList{};
+    QTest::newRow("minus of both widths excludes")
+        << u"係 -新聞 －ポスター"_s << QStringList{u"係"_s}
+        << QStringList{u"新聞"_s, u"ぽすたー"_s};
+    QTest::newRow("a lone minus is no word")
+        << u"音読 -"_s << QStringList{u"音読"_s} << QStringList{};
+    QTest::newRow("words are folded")
+        << u"ＡＢＣ オンドク"_s << QStringList{u"abc"_s, u"おんどく"_s} << QStringList{};
+    QTest::newRow("a repeated word counts once")
+        << u"音読 音読"_s << QStringList{u"音読"_s} << QStringList{};
 }
 
 void TestSearchCore::queryWords()
@@ -190,48 +189,49 @@ void TestSearchCore::queries_data()
 
     const SearchScope all;
     QTest::newRow("kanji") << u"音読"_s << true << all << QStringList{kOndoku, kPupil};
-    QTest::newRow("hiragana finds every kana form") << u"おんどく"_s << true << all
-        << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
+    QTest::newRow("hiragana finds every kana form")
+        << u"おんどく"_s << true << all << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
     QTest::newRow("katakana too") << u"オンドク"_s << true << all
-        << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("half-width katakana too") << u"ｵﾝﾄﾞｸ"_s << true << all
-        << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("without kana folding, hiragana alone") << u"おんどく"_s << false << all
-        << QStringList{kOndokuHira};
-    QTest::newRow("without kana folding, width still folds") << u"オンドク"_s << false << all
-        << QStringList{kOndokuKata, kOndokuHalf};
+                                  << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
+    QTest::newRow("half-width katakana too")
+        << u"ｵﾝﾄﾞｸ"_s << true << all << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
+    QTest::newRow("without kana folding, hiragana alone")
+        << u"おんどく"_s << false << all << QStringList{kOndokuHira};
+    QTest::newRow("without kana folding, width still folds")
+        << u"オンドク"_s << false << all << QStringList{kOndokuKata, kOndokuHalf};
     QTest::newRow("width and case") << u"abc"_s << true << all << QStringList{kAbc};
     QTest::newRow("full-width query") << u"ＡＢＣ"_s << true << all << QStringList{kAbc};
-    QTest::newRow("case across sources") << u"Alphabet"_s << true << all
-        << QStringList{kAlphabet, kPupil2};
-    QTest::newRow("one word in several sources") << u"係活動"_s << true << all
-        << QStringList{kKakari, kBox, kPupil};
+    QTest::newRow("case across sources")
+        << u"Alphabet"_s << true << all << QStringList{kAlphabet, kPupil2};
+    QTest::newRow("one word in several sources")
+        << u"係活動"_s << true << all << QStringList{kKakari, kBox, kPupil};
     QTest::newRow("all words must match") << u"係活動 新聞"_s << true << all << QStringList{kBox};
-    QTest::newRow("words match in any order") << u"新聞 係活動"_s << true << all
-        << QStringList{kBox};
-    QTest::newRow("a word across a pupil's lines") << u"黒板 音読"_s << true << all
-        << QStringList{kPupil};
+    QTest::newRow("words match in any order")
+        << u"新聞 係活動"_s << true << all << QStringList{kBox};
+    QTest::newRow("a word across a pupil's lines")
+        << u"黒板 音読"_s << true << all << QStringList{kPupil};
     QTest::newRow("exclusion") << u"係活動 -新聞"_s << true << all << QStringList{kKakari, kPupil};
-    QTest::newRow("full-width space and minus") << u"係活動　－新聞"_s << true << all
-        << QStringList{kKakari, kPupil};
-    QTest::newRow("exclusion is folded too") << u"おんどく -ｶｰﾄﾞ"_s << true << all
-        << QStringList{kOndokuKata, kOndokuHalf};
-    QTest::newRow("delivered categories") << u"係活動"_s << true << scope(SearchScope::Delivered)
-                                          << QStringList{kKakari};
-    QTest::newRow("the teacher's boxes") << u"係活動"_s << true
-                                         << scope(SearchScope::TeacherBoxes) << QStringList{kBox};
+    QTest::newRow("full-width space and minus")
+        << u"係活動　－新聞"_s << true << all << QStringList{kKakari, kPupil};
+    QTest::newRow("exclusion is folded too")
+        << u"おんどく -ｶｰﾄﾞ"_s << true << all << QStringList{kOndokuKata, kOndokuHalf};
+    QTest::newRow("delivered categories")
+        << u"係活動"_s << true << scope(SearchScope::Delivered) << QStringList{kKakari};
+    QTest::newRow("the teacher's boxes")
+        << u"係活動"_s << true << scope(SearchScope::TeacherBoxes) << QStringList{kBox};
     QTest::newRow("past classes") << u"係活動"_s << true << scope(SearchScope::PastClasses)
                                   << QStringList{kPupil};
-    QTest::newRow("extra categories are delivered") << u"英語"_s << true
-        << scope(SearchScope::Delivered) << QStringList{kEnglish};
+    QTest::newRow("extra categories are delivered")
+        << u"英語"_s << true << scope(SearchScope::Delivered) << QStringList{kEnglish};
     QTest::newRow("one category") << u"ました"_s << true
-        << scope(SearchScope::OneCategory, u"x13"_s)
-        << QStringList{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf, kAbc};
-    QTest::newRow("one extra category") << u"ました"_s << true
-        << scope(SearchScope::OneCategory, u"extra:外国語"_s)
+                                  << scope(SearchScope::OneCategory, u"x13"_s)
+                                  << QStringList{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf,
+                                                 kAbc};
+    QTest::newRow("one extra category")
+        << u"ました"_s << true << scope(SearchScope::OneCategory, u"extra:外国語"_s)
         << QStringList{kEnglish, kAlphabet};
-    QTest::newRow("an update's new edition is not read") << u"歌"_s << true << all
-        << QStringList{kAbc, kPupil2};
+    QTest::newRow("an update's new edition is not read")
+        << u"歌"_s << true << all << QStringList{kAbc, kPupil2};
     QTest::newRow("headings are never results") << u"学年"_s << true << all << QStringList{};
     QTest::newRow("no words") << u"　 "_s << true << all << QStringList{};
     QTest::newRow("exclusions alone find nothing") << u"-音読"_s << true << all << QStringList{};

@@ -12,7 +12,8 @@ inline SheetContent awkwardClass(bool withEmoji)
     SheetContent s;
     for (int i = 0; i < 40; ++i)
         s.remarks.append(QString());
-    s.remarks[0] = u"国語の音読に進んで取り組み、\r\n場面の様子を思い浮かべて読むことができました。"_s;
+    s.remarks[0] =
+        u"国語の音読に進んで取り組み、\r\n場面の様子を思い浮かべて読むことができました。"_s;
     s.remarks[1] = u"「\"ごんぎつね\"」の感想を、友達と\"意見\"を交わしながら深めました。"_s;
     s.remarks[2] = u"算数では、3,000 や 12,500 などの大きな数を、位をそろえて書けました。"_s;
     s.remarks[3] = u"①から⑩までの手順を整理して発表しました。\r\n\r\n三行目です。"_s;

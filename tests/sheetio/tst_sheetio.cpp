@@ -15,8 +15,8 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/sheetio/AwkwardClass.h"
-#include "tests/support/ProgramRig.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
@@ -144,7 +144,8 @@ void SheetIoTest::menuItemsAndAccessibleNames()
     QCOMPARE(d.exportButton->text(), u"書き出す"_s);
     QVERIFY(d.exportButton->isDefault());
     // Each field is reached by its label's key.
-    for (QWidget *w : QList<QWidget *>{d.formatBox, d.encodingBox, d.columnList, d.rowsBox, d.lineBreakBox}) {
+    for (QWidget *w :
+         QList<QWidget *>{d.formatBox, d.encodingBox, d.columnList, d.rowsBox, d.lineBreakBox}) {
         bool labelled = false;
         for (QLabel *l : d.findChildren<QLabel *>())
             labelled = labelled || l->buddy() == w;
@@ -199,7 +200,8 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
     // With a set on the sheet the name carries it.
     ExportDialog named(s.env.services, s.hiper->sheetContent(), u"3年2組"_s, s.hiper);
     named.exportClicked();
-    QCOMPARE(QFileInfo(s.env.fileDialogs.asked.last().split(u'|')[1]).fileName(), u"3年2組_所見.xlsx"_s);
+    QCOMPARE(QFileInfo(s.env.fileDialogs.asked.last().split(u'|')[1]).fileName(),
+             u"3年2組_所見.xlsx"_s);
 }
 
 void SheetIoTest::exportWritesTheFile_data()
@@ -210,7 +212,8 @@ void SheetIoTest::exportWritesTheFile_data()
     QTest::newRow("xlsx") << ExportFormat::Xlsx << TextEncoding::Utf8Bom << u"所見.xlsx"_s;
     QTest::newRow("CSV UTF-8") << ExportFormat::Csv << TextEncoding::Utf8Bom << u"所見.csv"_s;
     QTest::newRow("CSV Shift-JIS") << ExportFormat::Csv << TextEncoding::Cp932 << u"sjis.csv"_s;
-    QTest::newRow("TSV, extension added") << ExportFormat::Tsv << TextEncoding::Utf8Bom << u"所見"_s;
+    QTest::newRow("TSV, extension added")
+        << ExportFormat::Tsv << TextEncoding::Utf8Bom << u"所見"_s;
 }
 
 void SheetIoTest::exportWritesTheFile()
@@ -221,7 +224,8 @@ void SheetIoTest::exportWritesTheFile()
     Sheet s;
     s.fill(test::awkwardClass(false));
     const QString out = QDir(s.env.folder.path()).filePath(file);
-    const QString written = QFileInfo(out).suffix().isEmpty() ? out + u'.' + formatExtension(format) : out;
+    const QString written =
+        QFileInfo(out).suffix().isEmpty() ? out + u'.' + formatExtension(format) : out;
     s.env.fileDialogs.saveAnswers.enqueue(out);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
     setChoice(d.formatBox, int(format));
@@ -232,7 +236,8 @@ void SheetIoTest::exportWritesTheFile()
     QCOMPARE(d.writtenPath(), written);
     QVERIFY(QFileInfo::exists(written));
     // What the file holds is the sheet, by the program's own reader.
-    const ExportTable expected = buildExportTable(pupilRows(s.hiper->sheetContent()), ExportOptions());
+    const ExportTable expected =
+        buildExportTable(pupilRows(s.hiper->sheetContent()), ExportOptions());
     TextTable back = readBack(written, format);
     for (QStringList &r : back) {
         while (r.size() < 3)
@@ -241,7 +246,8 @@ void SheetIoTest::exportWritesTheFile()
     QCOMPARE(back.size(), 41);
     QCOMPARE(back.first(), expected.header());
     QCOMPARE(back.mid(1), expected.rows);
-    QCOMPARE(back[1][2], u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+    QCOMPARE(back[1][2],
+             u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
     QVERIFY(s.informTexts().last().contains(QDir::toNativeSeparators(written)));
     QVERIFY(s.informTexts().last().startsWith(u"40 人分の所見を書き出しました。"_s));
     // The next export starts where this one ended.
@@ -276,7 +282,11 @@ void SheetIoTest::columnsInTheChosenOrder()
     QCOMPARE(back.first(), (QStringList{u"文字数"_s, u"氏名"_s, u"所見"_s}));
     // Pupils with a name: 1, 2, 3 and 5.
     QCOMPARE(back.size(), 5);
-    QCOMPARE(back[1], (QStringList{u"38"_s, u"青木　一郎"_s, u"国語の音読に進んで取り組み、　場面の様子を思い浮かべて読むことができました。"_s}));
+    QCOMPARE(
+        back[1],
+        (QStringList{
+            u"38"_s, u"青木　一郎"_s,
+            u"国語の音読に進んで取り組み、　場面の様子を思い浮かべて読むことができました。"_s}));
     QCOMPARE(back[4][1], u"髙橋　美咲"_s);
 }
 
@@ -388,16 +398,19 @@ void SheetIoTest::clipboardHoldsBothFormats()
     s.hiper->mnuCopyTable->trigger();
     const QString tsv = s.env.clipboard.content;
     const QString html = s.env.clipboard.html;
-    QVERIFY(tsv.startsWith(u"番号\t氏名\t所見\r\n1\t青木　一郎\t\"国語の音読に進んで取り組み、\n場面の様子"_s));
+    QVERIFY(tsv.startsWith(
+        u"番号\t氏名\t所見\r\n1\t青木　一郎\t\"国語の音読に進んで取り組み、\n場面の様子"_s));
     const Result<TextTable> rows = parseDelimited(tsv, u'\t');
     QVERIFY(rows.ok());
     QCOMPARE(rows->size(), 41);
     QCOMPARE(rows->at(6)[2], u"笑顔😀で挨拶ができました。"_s);
     QCOMPARE(html.count(u"<tr>"_s), 41);
-    QVERIFY(html.contains(u"国語の音読に進んで取り組み、<br style=\"mso-data-placement:same-cell;\">場面の様子"_s));
+    QVERIFY(html.contains(
+        u"国語の音読に進んで取り組み、<br style=\"mso-data-placement:same-cell;\">場面の様子"_s));
     QVERIFY(html.contains(u"&quot;井上&quot; 花子"_s) || html.contains(u"\"井上\" 花子"_s));
     QCOMPARE(s.env.dialogs.last()->title, u"コピー終了"_s);
-    QVERIFY(s.env.dialogs.last()->text.startsWith(u"40 人分の所見を表の形でクリップボードにコピーしました。"_s));
+    QVERIFY(s.env.dialogs.last()->text.startsWith(
+        u"40 人分の所見を表の形でクリップボードにコピーしました。"_s));
 
     // The rows and line breaks of the last export hold for the copy too.
     ExportChoices c;
@@ -432,15 +445,18 @@ void SheetIoTest::rosterFromSpreadsheets_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("roster"); // empty: refused, the roster stays
     QTest::addColumn<QString>("message");
-    QTest::newRow("CSV with header") << u"名簿.csv"_s
-                                     << u"番号,氏名,ふりがな\r\n1,青木 一郎,あおき\r\n2,\"井上, 花子\",いのうえ\r\n"_s.toUtf8()
-                                     << u"青木 一郎\n井上, 花子\n"_s << QString();
-    QTest::newRow("TSV two columns") << u"名簿.tsv"_s << test::sjis(u"姓\t名\r\n髙橋\t美咲\r\n"_s) << u"髙橋　美咲\n"_s << QString();
+    QTest::newRow("CSV with header")
+        << u"名簿.csv"_s
+        << u"番号,氏名,ふりがな\r\n1,青木 一郎,あおき\r\n2,\"井上, 花子\",いのうえ\r\n"_s.toUtf8()
+        << u"青木 一郎\n井上, 花子\n"_s << QString();
+    QTest::newRow("TSV two columns") << u"名簿.tsv"_s << test::sjis(u"姓\t名\r\n髙橋\t美咲\r\n"_s)
+                                     << u"髙橋　美咲\n"_s << QString();
     QTest::newRow("xlsx") << u"名簿.xlsx"_s << QByteArray() << u"青木\n\n上田\n"_s << QString();
-    QTest::newRow("unbalanced quote") << u"bad.csv"_s << QByteArray("1,aoki\r\n2,\"inoue\r\n") << QString()
-                                      << u"2 行目の「\"」で始まる項目が閉じられていません"_s;
-    QTest::newRow("corrupt workbook") << u"bad.xlsx"_s << QByteArray("PK\x03\x04garbage") << QString()
-                                      << u"ブックが壊れているか"_s;
+    QTest::newRow("unbalanced quote")
+        << u"bad.csv"_s << QByteArray("1,aoki\r\n2,\"inoue\r\n") << QString()
+        << u"2 行目の「\"」で始まる項目が閉じられていません"_s;
+    QTest::newRow("corrupt workbook") << u"bad.xlsx"_s << QByteArray("PK\x03\x04garbage")
+                                      << QString() << u"ブックが壊れているか"_s;
 }
 
 void SheetIoTest::rosterFromSpreadsheets()
@@ -453,8 +469,9 @@ void SheetIoTest::rosterFromSpreadsheets()
     const QString before = u"旧1\n旧2\n"_s;
     s.hiper->Text8->setText(before);
     if (bytes.isEmpty()) {
-        const Result<QByteArray> book = workbookBytes(u"Sheet1"_s, {{u"氏名"_s, XlsxCellKind::Text, 10}},
-                                                      {{u"青木"_s}, {QString()}, {u"上田"_s}});
+        const Result<QByteArray> book =
+            workbookBytes(u"Sheet1"_s, {{u"氏名"_s, XlsxCellKind::Text, 10}},
+                          {{u"青木"_s}, {QString()}, {u"上田"_s}});
         QVERIFY2(book.ok(), qPrintable(book.message()));
         bytes = *book;
     }
@@ -471,7 +488,8 @@ void SheetIoTest::rosterFromSpreadsheets()
     if (roster.isEmpty()) {
         QVERIFY(d->isVisible());
         QCOMPARE(s.hiper->Text8->text(), before);
-        QVERIFY2(s.env.dialogs.last()->text.contains(message), qPrintable(s.env.dialogs.last()->text));
+        QVERIFY2(s.env.dialogs.last()->text.contains(message),
+                 qPrintable(s.env.dialogs.last()->text));
         QVERIFY(s.env.dialogs.last()->text.contains(u"クラス名簿は変わっていません。"_s));
     } else {
         QVERIFY(!d->isVisible());

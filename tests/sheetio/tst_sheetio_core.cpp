@@ -33,7 +33,8 @@ namespace {
 ExportOptions allColumns()
 {
     ExportOptions o;
-    o.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length};
+    o.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark,
+                 ExportColumn::Length};
     return o;
 }
 
@@ -69,7 +70,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 // An .xlsx file written by libxlsxwriter (it stores every text as a shared string): the
 // first row as the header, cells that are numbers as numbers.
-bool writeWorkbook(const QString &path, const TextTable &rows, const QString &sheetName = u"Sheet1"_s)
+bool writeWorkbook(const QString &path, const TextTable &rows,
+                   const QString &sheetName = u"Sheet1"_s)
 {
     QList<XlsxColumn> columns;
     if (!rows.isEmpty()) {
@@ -209,13 +211,15 @@ void SheetIoCoreTest::roundTrip()
     } else {
         const Result<QString> text = decodeTableText(bytes);
         QVERIFY2(text.ok(), qPrintable(text.message()));
-        const Result<TextTable> parsed = parseDelimited(*text, format == ExportFormat::Csv ? u',' : u'\t');
+        const Result<TextTable> parsed =
+            parseDelimited(*text, format == ExportFormat::Csv ? u',' : u'\t');
         QVERIFY2(parsed.ok(), qPrintable(parsed.message()));
         back = *parsed;
     }
     QCOMPARE(back, asWritten(table));
     // The cells themselves, not only the agreement of writer and reader.
-    QCOMPARE(back[1][2], u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+    QCOMPARE(back[1][2],
+             u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
     QCOMPARE(back[2][1], u"\"井上\" 花子"_s);
     QCOMPARE(back[3][1], u"上田,健太"_s);
     QCOMPARE(back[4][1], QString());
@@ -240,10 +244,16 @@ void SheetIoCoreTest::fileBytes()
     const Result<QByteArray> sjisCsv = exportBytes(t, ExportFormat::Csv, TextEncoding::Cp932);
     QVERIFY(sjisCsv.ok());
     // ① is in the NEC row and 髙 in the IBM rows of code page 932, no byte order mark.
-    QCOMPARE(*sjisCsv, QByteArray("\x8E\x81\x96\xBC,\x8F\x8A\x8C\xA9\r\n\xFB\xFC\x8B\xB4,\"\x87\x40\n\x87\x41\"\r\n"));
+    QCOMPARE(
+        *sjisCsv,
+        QByteArray(
+            "\x8E\x81\x96\xBC,\x8F\x8A\x8C\xA9\r\n\xFB\xFC\x8B\xB4,\"\x87\x40\n\x87\x41\"\r\n"));
     const Result<QByteArray> tsv = exportBytes(t, ExportFormat::Tsv, TextEncoding::Cp932);
     QVERIFY(tsv.ok());
-    QCOMPARE(*tsv, QByteArray("\x8E\x81\x96\xBC\t\x8F\x8A\x8C\xA9\r\n\xFB\xFC\x8B\xB4\t\"\x87\x40\n\x87\x41\"\r\n"));
+    QCOMPARE(
+        *tsv,
+        QByteArray(
+            "\x8E\x81\x96\xBC\t\x8F\x8A\x8C\xA9\r\n\xFB\xFC\x8B\xB4\t\"\x87\x40\n\x87\x41\"\r\n"));
     const Result<QByteArray> xlsx = exportBytes(t, ExportFormat::Xlsx, TextEncoding::Cp932);
     QVERIFY(xlsx.ok());
     QVERIFY(xlsx->startsWith("PK\x03\x04"));
@@ -251,7 +261,8 @@ void SheetIoCoreTest::fileBytes()
 
 void SheetIoCoreTest::cp932SubstitutesWhatItCannotHold()
 {
-    const ExportTable table = buildExportTable(pupilRows(test::awkwardClass(true)), ExportOptions());
+    const ExportTable table =
+        buildExportTable(pupilRows(test::awkwardClass(true)), ExportOptions());
     QCOMPARE(tableUnmappable(table), QList<char32_t>{U'😀'});
     const Result<QByteArray> bytes = exportBytes(table, ExportFormat::Csv, TextEncoding::Cp932);
     QVERIFY(bytes.ok());
@@ -306,16 +317,25 @@ void SheetIoCoreTest::parse_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<TextTable>("rows");
-    QTest::newRow("CR LF rows") << u"a,b\r\nc,d\r\n"_s << QChar(u',') << TextTable{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}};
-    QTest::newRow("no final break") << u"a,b\r\nc"_s << QChar(u',') << TextTable{{u"a"_s, u"b"_s}, {u"c"_s}};
-    QTest::newRow("LF and lone CR rows") << u"a\nb\rc"_s << QChar(u',') << TextTable{{u"a"_s}, {u"b"_s}, {u"c"_s}};
-    QTest::newRow("empty line keeps its row") << u"a\r\n\r\nb\r\n"_s << QChar(u',') << TextTable{{u"a"_s}, {QString()}, {u"b"_s}};
-    QTest::newRow("trailing separator") << u"a,\r\n"_s << QChar(u',') << TextTable{{u"a"_s, QString()}};
-    QTest::newRow("quoted separator, quote, breaks") << u"\"1,2\",\"say \"\"hi\"\"\",\"x\r\ny\rz\"\r\n"_s << QChar(u',')
-                                                    << TextTable{{u"1,2"_s, u"say \"hi\""_s, u"x\ny\nz"_s}};
-    QTest::newRow("empty quoted field") << u"\"\",b"_s << QChar(u',') << TextTable{{QString(), u"b"_s}};
-    QTest::newRow("quote inside unquoted field") << u"5\"3,b"_s << QChar(u',') << TextTable{{u"5\"3"_s, u"b"_s}};
-    QTest::newRow("tab separated, comma is text") << u"1\t上田,健太\r\n"_s << QChar(u'\t') << TextTable{{u"1"_s, u"上田,健太"_s}};
+    QTest::newRow("CR LF rows") << u"a,b\r\nc,d\r\n"_s << QChar(u',')
+                                << TextTable{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}};
+    QTest::newRow("no final break")
+        << u"a,b\r\nc"_s << QChar(u',') << TextTable{{u"a"_s, u"b"_s}, {u"c"_s}};
+    QTest::newRow("LF and lone CR rows")
+        << u"a\nb\rc"_s << QChar(u',') << TextTable{{u"a"_s}, {u"b"_s}, {u"c"_s}};
+    QTest::newRow("empty line keeps its row")
+        << u"a\r\n\r\nb\r\n"_s << QChar(u',') << TextTable{{u"a"_s}, {QString()}, {u"b"_s}};
+    QTest::newRow("trailing separator")
+        << u"a,\r\n"_s << QChar(u',') << TextTable{{u"a"_s, QString()}};
+    QTest::newRow("quoted separator, quote, breaks")
+        << u"\"1,2\",\"say \"\"hi\"\"\",\"x\r\ny\rz\"\r\n"_s << QChar(u',')
+        << TextTable{{u"1,2"_s, u"say \"hi\""_s, u"x\ny\nz"_s}};
+    QTest::newRow("empty quoted field")
+        << u"\"\",b"_s << QChar(u',') << TextTable{{QString(), u"b"_s}};
+    QTest::newRow("quote inside unquoted field")
+        << u"5\"3,b"_s << QChar(u',') << TextTable{{u"5\"3"_s, u"b"_s}};
+    QTest::newRow("tab separated, comma is text")
+        << u"1\t上田,健太\r\n"_s << QChar(u'\t') << TextTable{{u"1"_s, u"上田,健太"_s}};
     QTest::newRow("nothing") << QString() << QChar(u',') << TextTable{};
 }
 
@@ -333,7 +353,8 @@ void SheetIoCoreTest::unbalancedQuoteNamesItsLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
-    QTest::newRow("third line") << u"番号,氏名\r\n1,青木\r\n2,\"井上\r\n3,上田\r\n"_s << u"3 行目"_s;
+    QTest::newRow("third line") << u"番号,氏名\r\n1,青木\r\n2,\"井上\r\n3,上田\r\n"_s
+                                << u"3 行目"_s;
     // The line counts the breaks inside an earlier quoted field too.
     QTest::newRow("after a multi-line field") << u"\"a\r\nb\",c\r\nd,\"e"_s << u"3 行目"_s;
     QTest::newRow("first line") << u"\"abc"_s << u"1 行目"_s;
@@ -368,10 +389,12 @@ void SheetIoCoreTest::decode_data()
     QTest::newRow("UTF-16 BE BOM") << be << true << name;
     QTest::newRow("Shift-JIS") << test::sjis(name) << true << name;
     QTest::newRow("ASCII") << QByteArray("a,b") << true << u"a,b"_s;
-    QTest::newRow("neither UTF-8 nor Shift-JIS") << QByteArray("\x82\xA0\xFF\xFF") << false << QString();
+    QTest::newRow("neither UTF-8 nor Shift-JIS")
+        << QByteArray("\x82\xA0\xFF\xFF") << false << QString();
     QTest::newRow("UTF-16 without BOM") << le.mid(2) << false << QString();
     QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x00", 6) << false << QString();
-    QTest::newRow("broken UTF-8 after a BOM") << QByteArray("\xEF\xBB\xBF\xE3\x81") << false << QString();
+    QTest::newRow("broken UTF-8 after a BOM")
+        << QByteArray("\xEF\xBB\xBF\xE3\x81") << false << QString();
 }
 
 void SheetIoCoreTest::decode()
@@ -417,10 +440,13 @@ void SheetIoCoreTest::lineBreakModes_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("count");
     const QString r = u"一文目。\r\n二文目。\r\n\r\n三"_s;
-    QTest::newRow("keep") << RemarkLineBreaks::Keep << r << u"一文目。\n二文目。\n\n三"_s << u"12"_s;
+    QTest::newRow("keep") << RemarkLineBreaks::Keep << r << u"一文目。\n二文目。\n\n三"_s
+                          << u"12"_s;
     QTest::newRow("remove") << RemarkLineBreaks::Remove << r << u"一文目。二文目。三"_s << u"9"_s;
-    QTest::newRow("full-width space") << RemarkLineBreaks::FullWidthSpace << r << u"一文目。　二文目。　　三"_s << u"12"_s;
-    QTest::newRow("lone LF and CR") << RemarkLineBreaks::Remove << u"a\nb\rc"_s << u"abc"_s << u"1.5"_s;
+    QTest::newRow("full-width space")
+        << RemarkLineBreaks::FullWidthSpace << r << u"一文目。　二文目。　　三"_s << u"12"_s;
+    QTest::newRow("lone LF and CR")
+        << RemarkLineBreaks::Remove << u"a\nb\rc"_s << u"abc"_s << u"1.5"_s;
 }
 
 void SheetIoCoreTest::lineBreakModes()
@@ -452,7 +478,9 @@ void SheetIoCoreTest::clipboardFormats()
     ExportTable t;
     t.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
     t.rows = {{u"1"_s, u"<青木> & 一郎"_s, u"一行目\n二行目"_s}, {u"2"_s, u"井上"_s, u"x\ty"_s}};
-    QCOMPARE(clipboardTsv(t), u"番号\t氏名\t所見\r\n1\t<青木> & 一郎\t\"一行目\n二行目\"\r\n2\t井上\t\"x\ty\"\r\n"_s);
+    QCOMPARE(
+        clipboardTsv(t),
+        u"番号\t氏名\t所見\r\n1\t<青木> & 一郎\t\"一行目\n二行目\"\r\n2\t井上\t\"x\ty\"\r\n"_s);
     const QString html = clipboardHtml(t);
     QCOMPARE(html.count(u"<tr>"_s), 3);
     QCOMPARE(html.count(u"<td"_s), 6);
@@ -489,33 +517,51 @@ void SheetIoCoreTest::rosterColumns_data()
 {
     QTest::addColumn<TextTable>("table");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("氏名 header") << TextTable{{u"番号"_s, u"氏名"_s, u"ふりがな"_s}, {u"1"_s, u"青木 一郎"_s, u"あおき"_s}, {u"2"_s, u"井上 花子"_s}}
-                               << QStringList{u"青木 一郎"_s, u"井上 花子"_s};
-    QTest::newRow("header with spaces") << TextTable{{u"出席番号"_s, u"氏　名"_s}, {u"1"_s, u"青木"_s}}
-                                        << QStringList{u"青木"_s};
-    QTest::newRow("名前") << TextTable{{u"名前"_s}, {u"青木"_s}, {u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
-    QTest::newRow("児童名, not first column") << TextTable{{u"メモ"_s, u"児童名"_s}, {u"欠席多い"_s, u"青木"_s}}
-                                             << QStringList{u"青木"_s};
-    QTest::newRow("なまえ") << TextTable{{u"な ま え"_s}, {u"あおき"_s}} << QStringList{u"あおき"_s};
+    QTest::newRow("氏名 header") << TextTable{{u"番号"_s, u"氏名"_s, u"ふりがな"_s},
+                                              {u"1"_s, u"青木 一郎"_s, u"あおき"_s},
+                                              {u"2"_s, u"井上 花子"_s}}
+                                 << QStringList{u"青木 一郎"_s, u"井上 花子"_s};
+    QTest::newRow("header with spaces")
+        << TextTable{{u"出席番号"_s, u"氏　名"_s}, {u"1"_s, u"青木"_s}} << QStringList{u"青木"_s};
+    QTest::newRow("名前") << TextTable{{u"名前"_s}, {u"青木"_s}, {u"井上"_s}}
+                          << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("児童名, not first column")
+        << TextTable{{u"メモ"_s, u"児童名"_s}, {u"欠席多い"_s, u"青木"_s}}
+        << QStringList{u"青木"_s};
+    QTest::newRow("なまえ") << TextTable{{u"な ま え"_s}, {u"あおき"_s}}
+                            << QStringList{u"あおき"_s};
     QTest::newRow("title line above the header")
         << TextTable{{u"令和7年度 3年2組 名簿"_s}, {}, {u"番号"_s, u"氏名"_s}, {u"1"_s, u"青木"_s}}
         << QStringList{u"青木"_s};
     QTest::newRow("姓 and 名 joined by a full-width space")
-        << TextTable{{u"番号"_s, u"姓"_s, u"名"_s}, {u"1"_s, u"青木"_s, u"一郎"_s}, {u"2"_s, u"井上"_s, QString()}, {u"3"_s, QString(), u"健太"_s}}
+        << TextTable{{u"番号"_s, u"姓"_s, u"名"_s},
+                     {u"1"_s, u"青木"_s, u"一郎"_s},
+                     {u"2"_s, u"井上"_s, QString()},
+                     {u"3"_s, QString(), u"健太"_s}}
         << QStringList{u"青木　一郎"_s, u"井上"_s, u"健太"_s};
-    QTest::newRow("氏 and 名") << TextTable{{u"氏"_s, u"名"_s}, {u" 髙橋 "_s, u"美咲"_s}} << QStringList{u"髙橋　美咲"_s};
-    QTest::newRow("no header: first text column") << TextTable{{u"1"_s, u"青木"_s}, {u"2"_s, u"井上"_s}}
-                                                  << QStringList{u"青木"_s, u"井上"_s};
-    QTest::newRow("no header: full-width numbers and 番") << TextTable{{u"１番"_s, u"青木"_s}, {u"２."_s, u"井上"_s}}
-                                                         << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("氏 and 名") << TextTable{{u"氏"_s, u"名"_s}, {u" 髙橋 "_s, u"美咲"_s}}
+                               << QStringList{u"髙橋　美咲"_s};
+    QTest::newRow("no header: first text column")
+        << TextTable{{u"1"_s, u"青木"_s}, {u"2"_s, u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("no header: full-width numbers and 番")
+        << TextTable{{u"１番"_s, u"青木"_s}, {u"２."_s, u"井上"_s}}
+        << QStringList{u"青木"_s, u"井上"_s};
     QTest::newRow("unknown header above numbers is skipped")
-        << TextTable{{u"No."_s, u"Name"_s}, {u"1"_s, u"青木"_s}, {u"2"_s, u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
-    QTest::newRow("one column, no header") << TextTable{{u"青木"_s}, {u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
+        << TextTable{{u"No."_s, u"Name"_s}, {u"1"_s, u"青木"_s}, {u"2"_s, u"井上"_s}}
+        << QStringList{u"青木"_s, u"井上"_s};
+    QTest::newRow("one column, no header")
+        << TextTable{{u"青木"_s}, {u"井上"_s}} << QStringList{u"青木"_s, u"井上"_s};
     QTest::newRow("a pupil without a name keeps the place")
-        << TextTable{{u"番号"_s, u"氏名"_s}, {u"1"_s, u"青木"_s}, {u"2"_s, QString()}, {u"3"_s, u"上田"_s}, {u"4"_s}, {}}
+        << TextTable{{u"番号"_s, u"氏名"_s},
+                     {u"1"_s, u"青木"_s},
+                     {u"2"_s, QString()},
+                     {u"3"_s, u"上田"_s},
+                     {u"4"_s},
+                     {}}
         << QStringList{u"青木"_s, QString(), u"上田"_s};
     QTest::newRow("a line break in a name stays on the line")
-        << TextTable{{u"氏名"_s}, {u"青木\n一郎"_s}, {u"井上\t花子"_s}} << QStringList{u"青木　一郎"_s, u"井上　花子"_s};
+        << TextTable{{u"氏名"_s}, {u"青木\n一郎"_s}, {u"井上\t花子"_s}}
+        << QStringList{u"青木　一郎"_s, u"井上　花子"_s};
 }
 
 void SheetIoCoreTest::rosterColumns()
@@ -546,23 +592,30 @@ void SheetIoCoreTest::rosterFiles_data()
     QTest::addColumn<QByteArray>("bytes"); // empty: written by the test below
     QTest::addColumn<QStringList>("names");
     QTest::newRow("CSV with header, UTF-8 BOM")
-        << u"名簿.csv"_s << (QByteArray("\xEF\xBB\xBF") + u"番号,氏名\r\n1,青木 一郎\r\n2,\"井上, 花子\"\r\n"_s.toUtf8())
+        << u"名簿.csv"_s
+        << (QByteArray("\xEF\xBB\xBF")
+            + u"番号,氏名\r\n1,青木 一郎\r\n2,\"井上, 花子\"\r\n"_s.toUtf8())
         << QStringList{u"青木 一郎"_s, u"井上, 花子"_s};
     QTest::newRow("CSV without header, Shift-JIS")
-        << u"meibo.CSV"_s << test::sjis(u"1,髙橋\r\n2,①田\r\n"_s) << QStringList{u"髙橋"_s, u"①田"_s};
-    QTest::newRow("CSV, two columns")
-        << u"two.csv"_s << u"姓,名\n青木,一郎\n井上,花子\n"_s.toUtf8() << QStringList{u"青木　一郎"_s, u"井上　花子"_s};
+        << u"meibo.CSV"_s << test::sjis(u"1,髙橋\r\n2,①田\r\n"_s)
+        << QStringList{u"髙橋"_s, u"①田"_s};
+    QTest::newRow("CSV, two columns") << u"two.csv"_s << u"姓,名\n青木,一郎\n井上,花子\n"_s.toUtf8()
+                                      << QStringList{u"青木　一郎"_s, u"井上　花子"_s};
     QTest::newRow("TSV, UTF-16") << u"名簿.tsv"_s
-                                 << (QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"氏名\r\n青木\r\n"), 16))
+                                 << (QByteArray("\xFF\xFE")
+                                     + QByteArray(
+                                         reinterpret_cast<const char *>(u"氏名\r\n青木\r\n"), 16))
                                  << QStringList{u"青木"_s};
-    QTest::newRow("xlsx, shared strings") << u"名簿.xlsx"_s << QByteArray() << QStringList{u"青木　一郎"_s, u"井上　花子"_s, u"😀"_s};
+    QTest::newRow("xlsx, shared strings")
+        << u"名簿.xlsx"_s << QByteArray() << QStringList{u"青木　一郎"_s, u"井上　花子"_s, u"😀"_s};
     QTest::newRow("xlsx, inline strings")
         << u"inline.xlsx"_s
-        << inlineSheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xE7\x95\xAA\xE5\x8F\xB7</t></is></c>"
-                       "<c r=\"C1\" t=\"inlineStr\"><is><t>\xE6\xB0\x8F\xE5\x90\x8D</t></is></c></row>"
-                       "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><r><t>\xE9\x9D\x92</t></r><r><rPr><b/></rPr><t>\xE6\x9C\xA8</t></r>"
-                       "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x81\x82\xE3\x81\x8A\xE3\x81\x8D</t></rPh></is></c></row>"
-                       "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"C4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">_x0055_eda</t></is></c></row>")
+        << inlineSheet(
+               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xE7\x95\xAA\xE5\x8F\xB7</t></is></c>"
+               "<c r=\"C1\" t=\"inlineStr\"><is><t>\xE6\xB0\x8F\xE5\x90\x8D</t></is></c></row>"
+               "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><r><t>\xE9\x9D\x92</t></r><r><rPr><b/></rPr><t>\xE6\x9C\xA8</t></r>"
+               "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x81\x82\xE3\x81\x8A\xE3\x81\x8D</t></rPh></is></c></row>"
+               "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"C4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">_x0055_eda</t></is></c></row>")
         << QStringList{u"青木"_s, QString(), u"Ueda"_s};
 }
 
@@ -575,7 +628,10 @@ void SheetIoCoreTest::rosterFiles()
     const QString path = dir.filePath(file);
     QVERIFY(isSpreadsheetRoster(path));
     if (file == u"名簿.xlsx"_s)
-        QVERIFY(writeWorkbook(path, {{u"番号"_s, u"姓"_s, u"名"_s}, {u"1"_s, u"青木"_s, u"一郎"_s}, {u"2"_s, u"井上"_s, u"花子"_s}, {u"3"_s, u"😀"_s}}));
+        QVERIFY(writeWorkbook(path, {{u"番号"_s, u"姓"_s, u"名"_s},
+                                     {u"1"_s, u"青木"_s, u"一郎"_s},
+                                     {u"2"_s, u"井上"_s, u"花子"_s},
+                                     {u"3"_s, u"😀"_s}}));
     else if (file.endsWith(u".xlsx"_s))
         QVERIFY(writeInlineWorkbook(path, bytes));
     else
@@ -590,17 +646,26 @@ void SheetIoCoreTest::rosterFileErrors_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unbalanced quote") << u"a.csv"_s << u"氏名\r\n青木\r\n\"井上\r\n上田\r\n"_s.toUtf8() << u"3 行目の「\"」で始まる項目"_s;
-    QTest::newRow("undecodable") << u"a.csv"_s << QByteArray("\x82\xA0\xFF\xFE\xFF") << u"文字コードを読み取れません"_s;
-    QTest::newRow("empty CSV") << u"a.csv"_s << QByteArray("\xEF\xBB\xBF\r\n") << u"何も入っていません"_s;
-    QTest::newRow("numbers only") << u"a.csv"_s << QByteArray("1\r\n2\r\n") << u"名前の列が見つかりません"_s;
+    QTest::newRow("unbalanced quote")
+        << u"a.csv"_s << u"氏名\r\n青木\r\n\"井上\r\n上田\r\n"_s.toUtf8()
+        << u"3 行目の「\"」で始まる項目"_s;
+    QTest::newRow("undecodable") << u"a.csv"_s << QByteArray("\x82\xA0\xFF\xFE\xFF")
+                                 << u"文字コードを読み取れません"_s;
+    QTest::newRow("empty CSV") << u"a.csv"_s << QByteArray("\xEF\xBB\xBF\r\n")
+                               << u"何も入っていません"_s;
+    QTest::newRow("numbers only") << u"a.csv"_s << QByteArray("1\r\n2\r\n")
+                                  << u"名前の列が見つかりません"_s;
     QTest::newRow("password-protected workbook")
-        << u"a.xlsx"_s << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00\x00\x00", 12) << u"パスワードで保護された"_s;
-    QTest::newRow("not a zip") << u"a.xlsx"_s << u"氏名\r\n青木\r\n"_s.toUtf8() << u"ブックが壊れているか"_s;
+        << u"a.xlsx"_s << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00\x00\x00", 12)
+        << u"パスワードで保護された"_s;
+    QTest::newRow("not a zip") << u"a.xlsx"_s << u"氏名\r\n青木\r\n"_s.toUtf8()
+                               << u"ブックが壊れているか"_s;
     QTest::newRow("cut zip") << u"cut.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
     QTest::newRow("damaged entry") << u"crc.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
-    QTest::newRow("empty sheet") << u"empty.xlsx"_s << QByteArray() << u"最初のシート「名簿」に何も入っていません"_s;
-    QTest::newRow("zip without a workbook") << u"zip.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
+    QTest::newRow("empty sheet") << u"empty.xlsx"_s << QByteArray()
+                                 << u"最初のシート「名簿」に何も入っていません"_s;
+    QTest::newRow("zip without a workbook")
+        << u"zip.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
 }
 
 void SheetIoCoreTest::rosterFileErrors()
@@ -617,7 +682,9 @@ void SheetIoCoreTest::rosterFileErrors()
         bytes.truncate(bytes.size() / 2);
     } else if (file == u"crc.xlsx"_s) {
         // The stored (uncompressed) sheet with one byte changed: the zip still opens.
-        QVERIFY(writeInlineWorkbook(good, inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>")));
+        QVERIFY(writeInlineWorkbook(
+            good,
+            inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>")));
         bytes = readAll(good);
         const qsizetype at = bytes.indexOf("NAMEFIELD");
         if (at >= 0) {
@@ -670,17 +737,18 @@ void SheetIoCoreTest::choicesAreKept()
     QCOMPARE(back.options.columns, ExportOptions().columns);
     QCOMPARE(back.encoding, TextEncoding::Cp932);
     store.values.insert(u"Sazanami|export|columns"_s, u"remark,remark,number"_s);
-    QCOMPARE(readExportChoices(store).options.columns, (QList<ExportColumn>{ExportColumn::Remark, ExportColumn::Number}));
+    QCOMPARE(readExportChoices(store).options.columns,
+             (QList<ExportColumn>{ExportColumn::Remark, ExportColumn::Number}));
 }
 
 void SheetIoCoreTest::overLimit()
 {
     SheetContent s;
     s.remarks = QStringList(40);
-    s.remarks[0] = u"あいうえおかきくけこ"_s;        // 10: at the limit
-    s.remarks[1] = u"あいうえおかきくけこさ"_s;      // 11: over
-    s.remarks[2] = u"あいうえお\r\nかきくけこ"_s;    // 10: a line break does not count
-    s.remarks[3] = u"abcdefghijklmnopqrstu"_s;      // 10.5 half-width: over
+    s.remarks[0] = u"あいうえおかきくけこ"_s;     // 10: at the limit
+    s.remarks[1] = u"あいうえおかきくけこさ"_s;   // 11: over
+    s.remarks[2] = u"あいうえお\r\nかきくけこ"_s; // 10: a line break does not count
+    s.remarks[3] = u"abcdefghijklmnopqrstu"_s;    // 10.5 half-width: over
     s.roster = u"青木\r\n井上\r\n上田\r\n\r\n"_s;
     CheckSettings limits;
     limits.maxLength = 10;

@@ -24,9 +24,11 @@ int main(int argc, char **argv)
     }
     const QDir dir(app.arguments().at(1));
     ExportOptions o;
-    o.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length};
+    o.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark,
+                 ExportColumn::Length};
     const ExportTable table = buildExportTable(pupilRows(test::awkwardClass(true)), o);
-    const Result<> w = writeExport(dir.filePath(u"class.xlsx"_s), table, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
+    const Result<> w = writeExport(dir.filePath(u"class.xlsx"_s), table, ExportFormat::Xlsx,
+                                   TextEncoding::Utf8Bom);
     if (!w) {
         std::fprintf(stderr, "%s\n", qPrintable(w.message()));
         return 1;

@@ -45,8 +45,12 @@ public:
 Workbench::Factories standIns()
 {
     Workbench::Factories f;
-    f.form1 = [](Workbench &b) -> ExampleScreen * { return new ExampleStandIn(b, ScreenId::Form1); };
-    f.form2 = [](Workbench &b) -> ExampleScreen * { return new ExampleStandIn(b, ScreenId::Form2); };
+    f.form1 = [](Workbench &b) -> ExampleScreen * {
+        return new ExampleStandIn(b, ScreenId::Form1);
+    };
+    f.form2 = [](Workbench &b) -> ExampleScreen * {
+        return new ExampleStandIn(b, ScreenId::Form2);
+    };
     f.frmHiper = [](Workbench &b) -> WorkScreen * { return new ClassStandIn(b); };
     f.usageWindow = createUsageWindow;
     f.about = createAboutBox;
@@ -120,9 +124,9 @@ void TestShell::switches_data()
     QTest::addColumn<bool>("remindsOnEntry");
     for (const SwitchRow &row : switchTable()) {
         const QByteArray name = (QString::number(int(row.from) + 1) + u' ' + row.control).toUtf8();
-        QTest::newRow(name.constData()) << int(row.from) << row.control << int(row.to)
-                                        << (row.from == ScreenId::Form1)
-                                        << (row.to == ScreenId::FrmHiper);
+        QTest::newRow(name.constData())
+            << int(row.from) << row.control << int(row.to) << (row.from == ScreenId::Form1)
+            << (row.to == ScreenId::FrmHiper);
     }
 }
 
@@ -177,7 +181,8 @@ void TestShell::switchMenusAndButtonsRunTheirRows()
     bench.startFromOk();
     // A switch button made by a screen runs the row of its own name.
     auto *button = new QPushButton(&bench.frmHiper());
-    QObject::connect(button, &QPushButton::clicked, &bench, [&bench] { bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s); });
+    QObject::connect(button, &QPushButton::clicked, &bench,
+                     [&bench] { bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s); });
     bench.frmHiper().Text3->setText(u"持っていく"_s);
     button->click();
     QVERIFY(bench.form1().isVisible());
@@ -240,8 +245,9 @@ void TestShell::reminderAcrossRuns()
     Workbench next(env.services, standIns());
     next.startFromOk();
     QCOMPARE(remindersShown(env.dialogs), 1);
-    QCOMPARE(env.dialogs.calls.last().text,
-             u"前回の所見作成の続きをする場合は、\r\n\r\n必ず右上の　「作成データの読み込み」　から、\r\n\r\n前回の保存データを読み込んで始めて下さい！　"_s);
+    QCOMPARE(
+        env.dialogs.calls.last().text,
+        u"前回の所見作成の続きをする場合は、\r\n\r\n必ず右上の　「作成データの読み込み」　から、\r\n\r\n前回の保存データを読み込んで始めて下さい！　"_s);
     QCOMPARE(env.dialogs.calls.last().icon, MessageIcon::None);
     next.runSwitch(ScreenId::FrmHiper, u"mnujump1"_s);
     next.runSwitch(ScreenId::Form1, u"Command6"_s);
@@ -270,12 +276,14 @@ void TestShell::exitQuestions_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("flag");
     QTest::newRow("screen 1, empty stock") << 0 << QString() << u"終了しますか？"_s << u"0"_s;
-    QTest::newRow("screen 1, stock") << 0 << u"1-よくできました。\n\n"_s
-                                     << u"「 所見ストック 」にデータがあります。終了しますか？"_s << u"0"_s;
-    QTest::newRow("screen 2, stock") << 1 << u"1-a\n\n"_s
-                                     << u"「 所見ストック 」にデータがあります。終了しますか？"_s << u"0"_s;
+    QTest::newRow("screen 1, stock")
+        << 0 << u"1-よくできました。\n\n"_s
+        << u"「 所見ストック 」にデータがあります。終了しますか？"_s << u"0"_s;
+    QTest::newRow("screen 2, stock")
+        << 1 << u"1-a\n\n"_s << u"「 所見ストック 」にデータがあります。終了しますか？"_s << u"0"_s;
     QTest::newRow("screen 3") << 2 << QString()
-                              << u"保存していないデータがあれば消失します。　終了しますか？"_s << u"1"_s;
+                              << u"保存していないデータがあれば消失します。　終了しますか？"_s
+                              << u"1"_s;
 }
 
 void TestShell::exitQuestions()
@@ -312,7 +320,8 @@ void TestShell::windowSystemCloseAsksToo()
     env.dialogs.answers.enqueue(false);
     QVERIFY(!bench.frmHiper().close()); // Alt+F4: refused, the exit command asks
     QTRY_COMPARE(env.dialogs.calls.size(), 1);
-    QCOMPARE(env.dialogs.calls[0].text, u"保存していないデータがあれば消失します。　終了しますか？"_s);
+    QCOMPARE(env.dialogs.calls[0].text,
+             u"保存していないデータがあれば消失します。　終了しますか？"_s);
     QVERIFY(bench.frmHiper().isVisible());
 
     // A window that refuses (the editor with unsaved work) keeps every screen open.
@@ -378,9 +387,9 @@ void TestShell::framesStandAtTheDesignPlaces()
     QVERIFY(w && w->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QPoint origin = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
-    const QPoint design = usage
-        ? UsageWindow::placement(id, bench.screen(id).body()->width()).topLeft()
-        : QPoint(0, 0);
+    const QPoint design =
+        usage ? UsageWindow::placement(id, bench.screen(id).body()->width()).topLeft()
+              : QPoint(0, 0);
     // The frame, not the client area, stands there: the title bar is on the screen.
     QTRY_COMPARE(w->frameGeometry().topLeft(), origin + design);
     QVERIFY(w->geometry().top() >= origin.y());
@@ -390,9 +399,9 @@ void TestShell::switchNeverShowsAMinimisedScreen_data()
 {
     // The screen minimised, then left (still minimised) and entered again by a switch.
     QTest::addColumn<int>("screen");
-    QTest::addColumn<QString>("leave");  // switch control on that screen
+    QTest::addColumn<QString>("leave"); // switch control on that screen
     QTest::addColumn<int>("via");
-    QTest::addColumn<QString>("back");   // switch control on `via` that returns
+    QTest::addColumn<QString>("back"); // switch control on `via` that returns
     QTest::newRow("③ → ① → ③") << 2 << u"Command2"_s << 0 << u"Command6"_s;
     QTest::newRow("③ → ② → ③") << 2 << u"mnujump2"_s << 1 << u"mnujump3"_s;
     QTest::newRow("① → ② → ①") << 0 << u"Command5"_s << 1 << u"Command5"_s;
@@ -445,11 +454,13 @@ void TestShell::usageWindowsOneAtATime()
     QVERIFY(env.dialogs.calls.isEmpty());
     bench.openUsageWindow(ScreenId::Form2);
     QCOMPARE(env.dialogs.calls.size(), 1);
-    QCOMPARE(env.dialogs.calls[0].text,
-             u"「使い方」は、起動中か、または最小化されています。\n\rタスクバーに見あたりませんか。"_s);
+    QCOMPARE(
+        env.dialogs.calls[0].text,
+        u"「使い方」は、起動中か、または最小化されています。\n\rタスクバーに見あたりませんか。"_s);
     bench.openUsageWindow(ScreenId::FrmHiper);
-    QCOMPARE(env.dialogs.calls[1].text,
-             u"「使い方」は起動中か、または最小化されています。\n\rタスクバーに見あたりませんか。"_s);
+    QCOMPARE(
+        env.dialogs.calls[1].text,
+        u"「使い方」は起動中か、または最小化されています。\n\rタスクバーに見あたりませんか。"_s);
 
     // Clicking a label keeps it; clicking the background or typing a letter closes ① and ②.
     auto *label = usage->findChild<QLabel *>(u"Label2_3"_s);
@@ -529,20 +540,24 @@ void TestShell::aboutBoxTextsAreWhole()
     bench.openAbout();
     auto *about = qobject_cast<frmAbout *>(bench.aboutBox());
     QVERIFY(about);
-    const QHash<QString, QLabel *> labels{
-        {u"lblTitle"_s, about->lblTitle}, {u"lblVersion"_s, about->lblVersion},
-        {u"lblDescription"_s, about->lblDescription}, {u"lblDisclaimer(0)"_s, about->lblDisclaimer0},
-        {u"Label1"_s, about->Label1}, {u"lblDisclaimer(1)"_s, about->lblDisclaimer1}};
+    const QHash<QString, QLabel *> labels{{u"lblTitle"_s, about->lblTitle},
+                                          {u"lblVersion"_s, about->lblVersion},
+                                          {u"lblDescription"_s, about->lblDescription},
+                                          {u"lblDisclaimer(0)"_s, about->lblDisclaimer0},
+                                          {u"Label1"_s, about->Label1},
+                                          {u"lblDisclaimer(1)"_s, about->lblDisclaimer1}};
     QLabel *label = labels.value(name);
     QVERIFY(label);
     // The text needs no more height than its box has.
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-             qPrintable(u"%1 needs %2 px, has %3"_s.arg(name).arg(label->heightForWidth(label->width()))
+             qPrintable(u"%1 needs %2 px, has %3"_s.arg(name)
+                            .arg(label->heightForWidth(label->width()))
                             .arg(label->height())));
     // And nothing drawn over it hides part of it (the click area over the link is clear).
-    const QList<QWidget *> controls{about->picIcon, about->lblTitle, about->lblVersion,
-                                    about->lblDescription, about->lblDisclaimer0, about->cmdOK,
-                                    about->Label1, about->lblDisclaimer1, about->cmdSysInfo};
+    const QList<QWidget *> controls{
+        about->picIcon,        about->lblTitle,       about->lblVersion,
+        about->lblDescription, about->lblDisclaimer0, about->cmdOK,
+        about->Label1,         about->lblDisclaimer1, about->cmdSysInfo};
     for (QWidget *other : controls) {
         if (other != label)
             QVERIFY2(!label->geometry().intersects(other->geometry()),
@@ -565,8 +580,9 @@ void TestShell::startWindow()
     QVERIFY(!refused.Form_Load());
     QVERIFY(!refused.isVisible());
     QCOMPARE(env.dialogs.calls.size(), 1);
-    QCOMPARE(env.dialogs.calls[0].text,
-             u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s);
+    QCOMPARE(
+        env.dialogs.calls[0].text,
+        u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s);
     QCOMPARE(env.dialogs.calls[0].title, QString());
     QVERIFY(!okRan);
 

@@ -5,15 +5,15 @@
 #include "classsheet/FrmHiper.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
+#include "examples/core/ExampleTexts.h"
 #include "platform/core/Product.h"
+#include "shell/HintLabel.h"
 #include "shell/Workbench.h"
 #include "stock/StockExportDialog.h"
 #include "stock/StockTools.h"
 #include "stock/core/Hints.h"
 #include "stock/core/RemarkStock.h"
 #include "stock/core/StockExport.h"
-#include "examples/core/ExampleTexts.h"
-#include "shell/HintLabel.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
@@ -52,7 +52,10 @@ struct Program {
 
     Form1 &f1() { return static_cast<Form1 &>(bench.form1()); }
     Form2 &f2() { return static_cast<Form2 &>(bench.form2()); }
-    ExampleScreen &screen(ScreenId id) { return id == ScreenId::Form1 ? bench.form1() : bench.form2(); }
+    ExampleScreen &screen(ScreenId id)
+    {
+        return id == ScreenId::Form1 ? bench.form1() : bench.form2();
+    }
     StockTools &tools(ScreenId id) { return *stockToolsOf(screen(id)); }
 
     // Types a remark into a screen's box and clicks "⑤ コピー" there.
@@ -323,11 +326,13 @@ void TestStock::saveAndCopyPutsTheStockOnTheClipboard_data()
     QTest::newRow("screen 1")
         << ScreenId::Form1
         << u"クリップボードに全てのデータをコピーしました！他のソフトに貼り付けることが出来ます。"_s
-        << u"メモ帳に「 所見ストック 」の文を貼り付けて、保存ししますか。ＯＫ？"_s << u"Formhozon"_s;
+        << u"メモ帳に「 所見ストック 」の文を貼り付けて、保存ししますか。ＯＫ？"_s
+        << u"Formhozon"_s;
     QTest::newRow("screen 2")
         << ScreenId::Form2
         << u"クリップボードに全てのデータをコピーしました！他のソフトに全ての文を貼り付けできます。"_s
-        << u"メモ帳に「 所見ストック 」の文を貼り付けて、保存して下さい。ＯＫ？"_s << u"Formhozon2"_s;
+        << u"メモ帳に「 所見ストック 」の文を貼り付けて、保存して下さい。ＯＫ？"_s
+        << u"Formhozon2"_s;
 }
 
 void TestStock::saveAndCopyPutsTheStockOnTheClipboard()
@@ -402,7 +407,8 @@ void TestStock::twoExportsOnOneDay()
     p.copy(ScreenId::Form1, u"\"引用\""_s);
     p.openExport(ScreenId::Form2)->Command1->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
-             QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n\"3-\"") + sjis(u"引用"_s) + "\"\r\n\r\n\"\r\n");
+             QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n\"3-\"") + sjis(u"引用"_s)
+                 + "\"\r\n\r\n\"\r\n");
     QVERIFY(!p.env.folder.exists(u"別の名前.txt"_s));
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
     QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n3-\"引用\"\n\n"_s);
@@ -632,18 +638,24 @@ void TestStock::everyHintFitsItsBox_data()
     QTest::addColumn<QString>("text");
     for (int topic = 0; topic < kHintTopics; ++topic) {
         for (int step = 0; step < kHintSteps; ++step) {
-            const QByteArray name = QByteArray("tip " + QByteArray::number(topic) + "-" + QByteArray::number(step));
+            const QByteArray name =
+                QByteArray("tip " + QByteArray::number(topic) + "-" + QByteArray::number(step));
             QTest::newRow(name.constData()) << 1 << hintText(topic, step);
         }
     }
     for (int screen : {1, 2}) {
         const ScreenId id = screen == 1 ? ScreenId::Form1 : ScreenId::Form2;
         const QByteArray on = screen == 1 ? " on ①" : " on ②";
-        QTest::newRow(QByteArray("load" + on).constData()) << screen << exampletext::initialHint(id);
-        QTest::newRow(QByteArray("group" + on).constData()) << screen << exampletext::groupChosenHint(id);
-        QTest::newRow(QByteArray("item" + on).constData()) << screen << exampletext::itemChosenHint();
-        QTest::newRow(QByteArray("drag" + on).constData()) << screen << exampletext::composingHint();
-        QTest::newRow(QByteArray("delete all" + on).constData()) << screen << stocktext::deleteAllHint(id);
+        QTest::newRow(QByteArray("load" + on).constData())
+            << screen << exampletext::initialHint(id);
+        QTest::newRow(QByteArray("group" + on).constData())
+            << screen << exampletext::groupChosenHint(id);
+        QTest::newRow(QByteArray("item" + on).constData())
+            << screen << exampletext::itemChosenHint();
+        QTest::newRow(QByteArray("drag" + on).constData())
+            << screen << exampletext::composingHint();
+        QTest::newRow(QByteArray("delete all" + on).constData())
+            << screen << stocktext::deleteAllHint(id);
         QTest::newRow(QByteArray("DEL" + on).constData())
             << screen << QString::fromUtf16(stocktext::kDelKeyHint);
     }
@@ -687,8 +699,10 @@ void TestStock::everyHintFitsItsBox()
     QCOMPARE(laidOut, int(text.size()));
     if (text == hintText(4, 3))
         test::saveScreenshot(label, u"hint-longest"_s);
-    QVERIFY2(y <= box.height(),
-             qPrintable(u"%1 pt needs %2 px of %3: %4"_s.arg(font.pointSizeF()).arg(y).arg(box.height()).arg(text)));
+    QVERIFY2(y <= box.height(), qPrintable(u"%1 pt needs %2 px of %3: %4"_s.arg(font.pointSizeF())
+                                               .arg(y)
+                                               .arg(box.height())
+                                               .arg(text)));
     // A text that fits at the design size keeps it.
     if (font.pointSizeF() < label->font().pointSizeF()) {
         QFont design = label->font();

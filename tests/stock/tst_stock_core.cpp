@@ -63,11 +63,11 @@ void TestStockCore::search_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("buffer");
     QTest::addColumn<qsizetype>("position");
-    QTest::newRow("first of two occurrences") << u"元気です。明るく元気です。"_s << u"元気です。"_s
-                                              << qsizetype(0);
+    QTest::newRow("first of two occurrences")
+        << u"元気です。明るく元気です。"_s << u"元気です。"_s << qsizetype(0);
     QTest::newRow("in the middle") << u"明るく、元気です。"_s << u"元気"_s << qsizetype(4);
-    QTest::newRow("edited by hand") << u"明るく、元気でした。"_s << u"元気です。"_s
-                                    << qsizetype(-1);
+    QTest::newRow("edited by hand")
+        << u"明るく、元気でした。"_s << u"元気です。"_s << qsizetype(-1);
     QTest::newRow("empty buffer at the start") << u"明るい。"_s << QString() << qsizetype(0);
     QTest::newRow("width-sensitive") << u"ＡＢＣの学習"_s << u"ABC"_s << qsizetype(-1);
     QTest::newRow("case-sensitive") << u"abc and ABC"_s << u"ABC"_s << qsizetype(8);
@@ -127,15 +127,19 @@ void TestStockCore::rotationOutsideTheTable()
 
 void TestStockCore::tipsAreTheDesignsTexts()
 {
-    QCOMPARE(hintText(0, 0),
-             u"音読はがんばって練習していませんでしたか。すらすら読めなくても努力している子は褒めてあげたいですね。"_s);
+    QCOMPARE(
+        hintText(0, 0),
+        u"音読はがんばって練習していませんでしたか。すらすら読めなくても努力している子は褒めてあげたいですね。"_s);
     // Half-width punctuation and the trailing space belong to the text.
-    QCOMPARE(hintText(4, 1),
-             u"落ち葉や木の実など身近にある自然物などを使って遊ぶ物を作ったり , 遊び方を工夫したりしていませんでしたか｡ "_s);
-    QCOMPARE(hintText(9, 5),
-             u"素直な性格で、友達とけんかすることもなく、何事にも意欲的に取り組みませんでしたか。"_s);
-    QCOMPARE(hintText(8, 5),
-             u"バスケットやサッカーなどのボール運動でよくボールを持っている（ゲームでの中心的存在）子はいませんでしたか。"_s);
+    QCOMPARE(
+        hintText(4, 1),
+        u"落ち葉や木の実など身近にある自然物などを使って遊ぶ物を作ったり , 遊び方を工夫したりしていませんでしたか｡ "_s);
+    QCOMPARE(
+        hintText(9, 5),
+        u"素直な性格で、友達とけんかすることもなく、何事にも意欲的に取り組みませんでしたか。"_s);
+    QCOMPARE(
+        hintText(8, 5),
+        u"バスケットやサッカーなどのボール運動でよくボールを持っている（ゲームでの中心的存在）子はいませんでしたか。"_s);
 }
 
 void TestStockCore::exportName_data()
@@ -196,9 +200,9 @@ void TestStockCore::twoExportsOnOneDayAppendTwoBlocks()
     QCOMPARE(folder.read(u"所見2008年8月18日.txt"_s), QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n"));
     // The stock as the widget shows it ("\n" line ends) gives the same bytes.
     QVERIFY(appendStockExport(path, u"3-国語\n二行目\n\n"_s).ok());
-    QCOMPARE(folder.read(u"所見2008年8月18日.txt"_s),
-             QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n") + "\"3-" + sjis(u"国語"_s) + "\r\n"
-                 + sjis(u"二行目"_s) + "\r\n\r\n\"\r\n");
+    QCOMPARE(folder.read(u"所見2008年8月18日.txt"_s), QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n")
+                                                          + "\"3-" + sjis(u"国語"_s) + "\r\n"
+                                                          + sjis(u"二行目"_s) + "\r\n\r\n\"\r\n");
 }
 
 void TestStockCore::exportKeepsQuotesAndReportsUnmappable()
@@ -211,8 +215,8 @@ void TestStockCore::exportKeepsQuotesAndReportsUnmappable()
     QVERIFY(question.contains(u"😀"_s));
     QVERIFY(question.contains(u"a.txt"_s));
     QVERIFY(appendStockExport(folder.file(u"a.txt"_s), stock).ok());
-    QCOMPARE(folder.read(u"a.txt"_s),
-             "\"1-" + sjis(u"「"_s) + "\"" + sjis(u"引用"_s) + "\"" + sjis(u"」①"_s) + "?\r\n\r\n\"\r\n");
+    QCOMPARE(folder.read(u"a.txt"_s), "\"1-" + sjis(u"「"_s) + "\"" + sjis(u"引用"_s) + "\""
+                                          + sjis(u"」①"_s) + "?\r\n\r\n\"\r\n");
 }
 
 void TestStockCore::exportIntoMissingFolderFails()

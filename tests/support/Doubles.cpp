@@ -13,7 +13,8 @@ void ScriptedDialogs::inform(QWidget *, const QString &title, const QString &tex
         onCall(c);
 }
 
-bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text, MessageIcon icon)
+bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text,
+                               MessageIcon icon)
 {
     return answer(DialogCall{DialogCall::YesNo, title, text, icon});
 }
@@ -30,8 +31,8 @@ bool ScriptedDialogs::askRetryCancel(QWidget *, const QString &title, const QStr
     return answer(DialogCall{DialogCall::RetryCancel, title, text, icon});
 }
 
-bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text, const QString &go,
-                                const QString &stop, MessageIcon icon)
+bool ScriptedDialogs::askChoice(QWidget *, const QString &title, const QString &text,
+                                const QString &go, const QString &stop, MessageIcon icon)
 {
     // The second button, stop, is the default.
     return answer(DialogCall{DialogCall::Choice, title, text, icon, true, {go, stop}});
@@ -64,9 +65,10 @@ QStringList ScriptedDialogs::texts() const
 }
 
 TestEnv::TestEnv()
-    : clock(QDateTime(QDate(2009, 3, 5), QTime(10, 0))),
-      services{dialogs, clipboard, settings, launcher, clock, fileDialogs, folder.path()}
-{
-}
+    : clock(QDateTime(QDate(2009, 3, 5), QTime(10, 0))), services{dialogs,      clipboard,
+                                                                  settings,     launcher,
+                                                                  clock,        fileDialogs,
+                                                                  folder.path()}
+{}
 
 } // namespace kotopal::test

@@ -20,15 +20,17 @@ struct DialogCall {
     QString title;
     QString text;
     MessageIcon icon;
-    bool defaultNo = false; // a Yes/No question whose default button is No
+    bool defaultNo = false;   // a Yes/No question whose default button is No
     QStringList buttons = {}; // the captions of a Choice
     int defaultButton = -1;   // of a Choice asked with chooseButton
 };
 
 class ScriptedDialogs final : public Dialogs {
 public:
-    void inform(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
-    bool askYesNo(QWidget *parent, const QString &title, const QString &text, MessageIcon icon) override;
+    void inform(QWidget *parent, const QString &title, const QString &text,
+                MessageIcon icon) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &text,
+                  MessageIcon icon) override;
     bool askYesNoDefaultNo(QWidget *parent, const QString &title, const QString &text,
                            MessageIcon icon) override;
     bool askRetryCancel(QWidget *parent, const QString &title, const QString &text,
@@ -70,7 +72,12 @@ public:
     }
     QString text() const override { return content; }
     bool hasText() const override { return !content.isEmpty(); }
-    void clear() override { content.clear(); html.clear(); ++clears; }
+    void clear() override
+    {
+        content.clear();
+        html.clear();
+        ++clears;
+    }
     bool setTable(const QString &t, const QString &h) override
     {
         if (!setText(t))
@@ -87,7 +94,11 @@ public:
 
 class FakeLauncher final : public Launcher {
 public:
-    bool openWebPage(const QString &url) override { pages.append(url); return result; }
+    bool openWebPage(const QString &url) override
+    {
+        pages.append(url);
+        return result;
+    }
     bool startProgram(const QString &program, const QStringList &args) override
     {
         programs.append(QStringList{program} + args);

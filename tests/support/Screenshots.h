@@ -8,4 +8,4 @@ class QWidget;
 namespace kotopal::test {
 // Returns the file written, or empty when screenshots are off or the write failed.
 QString saveScreenshot(QWidget *window, const QString &name);
-}
+} // namespace kotopal::test

@@ -24,8 +24,9 @@ FullDisk::FullDisk()
     if (!QDir().mkpath(mountPoint))
         return;
     if (::geteuid() == 0
-        && ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                   "size=1m,mode=0700") == 0) {
+        && ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs",
+                   MS_NOSUID | MS_NODEV, "size=1m,mode=0700")
+               == 0) {
         mounted_ = true;
     }
     path_ = mountPoint;

@@ -9,7 +9,8 @@ namespace kotopal::test {
 
 class MemorySettings final : public SettingsStore {
 public:
-    std::optional<QString> value(const QString &a, const QString &s, const QString &k) const override
+    std::optional<QString> value(const QString &a, const QString &s,
+                                 const QString &k) const override
     {
         const auto it = values.constFind(a + u'|' + s + u'|' + k);
         if (it == values.constEnd())

@@ -28,6 +28,7 @@
 //             with setPlainText; for the copy the caret moved to the end and the remark
 //             inserted in each of the 40.
 #include "app/ProgramWindows.h"
+#include "bench/BenchServices.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ClassDataSet.h"
@@ -68,67 +69,10 @@ using namespace kotopal;
 
 namespace {
 
-class SilentDialogs final : public Dialogs {
-public:
-    void inform(QWidget *, const QString &, const QString &text, MessageIcon) override
-    {
-        if (!text.startsWith(u"「 クリップボード"_s) && !text.startsWith(u"保存が完了"_s))
-            std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-    }
-    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override
-    {
-        return true;
-    }
-    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override
-    {
-        return false;
-    }
-    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &,
-                     int defaultButton, MessageIcon) override
-    {
-        return defaultButton;
-    }
-};
-class MemoryClipboard final : public Clipboard {
-public:
-    bool setText(const QString &t) override
-    {
-        text_ = t;
-        return true;
-    }
-    QString text() const override { return text_; }
-    bool hasText() const override { return !text_.isEmpty(); }
-    void clear() override { text_.clear(); }
-    QString text_;
-};
-class NoSettings final : public SettingsStore {
-public:
-    std::optional<QString> value(const QString &, const QString &, const QString &) const override
-    {
-        return {};
-    }
-    bool setValue(const QString &, const QString &, const QString &, const QString &) override
-    {
-        return true;
-    }
-};
-class NoLauncher final : public Launcher {
-public:
-    bool openWebPage(const QString &) override { return false; }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-    QString findProgram(const QString &) const override { return {}; }
-};
-class NoFileDialogs final : public FileDialogs {
-public:
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-};
+using bench::MemoryClipboard;
+using bench::NoFileDialogs;
+using bench::NoLauncher;
+using bench::NoSettings;
 
 struct Figures {
     std::vector<double> ms;
@@ -342,7 +286,7 @@ void benchScreen(const QString &base)
 {
     const QString app = base + u"/screen"_s;
     QDir().mkpath(app + u"/syoken"_s);
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs({u"「 クリップボード"_s, u"保存が完了"_s});
     MemoryClipboard clipboard;
     NoSettings settings;
     NoLauncher launcher;

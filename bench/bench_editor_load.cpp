@@ -8,6 +8,7 @@
 //   editor's save and the floor run alternately, three rounds each, the best of each counted;
 // plus the longest gap between the ticks of a 5 ms timer while the editor works (how long the
 // window did not answer), and the peak memory against the text's UTF-16 size.
+#include "bench/BenchServices.h"
 #include "editor/WndMain.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -44,62 +45,10 @@ namespace {
 constexpr qint64 kTarget = 64ll * 1024 * 1024;
 constexpr qsizetype kBlock = 32768;
 
-// Services that answer nothing: the benchmark asks no question.
-class SilentDialogs final : public Dialogs {
-public:
-    void inform(QWidget *, const QString &, const QString &text, MessageIcon) override
-    {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-    }
-    bool askYesNo(QWidget *, const QString &, const QString &, MessageIcon) override
-    {
-        return true;
-    }
-    bool askRetryCancel(QWidget *, const QString &, const QString &, MessageIcon) override
-    {
-        return false;
-    }
-    int chooseButton(QWidget *, const QString &, const QString &, const QStringList &,
-                     int defaultButton, MessageIcon) override
-    {
-        return defaultButton;
-    }
-};
-class NoClipboard final : public Clipboard {
-public:
-    bool setText(const QString &) override { return true; }
-    QString text() const override { return {}; }
-    bool hasText() const override { return false; }
-    void clear() override {}
-};
-class NoSettings final : public SettingsStore {
-public:
-    std::optional<QString> value(const QString &, const QString &, const QString &) const override
-    {
-        return {};
-    }
-    bool setValue(const QString &, const QString &, const QString &, const QString &) override
-    {
-        return true;
-    }
-};
-class NoLauncher final : public Launcher {
-public:
-    bool openWebPage(const QString &) override { return false; }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-    QString findProgram(const QString &) const override { return {}; }
-};
-class NoFileDialogs final : public FileDialogs {
-public:
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-};
+using bench::NoFileDialogs;
+using bench::NoLauncher;
+using bench::NoSettings;
+using bench::SilentDialogs;
 
 // Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
 qint64 statusKb(const char *key)
@@ -246,7 +195,7 @@ int main(int argc, char **argv)
     malloc_trim(0);
 
     SilentDialogs dialogs;
-    NoClipboard clipboard;
+    bench::MemoryClipboard clipboard;
     NoSettings settings;
     NoLauncher launcher;
     SystemClock clock;

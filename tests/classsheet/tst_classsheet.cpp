@@ -47,16 +47,7 @@ const QColor kRest(250, 250, 209);
 const QColor kSelected(236, 255, 255);
 
 // The program after the start window's OK, on a fresh application folder.
-struct Sheet {
-    Sheet() : bench(env.services, test::threeScreens())
-    {
-        bench.startFromOk();
-        hiper = static_cast<FrmHiper *>(&bench.frmHiper());
-        env.dialogs.clear();
-    }
-    test::TestEnv env;
-    Workbench bench;
-    FrmHiper *hiper = nullptr;
+struct Sheet : test::ClassScreenRig {
 
     QString file(const QString &rel) const { return env.folder.file(rel); }
     int callsTitled(const QString &title) const

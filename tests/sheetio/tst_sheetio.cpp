@@ -37,16 +37,7 @@ Q_DECLARE_METATYPE(kotopal::TextEncoding)
 
 namespace {
 
-struct Sheet {
-    Sheet() : bench(env.services, test::threeScreens())
-    {
-        bench.startFromOk();
-        hiper = static_cast<FrmHiper *>(&bench.frmHiper());
-        env.dialogs.clear();
-    }
-    test::TestEnv env;
-    Workbench bench;
-    FrmHiper *hiper = nullptr;
+struct Sheet : test::ClassScreenRig {
 
     void fill(const SheetContent &s)
     {

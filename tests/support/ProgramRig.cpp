@@ -11,6 +11,14 @@
 
 namespace kotopal::test {
 
+ClassScreenRig::ClassScreenRig() : bench(env.services, threeScreens())
+{
+    bench.startFromOk();
+    hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+    env.dialogs.clear();
+}
+
+
 Workbench::Factories threeScreens()
 {
     Workbench::Factories f;

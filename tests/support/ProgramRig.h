@@ -4,16 +4,30 @@
 #pragma once
 
 #include "shell/Workbench.h"
+#include "tests/support/Doubles.h"
 
 #include <QPoint>
 #include <Qt>
 
 class QPlainTextEdit;
 
+namespace kotopal {
+class FrmHiper;
+}
+
 namespace kotopal::test {
 
 // Factories of Form1, Form2 and FrmHiper.
 Workbench::Factories threeScreens();
+
+// The program after the start window's OK on a fresh application folder, screen ③ in front,
+// with no message recorded yet: what the class screen's tests start from.
+struct ClassScreenRig {
+    ClassScreenRig();
+    TestEnv env;
+    Workbench bench;
+    FrmHiper *hiper = nullptr;
+};
 
 // Where character `pos` of `box` is shown, in its viewport.
 QPoint charPoint(QPlainTextEdit *box, int pos);

@@ -48,7 +48,6 @@ const QColor kSelected(236, 255, 255);
 
 // The program after the start window's OK, on a fresh application folder.
 struct Sheet : test::ClassScreenRig {
-
     QString file(const QString &rel) const { return env.folder.file(rel); }
     int callsTitled(const QString &title) const
     {

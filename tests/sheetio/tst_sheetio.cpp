@@ -38,7 +38,6 @@ Q_DECLARE_METATYPE(kotopal::TextEncoding)
 namespace {
 
 struct Sheet : test::ClassScreenRig {
-
     void fill(const SheetContent &s)
     {
         for (int i = 0; i < 40; ++i)

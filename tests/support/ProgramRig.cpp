@@ -18,7 +18,6 @@ ClassScreenRig::ClassScreenRig() : bench(env.services, threeScreens())
     env.dialogs.clear();
 }
 
-
 Workbench::Factories threeScreens()
 {
     Workbench::Factories f;

@@ -3,12 +3,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <latch>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +82,23 @@ int writeAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
+// The threads that make a set durable. A set's files are synced all at once, so that the
+// system can write them out together (a USB stick or a network folder takes a long time for
+// every sync); the threads stay a while after a save instead of being started again for
+// every one, which costs more than the syncs themselves on a fast disk.
+QThreadPool &syncThreads()
+{
+    static QThreadPool pool;
+    static const bool ready = [] {
+        pool.setMaxThreadCount(64);
+        pool.setExpiryTimeout(5 * 60 * 1000);
+        pool.setObjectName(u"sync"_s);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return pool;
+}
+
 void discard(std::vector<Staged> &staged)
 {
     for (Staged &s : staged) {
@@ -137,18 +155,23 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
     // Every temporary file is complete; make them durable side by side.
     std::vector<int> syncErrors(staged.size(), 0);
     {
-        std::vector<std::thread> workers;
-        workers.reserve(staged.size());
-        for (size_t i = 0; i < staged.size(); ++i) {
-            workers.emplace_back([&, i] {
-                const int fd = staged[i].fd;
-                int err = options.sync ? options.sync(fd, staged[i].target)
-                                       : (::fdatasync(fd) == 0 ? 0 : errno);
-                syncErrors[i] = err;
+        auto syncOne = [&](size_t i) {
+            const int fd = staged[i].fd;
+            syncErrors[i] = options.sync ? options.sync(fd, staged[i].target)
+                                         : (::fdatasync(fd) == 0 ? 0 : errno);
+        };
+        // The last file is synced here while the others are synced by the pool.
+        const size_t others = staged.empty() ? 0 : staged.size() - 1;
+        std::latch done{std::ptrdiff_t(others)};
+        for (size_t i = 0; i < others; ++i) {
+            syncThreads().start([&, i] {
+                syncOne(i);
+                done.count_down();
             });
         }
-        for (std::thread &t : workers)
-            t.join();
+        if (!staged.empty())
+            syncOne(staged.size() - 1);
+        done.wait();
     }
     for (size_t i = 0; i < staged.size(); ++i) {
         if (syncErrors[i] != 0) {

@@ -26,7 +26,13 @@
 //   floor     40 plain QPlainTextEdit of the same size and font, plus a roster box, in a
 //             window of the screen's size: the same files read with readLines, each text set
 //             with setPlainText; for the copy the caret moved to the end and the remark
-//             inserted in each of the 40.
+//             inserted in each of the 40. The boxes' font has shaping off, as the pupil boxes
+//             and the roster lay out text that needs no shaping (the same pixels), and the
+//             40 pupil checks stand where the screen has them, over the boxes' left edges, so
+//             that they are repainted with the boxes as the screen's are: equal work.
+//   shaped    the same window with Qt's default font settings (every paragraph shaped by
+//             HarfBuzz), the widgets as they come, for comparison.
+// The three sides take turns in a rotating order.
 #include "app/ProgramWindows.h"
 #include "bench/BenchServices.h"
 #include "classsheet/FrmHiper.h"
@@ -47,6 +53,7 @@
 #include "shell/Workbench.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -245,22 +252,49 @@ void benchSave(const QString &base, bool slow)
     }
 }
 
+// Where a control of the screen lies in the screen's own coordinates (the body sits below
+// the menu bar, inside the frame that fits it to small screens).
+QRect onScreen(const QWidget &screen, const QWidget *control)
+{
+    return QRect(control->mapTo(&screen, QPoint(0, 0)), control->size());
+}
+
 // The floor's window: 40 plain boxes where the screen has its pupil boxes, and a roster box.
 struct PlainSheet {
-    explicit PlainSheet(FrmHiper &screen)
+    PlainSheet(FrmHiper &screen, bool shaped)
     {
+        auto fontOf = [shaped](QFont f) {
+            if (!shaped) {
+                f.setStyleStrategy(QFont::PreferNoShaping);
+                f.setKerning(false);
+            }
+            return f;
+        };
         window.resize(screen.size());
         for (int row = 0; row < kPupilRows; ++row) {
             auto *box = new QPlainTextEdit(&window);
-            box->setGeometry(screen.Text4[row]->geometry().translated(screen.body()->pos()));
-            box->setFont(screen.Text4[row]->font());
+            box->setGeometry(onScreen(screen, screen.Text4[row]));
+            box->setFont(fontOf(screen.Text4[row]->font()));
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             boxes.push_back(box);
         }
+        // The screen's checks lie over the left edge of the boxes (their captions reach into
+        // them), so every change of a box repaints its check: the floor has them too.
+        for (int row = 0; row < kPupilRows; ++row) {
+            const QCheckBox *design = screen.Check1[row];
+            auto *check = new QCheckBox(design->text(), &window);
+            check->setGeometry(onScreen(screen, design));
+            check->setFont(design->font());
+        }
         roster = new QPlainTextEdit(&window);
-        roster->setGeometry(screen.Text8->geometry().translated(screen.body()->pos()));
-        roster->setFont(screen.Text8->font());
+        roster->setGeometry(onScreen(screen, screen.Text8));
+        roster->setFont(fontOf(screen.Text8->font()));
         window.show();
+    }
+    void setTexts(const QStringList &texts)
+    {
+        for (int row = 0; row < kPupilRows; ++row)
+            boxes[size_t(row)]->setPlainText(texts.value(row));
     }
     void paint()
     {
@@ -276,10 +310,30 @@ struct PlainSheet {
 
 void paintBoxes(FrmHiper &screen)
 {
-    QRegion region(screen.Text8->geometry().translated(screen.body()->pos()));
+    QRegion region(onScreen(screen, screen.Text8));
     for (TextBox *box : screen.Text4)
-        region += box->geometry().translated(screen.body()->pos());
+        region += onScreen(screen, box);
     screen.repaint(region);
+}
+
+// Runs the sides of one measurement in a rotating order, `runs` times.
+void rotate(int runs, const std::function<void()> &before,
+            const std::vector<std::function<void()>> &sides)
+{
+    for (int run = 0; run < runs; ++run) {
+        before();
+        for (size_t i = 0; i < sides.size(); ++i)
+            sides[(size_t(run) + i) % sides.size()]();
+    }
+}
+
+void printScreen(const char *what, const Figures &program, const Figures &floor,
+                 const Figures &shaped)
+{
+    print(what, program, floor);
+    std::printf("  %-34s %8.2f ms (median %8.2f): program / shaped %.2f (median %.2f)\n",
+                "  shaped plain boxes", shaped.best(), shaped.median(),
+                program.best() / shaped.best(), program.median() / shaped.median());
 }
 
 void benchScreen(const QString &base)
@@ -296,7 +350,8 @@ void benchScreen(const QString &base)
     Workbench bench(services, programFactories());
     bench.startFromOk();
     auto &screen = static_cast<FrmHiper &>(bench.frmHiper());
-    PlainSheet plain(screen);
+    PlainSheet plain(screen, false);
+    PlainSheet shapedSheet(screen, true);
     QApplication::processEvents();
 
     for (int chars : {100, 1350}) {
@@ -304,90 +359,84 @@ void benchScreen(const QString &base)
         const QString name = u"組"_s + QString::number(chars);
         if (!saveClassDataSet(app, name, sheet).ok())
             return;
-        Figures program, floor;
-        for (int run = 0; run < 15; ++run) {
-            // Empty both first, so that every run fills boxes as a load on a fresh sheet does.
-            for (int row = 0; row < kPupilRows; ++row) {
-                screen.Text4[row]->setText(QString());
-                plain.boxes[size_t(row)]->setPlainText(QString());
-            }
-            QApplication::processEvents();
-            auto p = [&] {
-                program.add(timed([&] {
-                    const Result<LoadedSet> loaded = loadClassDataSet(app, name);
-                    screen.showLoadedSet(name, loaded->sheet);
-                    paintBoxes(screen);
-                }));
-            };
-            auto f = [&] {
-                floor.add(timed([&] {
-                    const ClassDataSet set(app, name);
-                    for (int row = 0; row < kPupilRows; ++row)
-                        plain.boxes[size_t(row)]->setPlainText(
-                            toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
-                    plain.roster->setPlainText(
-                        toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
-                    plain.paint();
-                }));
-            };
-            if (run % 2 == 0) {
-                p();
-                f();
-            } else {
-                f();
-                p();
-            }
-        }
+        Figures program, floor, shaped;
+        auto floorLoad = [&](PlainSheet &sheetSide) {
+            const ClassDataSet set(app, name);
+            for (int row = 0; row < kPupilRows; ++row)
+                sheetSide.boxes[size_t(row)]->setPlainText(
+                    toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
+            sheetSide.roster->setPlainText(
+                toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
+            sheetSide.paint();
+        };
+        rotate(15,
+               [&] {
+                   // Empty all first, so that every run fills boxes as a load on a fresh sheet
+                   // does.
+                   for (int row = 0; row < kPupilRows; ++row)
+                       screen.Text4[row]->setText(QString());
+                   plain.setTexts({});
+                   shapedSheet.setTexts({});
+                   QApplication::processEvents();
+               },
+               {[&] {
+                    program.add(timed([&] {
+                        const Result<LoadedSet> loaded = loadClassDataSet(app, name);
+                        screen.showLoadedSet(name, loaded->sheet);
+                        paintBoxes(screen);
+                    }));
+                },
+                [&] { floor.add(timed([&] { floorLoad(plain); })); },
+                [&] { shaped.add(timed([&] { floorLoad(shapedSheet); })); }});
         std::printf("class load, %d characters a box:\n", chars);
-        print("load vs 40 plain boxes", program, floor);
+        printScreen("load vs 40 plain boxes", program, floor, shaped);
     }
 
     // Individual copy: every box already holds 1,350 characters.
     const SheetContent full = classSheet(1350);
+    QStringList fullTexts;
+    for (const QString &r : full.remarks)
+        fullTexts.append(toWidgetText(r));
     const QString remark =
         u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s;
-    Figures program, floor;
-    for (int run = 0; run < 15; ++run) {
-        for (int row = 0; row < kPupilRows; ++row) {
-            screen.Text4[row]->setText(toWidgetText(full.remarks[row]));
-            plain.boxes[size_t(row)]->setPlainText(toWidgetText(full.remarks[row]));
+    Figures program, floor, shaped;
+    auto floorCopy = [&](PlainSheet &sheetSide) {
+        for (QPlainTextEdit *box : sheetSide.boxes) {
+            box->moveCursor(QTextCursor::End);
+            box->insertPlainText(remark);
         }
-        screen.repaint();
-        plain.window.repaint();
-        QApplication::processEvents();
-        auto p = [&] {
-            screen.Text3->setText(remark);
-            for (QCheckBox *c : screen.Check1)
-                c->setChecked(true);
-            screen.Timer1.stop();
-            program.add(timed([&] {
-                screen.Command1_Click();
-                paintBoxes(screen);
-            }));
-            screen.Timer1.stop();
-            screen.blinkCounter = 0;
-            for (QCheckBox *c : screen.Check1)
-                c->setChecked(false);
-        };
-        auto f = [&] {
-            floor.add(timed([&] {
-                for (QPlainTextEdit *box : plain.boxes) {
-                    box->moveCursor(QTextCursor::End);
-                    box->insertPlainText(remark);
-                }
-                plain.paint();
-            }));
-        };
-        if (run % 2 == 0) {
-            p();
-            f();
-        } else {
-            f();
-            p();
-        }
-    }
+        sheetSide.paint();
+    };
+    rotate(15,
+           [&] {
+               for (int row = 0; row < kPupilRows; ++row)
+                   screen.Text4[row]->setText(fullTexts[row]);
+               plain.setTexts(fullTexts);
+               shapedSheet.setTexts(fullTexts);
+               screen.repaint();
+               plain.window.repaint();
+               shapedSheet.window.repaint();
+               QApplication::processEvents();
+           },
+           {[&] {
+                screen.Text3->setText(remark);
+                for (QCheckBox *c : screen.Check1)
+                    c->setChecked(true);
+                screen.Timer1.stop();
+                program.add(timed([&] {
+                    screen.Command1_Click();
+                    paintBoxes(screen);
+                }));
+                screen.Timer1.stop();
+                screen.blinkCounter = 0;
+                for (QCheckBox *c : screen.Check1)
+                    c->setChecked(false);
+            },
+            [&] { floor.add(timed([&] { floorCopy(plain); })); },
+            [&] { shaped.add(timed([&] { floorCopy(shapedSheet); })); }});
     std::printf("individual copy to 40 pupils, 1,350 characters a box:\n");
-    print("copy vs 40 plain boxes", program, floor);
+    printScreen("copy vs 40 plain boxes", program, floor, shaped);
+    std::printf("(goals: load and copy <= 1.20 to the plain boxes; the copy under 30 ms)\n");
 }
 
 } // namespace

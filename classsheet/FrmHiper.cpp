@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -172,6 +173,7 @@ void FrmHiper::buildSheet()
     Text8->setGeometry(twipsRect(540, 270, 2115, 8115));
     Text8->fitLines(kPupilRows, gothic(9.75));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text8->setLightShaping(true);
     setColours(Text8, Qt::white, kDarkText);
     Text8->raise();
     rosterLabel = makeLabel(b, u"rosterLabel"_s, u"クラス名簿 (貼り付け可）"_s, 120, 30, 9, kNavy);
@@ -252,6 +254,8 @@ void FrmHiper::buildSheet()
             twipsRect(row == 0 ? 3540 : kRemarkLeft[col], top, kRemarkWidth, kRowHeight));
         box->setFont(gothic(8.25));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Forty boxes are laid out again at once by a load or a copy to the class.
+        box->setLightShaping(true);
         setColours(box, kRemarkRest, row == 0 ? kBlack : kDarkText);
         connect(box, &TextBox::mouseReleased, this, [this, row](Qt::MouseButton button) {
             if (button == Qt::LeftButton)
@@ -287,8 +291,10 @@ void FrmHiper::buildSheet()
     Text5 = named(new TextBox(b), u"Text5"_s, u"全員分の所見"_s);
     Text1 = named(new TextBox(b), u"Text1"_s, u"作業用"_s);
     Text2 = named(new TextBox(b), u"Text2"_s, u"作業用のコピー"_s);
-    for (TextBox *t : {Text5, Text1, Text2})
+    for (TextBox *t : {Text5, Text1, Text2}) {
+        t->setLightShaping(true);
         t->hide();
+    }
 
     // A focused button takes Enter itself; elsewhere Enter is the load button's.
     for (QPushButton *c :
@@ -710,14 +716,19 @@ void FrmHiper::setRosterText(const QString &fileText)
 
 void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
 {
-    for (int row = 0; row < kPupilRows; ++row)
-        Text4[row]->setText(
-            toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
-    setRosterText(sheet.roster);
+    {
+        // Marking the sheet saved below looks at every box once.
+        const QScopedValueRollback<bool> filling(fillingSheet_, true);
+        for (int row = 0; row < kPupilRows; ++row) {
+            Text4[row]->setPlainText(
+                toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
+            Text4[row]->moveCaretToEnd();
+        }
+        setRosterText(sheet.roster);
+    }
     setOnSheetChanged(setName);
     markSheetSaved();
     for (int row = 0; row < kPupilRows; ++row) {
-        Text4[row]->moveCaretToEnd();
         setCheckCaptionColour(row, kBlack);
         Check1[row]->setChecked(false);
         setRemarkBackground(row, false);
@@ -775,6 +786,8 @@ void FrmHiper::markSheetSaved()
 
 void FrmHiper::sheetBoxChanged(int index)
 {
+    if (fillingSheet_)
+        return;
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
     if (index < kPupilRows) {
         // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text

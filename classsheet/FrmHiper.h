@@ -181,6 +181,7 @@ private:
     std::array<QString, kPupilRows + 1> savedTexts_{};
     std::array<bool, kPupilRows + 1> differs_{};
     int differing_ = 0;
+    bool fillingSheet_ = false; // a whole sheet is being put into the boxes
 
     void updateHeaderWarning();
     std::array<class MarkFrame *, kPupilRows> markFrames_{};

@@ -151,7 +151,7 @@ QRect RowNumberStrip::numberRect(int row) const
     return QRect(x(), top.y(), width(), line.height());
 }
 
-void RowNumberStrip::paintEvent(QPaintEvent *)
+void RowNumberStrip::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(255, 255, 255));
@@ -163,14 +163,21 @@ void RowNumberStrip::paintEvent(QPaintEvent *)
     const QRect visible = roster_->viewport()->geometry();
     const int visTop = roster_->mapTo(parentWidget(), visible.topLeft()).y();
     const int visBottom = visTop + visible.height();
+    // The roster box covers the strip's right edge; the numbers end where it begins. Every
+    // change of the roster box repaints the strip where the box covers it, which holds no
+    // number.
+    const int numbersRight = qMin(width(), roster_->x() - x()) - 3;
+    if (e->region().boundingRect().left() > numbersRight)
+        return;
     for (int row = 0; row < rows_; ++row) {
         QRect r = numberRect(row).translated(-x(), -y());
         const int mid = r.center().y() + y();
         if (mid < visTop || mid > visBottom)
             continue;
-        // The roster box covers the strip's right edge; the numbers end where it begins.
         r.setLeft(1);
-        r.setRight(qMin(width(), roster_->x() - x()) - 3);
+        r.setRight(numbersRight);
+        if (!e->region().intersects(r.adjusted(-1, -1, 1, 1)))
+            continue;
         p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, label(row));
     }
 }

@@ -1,6 +1,8 @@
 // Text boxes of the screens.
 #include "shell/TextBox.h"
 
+#include "shell/core/TextShaping.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,6 +79,61 @@ void TextBox::insertAtCaret(const QString &text)
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
+}
+
+void TextBox::setLightShaping(bool on)
+{
+    if (lightShaping_ == on)
+        return;
+    lightShaping_ = on;
+    disconnect(contentsWatch_);
+    if (on)
+        contentsWatch_ =
+            connect(document(), &QTextDocument::contentsChange, this, &TextBox::contentsChanged);
+    applyShaping(on && !needsShaping(toPlainText()));
+}
+
+bool TextBox::shapingOff() const
+{
+    return document()->defaultFont().styleStrategy() & QFont::PreferNoShaping;
+}
+
+void TextBox::applyShaping(bool off)
+{
+    // The widget's font with the shaping rules on or off; the document is what is laid out.
+    QFont f = font();
+    if (off) {
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+        f.setKerning(false);
+    }
+    if (document()->defaultFont() != f)
+        document()->setDefaultFont(f);
+}
+
+void TextBox::contentsChanged(int position, int, int added)
+{
+    if (shapingOff()) {
+        // Only what came in can need shaping.
+        const QTextDocument *doc = document();
+        for (QTextBlock b = doc->findBlock(position);
+             b.isValid() && b.position() <= position + added; b = b.next()) {
+            if (needsShaping(b.text())) {
+                applyShaping(false);
+                return;
+            }
+        }
+    } else if (!needsShaping(toPlainText())) {
+        // What needed shaping is gone.
+        applyShaping(true);
+    }
+}
+
+void TextBox::changeEvent(QEvent *e)
+{
+    QPlainTextEdit::changeEvent(e);
+    // The base class has just given the document the widget's new font.
+    if (lightShaping_ && e->type() == QEvent::FontChange)
+        applyShaping(!needsShaping(toPlainText()));
 }
 
 void TextBox::moveCaretToEnd()

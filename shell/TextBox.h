@@ -28,6 +28,11 @@ public:
     // Keeps the text clear of a strip of the box that another control covers.
     void setTextMargins(const QMargins &margins) { setViewportMargins(margins); }
     void setKeepSelectionVisible(bool on);
+    // Lays the text out without the font's shaping rules while it holds nothing that needs
+    // them (see needsShaping): the same pixels for a Japanese remark, in less than half the
+    // time, which counts where forty boxes change at once. The widget's font stays as set.
+    void setLightShaping(bool on);
+    bool shapingOff() const;
 
 Q_SIGNALS:
     void mouseReleased(Qt::MouseButton button);
@@ -40,9 +45,15 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
+    void applyShaping(bool shapingOff);
+    void contentsChanged(int position, int removed, int added);
+
     bool caretToEnd_ = false;
+    bool lightShaping_ = false;
+    QMetaObject::Connection contentsWatch_;
 };
 
 } // namespace kotopal

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void sheetAfterLoad();
     void rowNumbersLineUpWithTheRoster();
     void rowZoneTogglesItsCheck();
+    void rowNumbersPaintedInPart();
+    void loadedSetFillsEveryBox();
 
     void individualCopyWithDateStamp();
     void copyChangesOnlyCheckedPupils();
@@ -251,6 +253,63 @@ void TestClassSheet::rowNumbersLineUpWithTheRoster()
     QVERIFY(qAbs(h->Image1[39]->geometry().center().y()
                  - h->Text8->viewport()->mapTo(h->body(), last.center()).y())
             <= 2);
+}
+
+// A repaint of part of the strip of numbers (the roster box covers its right edge and
+// repaints that part with every change of its own) draws what a whole repaint draws there.
+void TestClassSheet::rowNumbersPaintedInPart()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    s.fillClass();
+    QApplication::processEvents();
+    RowNumberStrip *strip = h->rowNumbers;
+    QImage whole(strip->size(), QImage::Format_ARGB32);
+    whole.fill(Qt::transparent);
+    strip->render(&whole);
+    const QRect covered = strip->rect().intersected(h->Text8->geometry().translated(-strip->pos()));
+    QVERIFY(!covered.isEmpty());
+    const QRect row5 = strip->numberRect(5).translated(-strip->pos());
+    for (const QRect &part : {covered, row5, QRect(0, row5.center().y(), strip->width(), 3)}) {
+        QImage partial(strip->size(), QImage::Format_ARGB32);
+        partial.fill(Qt::transparent);
+        // The part's corner lands at the offset given.
+        strip->render(&partial, part.topLeft(), QRegion(part));
+        QCOMPARE(partial.copy(part), whole.copy(part));
+    }
+    // The number itself is drawn: the row's rectangle is not all background.
+    const QImage number = whole.copy(row5.intersected(strip->rect().adjusted(1, 1, -1, -1)));
+    bool inked = false;
+    for (int y = 0; y < number.height() && !inked; ++y)
+        for (int x = 0; x < number.width() && !inked; ++x)
+            inked = number.pixelColor(x, y) != QColor(255, 255, 255);
+    QVERIFY(inked);
+}
+
+// A loaded set fills every box, the caret at its end and its tooltip showing the remark,
+// and leaves the sheet saved until the next keystroke.
+void TestClassSheet::loadedSetFillsEveryBox()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    SheetContent sheet;
+    for (int row = 0; row < kPupilRows; ++row)
+        sheet.remarks.append(u"%1番の所見です。"_s.arg(row + 1));
+    sheet.roster = u"青木\r\n井上\r\n"_s;
+    QSignalSpy edited(h, &FrmHiper::sheetEdited);
+    h->showLoadedSet(u"3年1組"_s, sheet);
+    QVERIFY(!edited.isEmpty());
+    QVERIFY(!h->hasUnsavedChanges());
+    for (int row = 0; row < kPupilRows; ++row) {
+        TextBox *box = h->Text4[row];
+        QCOMPARE(box->text(), sheet.remarks[row]);
+        QCOMPARE(box->textCursor().position(), int(sheet.remarks[row].size()));
+        QCOMPARE(QTextDocumentFragment::fromHtml(box->toolTip()).toPlainText(), sheet.remarks[row]);
+    }
+    QCOMPARE(h->Text8->text(), u"青木\n井上\n"_s);
+    h->Text4[12]->setFocus();
+    QTest::keyClicks(h->Text4[12], u"x"_s);
+    QVERIFY(h->hasUnsavedChanges());
 }
 
 void TestClassSheet::rowZoneTogglesItsCheck()

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -107,27 +108,46 @@ bool isDroppedOrUnpaired(char32_t cp)
     return isSilentlyDroppedByIcu(cp) || (cp >= 0xD800 && cp <= 0xDFFF);
 }
 
-// Where an encoder writes. It keeps room for `perUnit` bytes for each code unit still to
-// come, plus the slack EncodeTable::store and an escape sequence need, so that the tables'
-// bytes go in without a check; only the long way asks for more.
+// Where an encoder writes: straight into the caller's buffer when that has room for the
+// worst case, into one of its own otherwise. It keeps room for `perUnit` bytes for each code
+// unit still to come, plus the slack EncodeTable::store and an escape sequence need, so that
+// the tables' bytes go in without a check; only the long way asks for more, and may move
+// the bytes written so far into a buffer of its own.
 class ByteSink {
 public:
     static constexpr qsizetype kSlack = 8;
 
-    ByteSink(QByteArray &buffer, qsizetype units, int perUnit) : buffer_(buffer), perUnit_(perUnit)
+    ByteSink(char *dst, qsizetype capacity, qsizetype units, int perUnit) : perUnit_(perUnit)
     {
-        buffer_.resize(units * perUnit + kSlack);
-        p = buffer_.data();
+        const qsizetype need = units * perUnit + kSlack;
+        if (dst && capacity >= need) {
+            base_ = dst;
+            capacity_ = capacity;
+        } else {
+            own_.resize(need);
+            base_ = own_.data();
+            capacity_ = need;
+            inDestination_ = false;
+        }
+        p = base_;
     }
     // Room for `n` bytes now and for the `unitsLeft` code units after them.
     void reserve(qsizetype n, qsizetype unitsLeft)
     {
-        const qsizetype at = p - buffer_.data();
-        const qsizetype need = n + unitsLeft * perUnit_ + kSlack;
-        if (buffer_.size() - at < need) {
-            buffer_.resize(at + need);
-            p = buffer_.data() + at;
+        const qsizetype at = p - base_;
+        const qsizetype need = at + n + unitsLeft * perUnit_ + kSlack;
+        if (need <= capacity_)
+            return;
+        if (inDestination_) {
+            own_.resize(need);
+            std::memcpy(own_.data(), base_, size_t(at));
+            inDestination_ = false;
+        } else {
+            own_.resize(need);
         }
+        base_ = own_.data();
+        capacity_ = need;
+        p = base_ + at;
     }
     void append(QByteArrayView bytes, qsizetype unitsLeft)
     {
@@ -135,13 +155,18 @@ public:
         std::memcpy(p, bytes.data(), size_t(bytes.size()));
         p += bytes.size();
     }
-    qsizetype size() const { return p - buffer_.constData(); }
+    qsizetype size() const { return p - base_; }
+    const char *data() const { return base_; }
+    bool inDestination() const { return inDestination_; }
 
     char *p;
 
 private:
-    QByteArray &buffer_;
+    char *base_ = nullptr;
+    qsizetype capacity_ = 0;
+    QByteArray own_;
     int perUnit_;
+    bool inDestination_ = true;
 };
 
 // At most an escape sequence and two bytes for a code unit.
@@ -327,54 +352,51 @@ ConvertResult convertFromUnicode(ConverterMode &mode, int codePage, const char16
     if (dstCount < 6 * k + 16)
         saved = m->clone();
 
-    QByteArray out;
     Unmappable found;
+    QByteArray icuOut;
+    std::optional<ByteSink> sink;
     switch (target) {
-    case CodePage::ShiftJis: {
+    case CodePage::ShiftJis:
         if (!m->ensureFromU(kCp932IcuName))
             return ConvertResult::Unsupported;
-        ByteSink sink(out, k, 2);
-        encodeByTable(shiftJisTable(), text, &found, sink,
+        sink.emplace(dst, dstCount, k, 2);
+        encodeByTable(shiftJisTable(), text, &found, *sink,
                       [&](QStringView t, qsizetype i, ByteSink &o) {
                           return sjisLongWay(*m, t, i, &found, o);
                       });
-        out.resize(sink.size());
         break;
-    }
-    case CodePage::Euc: {
+    case CodePage::Euc:
         if (!m->ensureFromU(kEucIcuName))
             return ConvertResult::Unsupported;
-        ByteSink sink(out, k, 3);
-        encodeByTable(eucTable(), text, &found, sink, [&](QStringView t, qsizetype i, ByteSink &o) {
-            return eucLongWay(*m, t, i, &found, o);
-        });
-        out.resize(sink.size());
+        sink.emplace(dst, dstCount, k, 3);
+        encodeByTable(eucTable(), text, &found, *sink,
+                      [&](QStringView t, qsizetype i, ByteSink &o) {
+                          return eucLongWay(*m, t, i, &found, o);
+                      });
         break;
-    }
-    case CodePage::Jis: {
+    case CodePage::Jis:
         if (!m->ensureFromU(kEucIcuName))
             return ConvertResult::Unsupported;
-        ByteSink sink(out, k, kMaxBytesPerUnit);
-        encodeJis(*m, text, flush, &found, sink);
-        out.resize(sink.size());
+        sink.emplace(dst, dstCount, k, kMaxBytesPerUnit);
+        encodeJis(*m, text, flush, &found, *sink);
         break;
-    }
     default:
         if (!m->ensureFromU(icuNameFor(target)))
             return ConvertResult::Unsupported;
-        icuEncode(m->fromU.get(), text, flush, true, &found, out);
+        icuEncode(m->fromU.get(), text, flush, true, &found, icuOut);
         break;
     }
 
-    if (out.size() > dstCount) {
+    const qsizetype produced = sink ? sink->size() : icuOut.size();
+    if (produced > dstCount) {
         if (saved)
             mode.d = std::move(saved);
-        dstCount = out.size();
+        dstCount = produced;
         return ConvertResult::DestinationTooSmall;
     }
-    if (!out.isEmpty())
-        std::memcpy(dst, out.constData(), size_t(out.size()));
-    dstCount = out.size();
+    if (produced > 0 && !(sink && sink->inDestination()))
+        std::memcpy(dst, sink ? sink->data() : icuOut.constData(), size_t(produced));
+    dstCount = produced;
     srcCount = k;
     if (unmappable && !found.list.isEmpty()) {
         // The encoders note the characters as they meet them: in the order of the text.

@@ -1,7 +1,12 @@
 // Loads and saves a 64 MiB code page 932 file in the real, shown text editor and prints the
 // times beside floors measured on the same text in the same process:
-// - load: ICU's bare decode in 32768-byte blocks, and a hidden QPlainTextEdit filled by one
-//   setPlainText (the widget's own cost of holding the text, which the editor cannot avoid);
+// - load: ICU's bare decode in 32768-byte blocks, and a floor load that reads the file,
+//   decodes it so and fills a hidden QPlainTextEdit by one setPlainText, timed whole and
+//   for the fill alone (the widget's own cost of holding the text, which the editor cannot
+//   avoid; it leaves out the read and the decode that a load must do as well). The editor's
+//   load (read, decode, fill its document, paint once) and the floor load run alternately,
+//   three rounds each, the best of each counted, both replacing the text they hold; the
+//   first load, alone, is printed too;
 // - save, per code page: a streaming floor that does exactly what a save must and nothing
 //   more: walk the editor's document block by block, encode the lines with ICU's converter
 //   of the code page into a temporary file, fdatasync it and rename it over the target. The
@@ -305,14 +310,17 @@ int main(int argc, char **argv)
         a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
     a.close();
     b.close();
-    editor->close();
-    delete editor;
-    QApplication::processEvents();
 
-    // The floors, on the same bytes in the same process.
+    // The floors, on the same bytes in the same process. The load is timed again beside its
+    // floor, alternately, three rounds each and the best of each counted: the first load
+    // above ran alone (on a fresh heap, for its memory and its ticks), and a load timed once
+    // against a floor timed once at another moment says more about the machine than about
+    // the editor. In every round both sides replace a text they hold already: the editor
+    // its document, the floor its widget's.
     qsizetype utf16Units = 0;
     qsizetype widgetUnits = 0; // the same text with "\n" line ends, as the editor holds it
-    double icuDecodeS = 0, hiddenFillS = 0;
+    double icuDecodeS = 0, hiddenFillS = 1e9, floorLoadS = 1e9, reloadS = 1e9;
+    bool reloaded = true;
     {
         QFile f(source);
         if (!f.open(QIODevice::ReadOnly))
@@ -326,11 +334,42 @@ int main(int argc, char **argv)
         utf16Units = decoded.size();
         widgetUnits = decoded.size() - decoded.count(u"\r\n"_s);
 
+        editor->SetCodePage(932);
         QPlainTextEdit hidden;
-        floorTimer.restart();
         hidden.setPlainText(decoded);
-        hiddenFillS = seconds(floorTimer);
+        for (int round = 0; round < 3; ++round) {
+            auto editorSide = [&] {
+                QElapsedTimer e;
+                e.start();
+                reloaded = editor->OpenTextFile(source, false) && reloaded;
+                QApplication::processEvents();
+                reloadS = qMin(reloadS, seconds(e));
+            };
+            auto floorSide = [&] {
+                QElapsedTimer e;
+                e.start();
+                QFile file(source);
+                const QByteArray read = file.open(QIODevice::ReadOnly) ? file.readAll() : bytes;
+                const QString text = icuDecodeBlocks(read);
+                const double decodedS = seconds(e);
+                hidden.setPlainText(text);
+                const double allS = seconds(e);
+                hiddenFillS = qMin(hiddenFillS, allS - decodedS);
+                floorLoadS = qMin(floorLoadS, allS);
+            };
+            if (round % 2 == 0) {
+                editorSide();
+                floorSide();
+            } else {
+                floorSide();
+                editorSide();
+            }
+        }
+        reloaded = reloaded && editor->text().size() == widgetUnits;
     }
+    editor->close();
+    delete editor;
+    QApplication::processEvents();
 
     const double mib = double(fileSize) / (1024.0 * 1024.0);
     const double textMiB = double(utf16Units) * 2 / (1024.0 * 1024.0);
@@ -338,9 +377,15 @@ int main(int argc, char **argv)
                 qlonglong(utf16Units), textMiB);
     std::printf("floor ICU decode in 32768-byte blocks: %.3f s (%.0f MB/s)\n", icuDecodeS,
                 double(fileSize) / 1e6 / icuDecodeS);
-    std::printf("floor hidden QPlainTextEdit setPlainText: %.3f s\n", hiddenFillS);
+    std::printf("floor hidden QPlainTextEdit setPlainText, best of 3: %.3f s\n", hiddenFillS);
+    std::printf("floor load (read the file, ICU decode, setPlainText), best of 3: %.3f s\n",
+                floorLoadS);
+    std::printf("load in the shown WndMain, best of 3 alternating with the floor: %.3f s, ratio "
+                "to the QPlainTextEdit floor %.2f (goal <= 1.10), to the whole floor load %.2f%s\n",
+                reloadS, reloadS / hiddenFillS, reloadS / floorLoadS,
+                reloaded ? "" : "  TEXT DIFFERS");
     std::printf(
-        "load in the shown WndMain: %.3f s, ratio to the QPlainTextEdit floor %.2f (goal <= 1.10)%s\n",
+        "first load in the shown WndMain, alone: %.3f s (%.2f x the QPlainTextEdit floor's best)%s\n",
         loadS, loadS / hiddenFillS, loaded && loadedUnits == widgetUnits ? "" : "  TEXT DIFFERS");
     std::printf(
         "  longest gap between event passes %lld ms, between 5 ms ticks %lld ms, %d ticks (goal <= 100 ms)\n",
@@ -368,5 +413,5 @@ int main(int argc, char **argv)
     } else {
         std::printf("peak memory: not measurable here (no /proc/self/clear_refs)\n");
     }
-    return loaded && saved && same && savesOk && loadedUnits == widgetUnits ? 0 : 2;
+    return loaded && reloaded && saved && same && savesOk && loadedUnits == widgetUnits ? 0 : 2;
 }

@@ -4,7 +4,7 @@
 
 #include "editor/core/CodePages.h"
 #include "editor/core/ConverterInternals.h"
-#include "editor/core/EucMsTables.h"
+#include "editor/core/EncodeTables.h"
 #include "platform/core/Cp932.h"
 
 #include <unicode/ucnv_cb.h>
@@ -12,8 +12,8 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -75,7 +75,7 @@ void fromUCallback(const void *context, UConverterFromUnicodeArgs *args, const U
 
 // Encodes a run of characters with an ICU converter, noting what it cannot hold.
 void icuEncode(UConverter *conv, QStringView text, bool flush, bool unicodeTarget,
-               Unmappable *unmappable, QByteArray &out, QList<int32_t> *offsets = nullptr)
+               Unmappable *unmappable, QByteArray &out)
 {
     FromUContext ctx;
     ctx.unmappable = unmappable;
@@ -85,38 +85,20 @@ void icuEncode(UConverter *conv, QStringView text, bool flush, bool unicodeTarge
     const qsizetype start = out.size();
     qsizetype produced = 0;
     out.resize(start + text.size() * 4 + 16);
-    if (offsets)
-        offsets->resize(out.size() - start);
     const auto *source = reinterpret_cast<const UChar *>(text.utf16());
     const UChar *sourceLimit = source + text.size();
     for (;;) {
         char *base = out.data() + start;
         char *target = base + produced;
-        int32_t *off = offsets ? offsets->data() + produced : nullptr;
         status = U_ZERO_ERROR;
-        const UChar *before = source;
-        ucnv_fromUnicode(conv, &target, out.data() + out.size(), &source, sourceLimit, off, flush,
-                         &status);
-        if (off) {
-            // ICU counts offsets from the source pointer of this call
-            const int32_t shift = int32_t(before - reinterpret_cast<const UChar *>(text.utf16()));
-            for (int32_t *p = off; p < offsets->data() + (target - base); ++p) {
-                if (*p >= 0)
-                    *p += shift;
-            }
-        }
+        ucnv_fromUnicode(conv, &target, out.data() + out.size(), &source, sourceLimit, nullptr,
+                         flush, &status);
         produced = target - base;
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(start + (out.size() - start) * 2);
-            if (offsets)
-                offsets->resize(out.size() - start);
-            continue;
-        }
-        break;
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        out.resize(start + (out.size() - start) * 2);
     }
     out.resize(start + produced);
-    if (offsets)
-        offsets->resize(produced);
 }
 
 // ICU's table converters drop these without a word: they are treated as unmappable before
@@ -126,168 +108,222 @@ bool isDroppedOrUnpaired(char32_t cp)
     return isSilentlyDroppedByIcu(cp) || (cp >= 0xD800 && cp <= 0xDFFF);
 }
 
-// Code page 932 over windows-31j, with Windows' meaning of the control bytes. What ICU would
-// drop silently or write as another character is listed and written as "?"; what it refuses
-// is listed and written as encodeCp932 writes it (a look-alike or "?").
-void encodeSjis(ConverterModePrivate &m, QStringView text, Unmappable *unmappable, QByteArray &out)
-{
-    QString copy;
-    bool copying = false;
-    auto startCopy = [&](qsizetype upto) {
-        if (!copying) {
-            copy.reserve(text.size());
-            copy.append(text.first(upto));
-            copying = true;
+// Where an encoder writes: straight into the caller's buffer when that has room for the
+// worst case, into one of its own otherwise. It keeps room for `perUnit` bytes for each code
+// unit still to come, plus the slack EncodeTable::store and an escape sequence need, so that
+// the tables' bytes go in without a check; only the long way asks for more, and may move
+// the bytes written so far into a buffer of its own.
+class ByteSink {
+public:
+    static constexpr qsizetype kSlack = 8;
+
+    ByteSink(char *dst, qsizetype capacity, qsizetype units, int perUnit) : perUnit_(perUnit)
+    {
+        const qsizetype need = units * perUnit + kSlack;
+        if (dst && capacity >= need) {
+            base_ = dst;
+            capacity_ = capacity;
+        } else {
+            own_.resize(need);
+            base_ = own_.data();
+            capacity_ = need;
+            inDestination_ = false;
         }
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0xA0 && unit != 0x1A && unit != 0x1C && unit != 0x7F) {
-            if (copying)
-                copy.append(QChar(unit));
+        p = base_;
+    }
+    // Room for `n` bytes now and for the `unitsLeft` code units after them.
+    void reserve(qsizetype n, qsizetype unitsLeft)
+    {
+        const qsizetype at = p - base_;
+        const qsizetype need = at + n + unitsLeft * perUnit_ + kSlack;
+        if (need <= capacity_)
+            return;
+        if (inDestination_) {
+            own_.resize(need);
+            std::memcpy(own_.data(), base_, size_t(at));
+            inDestination_ = false;
+        } else {
+            own_.resize(need);
+        }
+        base_ = own_.data();
+        capacity_ = need;
+        p = base_ + at;
+    }
+    void append(QByteArrayView bytes, qsizetype unitsLeft)
+    {
+        reserve(bytes.size(), unitsLeft);
+        std::memcpy(p, bytes.data(), size_t(bytes.size()));
+        p += bytes.size();
+    }
+    qsizetype size() const { return p - base_; }
+    const char *data() const { return base_; }
+    bool inDestination() const { return inDestination_; }
+
+    char *p;
+
+private:
+    char *base_ = nullptr;
+    qsizetype capacity_ = 0;
+    QByteArray own_;
+    int perUnit_;
+    bool inDestination_ = true;
+};
+
+// At most an escape sequence and two bytes for a code unit.
+constexpr int kMaxBytesPerUnit = 5;
+
+using T = EncodeTable;
+
+// The characters the tables send the long way: a surrogate, or a character ICU refuses (its
+// substitute is chosen by fromUCallback). Each returns the code units it took.
+
+// Code page 932 over windows-31j, with Windows' meaning of the control bytes: what ICU
+// would drop silently or write as another character is listed and written as "?"; what it
+// refuses is listed and written as encodeCp932 writes it (a look-alike or "?").
+qsizetype sjisLongWay(ConverterModePrivate &m, QStringView text, qsizetype i,
+                      Unmappable *unmappable, ByteSink &out)
+{
+    qsizetype len = 1;
+    const char32_t cp = codePointAt(text, i, &len);
+    const qsizetype left = text.size() - i - len;
+    if (cp >= 0xA0 && (isDroppedOrUnpaired(cp) || isPrivateUseFallbackOf932(cp))) {
+        noteUnmappable(unmappable, cp);
+        out.append("?", left);
+    } else {
+        QByteArray bytes;
+        const char16_t unit = cp < 0xA0 ? windows31jEncodeUnit(char16_t(cp)) : 0;
+        icuEncode(m.fromU.get(), cp < 0xA0 ? QStringView(&unit, 1) : text.sliced(i, len), true,
+                  false, unmappable, bytes);
+        out.append(bytes, left);
+    }
+    return len;
+}
+
+qsizetype eucLongWay(ConverterModePrivate &m, QStringView text, qsizetype i, Unmappable *unmappable,
+                     ByteSink &out)
+{
+    qsizetype len = 1;
+    const char32_t cp = codePointAt(text, i, &len);
+    const qsizetype left = text.size() - i - len;
+    if (isDroppedOrUnpaired(cp)) {
+        noteUnmappable(unmappable, cp);
+        out.append("?", left);
+    } else {
+        QByteArray bytes;
+        icuEncode(m.fromU.get(), text.sliced(i, len), true, false, unmappable, bytes);
+        out.append(bytes, left);
+    }
+    return len;
+}
+
+constexpr char kJisEscapes[4][4] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
+
+void jisSwitch(JisSet &current, JisSet set, ByteSink &out)
+{
+    if (current == set)
+        return;
+    std::memcpy(out.p, kJisEscapes[int(set)], 3);
+    out.p += 3;
+    current = set;
+}
+
+// ISO-2022-JP from the EUC-JP bytes that euc-jp-2007 writes for the character.
+qsizetype jisLongWay(ConverterModePrivate &m, JisSet &current, QStringView text, qsizetype i,
+                     Unmappable *unmappable, ByteSink &out)
+{
+    qsizetype len = 1;
+    const char32_t cp = codePointAt(text, i, &len);
+    const qsizetype left = text.size() - i - len;
+    if (isDroppedOrUnpaired(cp)) {
+        noteUnmappable(unmappable, cp);
+        out.reserve(4, left);
+        jisSwitch(current, JisSet::Ascii, out);
+        *out.p++ = '?';
+        return len;
+    }
+    QByteArray euc;
+    icuEncode(m.fromU.get(), text.sliced(i, len), true, false, unmappable, euc);
+    out.reserve(4 * euc.size() + 4, left);
+    for (qsizetype j = 0; j < euc.size();) {
+        const uchar b = uchar(euc[j]);
+        if (b < 0x80) {
+            jisSwitch(current, JisSet::Ascii, out);
+            *out.p++ = char(b);
+            ++j;
+        } else if (b == 0x8E && j + 1 < euc.size()) {
+            jisSwitch(current, JisSet::Kana, out);
+            *out.p++ = char(uchar(euc[j + 1]) & 0x7F);
+            j += 2;
+        } else if (b == 0x8F) {
+            noteUnmappable(unmappable, cp);
+            jisSwitch(current, JisSet::Ascii, out);
+            *out.p++ = '?';
+            j += 3;
+        } else if (j + 1 < euc.size()) {
+            jisSwitch(current, JisSet::Jis0208, out);
+            *out.p++ = char(b & 0x7F);
+            *out.p++ = char(uchar(euc[j + 1]) & 0x7F);
+            j += 2;
+        } else { // a byte of no character set of ISO-2022-JP
+            noteUnmappable(unmappable, cp);
+            jisSwitch(current, JisSet::Ascii, out);
+            *out.p++ = '?';
+            ++j;
+        }
+    }
+    return len;
+}
+
+// Shift-JIS and EUC-JP: the table's bytes for each code unit.
+template <typename LongWay>
+void encodeByTable(const EncodeTable &table, QStringView text, Unmappable *unmappable,
+                   ByteSink &out, LongWay longWay)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    char *p = out.p;
+    for (qsizetype i = 0; i < n;) {
+        const char16_t unit = s[i];
+        const quint32 e = table[unit];
+        if (!(e & (T::kLongWay | T::kUnmappable))) [[likely]] {
+            p = T::store(p, e);
             ++i;
+        } else if (!(e & T::kLongWay)) {
+            p = T::store(p, e);
+            noteUnmappable(unmappable, unit);
+            ++i;
+        } else {
+            out.p = p;
+            i += longWay(text, i, out);
+            p = out.p;
+        }
+    }
+    out.p = p;
+}
+
+void encodeJis(ConverterModePrivate &m, QStringView text, bool flush, Unmappable *unmappable,
+               ByteSink &out)
+{
+    const EncodeTable &table = jisTable();
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    JisSet current = m.jisOut;
+    for (qsizetype i = 0; i < n;) {
+        const char16_t unit = s[i];
+        const quint32 e = table[unit];
+        if (e & T::kLongWay) {
+            i += jisLongWay(m, current, text, i, unmappable, out);
             continue;
         }
-        qsizetype len = 1;
-        const char32_t cp = codePointAt(text, i, &len);
-        if (cp == 0x1A || cp == 0x1C || cp == 0x7F) {
-            startCopy(i);
-            copy.append(QChar(windows31jEncodeUnit(char16_t(cp))));
-        } else if (isDroppedOrUnpaired(cp) || isPrivateUseFallbackOf932(cp)) {
-            startCopy(i);
-            noteUnmappable(unmappable, cp);
-            copy.append(u'?');
-        } else if (copying) {
-            copy.append(text.mid(i, len));
-        }
-        i += len;
+        jisSwitch(current, T::set(e), out);
+        out.p = T::store(out.p, e);
+        if (e & T::kUnmappable)
+            noteUnmappable(unmappable, unit);
+        ++i;
     }
-    icuEncode(m.fromU.get(), copying ? QStringView(copy) : text, true, false, unmappable, out);
-}
-
-void encodeEuc(ConverterModePrivate &m, QStringView text, Unmappable *unmappable, QByteArray &out)
-{
-    const auto &tables = eucMsTables();
-    qsizetype runStart = 0;
-    auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            icuEncode(m.fromU.get(), text.mid(runStart, end - runStart), true, false, unmappable,
-                      out);
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype len = 1;
-        const char32_t cp = codePointAt(text, i, &len);
-        if (isDroppedOrUnpaired(cp)) {
-            flushRun(i);
-            noteUnmappable(unmappable, cp);
-            out.append('?');
-            runStart = i + len;
-        } else if (cp == 0x00A6) {
-            // JIS X 0212's broken bar, which reads back as its look-alike ￤ U+FFE4
-            flushRun(i);
-            noteUnmappable(unmappable, cp);
-            out.append("\x8F\xA2\xC3");
-            runStart = i + len;
-        } else if (cp < 0x10000) {
-            if (const quint32 code = tables.encode(char16_t(cp))) {
-                flushRun(i);
-                out.append(char(code >> 16));
-                out.append(char((code >> 8) & 0xFF));
-                out.append(char(code & 0xFF));
-                runStart = i + len;
-            }
-        }
-        i += len;
-    }
-    flushRun(text.size());
-}
-
-void jisSwitch(ConverterModePrivate &m, JisSet set, QByteArray &out)
-{
-    if (m.jisOut == set)
-        return;
-    switch (set) {
-    case JisSet::Ascii: out.append("\x1B(B"); break;
-    case JisSet::Roman: out.append("\x1B(J"); break;
-    case JisSet::Kana: out.append("\x1B(I"); break;
-    case JisSet::Jis0208: out.append("\x1B$B"); break;
-    }
-    m.jisOut = set;
-}
-
-// Writes ISO-2022-JP from the EUC-JP bytes that euc-jp-2007 gives (Windows' rows for the
-// IBM extension characters, as Windows' ISO-2022-JP writes them). JIS X 0212 has no place in
-// ISO-2022-JP: such characters are unmappable.
-void encodeJis(ConverterModePrivate &m, QStringView text, bool flush, Unmappable *unmappable,
-               QByteArray &out)
-{
-    qsizetype runStart = 0;
-    QByteArray euc;
-    QList<int32_t> offsets;
-    auto writeAscii = [&](char c) {
-        jisSwitch(m, JisSet::Ascii, out);
-        out.append(c);
-    };
-    auto flushRun = [&](qsizetype end) {
-        if (end <= runStart)
-            return;
-        const QStringView run = text.mid(runStart, end - runStart);
-        euc.clear();
-        icuEncode(m.fromU.get(), run, true, false, unmappable, euc, &offsets);
-        for (qsizetype j = 0; j < euc.size();) {
-            const uchar b = uchar(euc[j]);
-            if (b < 0x80) {
-                writeAscii(char(b));
-                ++j;
-            } else if (b == 0x8E && j + 1 < euc.size()) {
-                jisSwitch(m, JisSet::Kana, out);
-                out.append(char(uchar(euc[j + 1]) & 0x7F));
-                j += 2;
-            } else if (b == 0x8F) {
-                const int32_t at = offsets.value(j, -1);
-                if (at >= 0 && at < run.size()) {
-                    qsizetype len = 1;
-                    noteUnmappable(unmappable, codePointAt(run, at, &len));
-                }
-                writeAscii('?');
-                j += 3;
-            } else if (j + 1 < euc.size()) {
-                jisSwitch(m, JisSet::Jis0208, out);
-                out.append(char(b & 0x7F));
-                out.append(char(uchar(euc[j + 1]) & 0x7F));
-                j += 2;
-            } else {
-                ++j;
-            }
-        }
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype len = 1;
-        const char32_t cp = codePointAt(text, i, &len);
-        const bool special = cp < 0x80 || cp == 0x00A5 || cp == 0x203E
-                             || (cp >= 0xFF61 && cp <= 0xFF9F) || isDroppedOrUnpaired(cp);
-        if (special) {
-            flushRun(i);
-            runStart = i + len;
-            if (cp == 0x1B || cp == 0x0E || cp == 0x0F || isDroppedOrUnpaired(cp)) {
-                // a raw ESC, SO or SI would change the meaning of what follows
-                noteUnmappable(unmappable, cp);
-                writeAscii('?');
-            } else if (cp < 0x80) {
-                writeAscii(char(cp));
-            } else if (cp == 0x00A5 || cp == 0x203E) {
-                jisSwitch(m, JisSet::Roman, out);
-                out.append(cp == 0x00A5 ? '\\' : '~');
-            } else {
-                jisSwitch(m, JisSet::Kana, out);
-                out.append(char(cp - 0xFF61 + 0x21));
-            }
-        }
-        i += len;
-    }
-    flushRun(text.size());
     if (flush)
-        jisSwitch(m, JisSet::Ascii, out);
+        jisSwitch(current, JisSet::Ascii, out);
+    m.jisOut = current;
 }
 
 } // namespace
@@ -316,57 +352,54 @@ ConvertResult convertFromUnicode(ConverterMode &mode, int codePage, const char16
     if (dstCount < 6 * k + 16)
         saved = m->clone();
 
-    QByteArray out;
     Unmappable found;
+    QByteArray icuOut;
+    std::optional<ByteSink> sink;
     switch (target) {
     case CodePage::ShiftJis:
         if (!m->ensureFromU(kCp932IcuName))
             return ConvertResult::Unsupported;
-        encodeSjis(*m, text, &found, out);
+        sink.emplace(dst, dstCount, k, 2);
+        encodeByTable(shiftJisTable(), text, &found, *sink,
+                      [&](QStringView t, qsizetype i, ByteSink &o) {
+                          return sjisLongWay(*m, t, i, &found, o);
+                      });
         break;
     case CodePage::Euc:
         if (!m->ensureFromU(kEucIcuName))
             return ConvertResult::Unsupported;
-        encodeEuc(*m, text, &found, out);
+        sink.emplace(dst, dstCount, k, 3);
+        encodeByTable(eucTable(), text, &found, *sink,
+                      [&](QStringView t, qsizetype i, ByteSink &o) {
+                          return eucLongWay(*m, t, i, &found, o);
+                      });
         break;
     case CodePage::Jis:
         if (!m->ensureFromU(kEucIcuName))
             return ConvertResult::Unsupported;
-        encodeJis(*m, text, flush, &found, out);
+        sink.emplace(dst, dstCount, k, kMaxBytesPerUnit);
+        encodeJis(*m, text, flush, &found, *sink);
         break;
     default:
         if (!m->ensureFromU(icuNameFor(target)))
             return ConvertResult::Unsupported;
-        icuEncode(m->fromU.get(), text, flush, true, &found, out);
+        icuEncode(m->fromU.get(), text, flush, true, &found, icuOut);
         break;
     }
 
-    if (out.size() > dstCount) {
+    const qsizetype produced = sink ? sink->size() : icuOut.size();
+    if (produced > dstCount) {
         if (saved)
             mode.d = std::move(saved);
-        dstCount = out.size();
+        dstCount = produced;
         return ConvertResult::DestinationTooSmall;
     }
-    if (!out.isEmpty())
-        std::memcpy(dst, out.constData(), size_t(out.size()));
-    dstCount = out.size();
+    if (produced > 0 && !(sink && sink->inDestination()))
+        std::memcpy(dst, sink ? sink->data() : icuOut.constData(), size_t(produced));
+    dstCount = produced;
     srcCount = k;
     if (unmappable && !found.list.isEmpty()) {
-        // The writers find some characters before others (what ICU would drop, JIS X 0212
-        // in JIS); the caller is promised the order in which they appear in the text.
-        if (found.list.size() > 1) {
-            QHash<char32_t, qsizetype> first;
-            for (qsizetype i = 0; i < text.size();) {
-                qsizetype len = 1;
-                const char32_t cp = codePointAt(text, i, &len);
-                if (!first.contains(cp))
-                    first.insert(cp, i);
-                i += len;
-            }
-            std::stable_sort(found.list.begin(), found.list.end(), [&](char32_t a, char32_t b) {
-                return first.value(a, text.size()) < first.value(b, text.size());
-            });
-        }
+        // The encoders note the characters as they meet them: in the order of the text.
         const QSet<char32_t> known(unmappable->cbegin(), unmappable->cend());
         for (char32_t cp : std::as_const(found.list)) {
             if (!known.contains(cp))

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void eucJpMsAgreesWithSystemIconv();
     void unmappableReport_data();
     void unmappableReport();
+    void unmappableInTextOrderOverCalls_data();
+    void unmappableInTextOrderOverCalls();
     void substitutesWritten_data();
     void substitutesWritten();
     void invalidBytes_data();
@@ -293,6 +295,9 @@ void TestEditorConverter::unmappableReport_data()
                                            << u"a\x1b"
                                               "b"_s
                                            << u"\x1b"_s;
+    // A C1 control has no place in 7-bit ISO-2022-JP (written raw, it was taken for half of
+    // a JIS X 0208 pair with the character after it).
+    QTest::newRow("50220 C1 control") << 50220 << u"a\u0085い"_s << u"\u0085"_s;
     // ICU writes this private-use character as № although it reads № back as U+2116.
     QTest::newRow("932 private-use fallback") << 932 << u"a\uF86Fb"_s << u"\uF86F"_s;
     QTest::newRow("932 lone surrogate")
@@ -323,6 +328,38 @@ void TestEditorConverter::unmappableReport()
     // Whatever cannot be held is written as a substitute, one for one, never dropped.
     const QString back = decodeAll(codePage == 50932 ? 932 : codePage, e.bytes).text;
     QCOMPARE(back.toUcs4().size(), text.toUcs4().size());
+}
+
+// The characters a save could not hold are listed in the order of the text even when a
+// chunk ends with one that the converter takes up only with the next chunk (ICU's Unicode
+// converters hold a lone low surrogate over).
+void TestEditorConverter::unmappableInTextOrderOverCalls_data()
+{
+    QTest::addColumn<int>("codePage");
+    for (int cp : {932, 51932, 50220, 65001, 1200, 1201})
+        QTest::addRow("%d", cp) << cp;
+}
+
+void TestEditorConverter::unmappableInTextOrderOverCalls()
+{
+    QFETCH(int, codePage);
+    const QString first = u"x"_s + QChar(0xDE81) + QChar(0xDE9C);
+    const QString second = u"y"_s + QChar(0xDBD3) + u"z"_s;
+
+    ConverterMode mode;
+    QList<char32_t> listed;
+    char bytes[64];
+    qsizetype src = first.size(), dst = sizeof bytes;
+    QCOMPARE(convertFromUnicode(mode, codePage, reinterpret_cast<const char16_t *>(first.utf16()),
+                                src, bytes, dst, &listed),
+             ConvertResult::Ok);
+    mode.setEndOfInput(true);
+    src = second.size();
+    dst = sizeof bytes;
+    QCOMPARE(convertFromUnicode(mode, codePage, reinterpret_cast<const char16_t *>(second.utf16()),
+                                src, bytes, dst, &listed),
+             ConvertResult::Ok);
+    QCOMPARE(listed, (QList<char32_t>{0xDE81, 0xDE9C, 0xDBD3}));
 }
 
 // What is written in place of a character the code page cannot hold exactly (after the

@@ -27,7 +27,10 @@
 //             window of the screen's size: the same files read with readLines, each text set
 //             with setPlainText; for the copy the caret moved to the end and the remark
 //             inserted in each of the 40. The boxes' font has shaping off, as the pupil boxes
-//             and the roster lay out text that needs no shaping (the same pixels), and the
+//             and the roster lay out text that needs no shaping (the same pixels); the boxes
+//             are laid out for an image of the screen's resolution instead of the widget (so
+//             that Qt does not look up the widget's screen for every run of one script), as
+//             the pupil boxes are; and the
 //             40 pupil checks stand where the screen has them, over the boxes' left edges, so
 //             that they are repainted with the boxes as the screen's are: equal work.
 //   shaped    the same window with Qt's default font settings (every paragraph shaped by
@@ -52,11 +55,13 @@
 #include "shell/TextBox.h"
 #include "shell/Workbench.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -271,11 +276,15 @@ struct PlainSheet {
             return f;
         };
         window.resize(screen.size());
+        dpiDevice.setDotsPerMeterX(qRound(window.logicalDpiX() / 0.0254));
+        dpiDevice.setDotsPerMeterY(qRound(window.logicalDpiY() / 0.0254));
         for (int row = 0; row < kPupilRows; ++row) {
             auto *box = new QPlainTextEdit(&window);
             box->setGeometry(onScreen(screen, screen.Text4[row]));
             box->setFont(fontOf(screen.Text4[row]->font()));
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            if (!shaped)
+                box->document()->documentLayout()->setPaintDevice(&dpiDevice);
             boxes.push_back(box);
         }
         // The screen's checks lie over the left edge of the boxes (their captions reach into
@@ -303,6 +312,7 @@ struct PlainSheet {
             region += box->geometry();
         window.repaint(region);
     }
+    QImage dpiDevice{1, 1, QImage::Format_Mono};
     QWidget window;
     std::vector<QPlainTextEdit *> boxes;
     QPlainTextEdit *roster = nullptr;

@@ -3,6 +3,7 @@
 
 #include "shell/core/TextShaping.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,13 @@ TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
     // Tab moves on to the next control: a remark never holds a tab, which would end up in
     // the saved files and the school's system.
     setTabChangesFocus(true);
+}
+
+TextBox::~TextBox()
+{
+    // The document outlives this part of the box.
+    if (document()->documentLayout()->paintDevice() == &dpiDevice_)
+        document()->documentLayout()->setPaintDevice(nullptr);
 }
 
 void TextBox::setKeepSelectionVisible(bool on)
@@ -91,6 +99,43 @@ void TextBox::setLightShaping(bool on)
         contentsWatch_ =
             connect(document(), &QTextDocument::contentsChange, this, &TextBox::contentsChanged);
     applyShaping(on && !needsShaping(toPlainText()));
+    if (on) {
+        followViewportDpi();
+    } else {
+        dpiDevice_ = QImage();
+        document()->documentLayout()->setPaintDevice(viewport());
+    }
+}
+
+void TextBox::followViewportDpi()
+{
+    const int x = viewport()->logicalDpiX();
+    const int y = viewport()->logicalDpiY();
+    if (!dpiDevice_.isNull() && dpiDevice_.logicalDpiX() == x && dpiDevice_.logicalDpiY() == y
+        && document()->documentLayout()->paintDevice() == &dpiDevice_)
+        return;
+    dpiDevice_ = QImage(1, 1, QImage::Format_Mono);
+    dpiDevice_.setDotsPerMeterX(qRound(x / 0.0254));
+    dpiDevice_.setDotsPerMeterY(qRound(y / 0.0254));
+    document()->documentLayout()->setPaintDevice(&dpiDevice_);
+    // Laid out again for the new resolution.
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+QSize TextBox::layoutDpi() const
+{
+    const QPaintDevice *device = document()->documentLayout()->paintDevice();
+    return device ? QSize(device->logicalDpiX(), device->logicalDpiY()) : QSize();
+}
+
+bool TextBox::event(QEvent *e)
+{
+    const bool handled = QPlainTextEdit::event(e);
+    if (lightShaping_
+        && (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show
+            || e->type() == QEvent::StyleChange))
+        followViewportDpi();
+    return handled;
 }
 
 bool TextBox::shapingOff() const
@@ -132,8 +177,10 @@ void TextBox::changeEvent(QEvent *e)
 {
     QPlainTextEdit::changeEvent(e);
     // The base class has just given the document the widget's new font.
-    if (lightShaping_ && e->type() == QEvent::FontChange)
+    if (lightShaping_ && e->type() == QEvent::FontChange) {
         applyShaping(!needsShaping(toPlainText()));
+        followViewportDpi();
+    }
 }
 
 void TextBox::moveCaretToEnd()

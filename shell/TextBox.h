@@ -3,6 +3,7 @@
 // and that reports mouse-ups.
 #pragma once
 
+#include <QImage>
 #include <QPlainTextEdit>
 
 namespace kotopal {
@@ -11,6 +12,7 @@ class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent = nullptr);
+    ~TextBox() override;
 
     QString text() const { return toPlainText(); }
     // Replaces the whole text; the caret goes to the start, as when a program sets a box.
@@ -33,6 +35,8 @@ public:
     // time, which counts where forty boxes change at once. The widget's font stays as set.
     void setLightShaping(bool on);
     bool shapingOff() const;
+    // The logical resolution the text is laid out for (the viewport's).
+    QSize layoutDpi() const;
 
 Q_SIGNALS:
     void mouseReleased(Qt::MouseButton button);
@@ -46,14 +50,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     void applyShaping(bool shapingOff);
+    void followViewportDpi();
     void contentsChanged(int position, int removed, int added);
 
     bool caretToEnd_ = false;
     bool lightShaping_ = false;
     QMetaObject::Connection contentsWatch_;
+    // Stands in for the viewport as the device the text is laid out for, with the viewport's
+    // resolution: Qt asks the layout's device for its resolution for every run of one script
+    // in a paragraph, and a widget answers that by looking up its screen each time.
+    QImage dpiDevice_;
 };
 
 } // namespace kotopal

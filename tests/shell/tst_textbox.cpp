@@ -5,9 +5,14 @@
 #include "shell/core/TextShaping.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void looksAsAPlainBoxDoes();
     void followsWhatIsTyped();
     void followsTheWidgetsFont();
+    void laidOutForItsScreensResolution();
 };
 
 void TestTextBox::textThatNeedsShaping_data()
@@ -129,5 +135,65 @@ void TestTextBox::followsTheWidgetsFont()
     QVERIFY(box.document()->defaultFont().bold());
 }
 
-QTEST_MAIN(TestTextBox)
+// The text is laid out for the resolution of the screen the box is on, as a plain box's is:
+// on a screen of 96 and one of 144 logical dots per inch, before and after moving there.
+void TestTextBox::laidOutForItsScreensResolution()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), 2);
+    QCOMPARE(screens[1]->logicalDotsPerInchY(), 144.0);
+    QWidget window;
+    window.resize(400, 300);
+    auto *plain = new QPlainTextEdit(&window);
+    auto *box = new TextBox(&window);
+    box->setLightShaping(true);
+    for (QPlainTextEdit *b : {plain, static_cast<QPlainTextEdit *>(box)}) {
+        b->setGeometry(0, b == plain ? 0 : 150, 360, 120);
+        b->setFont(gothic(10.5));
+        b->setPlainText(kRemark);
+        b->setFocusPolicy(Qt::NoFocus); // no caret in either
+    }
+    auto same = [&] {
+        return plain->viewport()->grab().toImage() == box->viewport()->grab().toImage();
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(box->layoutDpi(), QSize(96, 96));
+    QVERIFY(same());
+    auto lines = [&] { return box->document()->firstBlock().layout()->lineCount(); };
+    const int lines96 = lines();
+    window.setScreen(screens[1]);
+    QTRY_COMPARE(box->viewport()->logicalDpiY(), 144);
+    QCOMPARE(box->layoutDpi(), QSize(144, 144));
+    QVERIFY(same());
+    // Laid out again: at 144 dpi the same text takes more lines than at 96.
+    QVERIFY(lines() > lines96);
+    window.setScreen(screens[0]);
+    QTRY_COMPARE(box->layoutDpi(), QSize(96, 96));
+    QVERIFY(same());
+}
+
+// Two screens of different resolutions, whatever the test runner chose.
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"screens.json"_s);
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)
+        || f.write(
+               R"({"screens":[)"
+               R"({"name":"a","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1},)"
+               R"({"name":"b","x":1280,"y":0,"width":1280,"height":800,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1})"
+               R"(]})")
+               < 0)
+        return 1;
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    // Without scaling the second screen's resolution reaches the widgets as it is (as on an
+    // X server whose Xft.dpi is set, where the program runs unscaled).
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    TestTextBox test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_textbox.moc"

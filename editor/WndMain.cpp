@@ -4,6 +4,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/core/CodePages.h"
 #include "editor/core/DocumentText.h"
+#include "editor/core/ReadAhead.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
 #include "platform/Accessible.h"
@@ -56,6 +57,8 @@ const QString kPartialItem = u"途中まで読み込んだ文書です（ファ�
 
 // Decoded text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertBatch = 262144;
+// How long a load waits for the next block before it lets the window's events run anyway.
+constexpr std::chrono::milliseconds kBlockWait{50};
 
 // The text area's document as the lines DocumentText reads: block by block, a long block in
 // slices through a cursor rather than copied whole.
@@ -674,50 +677,55 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     case TextLoader::OpenStatus::Ready: break;
     }
 
-    // Every block is read, decoded and followed by an event pass, so Esc and the progress
-    // item are answered at once. The text area, disabled meanwhile, neither repaints nor
-    // takes every block on its own: what was decoded goes into its document a few hundred
-    // thousand characters at a time, which spares it most of its work per insertion.
+    // A thread reads and decodes the blocks ahead; here each block taken is followed by an
+    // event pass, so Esc and the progress item are answered at once, and a block that is
+    // slow to come (a network folder) does not keep the window from answering either. The
+    // text area, disabled meanwhile, neither repaints nor takes every block on its own: what
+    // was decoded goes into its document a few hundred thousand characters at a time, which
+    // spares it most of its work per insertion.
     QTextDocument *doc = startDocument();
     rtfEdit->setUpdatesEnabled(false);
     SetProgress(u"読み込み中"_s, true);
     QTextCursor at(doc);
     QString pending;
     QString lineEnd;
+    ReadAhead ahead(loader);
     startEventClock();
-    while (!loader.atEnd()) {
-        const QString block = loader.readBlock();
-        if (lineEnd.isEmpty())
-            lineEnd = detectLineEnd(block);
-        pending += block;
-        if (pending.size() >= kInsertBatch) {
-            at.insertText(pending);
-            pending.clear();
+    while (!ahead.atEnd()) {
+        const std::optional<QString> block = ahead.take(kBlockWait);
+        if (block) {
+            if (lineEnd.isEmpty())
+                lineEnd = detectLineEnd(*block);
+            pending += *block;
+            if (pending.size() >= kInsertBatch) {
+                at.insertText(pending);
+                pending.clear();
+            }
         }
         passEvents();
         if (cancelRequested_) {
-            loader.cancel();
+            ahead.cancel();
             break;
         }
     }
     if (!pending.isEmpty())
         at.insertText(pending);
     pending = QString();
-    const std::optional<Error> error = loader.readError();
+    const std::optional<Error> error = ahead.readError();
     finishDocument();
     rtfEdit->setUpdatesEnabled(true);
     currentPath_ = file;
     // A cancel, or a read that failed on the way, leaves only the start of the file.
-    partial_ = loader.cancelled() || error.has_value();
+    partial_ = ahead.cancelled() || error.has_value();
     lineEnd_ = lineEnd.isEmpty() ? u"\r\n"_s : lineEnd;
     SetProgress(QString(), false);
     UpdateCaption();
     if (error)
         services_.dialogs.inform(this, QString(), errorMessage(*error), MessageIcon::Exclamation);
-    if (loader.invalidSequences() > 0 && !closeAfterProgress_)
+    if (ahead.invalidSequences() > 0 && !closeAfterProgress_)
         services_.dialogs.inform(
             this, QString(),
-            unreadableMessage(file, loader.invalidSequences(), loader.recognisedCodePage()),
+            unreadableMessage(file, ahead.invalidSequences(), ahead.recognisedCodePage()),
             MessageIcon::Exclamation);
     finishProgress();
     return true;

@@ -38,7 +38,10 @@ qsizetype sjisLastCharacterStart(QByteArrayView bytes)
 
 } // namespace
 
-TextLoader::TextLoader(int codePage) : codePage_(codePage) {}
+TextLoader::TextLoader(int codePage, qsizetype blockSize)
+    : codePage_(codePage), blockSize_(qMax<qsizetype>(1, blockSize))
+{
+}
 
 QString TextLoader::decode(QByteArrayView bytes, bool last)
 {
@@ -108,9 +111,12 @@ QString TextLoader::tooLargeMessage()
     return u"2ギガバイト超なので開けません"_s;
 }
 
-Result<TextLoader::OpenStatus> TextLoader::open(const QString &path)
+void TextLoader::reset()
 {
     file_.close();
+    device_.reset();
+    source_ = nullptr;
+    name_.clear();
     error_.reset();
     fileSize_ = 0;
     bytesRead_ = 0;
@@ -118,19 +124,50 @@ Result<TextLoader::OpenStatus> TextLoader::open(const QString &path)
     blocksRead_ = 0;
     cancelled_ = false;
     failed_ = false;
+}
+
+Result<TextLoader::OpenStatus> TextLoader::start(qint64 size, const QString &name)
+{
+    fileSize_ = size;
+    if (fileSize_ >= kSizeLimit)
+        return Error{ErrorCode::TooLarge, name, tooLargeMessage()};
+    if (fileSize_ == 0)
+        return OpenStatus::Empty;
+    name_ = name;
+    blockCount_ = int((fileSize_ + blockSize_ - 1) / blockSize_);
+    return OpenStatus::Ready;
+}
+
+Result<TextLoader::OpenStatus> TextLoader::open(const QString &path)
+{
+    reset();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile())
         return Error{ErrorCode::NotFound, path, QString()};
-    fileSize_ = info.size();
-    if (fileSize_ >= kSizeLimit)
-        return Error{ErrorCode::TooLarge, path, tooLargeMessage()};
-    if (fileSize_ == 0)
-        return OpenStatus::Empty;
+    const Result<OpenStatus> status = start(info.size(), path);
+    if (!status || *status == OpenStatus::Empty)
+        return status;
     file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly))
+    if (!file_.open(QIODevice::ReadOnly)) {
+        blockCount_ = 0;
         return Error{ErrorCode::ReadFailed, path, file_.errorString()};
-    blockCount_ = int((fileSize_ + kBlockSize - 1) / kBlockSize);
-    return OpenStatus::Ready;
+    }
+    source_ = &file_;
+    return status;
+}
+
+Result<TextLoader::OpenStatus> TextLoader::open(std::unique_ptr<QIODevice> device,
+                                                const QString &name)
+{
+    reset();
+    if (!device || !device->isReadable())
+        return Error{ErrorCode::ReadFailed, name, device ? device->errorString() : QString()};
+    const Result<OpenStatus> status = start(device->size(), name);
+    if (status && *status == OpenStatus::Ready) {
+        device_ = std::move(device);
+        source_ = device_.get();
+    }
+    return status;
 }
 
 bool TextLoader::atEnd() const
@@ -140,36 +177,44 @@ bool TextLoader::atEnd() const
 
 QString TextLoader::readBlock()
 {
-    if (atEnd() || !file_.isOpen())
+    if (atEnd() || !source_ || !source_->isOpen())
         return {};
-    const qint64 want = qMin<qint64>(kBlockSize, fileSize_ - bytesRead_);
+    const qint64 want = qMin<qint64>(blockSize_, fileSize_ - bytesRead_);
     QByteArray block(want, Qt::Uninitialized);
     qint64 got = 0;
+    bool broken = false;
     while (got < want) {
-        const qint64 r = file_.read(block.data() + got, want - got);
-        if (r <= 0)
+        const qint64 r = source_->read(block.data() + got, want - got);
+        if (r <= 0) {
+            broken = r < 0;
             break;
+        }
         got += r;
     }
     if (got < want) {
         // the file shrank or could not be read to its end: keep what came
         block.resize(got);
         failed_ = true;
-        if (file_.error() != QFileDevice::NoError)
-            error_ = Error{ErrorCode::ReadFailed, file_.fileName(), file_.errorString()};
+        const auto *fileDevice = qobject_cast<const QFileDevice *>(source_);
+        if (broken || (fileDevice && fileDevice->error() != QFileDevice::NoError))
+            error_ = Error{ErrorCode::ReadFailed, name_, source_->errorString()};
     }
     bytesRead_ += got;
     ++blocksRead_;
     const bool last = failed_ || blocksRead_ >= blockCount_;
-    if (last)
-        file_.close();
+    if (last) {
+        source_->close();
+        source_ = nullptr;
+    }
     return feed(block, last);
 }
 
 void TextLoader::cancel()
 {
     cancelled_ = true;
-    file_.close();
+    if (source_)
+        source_->close();
+    source_ = nullptr;
     carry_.clear();
     held_.clear();
 }

@@ -1,7 +1,8 @@
 // Block-wise loading of a text file in one code page, as the editor's "開く(&O)..." does it:
 // the file is read in blocks of 32768 bytes, each block is decoded on its own and the bytes
 // of a character that a block cuts in two are carried to the next one. A window drives it
-// block by block and lets its events run in between; tests feed it blocks directly.
+// block by block (usually through a ReadAhead, which reads on a thread of its own) and lets
+// its events run in between; tests feed it blocks directly.
 #pragma once
 
 #include "editor/core/Converter.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kotopal {
@@ -27,15 +29,21 @@ public:
     // The reason of the TooLarge error, which the editor shows as it is.
     static QString tooLargeMessage();
 
-    explicit TextLoader(int codePage);
+    // `blockSize` is kBlockSize in the editor; tests choose small blocks to cut characters
+    // at every place.
+    explicit TextLoader(int codePage, qsizetype blockSize = kBlockSize);
 
     int codePage() const { return codePage_; }
+    qsizetype blockSize() const { return blockSize_; }
 
     // --- Driving with a file -------------------------------------------------------------
     // Errors: NotFound (no such file, or no size to read: nothing changes, no message),
     // TooLarge (2 GiB or more; the reason is tooLargeMessage()), ReadFailed (it exists but
     // cannot be opened; the message names the file).
     Result<OpenStatus> open(const QString &path);
+    // Reads an open device of a known size as the file `name` (which the messages name):
+    // the same blocks, limits and errors as a file, for sources that are not a plain file.
+    Result<OpenStatus> open(std::unique_ptr<QIODevice> device, const QString &name);
     qint64 fileSize() const { return fileSize_; }
     int blockCount() const { return blockCount_; }
     int blocksRead() const { return blocksRead_; }
@@ -68,7 +76,11 @@ public:
 private:
     QString decode(QByteArrayView bytes, bool last);
 
+    void reset();
+    Result<OpenStatus> start(qint64 size, const QString &name);
+
     int codePage_;
+    qsizetype blockSize_;
     ConverterMode mode_;
     QByteArray carry_;
     QString held_;         // a CR or high surrogate held back from the end of the last text
@@ -76,6 +88,9 @@ private:
     qsizetype extraInvalid_ = 0;
 
     QFile file_;
+    std::unique_ptr<QIODevice> device_; // given to open(device, name)
+    QIODevice *source_ = nullptr;       // file_ or device_, while there is something to read
+    QString name_;
     qint64 fileSize_ = 0;
     qint64 bytesRead_ = 0;
     int blockCount_ = 0;

@@ -688,6 +688,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     SetProgress(u"読み込み中"_s, true);
     QTextCursor at(doc);
     QString pending;
+    pending.reserve(kInsertBatch + 2 * TextLoader::kBlockSize);
     QString lineEnd;
     ReadAhead ahead(loader);
     startEventClock();
@@ -699,7 +700,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
             pending += *block;
             if (pending.size() >= kInsertBatch) {
                 at.insertText(pending);
-                pending.clear();
+                pending.resize(0); // keeps its room for the next batch
             }
         }
         passEvents();

@@ -1,7 +1,7 @@
 // Reading a file ahead of the window that shows it: a thread of its own reads and decodes the
 // blocks of a TextLoader while the window puts the blocks already decoded into its document,
 // so the window spends its time on the document alone. Between the two lies a queue of a few
-// blocks, which keeps the memory of a load as it was without the thread.
+// dozen blocks, which keeps the memory of a load about as it was without the thread.
 //
 // The loader belongs to the thread from the construction until the last block has been taken,
 // cancel() or the destruction; its state (invalid characters, the recognised code page, the
@@ -25,8 +25,11 @@ namespace kotopal {
 
 class ReadAhead {
 public:
-    // Blocks decoded and waiting at most: 4 blocks of 32768 bytes are about 256 KiB of text.
-    static constexpr int kDefaultDepth = 4;
+    // Blocks decoded and waiting at most. The window takes blocks by the dozen between two
+    // insertions into its document (a block of Japanese text is about 16,000 characters, an
+    // insertion a few hundred thousand); the queue holds two such batches, so the thread goes
+    // on decoding while the window inserts. 32 blocks hold at most 2 MiB of text.
+    static constexpr int kDefaultDepth = 32;
 
     // Starts reading `loader`, which open() has made Ready (a loader with nothing to read
     // gives no block and is at its end at once).

@@ -294,6 +294,8 @@ void TestEditorReadAhead::readErrorPartWay()
     int blocks = 0;
     const int blocksBefore = int(failAt / blockSize);
     while (!ahead.atEnd()) {
+        // Time for the thread to queue the blocks after this one, the failed one among them.
+        std::this_thread::sleep_for(1ms);
         const std::optional<QString> piece = ahead.take(10s);
         QVERIFY(piece.has_value());
         text += *piece;

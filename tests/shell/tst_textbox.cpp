@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void followsWhatIsTyped();
     void followsTheWidgetsFont();
     void laidOutForItsScreensResolution();
+    void altWithAKeyTypesNothing_data();
+    void altWithAKeyTypesNothing();
 };
 
 void TestTextBox::textThatNeedsShaping_data()
@@ -171,6 +174,37 @@ void TestTextBox::laidOutForItsScreensResolution()
     window.setScreen(screens[0]);
     QTRY_COMPARE(box->layoutDpi(), QSize(96, 96));
     QVERIFY(same());
+}
+
+// Alt with a key is a menu or a screen's shortcut: it must not type into the remark the caret
+// is in (Alt+3 pressed on screen ③ itself reached the roster box as "3").
+void TestTextBox::altWithAKeyTypesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Alt+3") << int(Qt::Key_3) << int(Qt::AltModifier) << QString();
+    QTest::newRow("Alt+Shift+A") << int(Qt::Key_A) << int(Qt::AltModifier | Qt::ShiftModifier)
+                                 << QString();
+    QTest::newRow("3") << int(Qt::Key_3) << int(Qt::NoModifier) << u"3"_s;
+    QTest::newRow("Shift+A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << u"A"_s;
+}
+
+void TestTextBox::altWithAKeyTypesNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    TextBox box;
+    box.setText(u"所見"_s);
+    box.moveCaretToEnd();
+    const QString text =
+        key == Qt::Key_3 ? u"3"_s : (modifiers & Qt::ShiftModifier ? u"A"_s : u"a"_s);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(&box, &press);
+    QCOMPARE(box.text(), u"所見"_s + typed);
+    // Ignored, so that the window's shortcuts and menus get it.
+    QCOMPARE(press.isAccepted(), !typed.isEmpty());
 }
 
 // Two screens of different resolutions, whatever the test runner chose.

@@ -139,11 +139,12 @@ void TestTextBox::followsTheWidgetsFont()
 }
 
 // The text is laid out for the resolution of the screen the box is on, as a plain box's is:
-// on a screen of 96 and one of 144 logical dots per inch, before and after moving there.
+// on a screen of 96 and one of 144 logical dots per inch, before and after moving there, and
+// on one drawn at 125 %.
 void TestTextBox::laidOutForItsScreensResolution()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    QCOMPARE(screens.size(), 2);
+    QCOMPARE(screens.size(), 3);
     QCOMPARE(screens[1]->logicalDotsPerInchY(), 144.0);
     QWidget window;
     window.resize(400, 300);
@@ -173,6 +174,11 @@ void TestTextBox::laidOutForItsScreensResolution()
     QVERIFY(lines() > lines96);
     window.setScreen(screens[0]);
     QTRY_COMPARE(box->layoutDpi(), QSize(96, 96));
+    QVERIFY(same());
+    // A screen drawn at 1.25 device pixels a pixel (a laptop at 125 %).
+    window.setScreen(screens[2]);
+    QTRY_COMPARE(box->viewport()->devicePixelRatioF(), 1.25);
+    QCOMPARE(box->layoutDpi(), QSize(96, 96));
     QVERIFY(same());
 }
 
@@ -207,7 +213,7 @@ void TestTextBox::altWithAKeyTypesNothing()
     QCOMPARE(press.isAccepted(), !typed.isEmpty());
 }
 
-// Two screens of different resolutions, whatever the test runner chose.
+// Screens of different resolutions, whatever the test runner chose.
 int main(int argc, char **argv)
 {
     QTemporaryDir dir;
@@ -217,7 +223,8 @@ int main(int argc, char **argv)
         || f.write(
                R"({"screens":[)"
                R"({"name":"a","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1},)"
-               R"({"name":"b","x":1280,"y":0,"width":1280,"height":800,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1})"
+               R"({"name":"b","x":1280,"y":0,"width":1280,"height":800,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1},)"
+               R"({"name":"c","x":2560,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.25})"
                R"(]})")
                < 0)
         return 1;

@@ -197,6 +197,15 @@ void TextBox::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    // Alt with a letter or a digit is a menu or a shortcut, never typing: a screen's Alt+3
+    // pressed on the screen already shown would put "3" into the box with the caret.
+    // AltGr (with Ctrl, as some layouts report it) still types.
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !e->text().isEmpty()
+        && e->text().at(0).isPrint()) {
+        e->ignore();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
 }
 

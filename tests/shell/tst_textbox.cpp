@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void followsWhatIsTyped();
     void followsTheWidgetsFont();
     void laidOutForItsScreensResolution();
+    void altWithAKeyTypesNothing_data();
+    void altWithAKeyTypesNothing();
 };
 
 void TestTextBox::textThatNeedsShaping_data()
@@ -136,11 +139,12 @@ void TestTextBox::followsTheWidgetsFont()
 }
 
 // The text is laid out for the resolution of the screen the box is on, as a plain box's is:
-// on a screen of 96 and one of 144 logical dots per inch, before and after moving there.
+// on a screen of 96 and one of 144 logical dots per inch, before and after moving there, and
+// on one drawn at 125 %.
 void TestTextBox::laidOutForItsScreensResolution()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    QCOMPARE(screens.size(), 2);
+    QCOMPARE(screens.size(), 3);
     QCOMPARE(screens[1]->logicalDotsPerInchY(), 144.0);
     QWidget window;
     window.resize(400, 300);
@@ -171,9 +175,45 @@ void TestTextBox::laidOutForItsScreensResolution()
     window.setScreen(screens[0]);
     QTRY_COMPARE(box->layoutDpi(), QSize(96, 96));
     QVERIFY(same());
+    // A screen drawn at 1.25 device pixels a pixel (a laptop at 125 %).
+    window.setScreen(screens[2]);
+    QTRY_COMPARE(box->viewport()->devicePixelRatioF(), 1.25);
+    QCOMPARE(box->layoutDpi(), QSize(96, 96));
+    QVERIFY(same());
 }
 
-// Two screens of different resolutions, whatever the test runner chose.
+// Alt with a key is a menu or a screen's shortcut: it must not type into the remark the caret
+// is in (Alt+3 pressed on screen ③ itself reached the roster box as "3").
+void TestTextBox::altWithAKeyTypesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Alt+3") << int(Qt::Key_3) << int(Qt::AltModifier) << QString();
+    QTest::newRow("Alt+Shift+A") << int(Qt::Key_A) << int(Qt::AltModifier | Qt::ShiftModifier)
+                                 << QString();
+    QTest::newRow("3") << int(Qt::Key_3) << int(Qt::NoModifier) << u"3"_s;
+    QTest::newRow("Shift+A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << u"A"_s;
+}
+
+void TestTextBox::altWithAKeyTypesNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    TextBox box;
+    box.setText(u"所見"_s);
+    box.moveCaretToEnd();
+    const QString text =
+        key == Qt::Key_3 ? u"3"_s : (modifiers & Qt::ShiftModifier ? u"A"_s : u"a"_s);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(&box, &press);
+    QCOMPARE(box.text(), u"所見"_s + typed);
+    // Ignored, so that the window's shortcuts and menus get it.
+    QCOMPARE(press.isAccepted(), !typed.isEmpty());
+}
+
+// Screens of different resolutions, whatever the test runner chose.
 int main(int argc, char **argv)
 {
     QTemporaryDir dir;
@@ -183,7 +223,8 @@ int main(int argc, char **argv)
         || f.write(
                R"({"screens":[)"
                R"({"name":"a","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1},)"
-               R"({"name":"b","x":1280,"y":0,"width":1280,"height":800,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1})"
+               R"({"name":"b","x":1280,"y":0,"width":1280,"height":800,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1},)"
+               R"({"name":"c","x":2560,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.25})"
                R"(]})")
                < 0)
         return 1;

@@ -4,7 +4,9 @@
 //   decodes it so and fills a hidden QPlainTextEdit by one setPlainText, timed whole and
 //   for the fill alone (the widget's own cost of holding the text, which the editor cannot
 //   avoid; it leaves out the read and the decode that a load must do as well). The editor's
-//   load (read, decode, fill its document, paint once) and the floor load run alternately,
+//   load (read and decode on its read-ahead thread while the window fills its document with
+//   event passes between the blocks, paint once; the floor does all of it on one thread, with
+//   no event pass) and the floor load run alternately,
 //   three rounds each, the best of each counted, both replacing the text they hold; the
 //   first load, alone, is printed too;
 // - save, per code page: a streaming floor that does exactly what a save must and nothing

@@ -4,6 +4,7 @@
 #include "editor/core/CodePages.h"
 #include "platform/core/TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -40,8 +41,7 @@ qsizetype sjisLastCharacterStart(QByteArrayView bytes)
 
 TextLoader::TextLoader(int codePage, qsizetype blockSize)
     : codePage_(codePage), blockSize_(qMax<qsizetype>(1, blockSize))
-{
-}
+{}
 
 QString TextLoader::decode(QByteArrayView bytes, bool last)
 {
@@ -113,9 +113,7 @@ QString TextLoader::tooLargeMessage()
 
 void TextLoader::reset()
 {
-    file_.close();
     device_.reset();
-    source_ = nullptr;
     name_.clear();
     error_.reset();
     fileSize_ = 0;
@@ -147,12 +145,12 @@ Result<TextLoader::OpenStatus> TextLoader::open(const QString &path)
     const Result<OpenStatus> status = start(info.size(), path);
     if (!status || *status == OpenStatus::Empty)
         return status;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         blockCount_ = 0;
-        return Error{ErrorCode::ReadFailed, path, file_.errorString()};
+        return Error{ErrorCode::ReadFailed, path, file->errorString()};
     }
-    source_ = &file_;
+    device_ = std::move(file);
     return status;
 }
 
@@ -163,10 +161,8 @@ Result<TextLoader::OpenStatus> TextLoader::open(std::unique_ptr<QIODevice> devic
     if (!device || !device->isReadable())
         return Error{ErrorCode::ReadFailed, name, device ? device->errorString() : QString()};
     const Result<OpenStatus> status = start(device->size(), name);
-    if (status && *status == OpenStatus::Ready) {
+    if (status && *status == OpenStatus::Ready)
         device_ = std::move(device);
-        source_ = device_.get();
-    }
     return status;
 }
 
@@ -177,14 +173,14 @@ bool TextLoader::atEnd() const
 
 QString TextLoader::readBlock()
 {
-    if (atEnd() || !source_ || !source_->isOpen())
+    if (atEnd() || !device_ || !device_->isOpen())
         return {};
     const qint64 want = qMin<qint64>(blockSize_, fileSize_ - bytesRead_);
     QByteArray block(want, Qt::Uninitialized);
     qint64 got = 0;
     bool broken = false;
     while (got < want) {
-        const qint64 r = source_->read(block.data() + got, want - got);
+        const qint64 r = device_->read(block.data() + got, want - got);
         if (r <= 0) {
             broken = r < 0;
             break;
@@ -195,26 +191,25 @@ QString TextLoader::readBlock()
         // the file shrank or could not be read to its end: keep what came
         block.resize(got);
         failed_ = true;
-        const auto *fileDevice = qobject_cast<const QFileDevice *>(source_);
+        const auto *fileDevice = qobject_cast<const QFileDevice *>(device_.get());
         if (broken || (fileDevice && fileDevice->error() != QFileDevice::NoError))
-            error_ = Error{ErrorCode::ReadFailed, name_, source_->errorString()};
+            error_ = Error{ErrorCode::ReadFailed, name_, device_->errorString()};
     }
     bytesRead_ += got;
     ++blocksRead_;
     const bool last = failed_ || blocksRead_ >= blockCount_;
-    if (last) {
-        source_->close();
-        source_ = nullptr;
-    }
+    // Closed, not destroyed: the block may be read on another thread than the one that
+    // opened the file.
+    if (last)
+        device_->close();
     return feed(block, last);
 }
 
 void TextLoader::cancel()
 {
     cancelled_ = true;
-    if (source_)
-        source_->close();
-    source_ = nullptr;
+    if (device_)
+        device_->close();
     carry_.clear();
     held_.clear();
 }

@@ -9,7 +9,7 @@
 #include "platform/core/Result.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -87,9 +87,8 @@ private:
     bool started_ = false; // some text has been given (the BOM check is done)
     qsizetype extraInvalid_ = 0;
 
-    QFile file_;
-    std::unique_ptr<QIODevice> device_; // given to open(device, name)
-    QIODevice *source_ = nullptr;       // file_ or device_, while there is something to read
+    std::unique_ptr<QIODevice> device_; // the file, or the device given; open while there is
+                                        // something to read
     QString name_;
     qint64 fileSize_ = 0;
     qint64 bytesRead_ = 0;

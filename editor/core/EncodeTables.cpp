@@ -16,11 +16,6 @@ namespace {
 
 using T = EncodeTable;
 
-bool isSurrogate(char16_t u)
-{
-    return u >= 0xD800 && u <= 0xDFFF;
-}
-
 bool isPrivateUse(char16_t u)
 {
     return u >= 0xE000 && u <= 0xF8FF;
@@ -116,7 +111,7 @@ std::unique_ptr<EncodeTable> buildShiftJisTable()
     given.reserve(65536);
     for (char32_t c = 0; c < 0x10000; ++c) {
         const char16_t u = char16_t(c);
-        if (isSurrogate(u)) {
+        if (QChar::isSurrogate(u)) {
             t->set(u, surrogateEntry(u, question));
         } else if (u < 0xA0) {
             units.append(u);
@@ -161,7 +156,7 @@ std::unique_ptr<EucJisTables> buildEucJisTables()
     units.reserve(65536);
     for (char32_t c = 0; c < 0x10000; ++c) {
         const char16_t u = char16_t(c);
-        if (isSurrogate(u)) {
+        if (QChar::isSurrogate(u)) {
             t->euc.set(u, surrogateEntry(u, question));
             t->jis.set(u, surrogateEntry(u, question));
         } else if (isSilentlyDroppedByIcu(u)) {
@@ -227,8 +222,7 @@ const EncodeTable &shiftJisTable()
         std::unique_ptr<EncodeTable> built = buildShiftJisTable();
         if (!built) { // no converter: everything the long way, which then fails as before
             built = std::make_unique<EncodeTable>();
-            for (char32_t c = 0; c < 0x10000; ++c)
-                built->set(char16_t(c), T::kLongWay);
+            built->fill(T::kLongWay);
         }
         return built;
     }();
@@ -243,10 +237,8 @@ const EucJisTables &eucJisTables()
         std::unique_ptr<EucJisTables> built = buildEucJisTables();
         if (!built) {
             built = std::make_unique<EucJisTables>();
-            for (char32_t c = 0; c < 0x10000; ++c) {
-                built->euc.set(char16_t(c), T::kLongWay);
-                built->jis.set(char16_t(c), T::kLongWay);
-            }
+            built->euc.fill(T::kLongWay);
+            built->jis.fill(T::kLongWay);
         }
         return built;
     }();

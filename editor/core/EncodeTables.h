@@ -54,6 +54,7 @@ public:
 
     quint32 operator[](char16_t unit) const { return entries_[unit]; }
     void set(char16_t unit, quint32 e) { entries_[unit] = e; }
+    void fill(quint32 e) { entries_.fill(e); }
 
 private:
     std::array<quint32, 65536> entries_{};

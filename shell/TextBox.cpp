@@ -131,9 +131,7 @@ QSize TextBox::layoutDpi() const
 bool TextBox::event(QEvent *e)
 {
     const bool handled = QPlainTextEdit::event(e);
-    if (lightShaping_
-        && (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show
-            || e->type() == QEvent::StyleChange))
+    if (lightShaping_ && (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show))
         followViewportDpi();
     return handled;
 }
@@ -177,10 +175,8 @@ void TextBox::changeEvent(QEvent *e)
 {
     QPlainTextEdit::changeEvent(e);
     // The base class has just given the document the widget's new font.
-    if (lightShaping_ && e->type() == QEvent::FontChange) {
+    if (lightShaping_ && e->type() == QEvent::FontChange)
         applyShaping(!needsShaping(toPlainText()));
-        followViewportDpi();
-    }
 }
 
 void TextBox::moveCaretToEnd()

@@ -86,16 +86,19 @@ int writeAll(int fd, const QByteArray &bytes)
 // system can write them out together (a USB stick or a network folder takes a long time for
 // every sync); the threads stay a while after a save instead of being started again for
 // every one, which costs more than the syncs themselves on a fast disk.
+class SyncThreads : public QThreadPool {
+public:
+    SyncThreads()
+    {
+        setMaxThreadCount(64);
+        setExpiryTimeout(5 * 60 * 1000);
+        setObjectName(u"sync"_s);
+    }
+};
+
 QThreadPool &syncThreads()
 {
-    static QThreadPool pool;
-    static const bool ready = [] {
-        pool.setMaxThreadCount(64);
-        pool.setExpiryTimeout(5 * 60 * 1000);
-        pool.setObjectName(u"sync"_s);
-        return true;
-    }();
-    Q_UNUSED(ready);
+    static SyncThreads pool;
     return pool;
 }
 

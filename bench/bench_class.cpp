@@ -298,6 +298,8 @@ struct PlainSheet {
         roster = new QPlainTextEdit(&window);
         roster->setGeometry(onScreen(screen, screen.Text8));
         roster->setFont(fontOf(screen.Text8->font()));
+        if (!shaped)
+            roster->document()->documentLayout()->setPaintDevice(&dpiDevice);
         window.show();
     }
     void setTexts(const QStringList &texts)

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -21,6 +23,8 @@ namespace kotopal {
 namespace {
 
 const int kColumnRole = Qt::UserRole + 1;
+const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
+const QString kWritingNote = u"書き出しています…"_s;
 
 bool sheetIsEmpty(const SheetContent &sheet)
 {
@@ -104,9 +108,8 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     form->addRow(fieldLabel(u"行(&R):"_s, rowsBox), rowsBox);
     form->addRow(fieldLabel(u"所見の改行(&B):"_s, lineBreakBox), lineBreakBox);
 
-    auto *note = named(new QLabel(u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s, this),
-                       u"noteLabel"_s, u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
-    note->setWordWrap(true);
+    noteLabel = named(new QLabel(kNote, this), u"noteLabel"_s, kNote);
+    noteLabel->setWordWrap(true);
 
     exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
     cancelButton = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
@@ -118,7 +121,7 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(note);
+    layout->addWidget(noteLabel);
     layout->addWidget(buttons);
 
     connect(formatBox, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
@@ -131,6 +134,38 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
     showChoices(readExportChoices(services_.settings));
+}
+
+ExportDialog::~ExportDialog()
+{
+    if (writer_) {
+        writer_->wait();
+        delete writer_;
+    }
+}
+
+void ExportDialog::reject()
+{
+    // The file being written is finished first; Esc and the close button wait for it.
+    if (isWriting())
+        return;
+    QDialog::reject();
+}
+
+void ExportDialog::setWriting(bool writing)
+{
+    for (QWidget *w : QList<QWidget *>{formatBox, columnList, upButton, downButton, rowsBox,
+                                       lineBreakBox, exportButton, cancelButton})
+        w->setEnabled(!writing);
+    if (writing) {
+        encodingBox->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        updateEnabled();
+    }
+    noteLabel->setText(writing ? kWritingNote : kNote);
+    noteLabel->setAccessibleName(noteLabel->text());
 }
 
 void ExportDialog::showChoices(const ExportChoices &c)
@@ -211,6 +246,8 @@ QString ExportDialog::suggestedPath(const ExportChoices &c) const
 
 void ExportDialog::exportClicked()
 {
+    if (isWriting())
+        return;
     ExportChoices c = choices();
     Dialogs &dialogs = services_.dialogs;
     if (c.options.columns.isEmpty()) {
@@ -253,7 +290,27 @@ void ExportDialog::exportClicked()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + formatExtension(c.format);
-    const Result<> written = writeExport(path, table, c.format, c.encoding);
+    // Made and replaced off this thread: the window keeps answering, and a slow disk or a
+    // share cannot freeze it.
+    auto written = std::make_shared<Result<>>();
+    const qsizetype rowCount = table.rows.size();
+    writer_ = QThread::create([written, path, table, format = c.format, encoding = c.encoding] {
+        *written = writeExport(path, table, format, encoding);
+    });
+    connect(writer_, &QThread::finished, this, [this, written, path, rowCount, c] {
+        delete writer_;
+        writer_ = nullptr;
+        setWriting(false);
+        writeFinished(path, rowCount, c, *written);
+    });
+    setWriting(true);
+    writer_->start();
+}
+
+void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportChoices c,
+                                 const Result<> &written)
+{
+    Dialogs &dialogs = services_.dialogs;
     if (!written) {
         dialogs.inform(this, u"書き出し"_s, written.message(), MessageIcon::Warning);
         return;
@@ -262,7 +319,7 @@ void ExportDialog::exportClicked()
     c.folder = QFileInfo(path).absolutePath();
     (void)writeExportChoices(services_.settings, c); // only a convenience for the next time
     dialogs.inform(this, u"書き出し完了"_s,
-                   QString::number(table.rows.size()) + u" 人分の所見を書き出しました。\n\n"_s
+                   QString::number(pupils) + u" 人分の所見を書き出しました。\n\n"_s
                        + QDir::toNativeSeparators(path),
                    MessageIcon::None);
     accept();

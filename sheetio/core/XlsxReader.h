@@ -1,5 +1,6 @@
 // Reading the first sheet of an Excel workbook (.xlsx) as a table of cell texts: the zip
-// through QuaZip, the sheet's XML through QXmlStreamReader. Shared strings and inline
+// through minizip's unzip (the library libxlsxwriter writes with), read in memory, the
+// sheet's XML through QXmlStreamReader. Shared strings and inline
 // strings are read (phonetic guides left out), empty cells and rows are kept empty, numbers
 // give their stored digits.
 #pragma once

@@ -222,6 +222,17 @@ void SheetIoTest::exportWritesTheFile()
     setChoice(d.encodingBox, int(encoding));
     d.show();
     QTest::mouseClick(d.exportButton, Qt::LeftButton);
+    // The file is written off the window's thread: the dialog answers meanwhile, says what
+    // it does, and neither Esc nor a second click leaves or starts anything.
+    QVERIFY(d.isWriting());
+    QVERIFY(!d.exportButton->isEnabled());
+    QVERIFY(!d.cancelButton->isEnabled());
+    QCOMPARE(d.noteLabel->text(), u"書き出しています…"_s);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    d.exportClicked();
+    QCOMPARE(s.env.fileDialogs.asked.size(), 1);
+    QTRY_VERIFY(!d.isWriting());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.writtenPath(), written);
     QVERIFY(QFileInfo::exists(written));
@@ -268,6 +279,7 @@ void SheetIoTest::columnsInTheChosenOrder()
     QCOMPARE(d.choices().options.columns,
              (QList<ExportColumn>{ExportColumn::Length, ExportColumn::Name, ExportColumn::Remark}));
     d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
     const TextTable back = readBack(out, ExportFormat::Csv);
     QCOMPARE(back.first(), (QStringList{u"文字数"_s, u"氏名"_s, u"所見"_s}));
     // Pupils with a name: 1, 2, 3 and 5.
@@ -302,6 +314,7 @@ void SheetIoTest::questionsBeforeWriting()
         s.env.dialogs.clear();
         setChoice(d.encodingBox, int(TextEncoding::Utf8Bom));
         d.exportClicked();
+        QTRY_VERIFY(!d.isWriting());
         QCOMPARE(s.env.dialogs.calls.size(), 1);
         QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::Inform);
         QVERIFY(QFileInfo::exists(out));
@@ -325,6 +338,7 @@ void SheetIoTest::questionsBeforeWriting()
     QVERIFY(!QFileInfo::exists(out));
     s.env.dialogs.answers.enqueue(true);
     d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
     QVERIFY(QFileInfo::exists(out));
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
@@ -368,6 +382,7 @@ void SheetIoTest::failedWriteNamesTheFile()
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
     d.show();
     d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
     const test::DialogCall *c = s.env.dialogs.last();
     QCOMPARE(c->icon, MessageIcon::Warning);
     QVERIFY2(c->text.contains(out), qPrintable(c->text));
@@ -375,6 +390,8 @@ void SheetIoTest::failedWriteNamesTheFile()
     QCOMPARE(readAll(out), QByteArray("old workbook"));
     QVERIFY(d.isVisible());
     QVERIFY(d.writtenPath().isEmpty());
+    QVERIFY(d.exportButton->isEnabled());
+    QCOMPARE(d.noteLabel->text(), u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
 }
 
 void SheetIoTest::clipboardHoldsBothFormats()

@@ -17,8 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/zip.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -84,46 +83,59 @@ bool writeWorkbook(const QString &path, const TextTable &rows,
     return bytes && writeBytes(path, *bytes);
 }
 
+// A zip of `entries` written by minizip's zip: deflated, or stored as they are; encrypted
+// with `password` when one is given.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries,
+              int method = Z_DEFLATED, const char *password = nullptr)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto &[name, bytes] : entries) {
+        zip_fileinfo info{};
+        ok = ok
+             && zipOpenNewFileInZip3_64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr,
+                                        0, nullptr, method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                        DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password, 0, 0)
+                    == ZIP_OK
+             && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK
+             && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 // A minimal workbook as other programs write it: the sheet's texts as inline strings, a
 // phonetic guide beside a name, a cell left out between two filled ones.
-bool writeInlineWorkbook(const QString &path, const QByteArray &sheetXml)
+bool writeInlineWorkbook(const QString &path, const QByteArray &sheetXml, int method = Z_DEFLATED,
+                         const char *password = nullptr)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    const QList<std::pair<QString, QByteArray>> entries{
-        {u"[Content_Types].xml"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-         "<Override PartName=\"/xl/worksheets/data.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-         "</Types>"},
-        {u"_rels/.rels"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-         "</Relationships>"},
-        {u"xl/workbook.xml"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"\xE5\x90\x8D\xE7\xB0\xBF\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
-        // The sheet's part is not named sheet1.xml: the reader has to follow the relationship.
-        {u"xl/_rels/workbook.xml.rels"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/data.xml\"/>"
-         "</Relationships>"},
-        {u"xl/worksheets/data.xml"_s, sheetXml},
-    };
-    for (const auto &[name, bytes] : entries) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || f.write(bytes) != bytes.size())
-            return false;
-        f.close();
-        if (f.getZipError() != ZIP_OK)
-            return false;
-    }
-    zip.close();
-    return zip.getZipError() == ZIP_OK;
+    return writeZip(
+        path,
+        {
+            {u"[Content_Types].xml"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/data.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+             "</Types>"},
+            {u"_rels/.rels"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "</Relationships>"},
+            {u"xl/workbook.xml"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"\xE5\x90\x8D\xE7\xB0\xBF\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+            // The sheet's part is not named sheet1.xml: the reader has to follow the relationship.
+            {u"xl/_rels/workbook.xml.rels"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/data.xml\"/>"
+             "</Relationships>"},
+            {u"xl/worksheets/data.xml"_s, sheetXml},
+        },
+        method, password);
 }
 
 QByteArray inlineSheet(const QByteArray &rows)
@@ -662,6 +674,10 @@ void SheetIoCoreTest::rosterFileErrors_data()
                                << u"ブックが壊れているか"_s;
     QTest::newRow("cut zip") << u"cut.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
     QTest::newRow("damaged entry") << u"crc.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
+    QTest::newRow("encrypted entries")
+        << u"encrypted.xlsx"_s << QByteArray() << u"パスワードで保護された"_s;
+    QTest::newRow("entry unpacking to gigabytes")
+        << u"bomb.xlsx"_s << QByteArray() << u"大きすぎて"_s;
     QTest::newRow("empty sheet") << u"empty.xlsx"_s << QByteArray()
                                  << u"最初のシート「名簿」に何も入っていません"_s;
     QTest::newRow("zip without a workbook")
@@ -681,31 +697,32 @@ void SheetIoCoreTest::rosterFileErrors()
         bytes = readAll(good);
         bytes.truncate(bytes.size() / 2);
     } else if (file == u"crc.xlsx"_s) {
-        // The stored (uncompressed) sheet with one byte changed: the zip still opens.
+        // The stored (uncompressed) sheet with one byte changed: the zip still opens, and
+        // only the checksum tells.
         QVERIFY(writeInlineWorkbook(
             good,
-            inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>")));
+            inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>"), 0));
         bytes = readAll(good);
         const qsizetype at = bytes.indexOf("NAMEFIELD");
-        if (at >= 0) {
-            bytes[at] = 'X';
-        } else {
-            // Deflated: change a byte in the middle of the sheet's compressed data.
-            const qsizetype sheet = bytes.indexOf("xl/worksheets/data.xml");
-            QVERIFY(sheet > 0);
-            bytes[sheet + 40] = char(bytes[sheet + 40] ^ 0x55);
-        }
+        QVERIFY(at > 0);
+        bytes[at] = 'X';
+    } else if (file == u"encrypted.xlsx"_s) {
+        QVERIFY(writeInlineWorkbook(
+            good, inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c></row>"),
+            Z_DEFLATED, "secret"));
+        bytes = readAll(good);
+    } else if (file == u"bomb.xlsx"_s) {
+        // 80 MB of one repeated row deflate to a few hundred kilobytes.
+        const QByteArray row = "<row><c t=\"inlineStr\"><is><t>A</t></is></c></row>";
+        QVERIFY(
+            writeInlineWorkbook(good, inlineSheet(row.repeated(80 * 1024 * 1024 / row.size()))));
+        bytes = readAll(good);
+        QVERIFY(bytes.size() < 4 * 1024 * 1024);
     } else if (file == u"empty.xlsx"_s) {
         QVERIFY(writeWorkbook(good, {}, u"名簿"_s));
         bytes = readAll(good);
     } else if (file == u"zip.xlsx"_s) {
-        QuaZip zip(path);
-        QVERIFY(zip.open(QuaZip::mdCreate));
-        QuaZipFile f(&zip);
-        QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(u"readme.txt"_s)));
-        f.write("hello");
-        f.close();
-        zip.close();
+        QVERIFY(writeZip(path, {{u"readme.txt"_s, "hello"}}));
         bytes = readAll(path);
     }
     QVERIFY(writeBytes(path, bytes));

@@ -16,8 +16,7 @@ namespace {
 // Far above any class list, far below what would exhaust memory: a zip entry can claim
 // to unpack to gigabytes from a few kilobytes.
 constexpr quint64 kEntryLimit = 64ull * 1024 * 1024;
-constexpr int kRowLimit = 65536;
-constexpr int kColumnLimit = 1024;
+constexpr int kRowLimit = 1048576; // Excel's own
 
 Error corrupt(const QString &detail = QString())
 {
@@ -290,21 +289,44 @@ bool parseCellRef(QStringView ref, int *column, int *row)
     return true;
 }
 
-Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings)
+Error tooManyCells(qsizetype limit)
 {
-    TextTable rows;
+    return Error{ErrorCode::TooLarge, QString(),
+                 u"シートのセルが多すぎて、名簿としては読み込めません（"_s + QString::number(limit)
+                     + u" セルまで）。名簿の部分だけを別のブックにしてください。"_s};
+}
+
+// The cells of the sheet, only those within `limits.columns`; a row is made only when a
+// cell is kept in it (or in a row below it), so that cells far to the right cost nothing.
+Result<XlsxSheet> sheetCells(const QByteArray &bytes, const QStringList &strings,
+                             const SheetLimits &limits)
+{
+    XlsxSheet sheet;
+    TextTable &rows = sheet.rows;
+    qsizetype kept = 0; // cells held, the empty ones before a row's last cell included
     QXmlStreamReader xml(bytes);
     int rowIndex = -1;
     int nextColumn = 0;
-    auto put = [&](int row, int column, const QString &value) {
-        if (row >= kRowLimit || column >= kColumnLimit)
-            return;
+    auto put = [&](int row, int column, const QString &value) -> bool {
+        if (row >= kRowLimit)
+            return true;
+        if (column >= limits.columns) {
+            if (!value.isEmpty())
+                ++sheet.cellsLeftOut;
+            return true;
+        }
+        if (value.isEmpty())
+            return true; // a formatted but empty cell adds nothing
         while (rows.size() <= row)
             rows.append(QStringList());
         QStringList &r = rows[row];
+        kept += qMax<qsizetype>(1, column + 1 - r.size());
+        if (kept > limits.cells)
+            return false;
         while (r.size() <= column)
             r.append(QString());
         r[column] = value;
+        return true;
     };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -314,10 +336,6 @@ Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings
             const int r = xml.attributes().value(u"r"_s).toInt(&ok);
             rowIndex = ok && r >= 1 ? r - 1 : rowIndex + 1;
             nextColumn = 0;
-            if (rowIndex < kRowLimit) {
-                while (rows.size() <= rowIndex)
-                    rows.append(QStringList());
-            }
         } else if (xml.name() == u"c"_s) {
             const QXmlStreamAttributes attrs = xml.attributes();
             const QString type = attrs.value(u"t"_s).toString();
@@ -358,17 +376,26 @@ Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings
             } else if (type != u"inlineStr"_s) {
                 value = decodeEscapes(raw); // numbers, formula strings, error values
             }
-            put(row, column, value);
+            if (!put(row, column, value))
+                return tooManyCells(limits.cells);
         }
     }
     if (xml.hasError())
         return corrupt(xml.errorString());
-    return rows;
+    return sheet;
 }
 
 } // namespace
 
-Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
+QString columnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
+Result<XlsxSheet> readFirstSheet(const QByteArray &bytes, const SheetLimits &limits)
 {
     // A workbook saved with a password is not a zip at all: Office wraps the encrypted
     // package in a compound file, whose signature this is (as old .xls files have).
@@ -386,14 +413,14 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
     if (!book->found)
         return corrupt(u"xl/workbook.xml がありません"_s);
 
-    XlsxSheet sheet;
+    QString sheetName;
     QString sheetRid;
     bool haveSheet = false;
     {
         QXmlStreamReader xml(book->bytes);
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet"_s) {
-                sheet.name = xml.attributes().value(u"name"_s).toString();
+                sheetName = xml.attributes().value(u"name"_s).toString();
                 sheetRid = relationshipId(xml.attributes());
                 haveSheet = true;
                 break;
@@ -444,10 +471,9 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
         return ws.error();
     if (!ws->found)
         return corrupt(sheetEntry + u" がありません"_s);
-    Result<TextTable> cells = sheetCells(ws->bytes, strings);
-    if (!cells)
-        return cells.error();
-    sheet.rows = std::move(cells).value();
+    Result<XlsxSheet> sheet = sheetCells(ws->bytes, strings, limits);
+    if (sheet)
+        sheet.value().name = sheetName;
     return sheet;
 }
 

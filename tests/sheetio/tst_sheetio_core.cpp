@@ -618,6 +618,26 @@ void SheetIoCoreTest::rosterFiles_data()
                                      + QByteArray(
                                          reinterpret_cast<const char *>(u"氏名\r\n青木\r\n"), 16))
                                  << QStringList{u"青木"_s};
+    // The encodings the roster import's text files are read in, recognised the same way.
+    QTest::newRow("CSV, EUC-JP")
+        << u"euc.csv"_s
+        << QByteArray(
+               "\xC8\xD6\xB9\xE6\x2C\xBB\xE1\xCC\xBE\x0D\x0A\x31\x2C\xC0\xC4\xCC\xDA\xA1\xA1"
+               "\xB0\xEC\xCF\xBA\x0D\x0A\x32\x2C\xB0\xE6\xBE\xE5\xA1\xA1\xA4\xCF\xA4\xCA\xA4\xB3"
+               "\x0D\x0A")
+        << QStringList{u"青木　一郎"_s, u"井上　はなこ"_s};
+    QTest::newRow("CSV, ISO-2022-JP")
+        << u"jis.csv"_s
+        << QByteArray(
+               "\x1B\x24\x42\x48\x56\x39\x66\x1B\x28\x42\x2C\x1B\x24\x42\x3B\x61\x4C\x3E\x1B\x28"
+               "\x42\x0D\x0A\x31\x2C\x1B\x24\x42\x40\x44\x4C\x5A\x21\x21\x30\x6C\x4F\x3A\x1B\x28"
+               "\x42\x0D\x0A\x32\x2C\x1B\x24\x42\x30\x66\x3E\x65\x21\x21\x24\x4F\x24\x4A\x24\x33"
+               "\x1B\x28\x42\x0D\x0A")
+        << QStringList{u"青木　一郎"_s, u"井上　はなこ"_s};
+    QTest::newRow("TSV, UTF-16 without a byte order mark")
+        << u"u16.tsv"_s
+        << QByteArray(reinterpret_cast<const char *>(u"番号\t氏名\r\n1\t青木\r\n2\t井上\r\n"), 34)
+        << QStringList{u"青木"_s, u"井上"_s};
     QTest::newRow("xlsx, shared strings")
         << u"名簿.xlsx"_s << QByteArray() << QStringList{u"青木　一郎"_s, u"井上　花子"_s, u"😀"_s};
     QTest::newRow("xlsx, inline strings")
@@ -629,6 +649,14 @@ void SheetIoCoreTest::rosterFiles_data()
                "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x81\x82\xE3\x81\x8A\xE3\x81\x8D</t></rPh></is></c></row>"
                "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"C4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">_x0055_eda</t></is></c></row>")
         << QStringList{u"青木"_s, QString(), u"Ueda"_s};
+    // Only the columns A to Z are read: a note in column AA neither counts nor gets in the way.
+    QTest::newRow("xlsx, a note right of Z")
+        << u"far.xlsx"_s
+        << inlineSheet(
+               "<row r=\"1\"><c r=\"AA1\" t=\"inlineStr\"><is><t>memo</t></is></c></row>"
+               "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>\xE9\x9D\x92\xE6\x9C\xA8</t></is></c>"
+               "<c r=\"AA2\" t=\"inlineStr\"><is><t>9999</t></is></c></row>")
+        << QStringList{u"青木"_s};
 }
 
 void SheetIoCoreTest::rosterFiles()
@@ -662,7 +690,22 @@ void SheetIoCoreTest::rosterFileErrors_data()
         << u"a.csv"_s << u"氏名\r\n青木\r\n\"井上\r\n上田\r\n"_s.toUtf8()
         << u"3 行目の「\"」で始まる項目"_s;
     QTest::newRow("undecodable") << u"a.csv"_s << QByteArray("\x82\xA0\xFF\xFE\xFF")
-                                 << u"文字コードを読み取れません"_s;
+                                 << u"文字として読めない部分"_s;
+    QTest::newRow("control characters")
+        << u"a.csv"_s << QByteArray("\xEF\xBB\xBF") + u"氏名\r\n青木\x01\r\n"_s.toUtf8()
+        << u"2 行目に制御文字（U+0001）"_s;
+    // As large as the roster import allows a text roster, and no larger: a 3 MB name.
+    QTest::newRow("CSV larger than a text roster")
+        << u"big.csv"_s
+        << QByteArray("\xEF\xBB\xBF") + u"氏名\r\n"_s.toUtf8() + QByteArray(3 << 20, 'a')
+        << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
+    QTest::newRow("workbook names larger than a text roster")
+        << u"names.xlsx"_s << QByteArray()
+        << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
+    QTest::newRow("workbook with cells only far right")
+        << u"right.xlsx"_s << QByteArray() << u"「名簿」の A～Z 列に何も入っていません"_s;
+    QTest::newRow("workbook with too many cells")
+        << u"cells.xlsx"_s << QByteArray() << u"セルが多すぎて"_s;
     QTest::newRow("empty CSV") << u"a.csv"_s << QByteArray("\xEF\xBB\xBF\r\n")
                                << u"何も入っていません"_s;
     QTest::newRow("numbers only") << u"a.csv"_s << QByteArray("1\r\n2\r\n")
@@ -720,6 +763,32 @@ void SheetIoCoreTest::rosterFileErrors()
         QVERIFY(bytes.size() < 4 * 1024 * 1024);
     } else if (file == u"empty.xlsx"_s) {
         QVERIFY(writeWorkbook(good, {}, u"名簿"_s));
+        bytes = readAll(good);
+    } else if (file == u"names.xlsx"_s) {
+        // Three cells as long as Excel allows: 295 KB of names in UTF-8.
+        QVERIFY(writeWorkbook(good, {{u"氏名"_s},
+                                     {QString(32767, u'あ')},
+                                     {QString(32767, u'い')},
+                                     {QString(32767, u'う')}}));
+        bytes = readAll(good);
+    } else if (file == u"right.xlsx"_s) {
+        // 65,535 rows of one cell in the 1024th column (AMJ): each row once cost 1024 cells.
+        QByteArray rows;
+        for (int r = 1; r < 65536; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"AMJ" + QByteArray::number(r)
+                    + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+        QVERIFY(writeInlineWorkbook(good, inlineSheet(rows)));
+        bytes = readAll(good);
+    } else if (file == u"cells.xlsx"_s) {
+        // 5,000 rows of 25 filled cells: 125,000, more than a roster ever holds.
+        QByteArray rows;
+        for (int r = 1; r <= 5000; ++r) {
+            rows += "<row>";
+            for (int c = 0; c < 25; ++c)
+                rows += "<c t=\"inlineStr\"><is><t>x</t></is></c>";
+            rows += "</row>";
+        }
+        QVERIFY(writeInlineWorkbook(good, inlineSheet(rows)));
         bytes = readAll(good);
     } else if (file == u"zip.xlsx"_s) {
         QVERIFY(writeZip(path, {{u"readme.txt"_s, "hello"}}));

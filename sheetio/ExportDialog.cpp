@@ -25,6 +25,9 @@ namespace {
 const int kColumnRole = Qt::UserRole + 1;
 const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
 const QString kWritingNote = u"書き出しています…"_s;
+const QString kFormulaNote =
+    u"CSV・タブ区切りのファイルを表計算ソフトで開いたとき、名前や所見が数式として動かないようにします。"
+    u"校務システムが文字をそのまま求めるときは、印を外してください。Excel ブックのセルはいつも文字として書かれます。"_s;
 
 bool sheetIsEmpty(const SheetContent &sheet)
 {
@@ -101,12 +104,21 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     lineBreakBox->addItem(u"取り除いて続ける"_s, int(RemarkLineBreaks::Remove));
     lineBreakBox->addItem(u"全角スペースに置き換える"_s, int(RemarkLineBreaks::FullWidthSpace));
 
+    formulaBox =
+        named(new QCheckBox(u"「=」「+」「-」「@」で始まるセルの先頭に「'」を付ける"_s, this),
+              u"formulaBox"_s, u"数式にならないようにする"_s);
+    formulaNote = named(new QLabel(kFormulaNote, this), u"formulaNote"_s, kFormulaNote);
+    formulaNote->setWordWrap(true);
+    formulaBox->setAccessibleDescription(kFormulaNote);
+
     auto *form = new QFormLayout;
     form->addRow(fieldLabel(u"形式(&F):"_s, formatBox), formatBox);
     form->addRow(fieldLabel(u"文字コード(&C):"_s, encodingBox), encodingBox);
     form->addRow(fieldLabel(u"列(&L):"_s, columnList), columns);
     form->addRow(fieldLabel(u"行(&R):"_s, rowsBox), rowsBox);
     form->addRow(fieldLabel(u"所見の改行(&B):"_s, lineBreakBox), lineBreakBox);
+    form->addRow(fieldLabel(u"数式(&M):"_s, formulaBox), formulaBox);
+    form->addRow(QString(), formulaNote);
 
     noteLabel = named(new QLabel(kNote, this), u"noteLabel"_s, kNote);
     noteLabel->setWordWrap(true);
@@ -174,6 +186,7 @@ void ExportDialog::showChoices(const ExportChoices &c)
     encodingBox->setCurrentIndex(encodingBox->findData(int(c.encoding)));
     rowsBox->setCurrentIndex(rowsBox->findData(int(c.options.rows)));
     lineBreakBox->setCurrentIndex(lineBreakBox->findData(int(c.options.lineBreaks)));
+    formulaBox->setChecked(c.formulas == FormulaCells::Neutralise);
     columnList->blockSignals(true);
     columnList->clear();
     QList<ExportColumn> order = c.options.columns;
@@ -201,6 +214,7 @@ ExportChoices ExportDialog::choices() const
     c.encoding = TextEncoding(encodingBox->currentData().toInt());
     c.options.rows = ExportRows(rowsBox->currentData().toInt());
     c.options.lineBreaks = RemarkLineBreaks(lineBreakBox->currentData().toInt());
+    c.formulas = formulaBox->isChecked() ? FormulaCells::Neutralise : FormulaCells::Verbatim;
     c.options.columns.clear();
     for (int i = 0; i < columnList->count(); ++i) {
         const QListWidgetItem *item = columnList->item(i);
@@ -213,8 +227,11 @@ ExportChoices ExportDialog::choices() const
 
 void ExportDialog::updateEnabled()
 {
-    // A workbook holds any character; only the text files have an encoding to choose.
-    encodingBox->setEnabled(ExportFormat(formatBox->currentData().toInt()) != ExportFormat::Xlsx);
+    // A workbook holds any character and every cell is text; only the text files have an
+    // encoding to choose and formulas to keep from working.
+    const bool textFile = ExportFormat(formatBox->currentData().toInt()) != ExportFormat::Xlsx;
+    encodingBox->setEnabled(textFile);
+    formulaBox->setEnabled(textFile);
     const int row = columnList->currentRow();
     upButton->setEnabled(row > 0);
     downButton->setEnabled(row >= 0 && row < columnList->count() - 1);
@@ -294,9 +311,10 @@ void ExportDialog::exportClicked()
     // share cannot freeze it.
     auto written = std::make_shared<Result<>>();
     const qsizetype rowCount = table.rows.size();
-    writer_ = QThread::create([written, path, table, format = c.format, encoding = c.encoding] {
-        *written = writeExport(path, table, format, encoding);
-    });
+    writer_ = QThread::create(
+        [written, path, table, format = c.format, encoding = c.encoding, formulas = c.formulas] {
+            *written = writeExport(path, table, format, encoding, formulas);
+        });
     connect(writer_, &QThread::finished, this, [this, written, path, rowCount, c] {
         delete writer_;
         writer_ = nullptr;

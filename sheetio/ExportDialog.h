@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "sheetio/core/ExportChoices.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -48,6 +49,8 @@ public:
     QPushButton *downButton = nullptr;
     QComboBox *rowsBox = nullptr;        // 行
     QComboBox *lineBreakBox = nullptr;   // 所見の改行
+    QCheckBox *formulaBox = nullptr;     // 数式: CSV and TSV cells neutralised
+    QLabel *formulaNote = nullptr;       // what that does
     QPushButton *exportButton = nullptr; // 書き出す
     QPushButton *cancelButton = nullptr; // やめる
     QLabel *noteLabel = nullptr;

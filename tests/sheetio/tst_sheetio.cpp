@@ -100,6 +100,7 @@ private Q_SLOTS:
     void exportWritesTheFile();
     void columnsInTheChosenOrder();
     void questionsBeforeWriting();
+    void formulasNeutralisedUnlessAsked();
     void refusalsKeepTheDialogOpen();
     void failedWriteNamesTheFile();
     void clipboardHoldsBothFormats();
@@ -341,6 +342,48 @@ void SheetIoTest::questionsBeforeWriting()
     QTRY_VERIFY(!d.isWriting());
     QVERIFY(QFileInfo::exists(out));
     QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void SheetIoTest::formulasNeutralisedUnlessAsked()
+{
+    Sheet s;
+    SheetContent c = test::awkwardClass(false);
+    c.roster = u"=HYPERLINK(\"http://example.com\",\"青木\")\r\n@井上\r\n"_s;
+    c.remarks[1] = u"-よくできました。"_s;
+    s.fill(c);
+    const QString out = QDir(s.env.folder.path()).filePath(u"f.csv"_s);
+    auto exportOnce = [&](bool neutralise) {
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        setChoice(d.formatBox, int(ExportFormat::Xlsx));
+        // A workbook's cells are always text: nothing to choose there.
+        if (d.formulaBox->isEnabled())
+            return false;
+        setChoice(d.formatBox, int(ExportFormat::Csv));
+        if (!d.formulaBox->isEnabled() || !d.formulaNote->text().contains(u"数式"_s))
+            return false;
+        d.formulaBox->setChecked(neutralise);
+        s.env.fileDialogs.saveAnswers.enqueue(out);
+        d.exportClicked();
+        return QTest::qWaitFor([&] { return !d.isWriting(); }) && d.writtenPath() == out;
+    };
+    // On by default, for a teacher who never looked at it.
+    {
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        QVERIFY(d.formulaBox->isChecked());
+    }
+    QVERIFY(exportOnce(true));
+    TextTable back = readBack(out, ExportFormat::Csv);
+    QCOMPARE(back[1][1], u"'=HYPERLINK(\"http://example.com\",\"青木\")"_s);
+    QCOMPARE(back[2][1], u"'@井上"_s);
+    QCOMPARE(back[2][2], u"'-よくできました。"_s);
+    QCOMPARE(back[1][0], u"1"_s);
+    // Verbatim, for a school system that wants the exact text; the choice is kept.
+    QVERIFY(exportOnce(false));
+    back = readBack(out, ExportFormat::Csv);
+    QCOMPARE(back[1][1], u"=HYPERLINK(\"http://example.com\",\"青木\")"_s);
+    QCOMPARE(back[2][2], u"-よくできました。"_s);
+    ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    QVERIFY(!again.formulaBox->isChecked());
 }
 
 void SheetIoTest::refusalsKeepTheDialogOpen()

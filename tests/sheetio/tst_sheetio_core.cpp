@@ -26,6 +26,7 @@ Q_DECLARE_METATYPE(kotopal::ExportFormat)
 Q_DECLARE_METATYPE(kotopal::TextEncoding)
 Q_DECLARE_METATYPE(kotopal::TextTable)
 Q_DECLARE_METATYPE(kotopal::RemarkLineBreaks)
+Q_DECLARE_METATYPE(kotopal::FormulaCells)
 
 namespace {
 
@@ -161,6 +162,10 @@ private Q_SLOTS:
     void roundTrip();
     void fileBytes();
     void cp932SubstitutesWhatItCannotHold();
+    void formulaCells_data();
+    void formulaCells();
+    void formulasInTextFiles_data();
+    void formulasInTextFiles();
     void workbookRefusesAnOverlongCell();
     void csvQuoting_data();
     void csvQuoting();
@@ -281,6 +286,74 @@ void SheetIoCoreTest::cp932SubstitutesWhatItCannotHold()
     const QString back = decodeCp932(*bytes).text;
     QVERIFY(back.contains(u"笑顔?で挨拶"_s));
     QVERIFY(back.contains(u"髙橋さんと協力し"_s));
+}
+
+void SheetIoCoreTest::formulaCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("=") << u"=HYPERLINK(\"http://example.com\",\"a\")"_s
+                       << u"'=HYPERLINK(\"http://example.com\",\"a\")"_s;
+    QTest::newRow("+") << u"+81 3 1234"_s << u"'+81 3 1234"_s;
+    QTest::newRow("-") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("@") << u"@SUM(A1:A2)"_s << u"'@SUM(A1:A2)"_s;
+    QTest::newRow("tab") << u"\t=1+1"_s << u"'\t=1+1"_s;
+    QTest::newRow("CR") << u"\r=1+1"_s << u"'\r=1+1"_s;
+    QTest::newRow("inside") << u"a=b+c"_s << u"a=b+c"_s;
+    QTest::newRow("leading space") << u" =1"_s << u" =1"_s;
+    QTest::newRow("full-width") << u"＝１＋１"_s << u"＝１＋１"_s;
+    QTest::newRow("already quoted") << u"'=1"_s << u"'=1"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void SheetIoCoreTest::formulaCells()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, written);
+    QCOMPARE(neutralisedCell(cell), written);
+}
+
+void SheetIoCoreTest::formulasInTextFiles_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<FormulaCells>("formulas");
+    QTest::addColumn<QStringList>("back"); // the name and the remark as a reader sees them
+    const QString name = u"=HYPERLINK(\"http://example.com\",\"青木\")"_s;
+    QTest::newRow("CSV") << ExportFormat::Csv << FormulaCells::Neutralise
+                         << QStringList{u"'"_s + name, u"'-よくできました"_s};
+    QTest::newRow("TSV") << ExportFormat::Tsv << FormulaCells::Neutralise
+                         << QStringList{u"'"_s + name, u"'-よくできました"_s};
+    QTest::newRow("CSV verbatim") << ExportFormat::Csv << FormulaCells::Verbatim
+                                  << QStringList{name, u"-よくできました"_s};
+    // A workbook's cells are text cells, never formulas: nothing is added.
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << FormulaCells::Neutralise
+                          << QStringList{name, u"-よくできました"_s};
+}
+
+void SheetIoCoreTest::formulasInTextFiles()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(FormulaCells, formulas);
+    QFETCH(QStringList, back);
+    ExportTable t;
+    t.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
+    t.rows = {{u"1"_s, u"=HYPERLINK(\"http://example.com\",\"青木\")"_s, u"-よくできました"_s}};
+    const Result<QByteArray> bytes = exportBytes(t, format, TextEncoding::Utf8Bom, formulas);
+    QVERIFY(bytes.ok());
+    TextTable read;
+    if (format == ExportFormat::Xlsx) {
+        const Result<XlsxSheet> sheet = readFirstSheet(*bytes);
+        QVERIFY(sheet.ok());
+        read = sheet->rows;
+    } else {
+        const Result<TextTable> parsed = parseDelimited(decodeTableText(*bytes).value(),
+                                                        format == ExportFormat::Csv ? u',' : u'\t');
+        QVERIFY(parsed.ok());
+        read = *parsed;
+    }
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0], t.header()); // the header is the program's own
+    QCOMPARE(read[1], QStringList{u"1"_s} + back);
 }
 
 void SheetIoCoreTest::workbookRefusesAnOverlongCell()
@@ -812,6 +885,7 @@ void SheetIoCoreTest::choicesAreKept()
     c.options.columns = {ExportColumn::Name, ExportColumn::Length, ExportColumn::Number};
     c.options.rows = ExportRows::Named;
     c.options.lineBreaks = RemarkLineBreaks::FullWidthSpace;
+    c.formulas = FormulaCells::Verbatim;
     c.folder = u"/home/先生/書類"_s;
     QVERIFY(writeExportChoices(store, c));
     QCOMPARE(readExportChoices(store), c);

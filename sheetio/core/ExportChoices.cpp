@@ -66,6 +66,9 @@ ExportChoices readExportChoices(const SettingsStore &store)
         if (!chosen.isEmpty())
             c.options.columns = chosen;
     }
+    c.formulas = readChoice(
+        store, u"formulas"_s, c.formulas,
+        {{FormulaCells::Neutralise, u"neutralise"}, {FormulaCells::Verbatim, u"verbatim"}});
     c.folder = store.value(kApplication, kSection, u"folder"_s).value_or(QString());
     return c;
 }
@@ -90,6 +93,9 @@ bool writeExportChoices(SettingsStore &store, const ExportChoices &c)
     ok = store.setValue(kApplication, kSection, u"columns"_s, cols.join(u',')) && ok;
     ok = store.setValue(kApplication, kSection, u"rows"_s, rows) && ok;
     ok = store.setValue(kApplication, kSection, u"lineBreaks"_s, breaks) && ok;
+    ok = store.setValue(kApplication, kSection, u"formulas"_s,
+                        c.formulas == FormulaCells::Verbatim ? u"verbatim"_s : u"neutralise"_s)
+         && ok;
     ok = store.setValue(kApplication, kSection, u"folder"_s, c.folder) && ok;
     return ok;
 }

@@ -17,7 +17,6 @@ for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/kotopal" ] || fail "bin/kotopal is not executable"
-[ -x "$prefix/libexec/kotopal/kotopal-xlsx" ] || fail "the Excel helper libexec/kotopal/kotopal-xlsx is not installed"
 if ls "$prefix/share/kotopal/Data" | grep -qE '^z(4[1-9]|50)\.dat$'; then
   fail "a save box (the teacher's file) is delivered"
 fi

@@ -14,7 +14,7 @@
 #include "platform/core/TextFile.h"
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
-#include "search/core/TextFolding.h"
+#include "platform/core/TextFolding.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 // once, and nothing else. Prints medians in milliseconds and the ratios to the floors.
 #include "examples/core/ExampleFiles.h"
 #include "platform/core/TextFile.h"
-#include "remarkcheck/core/RemarkFolding.h"
 #include "remarkcheck/core/RemarkChecker.h"
+#include "remarkcheck/core/RemarkFolding.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "remarkcheck/core/Wording.h"
 

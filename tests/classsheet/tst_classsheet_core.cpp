@@ -572,11 +572,11 @@ void TestClassSheetCore::failedSyncOfOneFileKeepsEveryOldFile()
 
     FileSetOptions options;
     std::atomic<int> syncs{0};
-    options.sync = [&](int fd, const QString &target) {
+    options.sync = [&](native::FileHandle fd, const QString &target) {
         ++syncs;
         if (target == failing)
             return EIO;
-        return ::fdatasync(fd) == 0 ? 0 : errno;
+        return native::syncData(fd);
     };
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
     QVERIFY(!saved.ok());
@@ -604,7 +604,7 @@ void TestClassSheetCore::syncsRunTogether()
     std::atomic<int> arrived{0};
     std::atomic<bool> gaveUp{false};
     FileSetOptions options;
-    options.sync = [&](int fd, const QString &) {
+    options.sync = [&](native::FileHandle fd, const QString &) {
         ++arrived;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (arrived.load() < files) {
@@ -614,7 +614,7 @@ void TestClassSheetCore::syncsRunTogether()
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return ::fdatasync(fd) == 0 ? 0 : errno;
+        return native::syncData(fd);
     };
     QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet, options).ok());
     QVERIFY(!gaveUp.load());
@@ -629,12 +629,12 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     // While the files are synced, something else puts a folder where the pointer goes: its
     // rename, the last one, fails after the others have replaced their files.
     FileSetOptions options;
-    options.sync = [&](int fd, const QString &target) {
+    options.sync = [&](native::FileHandle fd, const QString &target) {
         if (target == pointer) {
             QFile::remove(pointer);
             QDir().mkdir(pointer);
         }
-        return ::fdatasync(fd) == 0 ? 0 : errno;
+        return native::syncData(fd);
     };
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
     QVERIFY(!saved.ok());

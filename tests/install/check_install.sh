@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a desktop gets: the program, the
 # library in share/kotopal, a valid desktop entry, the icon and valid AppStream metainfo; then
-# starts the installed copy (program folder read-only) and checks that the teacher's folder is
-# the one per-user folder, seeded from the installed library.
+# starts the installed copy (its prefix writable, then read-only) and checks that the teacher's
+# folder is the one per-user folder, seeded from the installed library, either way.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -55,17 +55,30 @@ else
   fail "appstreamcli is missing (scripts/setup-deps.sh installs appstream)"
 fi
 
-# The installed copy, as a teacher starts it: the program folder cannot be written.
+# Starts the installed copy once with a fresh home folder and checks that the teacher's folder
+# is the one per-user folder, seeded from the installed library, and that nothing was written
+# beside the program.
+check_started_copy() {
+  local how=$1
+  export HOME=$work/home-$how XDG_DATA_HOME=$work/home-$how/.local/share XDG_CONFIG_HOME=$work/home-$how/.config
+  mkdir -p "$HOME"
+  QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotopal" >/dev/null 2>&1 || true
+  local user=$XDG_DATA_HOME/kotopal
+  [ -f "$user/Data/x11.dat" ] || fail "$how: the per-user folder $user was not seeded from share/kotopal/Data"
+  cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "$how: seeded file differs"
+  cmp -s "$user/wording.txt" "$prefix/share/kotopal/wording.txt" || fail "$how: the wording list was not seeded beside Data/"
+  [ -d "$user/syoken" ] || fail "$how: no syoken/ in the per-user folder"
+  [ ! -e "$XDG_DATA_HOME/Kotopal/Kotopal" ] || fail "$how: the doubled folder was created"
+  local beside
+  beside=$(ls -A "$prefix/bin")
+  [ "$beside" = kotopal ] || fail "$how: the program wrote beside itself in bin/: $(echo $beside)"
+}
+
+# A prefix the teacher can write (cmake --install --prefix ~/.local, or an install as root).
+check_started_copy writable
+# The installed copy as a system-wide install: the program folder cannot be written.
 chmod -R a-w "$prefix"
-export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME"
-QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotopal" >/dev/null 2>&1 || true
-user=$XDG_DATA_HOME/kotopal
-[ -f "$user/Data/x11.dat" ] || fail "the per-user folder $user was not seeded from share/kotopal/Data"
-cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "seeded file differs"
-cmp -s "$user/wording.txt" "$prefix/share/kotopal/wording.txt" || fail "the wording list was not seeded beside Data/"
-[ -d "$user/syoken" ] || fail "no syoken/ in the per-user folder"
-[ ! -e "$XDG_DATA_HOME/Kotopal/Kotopal" ] || fail "the doubled folder was created"
+check_started_copy read-only
 
 # Uninstall: every installed file goes, names with spaces too, and the folders the install
 # made; the folder that was there before stays with its file, and a folder that holds

@@ -16,6 +16,7 @@
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,8 +28,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -859,7 +858,7 @@ void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
 {
     Rig rig;
     const QString path = rig.env.folder.file(u"Data/x12.dat"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(path);
     Form1 &f = rig.f1();
     rig.open(1);
     click(f.Image1[0]);

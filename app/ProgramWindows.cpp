@@ -43,9 +43,8 @@ LibrarySearchHost librarySearchHost(Workbench &b)
                 if (from == owner || !b.screen(from).isVisible())
                     continue;
                 const bool fromClass = from == ScreenId::FrmHiper;
-                b.runSwitch(from, fromClass && owner == ScreenId::Form1
-                                      ? QStringLiteral("Command2")
-                                      : QStringLiteral("Command5"));
+                b.runSwitch(from, fromClass && owner == ScreenId::Form1 ? SwitchControl::Command2
+                                                                        : SwitchControl::Command5);
                 break;
             }
         }

@@ -113,8 +113,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     connect(mnuCopyTable, &QAction::triggered, this, [this] { mnuCopyTable_Click(); });
 
     addHiddenEditMenu();
-    addSwitchMenu(u"★ 画面 移動(&J)"_s,
-                  {{u"mnujump1"_s, u"画面　①　に移動"_s}, {u"mnujump2"_s, u"画面　②　に移動"_s}});
+    addSwitchMenu(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
+                                         {SwitchControl::mnujump2, u"画面　②　に移動"_s}});
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
@@ -129,9 +129,9 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     buildSheet();
 
     Text3->setGeometry(twipsRect(2895, 8100, 8835, 1485));
-    Command2 = makeSwitchButton(u"Command2"_s, u"画面①へ"_s);
+    Command2 = makeSwitchButton(SwitchControl::Command2, u"画面①へ"_s);
     Command2->setGeometry(twipsRect(11880, 9135, 1215, 405));
-    Command5 = makeSwitchButton(u"Command5"_s, u"画面②へ"_s);
+    Command5 = makeSwitchButton(SwitchControl::Command5, u"画面②へ"_s);
     Command5->setGeometry(twipsRect(13140, 9135, 1215, 405));
     for (QPushButton *b : {Command2, Command5})
         b->setFont(gothic(9.75));
@@ -554,7 +554,7 @@ void FrmHiper::selectPupilText(int row, qsizetype start, qsizetype length)
         // screen ③, the way "画面 ③ へ" goes there.
         for (ScreenId from : {ScreenId::Form1, ScreenId::Form2}) {
             if (bench().screensLoaded() && bench().screen(from).isVisible()) {
-                bench().runSwitch(from, u"Command6"_s);
+                bench().runSwitch(from, SwitchControl::Command6);
                 break;
             }
         }

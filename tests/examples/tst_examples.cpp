@@ -88,7 +88,8 @@ struct Rig {
     // The user goes from screen ③ to screen ① or ②.
     ExampleForm &open(int screen)
     {
-        bench->runSwitch(ScreenId::FrmHiper, screen == 1 ? u"Command2"_s : u"Command5"_s);
+        bench->runSwitch(ScreenId::FrmHiper,
+                         screen == 1 ? SwitchControl::Command2 : SwitchControl::Command5);
         ExampleForm &f = form(screen);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f))
@@ -482,7 +483,7 @@ void TestExamples::subjectClickRestartsTheHintRotation()
     QCOMPARE(rig.bench->state().hintTopic, 3);
     QCOMPARE(rig.bench->state().hintStep, 0);
     // Every way out of screen ① stops it.
-    rig.bench->runSwitch(ScreenId::Form1, u"mnujump3"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::mnujump3);
     QVERIFY(!f.Timer2.isActive());
 }
 
@@ -1307,7 +1308,7 @@ void TestExamples::screenshots()
     test::saveScreenshot(&f1, u"form1_kokugo_yomu"_s);
 
     Form2 &f2 = rig.f2();
-    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     test::saveScreenshot(&f2, u"form2_start"_s);
     click(f2.Image1[2]);
     click(f2.Image2[4]);

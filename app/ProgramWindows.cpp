@@ -13,6 +13,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
+#include "sheetio/SpreadsheetTools.h"
 #include "stock/StockTools.h"
 
 #include <QPointer>
@@ -103,6 +104,7 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        attachSpreadsheetTools(*f, b.services());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

@@ -14,6 +14,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
+#include "sheetio/SpreadsheetTools.h"
 #include "stock/StockTools.h"
 
 #include <QPointer>
@@ -109,6 +110,7 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        attachSpreadsheetTools(*f, b.services());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

@@ -11,7 +11,6 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
-#include "sheetio/ExportDialog.h"
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
@@ -109,8 +108,6 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
-    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
-    connect(mnuCopyTable, &QAction::triggered, this, [this] { mnuCopyTable_Click(); });
 
     addHiddenEditMenu();
     addSwitchMenu(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
@@ -899,17 +896,6 @@ void FrmHiper::mnuMEIBO_Click()
         rosterDialog_->Form_Load();
     }
     bringForward(rosterDialog_);
-}
-
-void FrmHiper::mnuExport_Click()
-{
-    ExportDialog dialog(services(), sheetContent(), setOnSheet(), this);
-    dialog.exec();
-}
-
-void FrmHiper::mnuCopyTable_Click()
-{
-    copyTableForSpreadsheet(services(), sheetContent(), this);
 }
 
 // --- New and clear ---------------------------------------------------------------------

@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
         reportFirstPaint(start);
     if (!start.Form_Load())
         return 0;
+    tidyAppFolder(services.appFolder); // the lock is held now: no other copy is writing
     noticeInputMethodOnce(services);
     if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
         dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);

@@ -1,6 +1,7 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/FileSet.h"
 #include "platform/core/LibraryUpdate.h"
 
 #include <QDir>
@@ -161,6 +162,19 @@ QString teacherFilesFolder(const QString &appFolder)
     if (documents.isEmpty() || !QDir().mkpath(documents))
         return appFolder;
     return documents;
+}
+
+void tidyAppFolder(const QString &appFolder)
+{
+    const InterruptedReplace earlier = finishInterruptedReplace(appFolder);
+    if (earlier.problem)
+        qWarning("kotopal: an interrupted save could not be completed: %s",
+                 qPrintable(earlier.problem->path + u": "_s + earlier.problem->reason));
+    for (const QString &sub : {QString(), u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString folder = sub.isEmpty() ? appFolder : appFile(appFolder, sub);
+        if (QFileInfo(folder).isDir())
+            removeLeftoverTemporaries(folder);
+    }
 }
 
 QString appFile(const QString &appFolder, const QString &relative)

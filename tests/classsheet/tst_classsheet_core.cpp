@@ -649,7 +649,13 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     QVERIFY2(!msg.contains(u"元のファイルは変更されていません"_s), qPrintable(msg));
     QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(sheet.remarks[0])));
+    // The rest waits under its journal; once the way is clear, it is completed.
+    QVERIFY(completeInterruptedSave(app.path()).has_value());
+    QVERIFY(loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QVERIFY(QDir(app.path()).rmdir(u"ydata.dtt"_s));
+    QCOMPARE(completeInterruptedSave(app.path()), std::nullopt);
+    QCOMPARE(app.read(u"ydata.dtt"_s), QByteArray("A\r\n"));
+    QVERIFY(!loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
              QStringList());
 }

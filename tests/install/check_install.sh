@@ -11,7 +11,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt share/kotopal/wording.txt \
+for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt share/kotopal/wording.txt share/kotopal/variants.txt \
          share/applications/kotopal.desktop share/icons/hicolor/scalable/apps/kotopal.svg \
          share/metainfo/kotopal.metainfo.xml; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
@@ -51,6 +51,7 @@ check_started_copy() {
   [ -f "$user/Data/x11.dat" ] || fail "$how: the per-user folder $user was not seeded from share/kotopal/Data"
   cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "$how: seeded file differs"
   cmp -s "$user/wording.txt" "$prefix/share/kotopal/wording.txt" || fail "$how: the wording list was not seeded beside Data/"
+  cmp -s "$user/variants.txt" "$prefix/share/kotopal/variants.txt" || fail "$how: the spelling variants were not seeded beside Data/"
   [ -d "$user/syoken" ] || fail "$how: no syoken/ in the per-user folder"
   [ ! -e "$XDG_DATA_HOME/Kotopal/Kotopal" ] || fail "$how: the doubled folder was created"
   local beside

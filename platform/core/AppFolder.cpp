@@ -142,13 +142,16 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     if (update)
         *update = std::move(report);
     seedFolder(delivered, user + u"/Data"_s);
-    // The remark check's wording list lies beside Data/; the teacher may edit their copy.
-    const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
-    if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)) {
-        QFile::copy(wording, user + u"/wording.txt"_s);
-        QFile(user + u"/wording.txt"_s)
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                            | QFile::ReadOther);
+    // The remark check's wording list and the spelling variants lie beside Data/; the
+    // teacher may edit their copies.
+    for (const QString &name : {u"wording.txt"_s, u"variants.txt"_s}) {
+        const QString from = QFileInfo(delivered).absolutePath() + u'/' + name;
+        if (QFileInfo(from).isFile() && !QFileInfo::exists(user + u'/' + name)) {
+            QFile::copy(from, user + u'/' + name);
+            QFile(user + u'/' + name)
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                | QFile::ReadOther);
+        }
     }
     QDir(user).mkpath(u"syoken"_s);
     return user;

@@ -496,7 +496,7 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
-    const QString count = characterCountText(remark);
+    const QString count = characterCountText(remark, readCountRules(services().settings));
     setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
     Command3->setEnabled(true);
     for (int i = 0; i < kPupilRows; ++i)
@@ -628,7 +628,9 @@ void FrmHiper::Command3_Click()
 {
     const QString text = Text6->text();
     Text4[selectedRow]->setText(text);
-    Label3_2->setText(pupilHeaderWithName(selectedRow + 1, selectedName, characterCountText(text)));
+    Label3_2->setText(
+        pupilHeaderWithName(selectedRow + 1, selectedName,
+                            characterCountText(text, readCountRules(services().settings))));
 }
 
 void FrmHiper::Image1_Click(int row)

@@ -343,7 +343,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     QCOMPARE(keeper.timer().interval(), 30000);
     // More typing does not push the write further off.
     const int remaining = keeper.timer().remainingTime();
-    QTest::qWait(20);
+    QTRY_VERIFY(keeper.timer().remainingTime() < remaining);
     r.sheet().Text4[5]->setText(u"入力中の続き"_s);
     QVERIFY(keeper.timer().remainingTime() <= remaining);
     // The tick, sooner than in real life: its timeout is what writes.

@@ -196,9 +196,10 @@ void TestSearch::typingShowsResults_data()
     QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
                                          << QStringList{u"所見03|"_s + kBoxRemark};
     QTest::newRow("one extra category")
-        << u"ました"_s << u"外国語"_s << u"2件"_s
+        << u"ました"_s << u"外国語"_s << u"3件"_s
         << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
-                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
+                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s,
+                       u"外国語（新しい版）|英語の歌を歌いました。"_s};
     QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
 }
 
@@ -325,7 +326,7 @@ void TestSearch::openCategoryShowsIt_data()
     QTest::newRow("screen ②'s category on ②")
         << int(ScreenId::Form2) << u"責任"_s << int(ScreenId::Form2) << 1 << 4;
     QTest::newRow("an extra category has no buttons")
-        << int(ScreenId::Form1) << u"英語"_s << -1 << -1 << -1;
+        << int(ScreenId::Form1) << u"自己紹介"_s << -1 << -1 << -1;
     QTest::newRow("a past class has no buttons")
         << int(ScreenId::Form1) << u"黒板"_s << -1 << -1 << -1;
 }

@@ -527,14 +527,16 @@ const QList<Forbidden> &forbiddenList()
             {u"「かえるの合唱」"_s, u"「かえるのがっしょう」"_s},
             // Attendance, home, food and customs that differ from pupil to pupil.
             {u"登校|毎日休|元気に通"_s, u"what the pupil does at school"_s},
-            {u"夏休み|冬休み|休みの日|自由研究|家庭でも|家でも|早寝早起き"_s,
-             u"what the pupil does at school"_s},
+            {u"夏休み|冬休み|休みの日|自由研究|早寝早起き"_s, u"what the pupil does at school"_s},
             {u"お弁当|給食を(残さず|食べ)|感謝して食べ"_s, u"no eating"_s},
             {u"誕生日会|お祝い会|祭りに参加|夏祭り|神輿|みこし|クリスマス|お正月"_s,
              u"no festival or religious custom"_s},
             {u"外国から来た友達|一人でいる友達|困っている様子の|守れていない友達|うわさ話"_s,
              u"no other child's situation"_s},
-            {u"逃げずに|気持ちがのらな|周りの雰囲気に左右|自分に有利"_s,
+            {u"家庭学習|(?<!農)家の仕事|家族の一員|家でも|家庭でも"_s,
+             u"what the pupil does at school"_s},
+            {u"(性格|人柄)(で|が)"_s, u"the observed behaviour"_s},
+            {u"逃げずに|気持ちがのらな|周りの雰囲気に左右|自分に有利|恥ずかしそう"_s,
              u"the observed behaviour"_s},
             // A remark speaks to the family reading it, never orders the pupil.
             {u"(して|って|んで|いて)ください。"_s, u"…を願っています。"_s},
@@ -1340,6 +1342,10 @@ void TestDataCore::wordingCheckFindsFaults_data()
          u"\"外国から来た友達\""_s},
         {"loan words are fine", u"外国から来た言葉をかたかなで書きました。"_s, QString()},
         {"a label", u"難しいことにも逃げずに向き合いました。"_s, u"\"逃げずに\""_s},
+        {"the pupil's character", u"穏やかな人柄で、誰とでも協力できます。"_s, u"\"人柄で\""_s},
+        {"a story character's is fine", u"豆太の性格を表す言葉を見つけました。"_s, QString()},
+        {"work at home", u"家庭学習にも工夫して取り組んでいます。"_s, u"\"家庭学習\""_s},
+        {"a farmer's work is fine", u"農家の仕事について聞き取りをしました。"_s, QString()},
         {"an order to the pupil", u"中学校でも頑張ってください。"_s, u"\"ってください。\""_s},
     };
     for (const auto &r : rows)

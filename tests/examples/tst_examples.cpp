@@ -1423,7 +1423,7 @@ void TestExamples::screenshots()
         lines.removeAt(i);
     rig.env.folder.write(u"Data/x12.new.dat"_s, edition);
     rig.env.folder.write(u"Data/x12.dat"_s, lines.join('\n'));
-    rig.bench->runSwitch(ScreenId::Form2, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form2, SwitchControl::Command5);
     click(f1.Image1[0]);
     click(f1.Image2[1]);
     QCOMPARE(f1.newEdition->list->count(), 3);

@@ -6,14 +6,13 @@
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
+#include "platform/core/NativeFile.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +134,7 @@ Result<QStringList> readOwnLines(const QString &path, qint64 limit)
 // program's folders, and a dangling one would create a file elsewhere.
 Result<> writeOwnFile(const QString &path, QStringView text)
 {
-    if (QFileInfo(path).isSymLink())
+    if (native::isLink(path))
         return Error{ErrorCode::SymbolicLink, path,
                      u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
     return writeCp932Text(path, text);
@@ -178,11 +177,10 @@ std::optional<QString> setNameLengthProblem(const QString &appFolder, const QStr
     // The folder that exists decides the limits; the save folder may not exist yet.
     const QString saveFolder = saveFolderPath(appFolder);
     const QString probe = QFileInfo(saveFolder).isDir() ? saveFolder : appFolder;
-    const QByteArray probePath = QFile::encodeName(probe);
-    long nameMax = ::pathconf(probePath.constData(), _PC_NAME_MAX);
+    long nameMax = native::maxNameBytes(probe);
     if (nameMax <= 0)
         nameMax = 255;
-    long pathMax = ::pathconf(probePath.constData(), _PC_PATH_MAX);
+    long pathMax = native::maxPathBytes(probe);
     if (pathMax <= 0)
         pathMax = 4096;
 

@@ -25,6 +25,13 @@ bool folderIsWritable(const QString &folder)
 }
 } // namespace
 
+bool isInstalledCopy(const QString &programFolder)
+{
+    const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    return !QFileInfo(program + u"/Data"_s).isDir()
+           && QFileInfo(program + u"/../share/kotopal/Data"_s).isDir();
+}
+
 bool seedFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
@@ -119,7 +126,10 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
 QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
-    if (folderIsWritable(program)) {
+    // An installed copy (its library in ../share/kotopal/, none beside it) always keeps the
+    // teacher's files in the per-user folder: its bin/ may be writable (a prefix in the home
+    // folder, an install run as root), but it is no place for them, and holds no Data/.
+    if (!isInstalledCopy(program) && folderIsWritable(program)) {
         QDir(program).mkpath(u"syoken"_s);
         return program;
     }

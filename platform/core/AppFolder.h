@@ -7,10 +7,15 @@ namespace kotopal {
 
 struct LibraryUpdateReport;
 
-// The program's own folder when it can be written; otherwise the per-user data folder,
-// seeded with the delivered Data/ on first use (the program installed system-wide) and
-// brought to each new edition of it; `update` (when given) tells what that did.
+// The program's own folder for a portable copy (Data/ beside the program) that can be
+// written; otherwise — an installed copy, or a folder that cannot be written — the per-user
+// data folder, seeded with the delivered Data/ on first use and brought to each new edition
+// of it; `update` (when given) tells what that did.
 QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update = nullptr);
+
+// Whether the program is an installed copy: no Data/ beside it, the library in
+// ../share/kotopal/Data. Decided before any question of permissions.
+bool isInstalledCopy(const QString &programFolder);
 
 // The delivered example library: Data/ beside the program (a build or a copy the teacher
 // unpacked), else the installed share folder (<prefix>/bin → <prefix>/share/kotopal/Data).

@@ -1,16 +1,13 @@
 // Replacing several files as one unit.
 #include "platform/core/FileSet.h"
 
+#include "platform/core/NativeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <latch>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -21,13 +18,13 @@ namespace {
 
 struct Staged {
     QString target;
-    QByteArray tempName; // encoded for the system
-    int fd = -1;
+    QString tempName;
+    native::FileHandle fd = native::kNoFile;
 };
 
 Error writeError(const QString &path, int err)
 {
-    return Error{ErrorCode::WriteFailed, path, qt_error_string(err)};
+    return Error{ErrorCode::WriteFailed, path, native::errorText(err)};
 }
 
 Error writeError(const QString &path, const QString &reason)
@@ -41,7 +38,7 @@ Error writeError(const QString &path, const QString &reason)
 std::optional<Error> targetProblem(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.isSymLink())
+    if (native::isLink(path))
         return Error{ErrorCode::SymbolicLink, path,
                      u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
     if (info.exists() && info.isDir())
@@ -54,32 +51,6 @@ std::optional<Error> targetProblem(const QString &path)
     if (!(folder.permissions() & QFileDevice::WriteOwner))
         return writeError(path, u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s);
     return std::nullopt;
-}
-
-mode_t newFileMode()
-{
-    // Read the umask without a window in which files would be made without it: no other
-    // thread of the program creates files.
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += n;
-        left -= n;
-    }
-    return 0;
 }
 
 // The threads that make a set durable. A set's files are synced all at once, so that the
@@ -105,11 +76,11 @@ QThreadPool &syncThreads()
 void discard(std::vector<Staged> &staged)
 {
     for (Staged &s : staged) {
-        if (s.fd >= 0)
-            ::close(s.fd);
-        s.fd = -1;
+        if (s.fd != native::kNoFile)
+            native::close(s.fd);
+        s.fd = native::kNoFile;
         if (!s.tempName.isEmpty())
-            ::unlink(s.tempName.constData());
+            native::removeFile(s.tempName);
     }
 }
 
@@ -125,7 +96,6 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
             return *problem;
     }
 
-    const mode_t freshMode = newFileMode();
     std::vector<Staged> staged;
     staged.reserve(size_t(files.size()));
     for (const FileReplacement &f : files) {
@@ -133,22 +103,15 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
         Staged s;
         s.target = f.path;
         // A short name of its own, so that a long target name needs no longer one.
-        s.tempName = QFile::encodeName(info.absolutePath()) + "/.kotopal-XXXXXX";
-        s.fd = ::mkostemp(s.tempName.data(), O_CLOEXEC);
-        if (s.fd < 0) {
-            const int err = errno;
-            s.tempName.clear();
+        if (const int err = native::createTemporary(info.absolutePath(), &s.fd, &s.tempName);
+            err != 0) {
             discard(staged);
             return writeError(f.path, err);
         }
         staged.push_back(s);
-        struct stat old {};
-        const mode_t mode = ::stat(QFile::encodeName(f.path).constData(), &old) == 0
-                                ? (old.st_mode & 07777)
-                                : freshMode;
-        int err = ::fchmod(s.fd, mode) != 0 ? errno : 0;
+        int err = native::takePermissionsOf(s.fd, f.path);
         if (err == 0)
-            err = writeAll(s.fd, f.bytes);
+            err = native::writeAll(s.fd, f.bytes);
         if (err != 0) {
             discard(staged);
             return writeError(f.path, err);
@@ -160,8 +123,8 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
     {
         auto syncOne = [&](size_t i) {
             const int fd = staged[i].fd;
-            syncErrors[i] = options.sync ? options.sync(fd, staged[i].target)
-                                         : (::fdatasync(fd) == 0 ? 0 : errno);
+            syncErrors[i] =
+                options.sync ? options.sync(fd, staged[i].target) : native::syncData(fd);
         };
         // The last file is synced here while the others are synced by the pool.
         const size_t others = staged.empty() ? 0 : staged.size() - 1;
@@ -186,10 +149,9 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
     }
     for (size_t i = 0; i < staged.size(); ++i) {
         // Some file systems (network folders) report a failed write only here.
-        const int rc = ::close(staged[i].fd);
-        staged[i].fd = -1;
-        if (rc != 0 && errno != EINTR) {
-            const int err = errno;
+        const int err = native::close(staged[i].fd);
+        staged[i].fd = native::kNoFile;
+        if (err != 0) {
             const QString target = staged[i].target;
             discard(staged);
             return writeError(target, err);
@@ -198,14 +160,11 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
 
     // The point of no return: each rename replaces one old file whole.
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (::rename(staged[i].tempName.constData(),
-                     QFile::encodeName(staged[i].target).constData())
-            != 0) {
-            const int err = errno;
+        if (const int err = native::replaceWith(staged[i].tempName, staged[i].target); err != 0) {
             const QString target = staged[i].target;
             std::vector<Staged> rest(staged.begin() + qsizetype(i), staged.end());
             discard(rest);
-            return Error{ErrorCode::Other, target, qt_error_string(err)};
+            return Error{ErrorCode::Other, target, native::errorText(err)};
         }
         staged[i].tempName.clear();
         if (replaced)

@@ -5,6 +5,7 @@
 // (a USB stick, a network folder) costs about one sync for the whole set, not one per file.
 #pragma once
 
+#include "platform/core/NativeFile.h"
 #include "platform/core/Result.h"
 
 #include <QByteArray>
@@ -22,9 +23,10 @@ struct FileReplacement {
 };
 
 struct FileSetOptions {
-    // Makes one written temporary file durable; returns 0 or an errno value. Empty means
-    // fdatasync. (Tests make one file's sync fail; benchmarks stand in a slow disk.)
-    std::function<int(int fd, const QString &targetPath)> sync;
+    // Makes one written temporary file durable; returns 0 or the system's error number.
+    // Empty means native::syncData. (Tests make one file's sync fail; benchmarks stand in a
+    // slow disk.)
+    std::function<int(native::FileHandle file, const QString &targetPath)> sync;
     // Files removed once the whole set is in place (a stale backup, say).
     QStringList removeAfter;
 };

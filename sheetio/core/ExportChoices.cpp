@@ -2,7 +2,7 @@
 #include "sheetio/core/ExportChoices.h"
 
 #include "platform/core/Cp932.h"
-#include "remarkcheck/core/TextMeasure.h"
+#include "platform/core/TextMeasure.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +59,7 @@ ExportChoices readExportChoices(const SettingsStore &store)
                                       {{RemarkLineBreaks::Keep, u"keep"},
                                        {RemarkLineBreaks::Remove, u"remove"},
                                        {RemarkLineBreaks::FullWidthSpace, u"space"}});
+    c.options.count = readCountRules(store); // the count of the check and the sheet
     if (const std::optional<QString> cols = store.value(kApplication, kSection, u"columns"_s)) {
         QList<ExportColumn> chosen;
         for (const QString &k : cols->split(u',', Qt::SkipEmptyParts)) {
@@ -135,7 +136,7 @@ QList<OverLimitPupil> pupilsOverLimit(const QList<PupilRow> &pupils, const Expor
         if (options.rows == ExportRows::Named && p.name.trimmed().isEmpty())
             continue;
         const QString remark = exportedRemark(p.remark, options.lineBreaks);
-        const PersonCount count = personCount(remark, settings.halfWidthIsHalf);
+        const PersonCount count = personCount(remark, settings.countRules());
         const bool tooLong = count.halves > qint64(settings.maxLength) * 2;
         const bool outside =
             settings.hasBoxShape()

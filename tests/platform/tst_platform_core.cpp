@@ -44,6 +44,7 @@ private Q_SLOTS:
     void reminderFlag();
     void singleInstance();
     void appFolderFallsBackToUserFolder();
+    void installedCopyFindsSharedData_data();
     void installedCopyFindsSharedData();
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
@@ -415,9 +416,19 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
 }
 
-// An installed copy: <prefix>/bin/Kotopal, read-only, with the library in <prefix>/share.
+void TestPlatformCore::installedCopyFindsSharedData_data()
+{
+    QTest::addColumn<bool>("binWritable");
+    // A prefix in the home folder, or an install run as root: bin/ can be written.
+    QTest::newRow("bin writable") << true;
+    QTest::newRow("bin read-only") << false;
+}
+
+// An installed copy: <prefix>/bin/Kotopal with the library in <prefix>/share. Whether bin/ can
+// be written, the teacher's files go to the per-user folder, seeded from share/.
 void TestPlatformCore::installedCopyFindsSharedData()
 {
+    QFETCH(bool, binWritable);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QTemporaryDir prefix;
@@ -425,11 +436,22 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
     const QString bin = prefix.filePath(u"bin"_s);
     QCOMPARE(deliveredDataFolder(bin), QDir::cleanPath(prefix.filePath(u"share/kotopal/Data"_s)));
+    QVERIFY(isInstalledCopy(bin));
 
-    QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+    if (!binWritable)
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
     QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
+    QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // A copy with its library beside it stays portable, even with a share/ folder near.
+    QVERIFY(writeBytes(bin + u"/Data/x11.dat"_s, "beside\r\n"));
+    QVERIFY(!isInstalledCopy(bin));
+    QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
 }
 
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()

@@ -392,6 +392,7 @@ void SheetIoTest::questionsBeforeWriting()
     // Remarks beyond the remark check's limit are listed, with 書き出す / やめる.
     QVERIFY(QFile::remove(out));
     s.env.settings.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s, u"30"_s);
+    s.env.settings.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"lineBreak"_s, u"0"_s);
     s.env.dialogs.clear();
     s.env.fileDialogs.saveAnswers.enqueue(out);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);

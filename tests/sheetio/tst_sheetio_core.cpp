@@ -1,6 +1,7 @@
 // The class table out to CSV, TSV and Excel and back through the program's own readers;
 // rosters in from CSV, TSV and Excel files, and the messages for files that cannot be used.
 #include "platform/core/Cp932.h"
+#include "remarkcheck/core/RemarkChecker.h"
 #include "sheetio/core/DelimitedText.h"
 #include "sheetio/core/ExportChoices.h"
 #include "sheetio/core/ExportTable.h"
@@ -178,6 +179,8 @@ private Q_SLOTS:
     void tableOptions();
     void lineBreakModes_data();
     void lineBreakModes();
+    void lengthColumnCountsAsTheCheck_data();
+    void lengthColumnCountsAsTheCheck();
     void defaultFileNames();
     void clipboardFormats();
     void failedWriteKeepsOldFile();
@@ -551,6 +554,43 @@ void SheetIoCoreTest::lineBreakModes()
     QCOMPARE(t.rows[0], (QStringList{written, count}));
 }
 
+void SheetIoCoreTest::lengthColumnCountsAsTheCheck_data()
+{
+    QTest::addColumn<QString>("halfWidth");
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addColumn<QString>("count");
+    // "ab😀\nあ": two half-width letters, an emoji code page 932 has not, a line break.
+    QTest::newRow("defaults") << QString() << QString() << u"4"_s;
+    QTest::newRow("line break 0") << u"0.5"_s << u"0"_s << u"3"_s;
+    QTest::newRow("line break 2") << u"0.5"_s << u"2"_s << u"5"_s;
+    QTest::newRow("half-width as 1") << u"1"_s << u"1"_s << u"5"_s;
+}
+
+void SheetIoCoreTest::lengthColumnCountsAsTheCheck()
+{
+    // The teacher's rules, set in the check's settings, count the 文字数 column too.
+    QFETCH(QString, halfWidth);
+    QFETCH(QString, lineBreak);
+    QFETCH(QString, count);
+    test::MemorySettings store;
+    if (!halfWidth.isEmpty())
+        store.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"halfWidth"_s, halfWidth);
+    if (!lineBreak.isEmpty())
+        store.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"lineBreak"_s, lineBreak);
+    ExportOptions o = readExportChoices(store).options;
+    o.columns = {ExportColumn::Length};
+    SheetContent s;
+    s.remarks = QStringList(40);
+    s.remarks[0] = u"ab😀\r\nあ"_s;
+    QCOMPARE(buildExportTable(pupilRows(s), o).rows[0], QStringList{count});
+    // The check, reading the same store, counts alike: its limit is passed by the same count.
+    CheckSettings limits = readCheckSettings(store);
+    limits.maxLength = count.toInt();
+    QVERIFY(!exceedsLimits(pupilRows(s)[0].remark, limits));
+    limits.maxLength = count.toInt() - 1;
+    QVERIFY(exceedsLimits(pupilRows(s)[0].remark, limits));
+}
+
 void SheetIoCoreTest::defaultFileNames()
 {
     QCOMPARE(defaultExportFileName(u"3年2組"_s, ExportFormat::Xlsx), u"3年2組_所見.xlsx"_s);
@@ -917,6 +957,7 @@ void SheetIoCoreTest::overLimit()
     s.roster = u"青木\r\n井上\r\n上田\r\n\r\n"_s;
     CheckSettings limits;
     limits.maxLength = 10;
+    limits.lineBreakCount = 0;
     ExportOptions o;
     QList<OverLimitPupil> over = pupilsOverLimit(pupilRows(s), o, limits);
     QCOMPARE(over.size(), 2);

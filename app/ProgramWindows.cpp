@@ -4,6 +4,7 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/core/RestoredSheet.h"
 #include "editor/EditorEntry.h"
 #include "editor/WndMain.h"
 #include "examples/Form1.h"
@@ -75,6 +76,12 @@ void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
                           },
                           [h](const RecoveryKeeper::Sheet &s) {
                               h->restoreSheet(s.setName, SheetContent{s.remarks, s.roster});
+                          },
+                          [app = keeper.appFolder()](RecoveryKeeper::Sheet &s) {
+                              RestoredSheet r = checkRestoredSheet(
+                                  app, s.setName, SheetContent{s.remarks, s.roster});
+                              s = {r.setName, r.sheet.remarks, r.sheet.roster};
+                              return r.leftOut;
                           }});
     QObject::connect(h, &FrmHiper::sheetEdited, &keeper, &RecoveryKeeper::noteChange);
     QObject::connect(h, &FrmHiper::unsavedChangesChanged, &keeper, [&keeper](bool unsaved) {

@@ -496,7 +496,7 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
-    const QString count = characterCountText(remark);
+    const QString count = characterCountText(remark, readCountRules(services().settings));
     setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
     Command3->setEnabled(true);
     for (int i = 0; i < kPupilRows; ++i)
@@ -628,7 +628,9 @@ void FrmHiper::Command3_Click()
 {
     const QString text = Text6->text();
     Text4[selectedRow]->setText(text);
-    Label3_2->setText(pupilHeaderWithName(selectedRow + 1, selectedName, characterCountText(text)));
+    Label3_2->setText(
+        pupilHeaderWithName(selectedRow + 1, selectedName,
+                            characterCountText(text, readCountRules(services().settings))));
 }
 
 void FrmHiper::Image1_Click(int row)
@@ -676,6 +678,21 @@ void FrmHiper::mnuCOPY_Click()
     bench().collapseSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2});
 }
 
+TextBox *FrmHiper::focusedTextBox() const
+{
+    if (Text3->hasFocus())
+        return Text3;
+    if (Text6->hasFocus())
+        return Text6;
+    if (Text8->hasFocus())
+        return Text8;
+    for (TextBox *box : Text4) {
+        if (box->hasFocus())
+            return box;
+    }
+    return nullptr;
+}
+
 void FrmHiper::mnuPASTE_Click()
 {
     // The roster box says it takes pastes: there Ctrl+V pastes the system clipboard (a
@@ -686,6 +703,16 @@ void FrmHiper::mnuPASTE_Click()
     }
     Text1->collapseSelection();
     const QString buffer = Text2->text();
+    if (buffer.isEmpty()) {
+        // Nothing was taken on this screen, so the buffer would only delete what is selected.
+        // A remark copied from a word processor goes into the box being typed in instead;
+        // elsewhere, and with nothing on the clipboard, Ctrl+V leaves every box as it is.
+        TextBox *box = focusedTextBox();
+        const QString clip = services().clipboard.text();
+        if (box && !box->isReadOnly() && !clip.isEmpty())
+            box->insertAtCaret(toWidgetText(clip));
+        return;
+    }
     bench().insertIntoSelectedRemarks(buffer, {ScreenId::FrmHiper, ScreenId::Form2});
 }
 

@@ -164,6 +164,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The text box of this screen that has the keyboard focus, or null.
+    TextBox *focusedTextBox() const;
     void buildSheet();
     void setCheckCaptionColour(int row, const QColor &c);
     void setRemarkBackground(int row, bool selected);

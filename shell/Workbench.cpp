@@ -157,6 +157,26 @@ void Workbench::minimise(ScreenId id)
     }
 }
 
+void Workbench::bringCurrentScreenForward()
+{
+    if (!screensLoaded())
+        return;
+    for (ScreenId id : kAllScreens) {
+        WorkScreen &s = screen(id);
+        // A minimised screen is still the visible one; a switch hides the others.
+        if (!s.isVisible())
+            continue;
+        if (QWidget *u = usage_[int(id)]; u && u->isVisible()) {
+            showRestored(*u);
+            u->raise();
+        }
+        showRestored(s);
+        s.raise();
+        s.activateWindow();
+        return;
+    }
+}
+
 void Workbench::exitCommand(ScreenId id)
 {
     QString question;

@@ -48,6 +48,9 @@ public:
     // runs the start-up reminder test and moves the pointer.
     void startFromOk();
     bool screensLoaded() const { return form1_ != nullptr; }
+    // Shows the work screen the teacher is on (restored if minimised, with its usage window)
+    // in front of other programs' windows: what a second start of the program asks for.
+    void bringCurrentScreenForward();
 
     ExampleScreen &form1() const { return *form1_; }
     ExampleScreen &form2() const { return *form2_; }

@@ -1,7 +1,7 @@
 // The library search index.
 #include "search/core/SearchIndex.h"
 
-#include "search/core/TextFolding.h"
+#include "platform/core/TextFolding.h"
 
 #include <algorithm>
 
@@ -9,12 +9,20 @@ using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
+FoldOptions searchFolding(bool foldKana)
+{
+    FoldOptions o;
+    o.caseFold = true;
+    o.kana = foldKana;
+    return o;
+}
+
 SearchQuery parseQuery(QStringView text, bool foldKana)
 {
     SearchQuery q;
     q.foldKana = foldKana;
     // Folding first turns full-width spaces and the full-width minus into ASCII ones.
-    QString folded = TextFolder::forThisThread().fold(text, foldKana);
+    QString folded = TextFolder::forThisThread().fold(text, searchFolding(foldKana));
     for (QChar &c : folded) {
         if (c.isSpace())
             c = u' ';
@@ -63,7 +71,7 @@ SearchIndex::SearchIndex(const LibraryContent &content)
     for (const Entry &e : std::as_const(entries_)) {
         starts_[0].append(folded_[0].size());
         starts_[1].append(folded_[1].size());
-        folder.foldBoth(e.text, folded_[0], folded_[1]);
+        folder.foldTwice(e.text, searchFolding(false), folded_[0], searchFolding(true), folded_[1]);
         folded_[0].append(u'\n');
         folded_[1].append(u'\n');
     }
@@ -131,12 +139,13 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope) c
 
 QList<TextRange> SearchIndex::matchRanges(int entry, const SearchQuery &q) const
 {
-    const FoldedText f = TextFolder::forThisThread().foldMapped(entries_[entry].text, q.foldKana);
+    const FoldedText f =
+        TextFolder::forThisThread().foldMapped(entries_[entry].text, searchFolding(q.foldKana));
     QList<TextRange> ranges; // as start, end while collecting
     for (const QString &w : q.include) {
         qsizetype at = 0;
-        while ((at = f.text.indexOf(w, at)) >= 0) {
-            ranges.append({f.from[at], f.to[at + w.size() - 1]});
+        while ((at = f.text().indexOf(w, at)) >= 0) {
+            ranges.append({f.originalStart(at), f.originalEnd(at, w.size())});
             at += 1;
         }
     }

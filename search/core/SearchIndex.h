@@ -4,6 +4,7 @@
 // turned off, katakana/hiragana), so the index keeps each remark folded both ways.
 #pragma once
 
+#include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 
 #include <QList>
@@ -19,6 +20,8 @@ struct SearchQuery {
     bool foldKana = true;
     bool isEmpty() const { return include.isEmpty(); }
 };
+// How the search folds: width, case and, when `foldKana`, katakana as hiragana.
+FoldOptions searchFolding(bool foldKana);
 // Splits the search box's text at spaces (full-width ones too) and folds each word.
 SearchQuery parseQuery(QStringView text, bool foldKana = true);
 

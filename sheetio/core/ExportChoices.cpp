@@ -2,7 +2,7 @@
 #include "sheetio/core/ExportChoices.h"
 
 #include "platform/core/Cp932.h"
-#include "remarkcheck/core/TextMeasure.h"
+#include "platform/core/TextMeasure.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +54,7 @@ ExportChoices readExportChoices(const SettingsStore &store)
                                       {{RemarkLineBreaks::Keep, u"keep"},
                                        {RemarkLineBreaks::Remove, u"remove"},
                                        {RemarkLineBreaks::FullWidthSpace, u"space"}});
+    c.options.count = readCountRules(store); // the count of the check and the sheet
     if (const std::optional<QString> cols = store.value(kApplication, kSection, u"columns"_s)) {
         QList<ExportColumn> chosen;
         for (const QString &k : cols->split(u',', Qt::SkipEmptyParts)) {
@@ -66,6 +67,9 @@ ExportChoices readExportChoices(const SettingsStore &store)
         if (!chosen.isEmpty())
             c.options.columns = chosen;
     }
+    c.formulas = readChoice(
+        store, u"formulas"_s, c.formulas,
+        {{FormulaCells::Neutralise, u"neutralise"}, {FormulaCells::Verbatim, u"verbatim"}});
     c.folder = store.value(kApplication, kSection, u"folder"_s).value_or(QString());
     return c;
 }
@@ -90,6 +94,9 @@ bool writeExportChoices(SettingsStore &store, const ExportChoices &c)
     ok = store.setValue(kApplication, kSection, u"columns"_s, cols.join(u',')) && ok;
     ok = store.setValue(kApplication, kSection, u"rows"_s, rows) && ok;
     ok = store.setValue(kApplication, kSection, u"lineBreaks"_s, breaks) && ok;
+    ok = store.setValue(kApplication, kSection, u"formulas"_s,
+                        c.formulas == FormulaCells::Verbatim ? u"verbatim"_s : u"neutralise"_s)
+         && ok;
     ok = store.setValue(kApplication, kSection, u"folder"_s, c.folder) && ok;
     return ok;
 }
@@ -102,7 +109,7 @@ QList<OverLimitPupil> pupilsOverLimit(const QList<PupilRow> &pupils, const Expor
         if (options.rows == ExportRows::Named && p.name.trimmed().isEmpty())
             continue;
         const QString remark = exportedRemark(p.remark, options.lineBreaks);
-        const PersonCount count = personCount(remark, settings.halfWidthIsHalf);
+        const PersonCount count = personCount(remark, settings.countRules());
         const bool tooLong = count.halves > qint64(settings.maxLength) * 2;
         const bool outside =
             settings.hasBoxShape()

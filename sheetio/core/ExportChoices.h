@@ -16,6 +16,7 @@ struct ExportChoices {
     ExportFormat format = ExportFormat::Xlsx;
     TextEncoding encoding = TextEncoding::Utf8Bom;
     ExportOptions options;
+    FormulaCells formulas = FormulaCells::Neutralise; // of CSV and TSV files
     QString folder; // where the last export went; empty for the documents folder
 
     bool operator==(const ExportChoices &) const = default;

@@ -173,6 +173,11 @@ void TestClassSheetCore::characterCount_data()
     QTest::newRow("line break counts one") << u"あ\nい"_s << u"3"_s;
     QTest::newRow("CR LF counts one") << u"あ\r\nい"_s << u"3"_s;
     QTest::newRow("odd with break") << u"a\nあ"_s << u"2.5"_s;
+    // Every character a teacher sees counts once, whether code page 932 holds it or not.
+    QTest::newRow("emoji counts one") << u"😀あ"_s << u"2"_s;
+    QTest::newRow("𠮷 counts one") << u"𠮷田"_s << u"2"_s;
+    QTest::newRow("〜 counts one") << u"1〜2"_s << u"2"_s;
+    QTest::newRow("tab is half-width") << u"あ\tい"_s << u"2.5"_s;
     // Far beyond 16 bits.
     QTest::newRow("70001 full-width") << QString(70001, u'あ') << u"70001"_s;
     QTest::newRow("70001 half-width") << QString(70001, u'a') << u"35000.5"_s;
@@ -182,7 +187,7 @@ void TestClassSheetCore::characterCount()
 {
     QFETCH(QString, text);
     QFETCH(QString, count);
-    QCOMPARE(characterCountText(text), count);
+    QCOMPARE(characterCountText(text, CountRules()), count);
 }
 
 void TestClassSheetCore::pupilHeaders()

@@ -474,7 +474,8 @@ void TestExamples::subjectClickRestartsTheHintRotation()
     rig.open(1);
     click(f.Image1[2]);
     rig.bench->state().hintStep = 4;
-    QTest::qWait(200);
+    // Let the rotation's timer run down a little, so that a restart shows.
+    QTRY_VERIFY(f.Timer2.remainingTime() < f.Timer2.interval() - 100);
     const int before = f.Timer2.remainingTime();
     click(f.Image1[3]);
     QVERIFY(f.Timer2.remainingTime() > before);
@@ -1113,7 +1114,8 @@ void TestExamples::balloonTips()
         target = area->viewport();
     QTest::mouseMove(target, target->rect().center());
     if (!tip) {
-        QTest::qWait(tips->hoverDelay() + 300);
+        // Either no hover wait started for this box, or it has run out: no tip either way.
+        QTRY_VERIFY(!tips->isHoverPending());
         QVERIFY(!tips->isShowing());
         return;
     }

@@ -2,7 +2,6 @@
 // reader finds, and what a table of queries answers over a small fixture library.
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
-#include "search/core/TextFolding.h"
 #include "tests/search/LibraryFixture.h"
 
 #include <QDir>
@@ -52,8 +51,6 @@ class TestSearchCore : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
-    void folding_data();
-    void folding();
     void foldedPositionsPointAtTheOriginal_data();
     void foldedPositionsPointAtTheOriginal();
     void queryWords_data();
@@ -74,44 +71,10 @@ private:
 
 void TestSearchCore::initTestCase()
 {
-    QVERIFY(TextFolder::forThisThread().isUsable());
+    QVERIFY(!parseQuery(u"ｵﾝﾄﾞｸ"_s).include.isEmpty());
+    QCOMPARE(parseQuery(u"ｵﾝﾄﾞｸ"_s).include.first(), u"おんどく"_s);
     test::writeLibraryFixture(folder_);
     index_ = SearchIndex(readLibrary(folder_.path()));
-}
-
-void TestSearchCore::folding_data()
-{
-    QTest::addColumn<QString>("a");
-    QTest::addColumn<QString>("b");
-    QTest::addColumn<bool>("kana");
-    QTest::addColumn<bool>("same");
-
-    QTest::newRow("full-width latin") << u"ＡＢＣ"_s << u"abc"_s << false << true;
-    QTest::newRow("upper case") << u"ALPHABET"_s << u"alphabet"_s << false << true;
-    QTest::newRow("full-width digits") << u"１年"_s << u"1年"_s << false << true;
-    QTest::newRow("half-width katakana") << u"ｵﾝﾄﾞｸ"_s << u"オンドク"_s << false << true;
-    QTest::newRow("half-width voiced mark joins its kana")
-        << u"ｶﾞｯｺｳ"_s << u"ガッコウ"_s << false << true;
-    QTest::newRow("katakana is hiragana") << u"オンドク"_s << u"おんどく"_s << true << true;
-    QTest::newRow("half-width katakana is hiragana") << u"ｵﾝﾄﾞｸ"_s << u"おんどく"_s << true << true;
-    QTest::newRow("combining voiced mark") << u"か\u3099"_s << u"が"_s << true << true;
-    QTest::newRow("ideographic space") << u"音読　発表"_s << u"音読 発表"_s << false << true;
-    QTest::newRow("kana kept apart when asked") << u"オンドク"_s << u"おんどく"_s << false << false;
-    QTest::newRow("the reading is not guessed") << u"音読"_s << u"おんどく"_s << true << false;
-    QTest::newRow("voiced and unvoiced differ") << u"かき"_s << u"がき"_s << true << false;
-    QTest::newRow("long vowel mark stays") << u"ノート"_s << u"のおと"_s << true << false;
-}
-
-void TestSearchCore::folding()
-{
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(bool, kana);
-    QFETCH(bool, same);
-    TextFolder &f = TextFolder::forThisThread();
-    QCOMPARE(f.fold(a, kana) == f.fold(b, kana), same);
-    // The mapped form folds alike, so that the highlight finds what the index found.
-    QCOMPARE(f.foldMapped(a, kana).text, f.fold(a, kana));
 }
 
 void TestSearchCore::foldedPositionsPointAtTheOriginal_data()

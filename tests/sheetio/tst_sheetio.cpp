@@ -100,6 +100,7 @@ private Q_SLOTS:
     void exportWritesTheFile();
     void columnsInTheChosenOrder();
     void questionsBeforeWriting();
+    void formulasNeutralisedUnlessAsked();
     void refusalsKeepTheDialogOpen();
     void failedWriteNamesTheFile();
     void clipboardHoldsBothFormats();
@@ -222,6 +223,17 @@ void SheetIoTest::exportWritesTheFile()
     setChoice(d.encodingBox, int(encoding));
     d.show();
     QTest::mouseClick(d.exportButton, Qt::LeftButton);
+    // The file is written off the window's thread: the dialog answers meanwhile, says what
+    // it does, and neither Esc nor a second click leaves or starts anything.
+    QVERIFY(d.isWriting());
+    QVERIFY(!d.exportButton->isEnabled());
+    QVERIFY(!d.cancelButton->isEnabled());
+    QCOMPARE(d.noteLabel->text(), u"書き出しています…"_s);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    d.exportClicked();
+    QCOMPARE(s.env.fileDialogs.asked.size(), 1);
+    QTRY_VERIFY(!d.isWriting());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.writtenPath(), written);
     QVERIFY(QFileInfo::exists(written));
@@ -268,6 +280,7 @@ void SheetIoTest::columnsInTheChosenOrder()
     QCOMPARE(d.choices().options.columns,
              (QList<ExportColumn>{ExportColumn::Length, ExportColumn::Name, ExportColumn::Remark}));
     d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
     const TextTable back = readBack(out, ExportFormat::Csv);
     QCOMPARE(back.first(), (QStringList{u"文字数"_s, u"氏名"_s, u"所見"_s}));
     // Pupils with a name: 1, 2, 3 and 5.
@@ -302,6 +315,7 @@ void SheetIoTest::questionsBeforeWriting()
         s.env.dialogs.clear();
         setChoice(d.encodingBox, int(TextEncoding::Utf8Bom));
         d.exportClicked();
+        QTRY_VERIFY(!d.isWriting());
         QCOMPARE(s.env.dialogs.calls.size(), 1);
         QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::Inform);
         QVERIFY(QFileInfo::exists(out));
@@ -309,6 +323,7 @@ void SheetIoTest::questionsBeforeWriting()
     // Remarks beyond the remark check's limit are listed, with 書き出す / やめる.
     QVERIFY(QFile::remove(out));
     s.env.settings.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s, u"30"_s);
+    s.env.settings.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"lineBreak"_s, u"0"_s);
     s.env.dialogs.clear();
     s.env.fileDialogs.saveAnswers.enqueue(out);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
@@ -325,8 +340,51 @@ void SheetIoTest::questionsBeforeWriting()
     QVERIFY(!QFileInfo::exists(out));
     s.env.dialogs.answers.enqueue(true);
     d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
     QVERIFY(QFileInfo::exists(out));
     QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void SheetIoTest::formulasNeutralisedUnlessAsked()
+{
+    Sheet s;
+    SheetContent c = test::awkwardClass(false);
+    c.roster = u"=HYPERLINK(\"http://example.com\",\"青木\")\r\n@井上\r\n"_s;
+    c.remarks[1] = u"-よくできました。"_s;
+    s.fill(c);
+    const QString out = QDir(s.env.folder.path()).filePath(u"f.csv"_s);
+    auto exportOnce = [&](bool neutralise) {
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        setChoice(d.formatBox, int(ExportFormat::Xlsx));
+        // A workbook's cells are always text: nothing to choose there.
+        if (d.formulaBox->isEnabled())
+            return false;
+        setChoice(d.formatBox, int(ExportFormat::Csv));
+        if (!d.formulaBox->isEnabled() || !d.formulaNote->text().contains(u"数式"_s))
+            return false;
+        d.formulaBox->setChecked(neutralise);
+        s.env.fileDialogs.saveAnswers.enqueue(out);
+        d.exportClicked();
+        return QTest::qWaitFor([&] { return !d.isWriting(); }) && d.writtenPath() == out;
+    };
+    // On by default, for a teacher who never looked at it.
+    {
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        QVERIFY(d.formulaBox->isChecked());
+    }
+    QVERIFY(exportOnce(true));
+    TextTable back = readBack(out, ExportFormat::Csv);
+    QCOMPARE(back[1][1], u"'=HYPERLINK(\"http://example.com\",\"青木\")"_s);
+    QCOMPARE(back[2][1], u"'@井上"_s);
+    QCOMPARE(back[2][2], u"'-よくできました。"_s);
+    QCOMPARE(back[1][0], u"1"_s);
+    // Verbatim, for a school system that wants the exact text; the choice is kept.
+    QVERIFY(exportOnce(false));
+    back = readBack(out, ExportFormat::Csv);
+    QCOMPARE(back[1][1], u"=HYPERLINK(\"http://example.com\",\"青木\")"_s);
+    QCOMPARE(back[2][2], u"-よくできました。"_s);
+    ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    QVERIFY(!again.formulaBox->isChecked());
 }
 
 void SheetIoTest::refusalsKeepTheDialogOpen()
@@ -368,6 +426,7 @@ void SheetIoTest::failedWriteNamesTheFile()
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
     d.show();
     d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
     const test::DialogCall *c = s.env.dialogs.last();
     QCOMPARE(c->icon, MessageIcon::Warning);
     QVERIFY2(c->text.contains(out), qPrintable(c->text));
@@ -375,6 +434,8 @@ void SheetIoTest::failedWriteNamesTheFile()
     QCOMPARE(readAll(out), QByteArray("old workbook"));
     QVERIFY(d.isVisible());
     QVERIFY(d.writtenPath().isEmpty());
+    QVERIFY(d.exportButton->isEnabled());
+    QCOMPARE(d.noteLabel->text(), u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
 }
 
 void SheetIoTest::clipboardHoldsBothFormats()

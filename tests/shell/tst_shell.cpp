@@ -572,8 +572,10 @@ void TestShell::startWindow()
     QTemporaryDir dir;
     SingleInstance first(dir.filePath(u"k.lock"_s));
     QVERIFY(first.acquire());
+    QSignalSpy asked(&first, &SingleInstance::showRequested);
 
-    // A second copy: the refusal message, and no screen is loaded.
+    // A second copy: the refusal message, and no screen is loaded; then it asks the running
+    // copy to come forward.
     SingleInstance second(dir.filePath(u"k.lock"_s));
     bool okRan = false;
     Formdai refused(env.services, second, [&okRan] { okRan = true; });
@@ -585,6 +587,7 @@ void TestShell::startWindow()
         u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s);
     QCOMPARE(env.dialogs.calls[0].title, QString());
     QVERIFY(!okRan);
+    QTRY_COMPARE(asked.size(), 1);
 
     // The first copy: shown with the focus on OK; OK closes it and runs the start.
     QTemporaryDir other;
@@ -597,6 +600,19 @@ void TestShell::startWindow()
     start.Command1->click();
     QVERIFY(!start.isVisible());
     QVERIFY(bench.frmHiper().isVisible());
+
+    // What a second start asks for: the screen the teacher is on, restored and in front, with
+    // its usage window; the hidden screens stay hidden.
+    bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    QVERIFY(bench.form1().isVisible());
+    bench.minimise(ScreenId::Form1);
+    QVERIFY(bench.form1().isMinimized());
+    bench.bringCurrentScreenForward();
+    QVERIFY(!bench.form1().isMinimized());
+    QVERIFY(bench.form1().isVisible());
+    QVERIFY(!bench.frmHiper().isVisible());
+    QVERIFY(!bench.form2().isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &bench.form1());
 }
 
 void TestShell::captionDateAndBounce()

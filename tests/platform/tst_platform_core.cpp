@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void fullDiskFailsEveryWriter_data();
     void fullDiskFailsEveryWriter();
     void commonReasonsInJapanese();
+    void settingsOnAFullDiskKeepTheOldFile();
     void reminderFlag_data();
     void reminderFlag();
     void singleInstance();
@@ -358,6 +360,43 @@ void TestPlatformCore::commonReasonsInJapanese()
     QVERIFY(writeFailedMessage(u"a"_s, u"ファイルは読み取り専用です。"_s)
                 .contains(u"ファイルは読み取り専用です。"_s));
     QVERIFY(writeFailedMessage(u"a"_s, u"Something odd"_s).contains(u"Something odd"_s));
+}
+
+// A settings value the disk has no room for fails, and the settings file stays as it was
+// (QSettings alone reported success and left the file cut at its buffer's size).
+void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
+{
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no temporary folder");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    QSettingsStore store;
+    const QString app = u"Kotopal"_s, section = u"export"_s;
+    QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
+    QVERIFY(store.setValue(app, section, u"format"_s, u"csv"_s));
+    const QString file =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName();
+    QVERIFY(file.startsWith(disk.path()));
+    const QByteArray old = readBytes(file);
+    QVERIFY(old.contains("csv"));
+
+    const QString large(60000, u'所');
+    if (disk.isRealFileSystem())
+        disk.fillLeaving(12 * 1024);
+    else
+        disk.fill();
+    QVERIFY(!store.setValue(app, section, u"note"_s, large));
+    disk.release();
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(store.value(app, section, u"format"_s), std::optional<QString>(u"csv"_s));
+    QCOMPARE(store.value(app, section, u"note"_s), std::nullopt);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(file).fileName()});
+
+    // With room again, the value is kept whole beside the others.
+    QVERIFY(store.setValue(app, section, u"note"_s, large));
+    QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
+    QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
 }
 
 void TestPlatformCore::reminderFlag_data()

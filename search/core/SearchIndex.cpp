@@ -108,7 +108,9 @@ QList<SearchSource> SearchIndex::categories() const
 {
     QList<SearchSource> out;
     for (const SearchSource &s : sources_) {
-        if (s.kind == SourceKind::Category || s.kind == SourceKind::Extra)
+        // A category's new-edition remarks follow it under the same key: one entry.
+        if ((s.kind == SourceKind::Category || s.kind == SourceKind::Extra)
+            && (out.isEmpty() || out.last().key != s.key))
             out.append(s);
     }
     return out;

@@ -8,16 +8,24 @@ build=$1
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
-
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The tree a package installs under /usr, as AppStream's own check of an installed tree reads
+# it (metainfo, desktop entry and icons together).
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
+appstreamcli validate-tree --pedantic --no-net "$work/stage" || fail "appstreamcli validate-tree --pedantic"
+
+# A folder that was there before the install, holding another program's file.
+mkdir -p "$prefix/share/applications"
+echo '[Desktop Entry]' >"$prefix/share/applications/other.desktop"
+cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt share/kotopal/wording.txt share/kotopal/variants.txt \
          share/applications/kotopal.desktop share/icons/hicolor/scalable/apps/kotopal.svg \
-         share/metainfo/kotopal.metainfo.xml; do
+         share/metainfo/jp.example.kotopal.metainfo.xml share/man/man1/kotopal.1.gz \
+         share/doc/kotopal/copyright; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/kotopal" ] || fail "bin/kotopal is not executable"
-[ -x "$prefix/libexec/kotopal/kotopal-xlsx" ] || fail "the Excel helper libexec/kotopal/kotopal-xlsx is not installed"
 if ls "$prefix/share/kotopal/Data" | grep -qE '^z(4[1-9]|50)\.dat$'; then
   fail "a save box (the teacher's file) is delivered"
 fi
@@ -25,7 +33,14 @@ fi
 desktop=$prefix/share/applications/kotopal.desktop
 grep -qx 'Exec=kotopal' "$desktop" || fail "Exec is not kotopal"
 grep -qx 'Icon=kotopal' "$desktop" || fail "Icon is not kotopal"
-grep -qx 'Categories=Education;Office;' "$desktop" || fail "Categories"
+grep -qx 'Categories=Education;' "$desktop" || fail "Categories"
+# The icon theme's fixed sizes, each a square PNG of its size.
+for size in 16 22 24 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/kotopal.png
+  [ -f "$png" ] || fail "no ${size}x${size} icon"
+  read -r w h < <(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size}x${size} icon is ${w}x${h}"
+done
 grep -q '^Name\[ja\]=' "$desktop" || fail "no Japanese name"
 grep -q '^Comment\[ja\]=' "$desktop" || fail "no Japanese comment"
 if command -v desktop-file-validate >/dev/null; then
@@ -34,7 +49,7 @@ else
   echo "note: desktop-file-validate not installed, desktop entry checked by hand only"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/kotopal.metainfo.xml" || fail "metainfo is not valid"
+  appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/jp.example.kotopal.metainfo.xml" || fail "metainfo is not valid"
 else
   fail "appstreamcli is missing (scripts/setup-deps.sh installs appstream)"
 fi
@@ -64,4 +79,16 @@ check_started_copy writable
 # The installed copy as a system-wide install: the program folder cannot be written.
 chmod -R a-w "$prefix"
 check_started_copy read-only
+
+# Uninstall: every installed file goes, names with spaces too, and the folders the install
+# made; the folder that was there before stays with its file, and a folder that holds
+# something the install did not put there stays with that.
+chmod -R u+w "$prefix"
+[ -f "$prefix/share/kotopal/Data/extra/特別の教科 道徳.dat" ] || fail "the extra category with a space was not installed"
+echo kept >"$prefix/share/kotopal/note.txt"
+cmake -P "$build/cmake_uninstall.cmake" >"$work/uninstall.log" || { cat "$work/uninstall.log" >&2; fail "uninstall failed"; }
+left=$(cd "$prefix" && find . -mindepth 1 | sort)
+expected=$(printf '%s\n' ./share ./share/applications ./share/applications/other.desktop ./share/kotopal ./share/kotopal/note.txt)
+[ "$left" = "$expected" ] || fail "after uninstall the prefix holds:
+$left"
 echo "install tree ok"

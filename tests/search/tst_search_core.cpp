@@ -47,6 +47,8 @@ const QString kPupil = u"1組 3番|係活動で黒板をきれいにしました
 const QString kEnglish = u"外国語|英語で自己紹介をすることができました。"_s;
 const QString kAlphabet = u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s;
 const QString kPupil2 = u"2組 1番|ALPHABETの歌を覚えました。"_s;
+// Beside the teacher's 外国語, an update left the new edition with one remark the file lacks.
+const QString kNewEnglish = u"外国語（新しい版）|英語の歌を歌いました。"_s;
 
 } // namespace
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void sourcesAreNamedAsTheScreensNameThem();
     void unreadableFilesAreSkippedAndNamed();
     void missingExtraFolderIsNoProblem();
+    void newEditionRemarksAreFoundUnderTheirCategory();
     void headingLines_data();
     void headingLines();
 
@@ -196,16 +199,16 @@ void TestSearchCore::queries_data()
     QTest::newRow("past classes") << u"係活動"_s << true << scope(SearchScope::PastClasses)
                                   << QStringList{kPupil};
     QTest::newRow("extra categories are delivered")
-        << u"英語"_s << true << scope(SearchScope::Delivered) << QStringList{kEnglish};
+        << u"英語"_s << true << scope(SearchScope::Delivered) << QStringList{kEnglish, kNewEnglish};
     QTest::newRow("one category") << u"ました"_s << true
                                   << scope(SearchScope::OneCategory, u"x13"_s)
                                   << QStringList{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf,
                                                  kAbc};
     QTest::newRow("one extra category")
         << u"ました"_s << true << scope(SearchScope::OneCategory, u"extra:外国語"_s)
-        << QStringList{kEnglish, kAlphabet};
-    QTest::newRow("an update's new edition is not read")
-        << u"歌"_s << true << all << QStringList{kAbc, kPupil2};
+        << QStringList{kEnglish, kAlphabet, kNewEnglish};
+    QTest::newRow("an update's new edition is found under its category")
+        << u"歌"_s << true << all << QStringList{kAbc, kNewEnglish, kPupil2};
     QTest::newRow("headings are never results") << u"学年"_s << true << all << QStringList{};
     QTest::newRow("no words") << u"　 "_s << true << all << QStringList{};
     QTest::newRow("exclusions alone find nothing") << u"-音読"_s << true << all << QStringList{};
@@ -287,6 +290,41 @@ void TestSearchCore::missingExtraFolderIsNoProblem()
     QVERIFY(QDir().mkpath(empty.file(u"Data/extra"_s)));
     const SearchIndex again(readLibrary(empty.path()));
     QCOMPARE(again.categories().size(), index.categories().size());
+}
+
+void TestSearchCore::newEditionRemarksAreFoundUnderTheirCategory()
+{
+    TempAppFolder folder;
+    folder.write(u"Data/x13.dat"_s,
+                 test::fileLines({u"【低学年】"_s, u"先生が直した音読の文。"_s}));
+    folder.write(u"Data/x13.new.dat"_s,
+                 test::fileLines({u"【低学年】"_s, u"音読の文。"_s, u"新しい音読の文。"_s,
+                                  u"先生が直した音読の文。"_s}));
+    // A save box never has a new edition; a file named so beside one is not read.
+    folder.write(u"Data/z43.dat"_s, test::fileLines({u"箱の音読の文。"_s}));
+    folder.write(u"Data/z43.new.dat"_s, test::fileLines({u"箱の新しい音読の文。"_s}));
+    const SearchIndex index(readLibrary(folder.path()));
+    QCOMPARE(
+        resultsOf(index, index.search(parseQuery(u"音読"_s, true), SearchScope())),
+        (QStringList{u"国語・読む|先生が直した音読の文。"_s, u"国語・読む（新しい版）|音読の文。"_s,
+                     u"国語・読む（新しい版）|新しい音読の文。"_s, u"所見03|箱の音読の文。"_s}));
+    // The results open the category itself; its scope is listed once and holds both.
+    const auto fresh =
+        std::find_if(index.sources().begin(), index.sources().end(),
+                     [](const SearchSource &s) { return s.label == u"国語・読む（新しい版）"_s; });
+    QVERIFY(fresh != index.sources().end());
+    QCOMPARE(fresh->kind, SourceKind::Category);
+    QCOMPARE(std::pair(fresh->group, fresh->item), std::pair(0, 2));
+    QCOMPARE(fresh->key, u"x13"_s);
+    int listed = 0;
+    for (const SearchSource &s : index.categories())
+        listed += s.key == u"x13"_s ? 1 : 0;
+    QCOMPARE(listed, 1);
+    QCOMPARE(
+        index.search(parseQuery(u"音読"_s, true), scope(SearchScope::OneCategory, u"x13"_s)).size(),
+        3);
+    // Watched, so that taking the remarks in (or the next update) is seen.
+    QVERIFY(index.filesRead().contains(folder.file(u"Data/x13.new.dat"_s)));
 }
 
 void TestSearchCore::headingLines_data()

@@ -14,6 +14,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
+#include "sheetio/SpreadsheetTools.h"
 #include "stock/StockTools.h"
 
 #include <QPointer>
@@ -43,9 +44,8 @@ LibrarySearchHost librarySearchHost(Workbench &b)
                 if (from == owner || !b.screen(from).isVisible())
                     continue;
                 const bool fromClass = from == ScreenId::FrmHiper;
-                b.runSwitch(from, fromClass && owner == ScreenId::Form1
-                                      ? QStringLiteral("Command2")
-                                      : QStringLiteral("Command5"));
+                b.runSwitch(from, fromClass && owner == ScreenId::Form1 ? SwitchControl::Command2
+                                                                        : SwitchControl::Command5);
                 break;
             }
         }
@@ -110,6 +110,7 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        attachSpreadsheetTools(*f, b.services());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

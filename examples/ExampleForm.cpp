@@ -163,10 +163,10 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
     Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, inPixels(layout.deleteAll), buttons);
     Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, inPixels(layout.copy), buttons);
 
-    Command5 = makeSwitchButton(u"Command5"_s, layout.switchCaption);
+    Command5 = makeSwitchButton(SwitchControl::Command5, layout.switchCaption);
     Command5->setGeometry(inPixels(layout.switchButton));
     Command5->setFont(gothic(11.25));
-    Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
+    Command6 = makeSwitchButton(SwitchControl::Command6, u"画面 ③ へ"_s);
     Command6->setGeometry(inPixels(layout.classButton));
     Command6->setFont(gothic(11.25));
 }

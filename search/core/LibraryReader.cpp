@@ -1,6 +1,8 @@
 // Reading the library for the search.
 #include "search/core/LibraryReader.h"
 
+#include "platform/core/SpellingVariants.h"
+
 #include "classsheet/core/ClassDataSet.h"
 #include "classsheet/core/ClassSheet.h"
 #include "examples/core/Categories.h"
@@ -165,6 +167,10 @@ LibraryContent readLibrary(const QString &appFolder)
     readExtraCategories(out, appFolder);
     readScreenLibrary(out, appFolder, gradeLibrary(), true);
     readClassSets(out, appFolder);
+    // A missing or unreadable table leaves the search literal; the check tells the problem.
+    const QString variants = variantsFilePath(appFolder);
+    out.variants = readVariantEntries(variants).entries;
+    out.filesRead.append(variants);
     return out;
 }
 

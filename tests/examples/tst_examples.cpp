@@ -16,20 +16,19 @@
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
-
-#include <QListWidget>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -89,7 +88,8 @@ struct Rig {
     // The user goes from screen ③ to screen ① or ②.
     ExampleForm &open(int screen)
     {
-        bench->runSwitch(ScreenId::FrmHiper, screen == 1 ? u"Command2"_s : u"Command5"_s);
+        bench->runSwitch(ScreenId::FrmHiper,
+                         screen == 1 ? SwitchControl::Command2 : SwitchControl::Command5);
         ExampleForm &f = form(screen);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f))
@@ -487,7 +487,7 @@ void TestExamples::subjectClickRestartsTheHintRotation()
     QCOMPARE(rig.bench->state().hintTopic, 3);
     QCOMPARE(rig.bench->state().hintStep, 0);
     // Every way out of screen ① stops it.
-    rig.bench->runSwitch(ScreenId::Form1, u"mnujump3"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::mnujump3);
     QVERIFY(!f.Timer2.isActive());
 }
 
@@ -991,7 +991,7 @@ void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
 {
     Rig rig;
     const QString path = rig.env.folder.file(u"Data/x12.dat"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(path);
     Form1 &f = rig.f1();
     rig.open(1);
     click(f.Image1[0]);
@@ -1439,7 +1439,7 @@ void TestExamples::screenshots()
     test::saveScreenshot(&f1, u"form1_kokugo_yomu"_s);
 
     Form2 &f2 = rig.f2();
-    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     test::saveScreenshot(&f2, u"form2_start"_s);
     click(f2.Image1[2]);
     click(f2.Image2[4]);
@@ -1455,7 +1455,7 @@ void TestExamples::screenshots()
         lines.removeAt(i);
     rig.env.folder.write(u"Data/x12.new.dat"_s, edition);
     rig.env.folder.write(u"Data/x12.dat"_s, lines.join('\n'));
-    rig.bench->runSwitch(ScreenId::Form2, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form2, SwitchControl::Command5);
     click(f1.Image1[0]);
     click(f1.Image2[1]);
     QCOMPARE(f1.newEdition->list->count(), 3);

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
+    void leftoverTemporaryFilesAreRemoved_data();
+    void leftoverTemporaryFilesAreRemoved();
     void earlierUserFolderCarriedOverOnce_data();
     void earlierUserFolderCarriedOverOnce();
 };
@@ -168,7 +170,7 @@ void TestPlatformCore::readErrorsNameTheFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
     QTest::newRow("no such file") << u"missing.txt"_s << int(ErrorCode::NotFound);
-    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::ReadFailed);
+    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::NotRegularFile);
 }
 
 void TestPlatformCore::readErrorsNameTheFile()
@@ -467,6 +469,41 @@ void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
     // A program folder the teacher chose (a build, a copy on a stick): that folder itself.
     QCOMPARE(teacherFilesFolder(home.filePath(u"Kotopal"_s)), home.filePath(u"Kotopal"_s));
     qputenv("HOME", oldHome);
+}
+
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("atStart"); // else by a write into that folder
+    for (const QString &folder : {u""_s, u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString shown = folder.isEmpty() ? u"application folder"_s : folder;
+        QTest::addRow("%s, at the start", qPrintable(shown)) << folder << true;
+        QTest::addRow("%s, before a write", qPrintable(shown)) << folder << false;
+    }
+}
+
+// A write cut by a crash leaves its temporary file; the next start, and the next write into
+// that folder, remove the program's own (and only those).
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, atStart);
+    test::TempAppFolder app;
+    const QString dir = folder.isEmpty() ? app.path() : app.file(folder);
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList ours{u".kotopal-Ab12Cd"_s, u".kotopal-000000"_s};
+    const QStringList others{u".kotopal-toolong7"_s, u"x.kotopal-Ab12Cd"_s, u"teacher.txt"_s,
+                             u".kotopal-ab_12c"_s};
+    for (const QString &name : ours + others)
+        QVERIFY(writeBytes(dir + u'/' + name, "remarks of a pupil"));
+    if (atStart)
+        tidyAppFolder(app.path());
+    else
+        QVERIFY(writeFileAtomically(dir + u"/z41.dat"_s, "new").ok());
+    for (const QString &name : ours)
+        QVERIFY2(!QFileInfo::exists(dir + u'/' + name), qPrintable(name));
+    for (const QString &name : others)
+        QCOMPARE(readBytes(dir + u'/' + name), QByteArray("remarks of a pupil"));
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()

@@ -57,7 +57,8 @@ struct Rig {
     // From screen ③ to screen ① or ②, then Ctrl+F there.
     LibrarySearchWindow *openSearch(ScreenId id)
     {
-        bench->runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        bench->runSwitch(ScreenId::FrmHiper,
+                         id == ScreenId::Form1 ? SwitchControl::Command2 : SwitchControl::Command5);
         ExampleForm &f = form(id);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f))
@@ -169,7 +170,7 @@ void TestSearch::menuAndShortcutOpenOneWindow()
     QVERIFY(scopes.contains(u"外国語"_s));
 
     // The menu of screen ② brings the same window forward, now for screen ②.
-    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     rig.form(ScreenId::Form2).mnuSearch->trigger();
     QCOMPARE(searchWindows(), 1);
     QCOMPARE(Rig::window(), w);
@@ -435,7 +436,7 @@ void TestSearch::screenshots()
         w->results->setCurrentRow(1);
         test::saveScreenshot(w, id == ScreenId::Form1 ? u"search_form1"_s : u"search_form2"_s);
         w->close();
-        rig.bench->runSwitch(id, u"Command6"_s);
+        rig.bench->runSwitch(id, SwitchControl::Command6);
     }
 }
 

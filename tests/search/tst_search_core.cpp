@@ -2,7 +2,11 @@
 // reader finds, and what a table of queries answers over a small fixture library.
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
+
+#include <QSet>
+
 #include "tests/search/LibraryFixture.h"
+#include <algorithm>
 
 #include <QDir>
 #include <QTest>
@@ -66,6 +70,11 @@ private Q_SLOTS:
     void newEditionRemarksAreFoundUnderTheirCategory();
     void headingLines_data();
     void headingLines();
+
+    void deliveredVariantTable();
+    void variantQueries_data();
+    void variantQueries();
+    void variantHighlight();
 
 private:
     TempAppFolder folder_;
@@ -334,6 +343,160 @@ void TestSearchCore::headingLines()
     QFETCH(QString, line);
     QFETCH(bool, heading);
     QCOMPARE(isHeadingLine(line), heading);
+}
+
+namespace {
+
+QString deliveredAppFolder()
+{
+    return QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data"_s;
+}
+
+bool isJapaneseWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.script() == QChar::Script_Han || (u >= 0x3041 && u <= 0x309F)
+           || (u >= 0x30A0 && u <= 0x30FF) || c.isDigit() || u == u'〜' || u == u'～' || u == u'－';
+}
+
+bool isWhollyKana(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(),
+                       [](QChar c) { return (c.unicode() >= 0x3041 && c.unicode() <= 0x30FF); });
+}
+
+QSet<QChar> kanjiOf(const QString &s)
+{
+    QSet<QChar> k;
+    for (QChar c : s) {
+        if (c.script() == QChar::Script_Han && c != u'々')
+            k.insert(c);
+    }
+    return k;
+}
+
+// The kana of `form` in order, as they must stand in the kana spelling of the same word.
+bool kanaFollow(const QString &form, const QString &kanaSpelling)
+{
+    qsizetype at = 0;
+    for (QChar c : form) {
+        if (c.script() == QChar::Script_Han || c.isDigit())
+            continue;
+        at = kanaSpelling.indexOf(c, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestSearchCore::deliveredVariantTable()
+{
+    const LibraryContent delivered = readLibrary(deliveredAppFolder());
+    const QList<QStringList> &entries = delivered.variants;
+    QVERIFY2(entries.size() >= 200, qPrintable(QString::number(entries.size())));
+    const FoldOptions o = searchFolding(true);
+    auto fold = [o](QStringView t) { return TextFolder::forThisThread().fold(t, o); };
+    const SpellingVariants table(entries, fold);
+    // A form that another entry took first would make this entry smaller.
+    QCOMPARE(table.size(), entries.size());
+
+    QHash<QString, qsizetype> owner;
+    QString library;
+    for (const SourceDocument &d : delivered.documents)
+        library += fold(d.remarks.join(u'\n')) + u'\n';
+    int occurring = 0;
+    for (qsizetype e = 0; e < entries.size(); ++e) {
+        const QStringList &forms = entries[e];
+        const QString first = table.apply(fold(forms.first()));
+        const auto kana = std::find_if(forms.begin(), forms.end(), isWhollyKana);
+        bool occurs = false;
+        for (const QString &form : forms) {
+            const QString why = forms.join(u'・') + u" : "_s + form;
+            // Written in the scripts of a Japanese word.
+            QVERIFY2(std::all_of(form.begin(), form.end(), isJapaneseWordChar), qPrintable(why));
+            // No form in two entries, and every form becomes the entry's first: a form
+            // holding another entry's form would come out mixed.
+            const QString f = writeOutMarks(fold(form));
+            QVERIFY2(owner.value(f, e) == e, qPrintable(why));
+            owner.insert(f, e);
+            QVERIFY2(table.apply(fold(form)) == first, qPrintable(why));
+            // One word: a form shares a kanji with another form of its entry, or it is the
+            // kanji spelling of the entry's kana form, its own kana in the same order.
+            if (!isWhollyKana(form)) {
+                const QSet<QChar> k = kanjiOf(form);
+                const bool shares = std::any_of(forms.begin(), forms.end(), [&](const QString &x) {
+                    return x != form && kanjiOf(x).intersects(k);
+                });
+                const bool spells = kana != forms.end() && kanaFollow(fold(form), fold(*kana));
+                QVERIFY2(shares || spells || k.isEmpty(), qPrintable(why));
+            }
+            occurs = occurs || library.contains(f);
+        }
+        occurring += occurs ? 1 : 0;
+    }
+    qInfo("%d of %lld entries have a form in the delivered library", occurring,
+          qlonglong(entries.size()));
+    QVERIFY(occurring >= 60);
+}
+
+void TestSearchCore::variantQueries_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("found");
+    const QStringList friends = {u"友達と遊びました。"_s, u"友だちに優しくしました。"_s,
+                                 u"ともだちの話を聞きました。"_s, u"友達と取組んだ。"_s};
+    const QStringList effort = {u"進んで取り組みました。"_s, u"学習に取組む姿"_s,
+                                u"友達と取組んだ。"_s};
+    QTest::newRow("友達 finds every form") << u"友達"_s << friends;
+    QTest::newRow("友だち too") << u"友だち"_s << friends;
+    QTest::newRow("ともだち in katakana") << u"トモダチ"_s << friends;
+    QTest::newRow("取組 finds 取り組み") << u"取組"_s << effort;
+    QTest::newRow("a part of a form still finds what holds it literally")
+        << u"とも"_s << QStringList{u"ともだちの話を聞きました。"_s};
+    QTest::newRow("〜 finds ～") << u"〜"_s << QStringList{u"1～2年生で"_s};
+    QTest::newRow("時々 finds 時時") << u"時時"_s << QStringList{u"時々手伝いました。"_s};
+    QTest::newRow("two words, each in its own form")
+        << u"ともだち 取り組"_s << QStringList{u"友達と取組んだ。"_s};
+    QTest::newRow("an excluded word in another form excludes")
+        << u"友達 -取り組"_s
+        << QStringList{u"友達と遊びました。"_s, u"友だちに優しくしました。"_s,
+                       u"ともだちの話を聞きました。"_s};
+}
+
+void TestSearchCore::variantQueries()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, found);
+    LibraryContent c;
+    SourceDocument d;
+    d.source.key = u"x1"_s;
+    d.remarks = {
+        u"友達と遊びました。"_s,     u"友だちに優しくしました。"_s, u"ともだちの話を聞きました。"_s,
+        u"進んで取り組みました。"_s, u"学習に取組む姿"_s,           u"1～2年生で"_s,
+        u"時々手伝いました。"_s,     u"仲間と話しました。"_s,       u"友達と取組んだ。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"友達\t友だち\tともだち\n取り組\t取組\n〜\t～\n"_s);
+    const SearchIndex index(c);
+    QStringList texts;
+    for (int e : index.search(parseQuery(query)))
+        texts.append(index.entries()[e].text);
+    QCOMPARE(texts, found);
+}
+
+void TestSearchCore::variantHighlight()
+{
+    LibraryContent c;
+    SourceDocument d;
+    d.remarks = {u"友だちと取組んだ。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"友達\t友だち\n取り組\t取組\n"_s);
+    const SearchIndex index(c);
+    // The highlight is on the form the remark writes.
+    QCOMPARE(index.matchRanges(0, parseQuery(u"友達 取り組"_s)),
+             (QList<TextRange>{{0, 3}, {4, 2}}));
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

@@ -143,7 +143,8 @@ void TestLibraryUpdate::eachFileByItsHistory()
     const QString message = libraryUpdateMessage(r);
     QCOMPARE(message.isEmpty(), listedAs != u"kept"_s);
     if (listedAs == u"kept"_s)
-        QVERIFY2(message.contains(file) && message.contains(newEditionName(file)),
+        QVERIFY2(message.contains(file) && message.contains(newEditionName(file))
+                     && message.contains(u"その分類を開くと"_s),
                  qPrintable(message));
 }
 

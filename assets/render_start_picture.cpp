@@ -1,9 +1,10 @@
 // Renders the start window's picture from its SVG for the usual scale factors, at build time:
 //   render_start_picture START.SVG OUTPUT-FOLDER
-// writes one PNG per scale factor, named as the program looks them up.
+// writes the pixels of one picture per scale factor, named as the program looks them up.
 #include "shell/FormdaiPicture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -29,7 +30,13 @@ int main(int argc, char **argv)
         const QImage image = renderStartPicture(svg, kStartPictureSize, percent / 100.0);
         const QString file =
             out.filePath(QFileInfo(prerenderedStartPictureName(percent)).fileName());
-        if (image.isNull() || !image.save(file, "PNG")) {
+        QFile f(file);
+        const qsizetype bytes = qsizetype(image.width()) * image.height() * 4;
+        bool written = !image.isNull() && image.bytesPerLine() == image.width() * 4
+                       && f.open(QIODevice::WriteOnly);
+        written =
+            written && f.write(reinterpret_cast<const char *>(image.constBits()), bytes) == bytes;
+        if (!written) {
             std::fprintf(stderr, "render_start_picture: cannot write %s\n", qPrintable(file));
             return 1;
         }

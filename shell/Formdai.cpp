@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +32,16 @@ QPixmap startPicture(QSize size, qreal dpr, bool *prerendered)
         for (const int percent : kPrerenderedScales) {
             if (!qFuzzyCompare(dpr * 100, qreal(percent)))
                 continue;
-            QPixmap pm;
-            if (pm.load(prerenderedStartPictureName(percent)) && pm.size() == size * dpr) {
+            const QSize pixels = size * dpr;
+            const QByteArray data =
+                QResource(prerenderedStartPictureName(percent)).uncompressedData();
+            if (data.size() == qsizetype(pixels.width()) * pixels.height() * 4) {
+                // A copy: an image over `data` would be handed to the pixmap as it is and
+                // outlive it.
+                QPixmap pm = QPixmap::fromImage(
+                    QImage(reinterpret_cast<const uchar *>(data.constData()), pixels.width(),
+                           pixels.height(), pixels.width() * 4, QImage::Format_RGB32)
+                        .copy());
                 pm.setDevicePixelRatio(dpr);
                 if (prerendered)
                     *prerendered = true;

@@ -271,6 +271,7 @@ QList<Band> requiredBands(const QString &stem)
         h.insert(u"外国語活動"_s, {Band::Middle});
         h.insert(u"特別の教科 道徳"_s, all3);
         h.insert(u"総合所見の結び"_s, all3);
+        h.insert(u"特別な支援"_s, all3);
         return h;
     }();
     return bands.value(stem);
@@ -1006,8 +1007,8 @@ QString extraFolder()
 
 QStringList extraFileNames()
 {
-    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s,
-            u"総合所見の結び.dat"_s};
+    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s, u"総合所見の結び.dat"_s,
+            u"特別な支援.dat"_s};
 }
 
 // Every file of the library: both screens' categories and the extra ones.

@@ -6,8 +6,10 @@
 #include "platform/Services.h"
 #include "platform/SystemLauncher.h"
 #include "platform/Translations.h"
+#include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
 #include "platform/core/Clock.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/InputMethodCheck.h"
 #include "platform/core/LibraryUpdate.h"
 #include "platform/core/Product.h"
@@ -23,6 +25,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
+#include <QWidget>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -49,6 +53,21 @@ void noticeInputMethodOnce(Services &services)
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before any window system is asked for (they work without a
+    // display), and an unknown option is refused rather than ignored.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const CommandLineAnswer answer = answerCommandLine(arguments);
+        if (answer.kind != CommandLineAnswer::Kind::Start) {
+            const QByteArray text = answer.text.toUtf8();
+            std::FILE *out = answer.kind == CommandLineAnswer::Kind::PrintAndExit ? stdout : stderr;
+            std::fwrite(text.constData(), 1, size_t(text.size()), out);
+            std::fflush(out);
+            return answer.exitCode;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Kotopal"_s);
     QApplication::setOrganizationName(u"Kotopal"_s);
@@ -86,11 +105,19 @@ int main(int argc, char *argv[])
         setProgramIcon();
         bench.startFromOk();
     });
+    // A second start of the program asks this copy to show where the teacher is.
+    QObject::connect(&instance, &SingleInstance::showRequested, &bench, [&bench, &start] {
+        if (bench.screensLoaded())
+            bench.bringCurrentScreenForward();
+        else if (start.isVisible())
+            bringForward(&start);
+    });
     // The start-up benchmark times the program until its start window is on the display.
     if (qEnvironmentVariableIsSet(kReportFirstPaintVariable))
         reportFirstPaint(start);
     if (!start.Form_Load())
         return 0;
+    tidyAppFolder(services.appFolder); // the lock is held now: no other copy is writing
     noticeInputMethodOnce(services);
     if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
         dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);

@@ -16,6 +16,7 @@
 // plus the longest gap between the ticks of a 5 ms timer while the editor works (how long the
 // window did not answer), and the peak memory against the text's UTF-16 size.
 #include "bench/BenchServices.h"
+#include "bench/bench_editor_load_text.h"
 #include "editor/WndMain.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -49,7 +50,6 @@ using namespace kotopal;
 
 namespace {
 
-constexpr qint64 kTarget = 64ll * 1024 * 1024;
 constexpr qsizetype kBlock = 32768;
 
 using bench::NoFileDialogs;
@@ -75,30 +75,6 @@ bool resetPeak()
 {
     QFile f(u"/proc/self/clear_refs"_s);
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-QByteArray libraryBytes()
-{
-    const QDir data(QStringLiteral(KOTOPAL_SOURCE_DIR) + u"/data/Data"_s);
-    QByteArray all;
-    for (const QString &name : data.entryList({u"*.dat"_s}, QDir::Files, QDir::Name)) {
-        QFile f(data.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            all += f.readAll();
-    }
-    return all;
-}
-
-QByteArray sixtyFourMiB(const QByteArray &library)
-{
-    QByteArray out;
-    out.reserve(kTarget + library.size());
-    while (out.size() < kTarget)
-        out += library;
-    // Cut after the last whole line within the size.
-    const qsizetype cut = out.lastIndexOf("\r\n", kTarget - 2);
-    out.truncate(cut + 2);
-    return out;
 }
 
 // ICU's windows-31j over the file in 32768-byte blocks, state kept between them.
@@ -182,7 +158,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    const QByteArray library = libraryBytes();
+    const QByteArray library = bench::libraryBytes();
     if (library.isEmpty()) {
         std::fprintf(stderr, "no example files in %s/data/Data\n", KOTOPAL_SOURCE_DIR);
         return 1;
@@ -192,7 +168,7 @@ int main(int argc, char **argv)
     const QString target = dir.filePath(u"class64-saved.txt"_s);
     qint64 fileSize = 0;
     {
-        const QByteArray bytes = sixtyFourMiB(library);
+        const QByteArray bytes = bench::sixtyFourMiB(library);
         fileSize = bytes.size();
         QFile f(source);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())

@@ -499,14 +499,22 @@ void WndMain::mnuProgress_Click()
 
 void WndMain::SetProgress(const QString &text, bool cancellable)
 {
+    setProgressState(text, cancellable);
+    if (!text.isEmpty())
+        menuBar()->repaint();
+}
+
+void WndMain::setProgressState(const QString &text, bool cancellable)
+{
     const bool on = !text.isEmpty();
     inProgress_ = on;
     for (QMenu *m : {mnuFile, mnuEdit, mnuFormat})
         m->menuAction()->setVisible(!on);
     if (on) {
-        mnuProgress->setText(
+        progressText_ =
             text
-            + (cancellable ? u"... ([ESC]キーでキャンセル)"_s : u"... (キャンセルできません)"_s));
+            + (cancellable ? u"... ([ESC]キーでキャンセル)"_s : u"... (キャンセルできません)"_s);
+        mnuProgress->setText(progressText_);
     }
     mnuProgress->setVisible(on);
     mnuProgress->setEnabled(true);
@@ -514,13 +522,33 @@ void WndMain::SetProgress(const QString &text, bool cancellable)
     cancelRequested_ = false;
     if (on) {
         setFocus();
-        menuBar()->repaint();
     } else {
         SetCodePage(currentCodePage_);
         showPartialItem();
         if (isActiveWindow())
             rtfEdit->setFocus();
     }
+}
+
+void WndMain::showLoadProgress(const QString &file, qint64 done, qint64 total, bool now)
+{
+    const qint64 at = monotonicNs();
+    if (!now && at - lastProgressNs_ < qint64(progressInterval_.count()) * 1000000)
+        return;
+    lastProgressNs_ = at;
+    done = qBound<qint64>(0, done, total);
+    const int percent = total > 0 ? int(done * 100 / total) : 100;
+    const QLocale japanese(QLocale::Japanese);
+    auto megabytes = [&japanese](qint64 bytes) {
+        return japanese.toString(double(bytes) / 1e6, 'f', 1);
+    };
+    const QString share = QString::number(percent) + u"%"_s;
+    // The figures change with every few hundred kilobytes: something moves even while the
+    // percentage stays.
+    mnuProgress->setText(progressText_ + u"　"_s + share + u"（"_s + megabytes(done) + u" / "_s
+                         + megabytes(total) + u" MB）"_s);
+    // The percentage first: a taskbar that cuts long captions keeps it.
+    setWindowTitle(share + u" 読み込み中 - "_s + QFileInfo(file).fileName() + kCaptionSuffix);
 }
 
 void WndMain::setPartial(bool partial)
@@ -685,7 +713,12 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     // spares it most of its work per insertion.
     QTextDocument *doc = startDocument();
     rtfEdit->setUpdatesEnabled(false);
-    SetProgress(u"読み込み中"_s, true);
+    // The progress state, painted at once with how far the load has come.
+    const qint64 fileSize = loader.fileSize();
+    const qint64 blockSize = loader.blockSize();
+    setProgressState(u"読み込み中"_s, true);
+    showLoadProgress(file, 0, fileSize, true);
+    menuBar()->repaint();
     QTextCursor at(doc);
     QString pending;
     pending.reserve(kInsertBatch + 2 * TextLoader::kBlockSize);
@@ -694,6 +727,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     startEventClock();
     while (!ahead.atEnd()) {
         const std::optional<QString> block = ahead.take(kBlockWait);
+        showLoadProgress(file, ahead.blocksTaken() * blockSize, fileSize);
         if (block) {
             if (lineEnd.isEmpty())
                 lineEnd = detectLineEnd(*block);
@@ -709,6 +743,9 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
             break;
         }
     }
+    if (!ahead.cancelled())
+        showLoadProgress(file, fileSize, fileSize, true);
+    passEvents();
     if (!pending.isEmpty())
         at.insertText(pending);
     pending = QString();

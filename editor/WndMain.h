@@ -9,6 +9,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
+
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -114,6 +116,9 @@ public:
     // How long the longest stretch without an event pass lasted in the last load or save,
     // in milliseconds (for the benchmark: Esc must be answered quickly throughout).
     qint64 longestEventGapMs() const { return longestGapMs_; }
+    // How often a load brings its progress up to date in the progress item and the caption
+    // (100 ms; tests set 0 to see every block).
+    void setProgressInterval(std::chrono::milliseconds interval) { progressInterval_ = interval; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -144,6 +149,11 @@ private:
     QString codePageName(int codePage) const;
     // What the load tells once when characters of the file could not be read.
     QString unreadableMessage(const QString &file, qsizetype count, int recognised) const;
+    // Shows how much of `file` a load has read, in the progress item and the caption, when
+    // the interval has passed since the last time (at once with `now`).
+    void showLoadProgress(const QString &file, qint64 done, qint64 total, bool now = false);
+    // SetProgress without its repaint.
+    void setProgressState(const QString &text, bool cancellable);
     void setPartial(bool partial);
     void showPartialItem();
     // What a close asked for during a load or save: done once the operation has ended.
@@ -165,6 +175,10 @@ private:
     // The line end the current document's file uses, written back on save.
     QString lineEnd_;
     qint64 lastPassNs_ = 0;
+    // What SetProgress put in the progress item; a load adds how far it has come.
+    QString progressText_;
+    std::chrono::milliseconds progressInterval_{100};
+    qint64 lastProgressNs_ = 0;
     qint64 longestGapMs_ = 0;
 };
 

@@ -21,13 +21,13 @@ fi
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools libgl-dev
-  libicu-dev libxlsxwriter-dev libquazip1-qt6-dev
+  libicu-dev libxlsxwriter-dev libminizip-dev
 )
 # What only the tests need: a virtual display, nkf as a second opinion on encodings, the
 # validators of the install tree, a second xlsx reader, and fcitx5 with mozc for typing
-# Japanese into the program the way a teacher does.
+# Japanese into the program the way a teacher does; clang-format for CI's layout check.
 testing=(
-  xvfb xauth nkf appstream desktop-file-utils python3 python3-openpyxl
+  clang-format xvfb xauth nkf appstream desktop-file-utils python3 python3-openpyxl
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool dbus-daemon
 )
 

@@ -79,6 +79,8 @@ public:
     void destroyTips();
 
     int hoverDelay() const { return hover_.interval(); }
+    // True while the pointer rests on a box and its tip is not yet due.
+    bool isHoverPending() const { return hover_.isActive(); }
     void setHoverDelay(int ms) { hover_.setInterval(ms); }
 
 protected:

@@ -78,6 +78,8 @@ bool Formdai::Form_Load()
             this, QString(),
             u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s,
             MessageIcon::None);
+        // Then the running copy comes forward, so that the teacher finds it.
+        instance_.askRunningCopyToShow();
         Timer1.stop();
         close();
         return false;

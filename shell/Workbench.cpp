@@ -102,7 +102,7 @@ WorkScreen &Workbench::screen(ScreenId id) const
     return *frmHiper_;
 }
 
-void Workbench::runSwitch(ScreenId from, const QString &control)
+void Workbench::runSwitch(ScreenId from, SwitchControl control)
 {
     const SwitchRow *row = findSwitch(from, control);
     if (!row || !screensLoaded())
@@ -154,6 +154,26 @@ void Workbench::minimise(ScreenId id)
             u->setProperty(kMinimisedOnce, true);
             u->showMinimized();
         }
+    }
+}
+
+void Workbench::bringCurrentScreenForward()
+{
+    if (!screensLoaded())
+        return;
+    for (ScreenId id : kAllScreens) {
+        WorkScreen &s = screen(id);
+        // A minimised screen is still the visible one; a switch hides the others.
+        if (!s.isVisible())
+            continue;
+        if (QWidget *u = usage_[int(id)]; u && u->isVisible()) {
+            showRestored(*u);
+            u->raise();
+        }
+        showRestored(s);
+        s.raise();
+        s.activateWindow();
+        return;
     }
 }
 

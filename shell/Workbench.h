@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "shell/RecoveryKeeper.h"
 #include "shell/core/ProgramState.h"
+#include "shell/core/SwitchTable.h"
 
 #include <QList>
 #include <QObject>
@@ -48,6 +49,9 @@ public:
     // runs the start-up reminder test and moves the pointer.
     void startFromOk();
     bool screensLoaded() const { return form1_ != nullptr; }
+    // Shows the work screen the teacher is on (restored if minimised, with its usage window)
+    // in front of other programs' windows: what a second start of the program asks for.
+    void bringCurrentScreenForward();
 
     ExampleScreen &form1() const { return *form1_; }
     ExampleScreen &form2() const { return *form2_; }
@@ -55,7 +59,7 @@ public:
     WorkScreen &screen(ScreenId id) const;
 
     // Runs the switch of `control` on screen `from` (a row of the switch table).
-    void runSwitch(ScreenId from, const QString &control);
+    void runSwitch(ScreenId from, SwitchControl control);
     void minimise(ScreenId id);
     void exitCommand(ScreenId id);
 

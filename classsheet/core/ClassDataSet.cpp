@@ -6,14 +6,13 @@
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
+#include "platform/core/NativeFile.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +134,7 @@ Result<QStringList> readOwnLines(const QString &path, qint64 limit)
 // program's folders, and a dangling one would create a file elsewhere.
 Result<> writeOwnFile(const QString &path, QStringView text)
 {
-    if (QFileInfo(path).isSymLink())
+    if (native::isLink(path))
         return Error{ErrorCode::SymbolicLink, path,
                      u"プログラムのフォルダーには、リンクを通して書き込みません。"_s};
     return writeCp932Text(path, text);
@@ -178,11 +177,10 @@ std::optional<QString> setNameLengthProblem(const QString &appFolder, const QStr
     // The folder that exists decides the limits; the save folder may not exist yet.
     const QString saveFolder = saveFolderPath(appFolder);
     const QString probe = QFileInfo(saveFolder).isDir() ? saveFolder : appFolder;
-    const QByteArray probePath = QFile::encodeName(probe);
-    long nameMax = ::pathconf(probePath.constData(), _PC_NAME_MAX);
+    long nameMax = native::maxNameBytes(probe);
     if (nameMax <= 0)
         nameMax = 255;
-    long pathMax = ::pathconf(probePath.constData(), _PC_PATH_MAX);
+    long pathMax = native::maxPathBytes(probe);
     if (pathMax <= 0)
         pathMax = 4096;
 
@@ -300,6 +298,8 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
     files.append({set.markerFile(), fileBytes(setName)});
     files.append({lastSavePointerPath(appFolder), fileBytes(setName)});
 
+    // The switch from the old set to the new one is one step across a crash.
+    opts.journalFolder = appFolder;
     QStringList replaced;
     if (Result<> r = replaceFiles(files, opts, &replaced); !r) {
         if (replaced.isEmpty())
@@ -319,6 +319,22 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
                 + u"\n\nそのほかのファイルは元のままです。もう一度「全データの保存とコピー」をしてください。"_s};
     }
     return saved;
+}
+
+std::optional<QString> completeInterruptedSave(const QString &appFolder)
+{
+    const InterruptedReplace earlier = finishInterruptedReplace(appFolder);
+    if (earlier.completed())
+        return std::nullopt;
+    QStringList shown;
+    for (const QString &path : earlier.notCompleted)
+        shown.append(QFileInfo(path).fileName());
+    QString msg =
+        u"前回の「全データの保存とコピー」が途中で止まっていたため、続きを済ませようとしましたが、できませんでした。"_s;
+    if (!shown.isEmpty())
+        msg += u"\n\n新しい内容にできなかったファイル: "_s + shown.join(u"、"_s);
+    msg += u"\n\n"_s + errorMessage(*earlier.problem);
+    return msg;
 }
 
 QString saveFailedMessage(const Error &error)
@@ -405,6 +421,11 @@ Result<QString> readMarkerFile(const QString &path)
 QString LoadedSet::problemMessage() const
 {
     QString msg;
+    if (interruptedSave)
+        msg +=
+            u"このデータの前回の保存は途中で止まったままです。所見ファイルには、前回の保存の内容とその前の保存の内容が混ざっているかもしれません。内容を確かめてから、もう一度「全データの保存とコピー」をしてください。"_s;
+    if (!missingRows.isEmpty() && !msg.isEmpty())
+        msg += u"\n\n"_s;
     if (!missingRows.isEmpty())
         msg += u"次の児童の所見ファイルが見つからなかったため、その所見枠は空のままです。\n\n"_s
                + rowList(missingRows);
@@ -427,6 +448,11 @@ Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setN
 {
     LoadedSet out;
     const ClassDataSet set(appFolder, setName);
+    if (const QStringList pending = pendingReplaceTargets(appFolder); !pending.isEmpty()) {
+        const QString marker = QDir::cleanPath(set.markerFile());
+        const QString firstPupil = QDir::cleanPath(set.pupilFile(0));
+        out.interruptedSave = pending.contains(marker) || pending.contains(firstPupil);
+    }
     for (int row = 0; row < kPupilRows; ++row) {
         const QString path = set.pupilFile(row);
         Result<QStringList> lines = readOwnLines(path, kPupilFileLimit);

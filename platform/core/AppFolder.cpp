@@ -1,6 +1,7 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/FileSet.h"
 #include "platform/core/LibraryUpdate.h"
 
 #include <QDir>
@@ -24,6 +25,13 @@ bool folderIsWritable(const QString &folder)
     return probe.open();
 }
 } // namespace
+
+bool isInstalledCopy(const QString &programFolder)
+{
+    const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    return !QFileInfo(program + u"/Data"_s).isDir()
+           && QFileInfo(program + u"/../share/kotopal/Data"_s).isDir();
+}
 
 bool seedFolder(const QString &from, const QString &to)
 {
@@ -119,7 +127,10 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
 QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
-    if (folderIsWritable(program)) {
+    // An installed copy (its library in ../share/kotopal/, none beside it) always keeps the
+    // teacher's files in the per-user folder: its bin/ may be writable (a prefix in the home
+    // folder, an install run as root), but it is no place for them, and holds no Data/.
+    if (!isInstalledCopy(program) && folderIsWritable(program)) {
         QDir(program).mkpath(u"syoken"_s);
         return program;
     }
@@ -131,13 +142,16 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     if (update)
         *update = std::move(report);
     seedFolder(delivered, user + u"/Data"_s);
-    // The remark check's wording list lies beside Data/; the teacher may edit their copy.
-    const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
-    if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)) {
-        QFile::copy(wording, user + u"/wording.txt"_s);
-        QFile(user + u"/wording.txt"_s)
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                            | QFile::ReadOther);
+    // The remark check's wording list and the spelling variants lie beside Data/; the
+    // teacher may edit their copies.
+    for (const QString &name : {u"wording.txt"_s, u"variants.txt"_s}) {
+        const QString from = QFileInfo(delivered).absolutePath() + u'/' + name;
+        if (QFileInfo(from).isFile() && !QFileInfo::exists(user + u'/' + name)) {
+            QFile::copy(from, user + u'/' + name);
+            QFile(user + u'/' + name)
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                | QFile::ReadOther);
+        }
     }
     QDir(user).mkpath(u"syoken"_s);
     return user;
@@ -151,6 +165,19 @@ QString teacherFilesFolder(const QString &appFolder)
     if (documents.isEmpty() || !QDir().mkpath(documents))
         return appFolder;
     return documents;
+}
+
+void tidyAppFolder(const QString &appFolder)
+{
+    const InterruptedReplace earlier = finishInterruptedReplace(appFolder);
+    if (earlier.problem)
+        qWarning("kotopal: an interrupted save could not be completed: %s",
+                 qPrintable(earlier.problem->path + u": "_s + earlier.problem->reason));
+    for (const QString &sub : {QString(), u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString folder = sub.isEmpty() ? appFolder : appFile(appFolder, sub);
+        if (QFileInfo(folder).isDir())
+            removeLeftoverTemporaries(folder);
+    }
 }
 
 QString appFile(const QString &appFolder, const QString &relative)

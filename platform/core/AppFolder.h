@@ -7,10 +7,15 @@ namespace kotopal {
 
 struct LibraryUpdateReport;
 
-// The program's own folder when it can be written; otherwise the per-user data folder,
-// seeded with the delivered Data/ on first use (the program installed system-wide) and
-// brought to each new edition of it; `update` (when given) tells what that did.
+// The program's own folder for a portable copy (Data/ beside the program) that can be
+// written; otherwise — an installed copy, or a folder that cannot be written — the per-user
+// data folder, seeded with the delivered Data/ on first use and brought to each new edition
+// of it; `update` (when given) tells what that did.
 QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update = nullptr);
+
+// Whether the program is an installed copy: no Data/ beside it, the library in
+// ../share/kotopal/Data. Decided before any question of permissions.
+bool isInstalledCopy(const QString &programFolder);
 
 // The delivered example library: Data/ beside the program (a build or a copy the teacher
 // unpacked), else the installed share folder (<prefix>/bin → <prefix>/share/kotopal/Data).
@@ -32,6 +37,13 @@ bool seedFolder(const QString &from, const QString &to);
 // when it is the program's own, visible one; the user's documents folder when it is the hidden
 // per-user folder of an installed copy.
 QString teacherFilesFolder(const QString &appFolder);
+
+// What a cut write left in the application folder, put right at the start (with the single-
+// instance lock held, so no other copy is writing): a set switch whose journal is there is
+// completed (finishInterruptedReplace), and the program's own temporary files are removed
+// from the folder, syoken/, Data/ and Data/extra/. The message when the switch could not be
+// completed is left to the load of that set.
+void tidyAppFolder(const QString &appFolder);
 
 // Absolute path of a file of the application folder, whatever folder is current.
 QString appFile(const QString &appFolder, const QString &relative);

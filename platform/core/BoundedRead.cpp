@@ -1,12 +1,7 @@
 // Bounded reading of regular files.
 #include "platform/core/BoundedRead.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/NativeFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,38 +20,35 @@ QString sizeText(qint64 bytes)
 
 Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
 {
-    // Non-blocking, so that opening a pipe returns at once instead of waiting for a writer;
-    // for a regular file the flag changes nothing.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        return Error{err == ENOENT ? ErrorCode::NotFound : ErrorCode::ReadFailed, path,
-                     qt_error_string(err)};
-    }
+    native::FileHandle fd = native::kNoFile;
+    if (const int err = native::openForReading(path, &fd); err != 0)
+        return Error{native::isNotFound(err) ? ErrorCode::NotFound : ErrorCode::ReadFailed, path,
+                     native::errorText(err)};
     struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
+        native::FileHandle fd;
+        ~Closer() { native::close(fd); }
     } closer{fd};
 
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return Error{ErrorCode::ReadFailed, path, qt_error_string(errno)};
-    if (!S_ISREG(st.st_mode)) {
+    // The kind is asked of the opened file itself, so nothing can be swapped in between.
+    native::FileKind kind = native::FileKind::Other;
+    qint64 size = 0;
+    if (const int err = native::describe(fd, &kind, &size); err != 0)
+        return Error{ErrorCode::ReadFailed, path, native::errorText(err)};
+    if (kind != native::FileKind::Regular) {
         return Error{ErrorCode::NotRegularFile, path,
-                     S_ISDIR(st.st_mode)
+                     kind == native::FileKind::Directory
                          ? u"フォルダーです。ファイルを選んでください。"_s
                          : u"通常のファイルではありません（装置やパイプなどです）。"_s};
     }
     const QString tooLarge = u"ファイルが大きすぎます（この種類のファイルは "_s + sizeText(maxBytes)
                              + u" までです）。"_s;
-    if (st.st_size > maxBytes)
+    if (size > maxBytes)
         return Error{ErrorCode::TooLarge, path, tooLarge};
 
     // The size can change while reading (or be unknown, as for files of /proc): read at most
     // one byte past the limit to tell.
     QByteArray bytes;
-    bytes.resize(qsizetype(qMin<qint64>(st.st_size, maxBytes) + 1));
+    bytes.resize(qsizetype(qMin<qint64>(size, maxBytes) + 1));
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -64,15 +56,13 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
                 return Error{ErrorCode::TooLarge, path, tooLarge};
             bytes.resize(qsizetype(qMin<qint64>(qint64(filled) * 2 + 4096, maxBytes + 1)));
         }
-        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Error{ErrorCode::ReadFailed, path, qt_error_string(errno)};
-        }
+        qint64 n = 0;
+        if (const int err = native::readSome(fd, bytes.data() + filled, bytes.size() - filled, &n);
+            err != 0)
+            return Error{ErrorCode::ReadFailed, path, native::errorText(err)};
         if (n == 0)
             break;
-        filled += n;
+        filled += qsizetype(n);
     }
     if (filled > maxBytes)
         return Error{ErrorCode::TooLarge, path, tooLarge};

@@ -1,31 +1,106 @@
-// Single-instance lock.
+// Single-instance lock and the channel to the running copy.
 #include "platform/core/SingleInstance.h"
 
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-SingleInstance::SingleInstance(QString lockPath) : lock_(std::make_unique<QLockFile>(lockPath))
+namespace {
+constexpr char kShowRequest[] = "show\n";
+// A request is one short line; anything longer is not ours and is dropped.
+constexpr qint64 kLongestRequest = 64;
+} // namespace
+
+SingleInstance::SingleInstance(QString lockPath, QObject *parent)
+    : QObject(parent), lock_(std::make_unique<QLockFile>(lockPath)),
+      channelPath_(lockPath + u".socket"_s)
 {
     // A lock whose process is gone is stale at once; QLockFile checks the process id.
     lock_->setStaleLockTime(0);
 }
 
+SingleInstance::~SingleInstance() = default;
+
 bool SingleInstance::acquire()
 {
     if (lock_->isLocked())
         return true;
-    if (lock_->tryLock(0))
+    if (lock_->tryLock(0)) {
+        listen();
         return true;
+    }
     if (lock_->error() == QLockFile::LockFailedError) {
         // Held by a live process (a crashed copy's lock is removed by tryLock already).
         return false;
     }
     // The lock could not even be created (folder not writable): do not stop the teacher.
     return true;
+}
+
+void SingleInstance::listen()
+{
+    if (server_)
+        return;
+    server_ = new QLocalServer(this);
+    // Only this user's own programs may ask.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket file already there is a crashed copy's: nobody listens.
+    if (!server_->listen(channelPath_)) {
+        QLocalServer::removeServer(channelPath_);
+        if (!server_->listen(channelPath_)) {
+            // Without the channel a second start still gets its message; it only cannot
+            // raise this copy.
+            delete server_;
+            server_ = nullptr;
+            return;
+        }
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { readRequest(socket); });
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                readRequest(socket);
+                socket->deleteLater();
+            });
+            readRequest(socket);
+        }
+    });
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    if (socket->property("kotopalAnswered").toBool())
+        return;
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kLongestRequest)
+            socket->abort();
+        return;
+    }
+    const QByteArray line = socket->readLine(kLongestRequest);
+    socket->setProperty("kotopalAnswered", true);
+    if (line == kShowRequest)
+        Q_EMIT showRequested();
+    socket->disconnectFromServer();
+}
+
+bool SingleInstance::askRunningCopyToShow(int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(channelPath_);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(kShowRequest);
+    const bool sent = socket.waitForBytesWritten(timeoutMs) || socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return sent;
 }
 
 QString SingleInstance::defaultLockPath()

@@ -1,22 +1,46 @@
-// Refuses a second copy of the program: a lock file that a crashed copy does not leave stuck.
+// One copy of the program at a time: a lock file that a crashed copy does not leave stuck, and
+// a local socket beside it through which a second start asks the running copy to come forward.
 #pragma once
 
 #include <QLockFile>
+#include <QObject>
 #include <QString>
 #include <memory>
 
+class QLocalServer;
+class QLocalSocket;
+
 namespace kotopal {
 
-class SingleInstance {
+class SingleInstance : public QObject {
+    Q_OBJECT
 public:
-    // `lockPath` defaults to a file in the user's runtime (or temporary) folder.
-    explicit SingleInstance(QString lockPath = defaultLockPath());
-    // True when this copy is the only one running (and now holds the lock).
+    // `lockPath` defaults to a file in the user's runtime (or temporary) folder; the channel is
+    // a socket of the same name with ".socket" added.
+    explicit SingleInstance(QString lockPath = defaultLockPath(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this copy is the only one running (and now holds the lock and listens on the
+    // channel).
     bool acquire();
+    // From a copy that did not get the lock: asks the running copy to show its window. True
+    // when the request was handed to the running copy's channel.
+    bool askRunningCopyToShow(int timeoutMs = 2000);
+
+    QString channelPath() const { return channelPath_; }
     static QString defaultLockPath();
 
+Q_SIGNALS:
+    // Another start of the program asked this copy to bring its current window forward.
+    void showRequested();
+
 private:
+    void listen();
+    void readRequest(QLocalSocket *socket);
+
     std::unique_ptr<QLockFile> lock_;
+    QString channelPath_;
+    QLocalServer *server_ = nullptr;
 };
 
 } // namespace kotopal

@@ -1,8 +1,8 @@
 // The rules of the remark check.
 #include "remarkcheck/core/RemarkChecker.h"
 
+#include "platform/core/TextMeasure.h"
 #include "remarkcheck/core/CharacterSets.h"
-#include "remarkcheck/core/TextMeasure.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -132,8 +132,29 @@ struct PlaceholderGroup {
 // Marks that stand for words still to be written; two or more in a row.
 const QList<QString> &placeholderMarks()
 {
-    static const QList<QString> groups = {u"〇○◯"_s, u"●"_s, u"×"_s, u"_"_s, u"△"_s, u"□"_s};
+    static const QList<QString> groups = {u"〇○◯"_s, u"●"_s, u"×"_s, u"_"_s,
+                                          u"△"_s,    u"□"_s, u"■"_s};
     return groups;
+}
+
+// A circle alone stands for a word too (〇の学習), unless it is the kanji zero (二〇二四),
+// one of the marks of a quiz (〇×) or the mark itself (〇を付ける, 〇印, 〇で囲む).
+bool isLoneCirclePlaceholder(QStringView t, qsizetype i)
+{
+    static const QString numerals = u"〇一二三四五六七八九十百千万"_s;
+    static const QString marks = u"〇○◯●×△□■・/"_s;
+    const QChar before = i > 0 ? t[i - 1] : QChar();
+    const QChar after = i + 1 < t.size() ? t[i + 1] : QChar();
+    if ((i > 0 && numerals.contains(before)) || (i + 1 < t.size() && numerals.contains(after)))
+        return false;
+    if ((i > 0 && marks.contains(before)) || (i + 1 < t.size() && marks.contains(after)))
+        return false;
+    static const QStringList markWords = {u"を付け"_s, u"をつけ"_s, u"印"_s,   u"で囲"_s,
+                                          u"でかこ"_s, u"をか"_s,   u"を書"_s, u"をもら"_s,
+                                          u"が付"_s,   u"がつ"_s};
+    const QStringView rest = t.sliced(i + 1);
+    return std::none_of(markWords.begin(), markWords.end(),
+                        [&](const QString &w) { return rest.startsWith(w); });
 }
 
 } // namespace
@@ -245,7 +266,7 @@ QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int r
 
 bool exceedsLimits(QStringView remark, const CheckSettings &s)
 {
-    if (personCount(remark, s.halfWidthIsHalf).halves > qint64(s.maxLength) * 2)
+    if (personCount(remark, s.countRules()).halves > qint64(s.maxLength) * 2)
         return true;
     return s.hasBoxShape()
            && layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf).lines > s.boxRows;
@@ -258,7 +279,7 @@ PupilName parsePupilName(QStringView rosterLine)
     PupilName n;
     if (parts.isEmpty())
         return n;
-    auto fold = [](const QString &s) { return FoldedText(s, false).text(); };
+    auto fold = [](const QString &s) { return foldRemark(s, false).text(); };
     if (parts.size() >= 2) {
         n.family = fold(parts.first());
         n.given = fold(parts.mid(1).join(QString()));
@@ -336,7 +357,7 @@ void RemarkChecker::setWording(WordingList wording)
     wording_ = std::move(wording);
     foldedWords_.clear();
     for (qsizetype i = 0; i < wording_.entries.size(); ++i) {
-        QString w = FoldedText(wording_.entries[i].word, false).text();
+        QString w = foldRemark(wording_.entries[i].word, false).text();
         // "～できない": the wave only says that something goes before.
         while (!w.isEmpty() && (w.front() == u'~' || w.front() == u'〜'))
             w.remove(0, 1);
@@ -361,7 +382,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
     };
 
     if (!a->empty) {
-        a->folded = FoldedText(remark);
+        a->folded = foldRemark(remark);
         const QString &ft = a->folded.text();
 
         // Date stamps: reported, then left out of every comparison.
@@ -392,7 +413,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 qsizetype j = i + 1;
                 while (j < t.size() && group.contains(t[j]))
                     ++j;
-                if (j - i >= 2) {
+                const bool circle = group == placeholderMarks().first();
+                if (j - i >= 2 || (circle && isLoneCirclePlaceholder(t, i))) {
                     foldedFinding(Rule::Placeholder, Severity::Error, i, j - i,
                                   u"書き換えていない記号が残っています"_s);
                     i = j - 1;
@@ -412,7 +434,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 
         // Length and box.
         const qint64 maxHalves = qint64(s.maxLength) * 2;
-        const PersonCount count = personCount(remark, s.halfWidthIsHalf, maxHalves);
+        const PersonCount count = personCount(remark, s.countRules(), maxHalves);
         if (count.halves > maxHalves) {
             finding(Rule::OverLimit, Severity::Error, count.overflowAt,
                     remark.size() - count.overflowAt,
@@ -576,7 +598,7 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                 consider(other.given + h, false);
         }
         if (!other.family.isEmpty() && other.family != own.family) {
-            for (const QString &h : {u"さん"_s, u"くん"_s})
+            for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s})
                 consider(other.family + h, false);
         }
         if (best >= 0) {

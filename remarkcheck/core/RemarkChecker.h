@@ -5,7 +5,7 @@
 #pragma once
 
 #include "remarkcheck/core/CheckSettings.h"
-#include "remarkcheck/core/FoldedText.h"
+#include "remarkcheck/core/RemarkFolding.h"
 #include "remarkcheck/core/Wording.h"
 
 #include <QHash>

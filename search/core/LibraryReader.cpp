@@ -1,10 +1,13 @@
 // Reading the library for the search.
 #include "search/core/LibraryReader.h"
 
+#include "platform/core/SpellingVariants.h"
+
 #include "classsheet/core/ClassDataSet.h"
 #include "classsheet/core/ClassSheet.h"
 #include "examples/core/Categories.h"
 #include "examples/core/ExampleFiles.h"
+#include "examples/core/NewEdition.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
@@ -41,7 +44,23 @@ void readExampleDocument(LibraryContent &out, SearchSource source, bool mayBeMis
     SourceDocument doc;
     doc.source = std::move(source);
     addRemarks(doc, t->text);
+    // A new edition kept beside a teacher's file: its remarks the file lacks are found too,
+    // under the same category.
+    const QString newer = newEditionPath(doc.source.path);
+    SourceDocument fresh;
+    if (doc.source.kind != SourceKind::SaveBox && QFileInfo(newer).isFile()) {
+        out.filesRead.append(newer);
+        fresh.source = doc.source;
+        fresh.source.label += u"（新しい版）"_s;
+        fresh.source.path = newer;
+        for (const NewRemark &r : newRemarksFor(doc.source.path)) {
+            fresh.remarks.append(r.text);
+            fresh.lines.append(r.line);
+        }
+    }
     out.documents.append(std::move(doc));
+    if (!fresh.remarks.isEmpty())
+        out.documents.append(std::move(fresh));
 }
 
 void readScreenLibrary(LibraryContent &out, const QString &app, const ExampleLibrary &lib,
@@ -148,6 +167,10 @@ LibraryContent readLibrary(const QString &appFolder)
     readExtraCategories(out, appFolder);
     readScreenLibrary(out, appFolder, gradeLibrary(), true);
     readClassSets(out, appFolder);
+    // A missing or unreadable table leaves the search literal; the check tells the problem.
+    const QString variants = variantsFilePath(appFolder);
+    out.variants = readVariantEntries(variants).entries;
+    out.filesRead.append(variants);
     return out;
 }
 

@@ -43,6 +43,8 @@ struct LibraryContent {
     QStringList skipped;   // files that exist or should, and could not be read
     QStringList filesRead; // every file read, for watching them
     QStringList folders;   // folders whose new files matter
+    // The spelling variants beside Data/ (variants.txt), as the file writes them.
+    QList<QStringList> variants;
 };
 
 // The extra categories' folder under the application folder.

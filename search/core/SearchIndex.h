@@ -1,9 +1,13 @@
 // The library search: an index of every remark the library reader found, and the matching.
 // A query is words separated by spaces; every word must occur in a remark, and a word with a
 // leading "-" must not. Remarks and words are compared folded (width, case and, unless
-// turned off, katakana/hiragana), so the index keeps each remark folded both ways.
+// turned off, katakana/hiragana), so the index keeps each remark folded both ways; a word
+// occurs when it is found as written or with the spelling variants of variants.txt made
+// one in both (友だち finds 友達, 取組 finds 取り組み).
 #pragma once
 
+#include "platform/core/SpellingVariants.h"
+#include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 
 #include <QList>
@@ -19,6 +23,8 @@ struct SearchQuery {
     bool foldKana = true;
     bool isEmpty() const { return include.isEmpty(); }
 };
+// How the search folds: width, case and, when `foldKana`, katakana as hiragana.
+FoldOptions searchFolding(bool foldKana);
 // Splits the search box's text at spaces (full-width ones too) and folds each word.
 SearchQuery parseQuery(QStringView text, bool foldKana = true);
 
@@ -64,8 +70,12 @@ public:
     QList<TextRange> matchRanges(int entry, const SearchQuery &query) const;
 
 private:
-    bool matches(int entry, int mode, const SearchQuery &query, qsizetype skipWord) const;
+    bool matches(int entry, int mode, const SearchQuery &query, const QStringList &variantInclude,
+                 const QStringList &variantExclude) const;
     QStringView folded(int entry, int mode) const;
+    QStringView variantFolded(int entry, int mode) const;
+    // Whether `text` holds word `i` of the query in its folded or its variant-folded form.
+    bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
 
     QList<SearchSource> sources_;
     QList<Entry> entries_;
@@ -75,6 +85,10 @@ private:
     // begins, and starts_[m][count] the end.
     QString folded_[2];
     QList<qsizetype> starts_[2];
+    // The same with the spelling variants made one, and the table for each folding.
+    SpellingVariants variants_[2];
+    QString variantFolded_[2];
+    QList<qsizetype> variantStarts_[2];
 };
 
 } // namespace kotopal

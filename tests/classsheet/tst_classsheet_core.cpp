@@ -173,6 +173,11 @@ void TestClassSheetCore::characterCount_data()
     QTest::newRow("line break counts one") << u"あ\nい"_s << u"3"_s;
     QTest::newRow("CR LF counts one") << u"あ\r\nい"_s << u"3"_s;
     QTest::newRow("odd with break") << u"a\nあ"_s << u"2.5"_s;
+    // Every character a teacher sees counts once, whether code page 932 holds it or not.
+    QTest::newRow("emoji counts one") << u"😀あ"_s << u"2"_s;
+    QTest::newRow("𠮷 counts one") << u"𠮷田"_s << u"2"_s;
+    QTest::newRow("〜 counts one") << u"1〜2"_s << u"2"_s;
+    QTest::newRow("tab is half-width") << u"あ\tい"_s << u"2.5"_s;
     // Far beyond 16 bits.
     QTest::newRow("70001 full-width") << QString(70001, u'あ') << u"70001"_s;
     QTest::newRow("70001 half-width") << QString(70001, u'a') << u"35000.5"_s;
@@ -182,7 +187,7 @@ void TestClassSheetCore::characterCount()
 {
     QFETCH(QString, text);
     QFETCH(QString, count);
-    QCOMPARE(characterCountText(text), count);
+    QCOMPARE(characterCountText(text, CountRules()), count);
 }
 
 void TestClassSheetCore::pupilHeaders()
@@ -572,11 +577,11 @@ void TestClassSheetCore::failedSyncOfOneFileKeepsEveryOldFile()
 
     FileSetOptions options;
     std::atomic<int> syncs{0};
-    options.sync = [&](int fd, const QString &target) {
+    options.sync = [&](native::FileHandle fd, const QString &target) {
         ++syncs;
         if (target == failing)
             return EIO;
-        return ::fdatasync(fd) == 0 ? 0 : errno;
+        return native::syncData(fd);
     };
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
     QVERIFY(!saved.ok());
@@ -604,7 +609,7 @@ void TestClassSheetCore::syncsRunTogether()
     std::atomic<int> arrived{0};
     std::atomic<bool> gaveUp{false};
     FileSetOptions options;
-    options.sync = [&](int fd, const QString &) {
+    options.sync = [&](native::FileHandle fd, const QString &) {
         ++arrived;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (arrived.load() < files) {
@@ -614,7 +619,7 @@ void TestClassSheetCore::syncsRunTogether()
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return ::fdatasync(fd) == 0 ? 0 : errno;
+        return native::syncData(fd);
     };
     QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet, options).ok());
     QVERIFY(!gaveUp.load());
@@ -629,12 +634,12 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     // While the files are synced, something else puts a folder where the pointer goes: its
     // rename, the last one, fails after the others have replaced their files.
     FileSetOptions options;
-    options.sync = [&](int fd, const QString &target) {
+    options.sync = [&](native::FileHandle fd, const QString &target) {
         if (target == pointer) {
             QFile::remove(pointer);
             QDir().mkdir(pointer);
         }
-        return ::fdatasync(fd) == 0 ? 0 : errno;
+        return native::syncData(fd);
     };
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
     QVERIFY(!saved.ok());
@@ -644,7 +649,13 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     QVERIFY2(!msg.contains(u"元のファイルは変更されていません"_s), qPrintable(msg));
     QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(sheet.remarks[0])));
+    // The rest waits under its journal; once the way is clear, it is completed.
+    QVERIFY(completeInterruptedSave(app.path()).has_value());
+    QVERIFY(loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QVERIFY(QDir(app.path()).rmdir(u"ydata.dtt"_s));
+    QCOMPARE(completeInterruptedSave(app.path()), std::nullopt);
+    QCOMPARE(app.read(u"ydata.dtt"_s), QByteArray("A\r\n"));
+    QVERIFY(!loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
              QStringList());
 }

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void invalidBytesShowAsSubstitutes();
     void loadProgressAndCancel_data();
     void loadProgressAndCancel();
+    void loadProgressIsPainted();
     void escBeforeALoadHasNoEffect();
     void tooLargeAndMissingFiles();
     void failedSaveLeavesEverything_data();
@@ -187,7 +190,9 @@ void TestEditorFiles::loadProgressAndCancel()
             QTest::keyClick(e.w, Qt::Key_Escape);
     });
     QVERIFY(e.w->OpenTextFile(path, false));
-    QCOMPARE(progressCaption, u"読み込み中... ([ESC]キーでキャンセル)"_s);
+    // The item's caption, with how far the load has come.
+    QVERIFY2(progressCaption.startsWith(u"読み込み中... ([ESC]キーでキャンセル)　"_s),
+             qPrintable(progressCaption));
     QVERIFY(menusHidden);
     QVERIFY(areaDisabled);
 
@@ -204,6 +209,92 @@ void TestEditorFiles::loadProgressAndCancel()
     QVERIFY(e.w->mnuFile->menuAction()->isVisible());
     QVERIFY(e.w->rtfEdit->isEnabled());
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"Shift-JIS"_s});
+}
+
+// Records, at every paint of the menu bar during a load, what the progress item says, and
+// every caption the window gets.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(WndMain *w) : w_(w)
+    {
+        w->menuBar()->installEventFilter(this);
+        connect(w, &QWidget::windowTitleChanged, this, [this](const QString &t) {
+            if (w_->inProgress())
+                captions.append(t);
+        });
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && w_->inProgress() && w_->mnuProgress->isVisible()) {
+            painted.append(w_->mnuProgress->text());
+            if (!shot && w_->mnuProgress->text().contains(u"　5"_s)) {
+                shot = true;
+                QTimer::singleShot(0, w_, [this] { saveScreenshot(w_, u"WndMain-loading"_s); });
+            }
+        }
+        return false;
+    }
+    QStringList painted;
+    QStringList captions;
+
+private:
+    WndMain *w_;
+    bool shot = false;
+};
+
+// The percentages in the texts that match `pattern` (its first group), in their order; -1
+// for a text that does not match.
+static QList<int> percentages(const QStringList &texts, const QRegularExpression &pattern)
+{
+    QList<int> out;
+    for (const QString &t : texts) {
+        const QRegularExpressionMatch m = pattern.match(t);
+        out.append(m.hasMatch() ? m.captured(1).toInt() : -1);
+    }
+    return out;
+}
+
+void TestEditorFiles::loadProgressIsPainted()
+{
+    Editor e;
+    e.w->SetCodePage(932);
+    e.w->setProgressInterval(std::chrono::milliseconds(0));
+    // 64 blocks and a bit.
+    QByteArray bytes;
+    while (bytes.size() < 64 * 32768 + 100)
+        bytes += test::sjis(u"所見の例文です。\r\n"_s);
+    const QString path = e.file(u"big.txt"_s, bytes);
+    const QString total = QLocale(QLocale::Japanese).toString(double(bytes.size()) / 1e6, 'f', 1);
+
+    ProgressWatch watch(e.w);
+    QVERIFY(e.w->OpenTextFile(path, false));
+
+    // The item was painted again and again while the load ran, each time further on.
+    const QRegularExpression item(u"^読み込み中\\.\\.\\. \\(\\[ESC\\]キーでキャンセル\\)　(\\d+)%（"
+                                  u"[\\d.]+ / "_s
+                                  + QRegularExpression::escape(total) + u" MB）$"_s);
+    const QList<int> painted = percentages(watch.painted, item);
+    QVERIFY2(!painted.contains(-1), qPrintable(watch.painted.join(u'\n')));
+    QVERIFY2(painted.size() >= 10, qPrintable(watch.painted.join(u'\n')));
+    QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+    QCOMPARE(painted.first(), 0);
+    QCOMPARE(painted.last(), 100);
+    QVERIFY(std::count_if(painted.begin(), painted.end(), [](int p) { return p > 0 && p < 100; })
+            >= 8);
+    QVERIFY(watch.painted.last().contains(u"（"_s + total + u" / "_s + total + u" MB）"_s));
+
+    // The caption says it too, the percentage first.
+    const QList<int> captions = percentages(
+        watch.captions, QRegularExpression(u"^(\\d+)% 読み込み中 - big\\.txt - VozaDodu$"_s));
+    QVERIFY2(!captions.contains(-1), qPrintable(watch.captions.join(u'\n')));
+    QVERIFY(captions.size() >= 10);
+    QVERIFY(std::is_sorted(captions.begin(), captions.end()));
+    QCOMPARE(captions.last(), 100);
+
+    // Once loaded, the caption and the menus are the document's again.
+    QCOMPARE(e.w->windowTitle(), u"big.txt - VozaDodu"_s);
+    QVERIFY(!e.w->mnuProgress->isVisible());
+    QCOMPARE(e.w->text(), toWidgetText(decodeCp932(bytes).text));
 }
 
 void TestEditorFiles::escBeforeALoadHasNoEffect()

@@ -117,12 +117,14 @@ void TestEditorReadAhead::blocksInOrder_data()
     QTest::addColumn<QByteArray>("bom");
 
     QTest::newRow("932, 5-byte blocks, depth 1") << 932 << qsizetype(5) << 1 << 0 << QByteArray();
-    QTest::newRow("932, 4-byte blocks, slow taker") << 932 << qsizetype(4) << 3 << 2 << QByteArray();
+    QTest::newRow("932, 4-byte blocks, slow taker")
+        << 932 << qsizetype(4) << 3 << 2 << QByteArray();
     QTest::newRow("50932 (as Shift-JIS), 7-byte blocks")
         << 50932 << qsizetype(7) << 2 << 0 << QByteArray();
     QTest::newRow("51932, 5-byte blocks") << 51932 << qsizetype(5) << 4 << 3 << QByteArray();
     QTest::newRow("50220, 6-byte blocks") << 50220 << qsizetype(6) << 2 << 0 << QByteArray();
-    QTest::newRow("65001 with BOM, 5-byte blocks") << 65001 << qsizetype(5) << 2 << 1 << hex("efbbbf");
+    QTest::newRow("65001 with BOM, 5-byte blocks")
+        << 65001 << qsizetype(5) << 2 << 1 << hex("efbbbf");
     QTest::newRow("1200 with BOM, 7-byte blocks") << 1200 << qsizetype(7) << 1 << 0 << hex("fffe");
     QTest::newRow("1201, 5-byte blocks") << 1201 << qsizetype(5) << 4 << 0 << QByteArray();
 }

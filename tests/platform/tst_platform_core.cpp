@@ -44,10 +44,13 @@ private Q_SLOTS:
     void reminderFlag();
     void singleInstance();
     void appFolderFallsBackToUserFolder();
+    void installedCopyFindsSharedData_data();
     void installedCopyFindsSharedData();
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
+    void leftoverTemporaryFilesAreRemoved_data();
+    void leftoverTemporaryFilesAreRemoved();
     void earlierUserFolderCarriedOverOnce_data();
     void earlierUserFolderCarriedOverOnce();
 };
@@ -167,7 +170,7 @@ void TestPlatformCore::readErrorsNameTheFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
     QTest::newRow("no such file") << u"missing.txt"_s << int(ErrorCode::NotFound);
-    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::ReadFailed);
+    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::NotRegularFile);
 }
 
 void TestPlatformCore::readErrorsNameTheFile()
@@ -415,9 +418,19 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
 }
 
-// An installed copy: <prefix>/bin/Kotopal, read-only, with the library in <prefix>/share.
+void TestPlatformCore::installedCopyFindsSharedData_data()
+{
+    QTest::addColumn<bool>("binWritable");
+    // A prefix in the home folder, or an install run as root: bin/ can be written.
+    QTest::newRow("bin writable") << true;
+    QTest::newRow("bin read-only") << false;
+}
+
+// An installed copy: <prefix>/bin/Kotopal with the library in <prefix>/share. Whether bin/ can
+// be written, the teacher's files go to the per-user folder, seeded from share/.
 void TestPlatformCore::installedCopyFindsSharedData()
 {
+    QFETCH(bool, binWritable);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QTemporaryDir prefix;
@@ -425,11 +438,22 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
     const QString bin = prefix.filePath(u"bin"_s);
     QCOMPARE(deliveredDataFolder(bin), QDir::cleanPath(prefix.filePath(u"share/kotopal/Data"_s)));
+    QVERIFY(isInstalledCopy(bin));
 
-    QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+    if (!binWritable)
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
     QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
+    QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // A copy with its library beside it stays portable, even with a share/ folder near.
+    QVERIFY(writeBytes(bin + u"/Data/x11.dat"_s, "beside\r\n"));
+    QVERIFY(!isInstalledCopy(bin));
+    QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
 }
 
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
@@ -445,6 +469,41 @@ void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
     // A program folder the teacher chose (a build, a copy on a stick): that folder itself.
     QCOMPARE(teacherFilesFolder(home.filePath(u"Kotopal"_s)), home.filePath(u"Kotopal"_s));
     qputenv("HOME", oldHome);
+}
+
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("atStart"); // else by a write into that folder
+    for (const QString &folder : {u""_s, u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString shown = folder.isEmpty() ? u"application folder"_s : folder;
+        QTest::addRow("%s, at the start", qPrintable(shown)) << folder << true;
+        QTest::addRow("%s, before a write", qPrintable(shown)) << folder << false;
+    }
+}
+
+// A write cut by a crash leaves its temporary file; the next start, and the next write into
+// that folder, remove the program's own (and only those).
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, atStart);
+    test::TempAppFolder app;
+    const QString dir = folder.isEmpty() ? app.path() : app.file(folder);
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList ours{u".kotopal-Ab12Cd"_s, u".kotopal-000000"_s};
+    const QStringList others{u".kotopal-toolong7"_s, u"x.kotopal-Ab12Cd"_s, u"teacher.txt"_s,
+                             u".kotopal-ab_12c"_s};
+    for (const QString &name : ours + others)
+        QVERIFY(writeBytes(dir + u'/' + name, "remarks of a pupil"));
+    if (atStart)
+        tidyAppFolder(app.path());
+    else
+        QVERIFY(writeFileAtomically(dir + u"/z41.dat"_s, "new").ok());
+    for (const QString &name : ours)
+        QVERIFY2(!QFileInfo::exists(dir + u'/' + name), qPrintable(name));
+    for (const QString &name : others)
+        QCOMPARE(readBytes(dir + u'/' + name), QByteArray("remarks of a pupil"));
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()

@@ -57,7 +57,8 @@ struct Rig {
     // From screen ③ to screen ① or ②, then Ctrl+F there.
     LibrarySearchWindow *openSearch(ScreenId id)
     {
-        bench->runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        bench->runSwitch(ScreenId::FrmHiper,
+                         id == ScreenId::Form1 ? SwitchControl::Command2 : SwitchControl::Command5);
         ExampleForm &f = form(id);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f))
@@ -169,7 +170,7 @@ void TestSearch::menuAndShortcutOpenOneWindow()
     QVERIFY(scopes.contains(u"外国語"_s));
 
     // The menu of screen ② brings the same window forward, now for screen ②.
-    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     rig.form(ScreenId::Form2).mnuSearch->trigger();
     QCOMPARE(searchWindows(), 1);
     QCOMPARE(Rig::window(), w);
@@ -195,9 +196,10 @@ void TestSearch::typingShowsResults_data()
     QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
                                          << QStringList{u"所見03|"_s + kBoxRemark};
     QTest::newRow("one extra category")
-        << u"ました"_s << u"外国語"_s << u"2件"_s
+        << u"ました"_s << u"外国語"_s << u"3件"_s
         << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
-                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
+                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s,
+                       u"外国語（新しい版）|英語の歌を歌いました。"_s};
     QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
 }
 
@@ -324,7 +326,7 @@ void TestSearch::openCategoryShowsIt_data()
     QTest::newRow("screen ②'s category on ②")
         << int(ScreenId::Form2) << u"責任"_s << int(ScreenId::Form2) << 1 << 4;
     QTest::newRow("an extra category has no buttons")
-        << int(ScreenId::Form1) << u"英語"_s << -1 << -1 << -1;
+        << int(ScreenId::Form1) << u"自己紹介"_s << -1 << -1 << -1;
     QTest::newRow("a past class has no buttons")
         << int(ScreenId::Form1) << u"黒板"_s << -1 << -1 << -1;
 }
@@ -434,7 +436,7 @@ void TestSearch::screenshots()
         w->results->setCurrentRow(1);
         test::saveScreenshot(w, id == ScreenId::Form1 ? u"search_form1"_s : u"search_form2"_s);
         w->close();
-        rig.bench->runSwitch(id, u"Command6"_s);
+        rig.bench->runSwitch(id, SwitchControl::Command6);
     }
 }
 

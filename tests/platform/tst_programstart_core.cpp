@@ -1,0 +1,155 @@
+// Starting the program: the command line answered before any window, and the channel through
+// which a second start reaches the running copy.
+#include "platform/core/CommandLine.h"
+#include "platform/core/SingleInstance.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+class TestProgramStart : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandLine_data();
+    void commandLine();
+    void secondStartReachesTheRunningCopy();
+    void crashedCopysSocketIsReplaced();
+    void onlyTheShowRequestCounts();
+};
+
+void TestProgramStart::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("exitCode");
+    const int start = int(CommandLineAnswer::Kind::Start);
+    const int print = int(CommandLineAnswer::Kind::PrintAndExit);
+    const int refuse = int(CommandLineAnswer::Kind::RefuseAndExit);
+    // The version's text itself is checked against the build's version by the command line
+    // test of the built program.
+    const QString version = versionText();
+
+    QTest::newRow("nothing") << QStringList{u"kotopal"_s} << start << QString() << 0;
+    QTest::newRow("--help") << QStringList{u"kotopal"_s, u"--help"_s} << print << helpText() << 0;
+    QTest::newRow("-h") << QStringList{u"kotopal"_s, u"-h"_s} << print << helpText() << 0;
+    QTest::newRow("--version") << QStringList{u"kotopal"_s, u"--version"_s} << print << version
+                               << 0;
+    QTest::newRow("-v") << QStringList{u"kotopal"_s, u"-v"_s} << print << version << 0;
+    // Qt's own options start the program; their values are not taken for options.
+    QTest::newRow("qt option with value")
+        << QStringList{u"kotopal"_s, u"-style"_s, u"fusion"_s} << start << QString() << 0;
+    QTest::newRow("qt option, two dashes, then version")
+        << QStringList{u"kotopal"_s, u"--platform"_s, u"offscreen"_s, u"--version"_s} << print
+        << version << 0;
+    QTest::newRow("qt option with =")
+        << QStringList{u"kotopal"_s, u"-qwindowgeometry=800x600"_s, u"-h"_s} << print << helpText()
+        << 0;
+    QTest::newRow("qt flag then help")
+        << QStringList{u"kotopal"_s, u"-reverse"_s, u"--help"_s} << print << helpText() << 0;
+    QTest::newRow("value that looks like an option")
+        << QStringList{u"kotopal"_s, u"-title"_s, u"--bogus"_s} << start << QString() << 0;
+    QTest::newRow("unknown option")
+        << QStringList{u"kotopal"_s, u"--bogus"_s} << refuse
+        << u"kotopal: 知らないオプションです: --bogus\nkotopal --help で使い方を表示します。\n"_s
+        << 2;
+    QTest::newRow("unknown before help")
+        << QStringList{u"kotopal"_s, u"-x"_s, u"--help"_s} << refuse
+        << u"kotopal: 知らないオプションです: -x\nkotopal --help で使い方を表示します。\n"_s << 2;
+    QTest::newRow("after --") << QStringList{u"kotopal"_s, u"--"_s, u"--help"_s} << start
+                              << QString() << 0;
+}
+
+void TestProgramStart::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(int, exitCode);
+    const CommandLineAnswer answer = answerCommandLine(arguments);
+    QCOMPARE(int(answer.kind), kind);
+    QCOMPARE(answer.text, text);
+    QCOMPARE(answer.exitCode, exitCode);
+}
+
+void TestProgramStart::secondStartReachesTheRunningCopy()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"k.lock"_s);
+    SingleInstance first(lock);
+    QVERIFY(first.acquire());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    SingleInstance second(lock);
+    QVERIFY(!second.acquire());
+    QVERIFY(second.askRunningCopyToShow());
+    QTRY_COMPARE(shown.size(), 1);
+    // Every further start asks again.
+    SingleInstance third(lock);
+    QVERIFY(!third.acquire());
+    QVERIFY(third.askRunningCopyToShow());
+    QTRY_COMPARE(shown.size(), 2);
+}
+
+void TestProgramStart::crashedCopysSocketIsReplaced()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"k.lock"_s);
+    // A copy that crashed leaves its socket file behind, and nobody listens on it.
+    {
+        QFile left(lock + u".socket"_s);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+    }
+    SingleInstance first(lock);
+    QVERIFY(first.acquire());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    SingleInstance second(lock);
+    QVERIFY(!second.acquire());
+    QVERIFY(second.askRunningCopyToShow());
+    QTRY_COMPARE(shown.size(), 1);
+
+    // Once the running copy has ended, nobody answers and the ask says so.
+    {
+        SingleInstance gone(dir.filePath(u"gone.lock"_s));
+        QVERIFY(gone.acquire());
+    }
+    SingleInstance late(dir.filePath(u"gone.lock"_s));
+    QVERIFY(!late.askRunningCopyToShow(200));
+}
+
+void TestProgramStart::onlyTheShowRequestCounts()
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.filePath(u"k.lock"_s));
+    QVERIFY(first.acquire());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const auto openConnections = [&first] { return first.findChildren<QLocalSocket *>().size(); };
+    for (const QByteArray &junk : {QByteArray("hello\n"), QByteArray(200, 'x'), QByteArray("show"),
+                                   QByteArray("show\nshow\n"), QByteArray()}) {
+        QLocalSocket socket;
+        socket.connectToServer(first.channelPath());
+        QVERIFY(socket.waitForConnected(1000));
+        QTRY_COMPARE(openConnections(), 1);
+        if (!junk.isEmpty()) {
+            socket.write(junk);
+            QVERIFY(socket.waitForBytesWritten(1000));
+        }
+        if (junk.endsWith('\n') || junk.size() > 64) {
+            // A whole line, or too much for one: the running copy closes the connection.
+            QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        } else {
+            socket.disconnectFromServer();
+        }
+        QTRY_COMPARE(openConnections(), 0);
+        QCOMPARE(shown.size(), junk.startsWith("show\n") ? 1 : 0);
+        shown.clear();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProgramStart)
+#include "tst_programstart_core.moc"

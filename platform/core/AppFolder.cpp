@@ -29,6 +29,10 @@ bool folderIsWritable(const QString &folder)
 bool isInstalledCopy(const QString &programFolder)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    // The Windows installer leaves its mark beside the program: an installed copy run with
+    // administrator rights could write Program Files, but it is no place for the teacher's files.
+    if (QFileInfo(program + u"/"_s + QString::fromUtf16(kInstalledMark)).isFile())
+        return true;
     return !QFileInfo(program + u"/Data"_s).isDir()
            && QFileInfo(program + u"/../share/kotopal/Data"_s).isDir();
 }
@@ -69,6 +73,13 @@ QString deliveredDataFolder(const QString &programFolder)
 namespace {
 QString dataHome()
 {
+#ifdef Q_OS_WIN
+    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
+    // where the school's domain has roaming profiles.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty())
+        return QDir::fromNativeSeparators(roaming);
+#endif
     QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
         home = QDir::homePath() + u"/.local/share"_s;
@@ -81,7 +92,11 @@ constexpr char16_t kCarriedOverMark[] = u".carried-over";
 
 QString userAppFolder()
 {
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(dataHome() + u"/Kotopal"_s);
+#else
     return QDir::cleanPath(dataHome() + u"/kotopal"_s);
+#endif
 }
 
 QString earlierUserAppFolder()

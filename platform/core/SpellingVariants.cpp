@@ -55,8 +55,8 @@ Mapped writeOut(QStringView s)
         } else if ((u == u'ゝ' || u == u'ヽ') && isKana(b) && b != 0x30FC) {
             m.add(before, i, i + 1);
         } else if ((u == u'ゞ' || u == u'ヾ') && isKana(b) && b != 0x30FC) {
-            const QString voiced = QString(QString(before) + QChar(0x3099))
-                                       .normalized(QString::NormalizationForm_C);
+            const QString voiced =
+                QString(QString(before) + QChar(0x3099)).normalized(QString::NormalizationForm_C);
             m.add(voiced.size() == 1 ? voiced.front() : before, i, i + 1);
         } else if (isDash(u) && isKana(b)) {
             m.add(QChar(0x30FC), i, i + 1);

@@ -16,20 +16,19 @@
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
-
-#include <QListWidget>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -959,7 +958,7 @@ void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
 {
     Rig rig;
     const QString path = rig.env.folder.file(u"Data/x12.dat"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(path);
     Form1 &f = rig.f1();
     rig.open(1);
     click(f.Image1[0]);
@@ -1423,7 +1422,7 @@ void TestExamples::screenshots()
         lines.removeAt(i);
     rig.env.folder.write(u"Data/x12.new.dat"_s, edition);
     rig.env.folder.write(u"Data/x12.dat"_s, lines.join('\n'));
-    rig.bench->runSwitch(ScreenId::Form2, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form2, SwitchControl::Command5);
     click(f1.Image1[0]);
     click(f1.Image2[1]);
     QCOMPARE(f1.newEdition->list->count(), 3);

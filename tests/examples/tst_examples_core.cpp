@@ -7,6 +7,7 @@
 #include "examples/core/Gradient.h"
 #include "examples/core/NewEdition.h"
 #include "platform/core/TextFile.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <QSet>
 #include <QTest>
-#include <sys/stat.h>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -370,9 +370,10 @@ void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead()
     TempAppFolder app;
     QVERIFY(app.write(u"Data/keep.dat"_s, "x"));
     QString path = exampleFilePath(app.path(), u'x', 13);
-    const QByteArray native = QFile::encodeName(path);
+    if (!outside.isEmpty())
+        KOTOPAL_LINUX_ONLY("Windows has no /dev/zero");
     if (kind == u"fifo"_s) {
-        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        KOTOPAL_MAKE_FIFO(path);
     } else if (kind == u"folder"_s) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == u"link"_s) {

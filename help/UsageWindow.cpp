@@ -255,6 +255,11 @@ void UsageWindow::mousePressEvent(QMouseEvent *e)
 
 void UsageWindow::keyPressEvent(QKeyEvent *e)
 {
+    // Esc closes it, as the close box does, from whatever has the focus.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
     // Only while the window itself, not its button, has the focus.
     QWidget *focus = focusWidget();
     const bool windowHasFocus = focus == nullptr || focus == this;

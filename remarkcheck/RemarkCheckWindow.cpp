@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -72,7 +73,7 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     bold.setBold(true);
     summary->setFont(bold);
     bar->addWidget(summary, 1);
-    auto *filterLabel = new QLabel(u"表示する種類："_s, this);
+    auto *filterLabel = new QLabel(u"表示する種類(&V)："_s, this);
     bar->addWidget(filterLabel);
     filter = named(new QComboBox(this), u"filter"_s, u"表示する種類"_s);
     filter->addItem(u"すべて"_s);
@@ -80,7 +81,7 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     filterLabel->setBuddy(filter);
     bar->addWidget(filter);
     copyButton =
-        named(new QPushButton(u"結果をコピー"_s, this), u"copyButton"_s, u"結果をコピー"_s);
+        named(new QPushButton(u"結果をコピー(&C)"_s, this), u"copyButton"_s, u"結果をコピー"_s);
     bar->addWidget(copyButton);
     top->addLayout(bar);
 
@@ -114,13 +115,13 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
         characters->addItem(characterTargetCaption(t), int(t));
     sharedPupils = spin(box, u"共通文の人数"_s, kSharedPupilsMin, 40, QString(), u"人から"_s);
-    left->addRow(u"上限文字数"_s, maxLength);
-    left->addRow(u"下限文字数"_s, minLength);
-    middle->addRow(u"1行の文字数"_s, boxColumns);
-    middle->addRow(u"行数"_s, boxRows);
-    right->addRow(u"半角の数え方"_s, halfWidth);
-    right->addRow(u"使える文字"_s, characters);
-    right->addRow(u"共通文の人数"_s, sharedPupils);
+    left->addRow(u"上限文字数(&U)"_s, maxLength);
+    left->addRow(u"下限文字数(&L)"_s, minLength);
+    middle->addRow(u"1行の文字数(&W)"_s, boxColumns);
+    middle->addRow(u"行数(&R)"_s, boxRows);
+    right->addRow(u"半角の数え方(&H)"_s, halfWidth);
+    right->addRow(u"使える文字(&J)"_s, characters);
+    right->addRow(u"共通文の人数(&N)"_s, sharedPupils);
     grid->addLayout(left);
     grid->addLayout(middle);
     grid->addLayout(right);
@@ -129,6 +130,11 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     note->setWordWrap(true);
     note->hide();
     top->addWidget(note);
+
+    // Esc closes the window, as in every other window of the program.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
 
     connect(filter, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
     connect(list, &QTreeWidget::itemActivated, this,

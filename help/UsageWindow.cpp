@@ -190,6 +190,8 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
                           qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
     }
     placeFrame(*this, frameTopLeft);
+    // Where the design's place runs off a small screen, the window moves (and scrolls) onto it.
+    keepInWorkArea(this);
 }
 
 UsageWindow::~UsageWindow()

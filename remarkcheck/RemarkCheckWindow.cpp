@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
+#include "shell/FitToScreen.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -65,8 +67,21 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     setAccessibleName(u"所見チェック"_s);
     setFont(gothic(9.75));
     resize(820, 560);
+    // On a small screen (a laptop at 125 %, a screen at 200 %) the window takes the room
+    // there is and its content scrolls.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"contentScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    keepInWorkArea(this);
 
-    auto *top = new QVBoxLayout(this);
+    auto *top = new QVBoxLayout(content);
     auto *bar = new QHBoxLayout;
     summary = named(new QLabel(this), u"summary"_s, u"件数"_s);
     QFont bold = summary->font();

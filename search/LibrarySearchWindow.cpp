@@ -3,6 +3,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
+#include "shell/FitToScreen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,6 +34,7 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     setWindowTitle(u"文例検索"_s);
     setAccessibleName(u"文例検索"_s);
     setFont(pGothic(9.75));
+    keepInWorkArea(this);
 
     queryBox = named(new QLineEdit(this), u"queryBox"_s, u"検索語"_s);
     queryBox->setPlaceholderText(u"例：音読　係活動 -新聞（空白で区切った語をすべて含む文）"_s);

@@ -4,6 +4,7 @@
 #include "platform/core/NativeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -127,9 +128,27 @@ int createTemporary(const QString &folder, FileHandle *handle, QString *path)
 int takePermissionsOf(FileHandle handle, const QString &existing)
 {
     struct stat old {};
-    const mode_t mode =
+    mode_t mode =
         ::stat(encoded(existing).constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    const QByteArray folder = encoded(QFileInfo(existing).absolutePath());
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) == 0 && (dir.st_mode & 077) == 0)
+        mode &= ~mode_t(077);
     return ::fchmod(handle, mode) == 0 ? 0 : lastError();
+}
+
+int makePrivateFolder(const QString &folder, bool *tightened)
+{
+    *tightened = false;
+    struct stat st {};
+    if (::stat(encoded(folder).constData(), &st) != 0)
+        return lastError();
+    if ((st.st_mode & 077) == 0)
+        return 0;
+    if (::chmod(encoded(folder).constData(), (st.st_mode & 07700) | 0700) != 0)
+        return lastError();
+    *tightened = true;
+    return 0;
 }
 
 int writeAll(FileHandle handle, const char *data, qint64 size)

@@ -370,14 +370,18 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     test::FullDisk disk;
     if (!disk.usable())
         QSKIP("no temporary folder");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
     QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
     QVERIFY(store.setValue(app, section, u"format"_s, u"csv"_s));
-    const QString file =
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName();
+    const QString file = QSettingsStore::fileOf(app);
     QVERIFY(file.startsWith(disk.path()));
+    // The very file QSettings itself would use.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
+             file);
     const QByteArray old = readBytes(file);
     QVERIFY(old.contains("csv"));
 
@@ -398,6 +402,16 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     QVERIFY(store.setValue(app, section, u"note"_s, large));
     QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
     QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
+
+    // A pipe in the file's place is not opened (QSettings would wait for a writer for good).
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QCOMPARE(store.value(app, section, u"folder"_s), std::nullopt);
+    QVERIFY(!store.setValue(app, section, u"folder"_s, u"x"_s));
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 void TestPlatformCore::reminderFlag_data()

@@ -25,13 +25,32 @@ int lastError()
     return errno;
 }
 
-mode_t newFileMode()
+mode_t currentUmask()
 {
-    // umask() can only be read by setting it; it is set straight back. No other thread of
-    // the program creates files while it runs (saves run on the GUI thread).
+    // Linux says it in /proc without changing it; elsewhere umask() can only be read by setting
+    // it, and it is set straight back.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+mode_t newFileMode()
+{
+    // Read once: the saves of the export run on another thread, and a umask changed for a
+    // moment there would give a file of that thread the wrong bits.
+    static const mode_t mode = 0666 & ~currentUmask();
+    return mode;
 }
 } // namespace
 

@@ -562,11 +562,12 @@ void TestPlatformCore::userFolderIsTheTeachersAlone()
     QCOMPARE(modeOf(user + u"/syoken/A0.txt"_s), 0600);
     QCOMPARE(modeOf(user + u"/A.dta"_s), 0600);
 
-    // A portable folder: the umask decides, as for any program.
+    // A portable folder: the umask the program started with decides, as for any program (the
+    // usual 022 or 002 let others read).
     test::TempAppFolder portable;
     QVERIFY(::chmod(QFile::encodeName(portable.path()).constData(), 0755) == 0);
     QVERIFY(writeFileAtomically(portable.file(u"A.dta"_s), "A").ok());
-    QCOMPARE(modeOf(portable.file(u"A.dta"_s)), 0644);
+    QCOMPARE(modeOf(portable.file(u"A.dta"_s)) & 0744, 0644);
     ::umask(savedMask);
 }
 

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void appFolderFallsBackToUserFolder();
     void installedCopyFindsSharedData_data();
     void installedCopyFindsSharedData();
+    void userFolderIsTheTeachersAlone();
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
@@ -369,14 +370,18 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     test::FullDisk disk;
     if (!disk.usable())
         QSKIP("no temporary folder");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
     QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
     QVERIFY(store.setValue(app, section, u"format"_s, u"csv"_s));
-    const QString file =
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName();
+    const QString file = QSettingsStore::fileOf(app);
     QVERIFY(file.startsWith(disk.path()));
+    // The very file QSettings itself would use.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
+             file);
     const QByteArray old = readBytes(file);
     QVERIFY(old.contains("csv"));
 
@@ -397,6 +402,16 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     QVERIFY(store.setValue(app, section, u"note"_s, large));
     QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
     QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
+
+    // A pipe in the file's place is not opened (QSettings would wait for a writer for good).
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QCOMPARE(store.value(app, section, u"folder"_s), std::nullopt);
+    QVERIFY(!store.setValue(app, section, u"folder"_s, u"x"_s));
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 void TestPlatformCore::reminderFlag_data()
@@ -503,6 +518,57 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QVERIFY(writeBytes(bin + u"/Data/x11.dat"_s, "beside\r\n"));
     QVERIFY(!isInstalledCopy(bin));
     QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
+}
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+} // namespace
+
+// The per-user folder holds pupils' names and remarks: under the usual umask 022 its folders are
+// 0700 and every file the program writes there 0600; an existing folder others could read is
+// tightened. A portable folder keeps what the umask gives.
+void TestPlatformCore::userFolderIsTheTeachersAlone()
+{
+    const mode_t savedMask = ::umask(022);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QTemporaryDir prefix;
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/extra/外国語.dat"_s), "extra\r\n"));
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/wording.txt"_s), "a\tb\n"));
+    QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
+    // An earlier start (or another program) left the folder and a file readable by others.
+    const QString user = userAppFolder();
+    QVERIFY(writeBytes(user + u"/recovery.json"_s, "{}"));
+    QVERIFY(::chmod(QFile::encodeName(user).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(user + u"/recovery.json"_s).constData(), 0644) == 0);
+
+    QCOMPARE(resolveAppFolder(prefix.filePath(u"bin"_s)), user);
+    for (const QString &folder : {u""_s, u"/syoken"_s, u"/Data"_s, u"/Data/extra"_s})
+        QCOMPARE(modeOf(user + folder), 0700);
+    for (const QString &file : {u"/Data/x11.dat"_s, u"/Data/extra/外国語.dat"_s, u"/wording.txt"_s})
+        QCOMPARE(modeOf(user + file), 0600);
+
+    QVERIFY(writeFileAtomically(user + u"/recovery.json"_s, "{\"x\":1}").ok());
+    QCOMPARE(modeOf(user + u"/recovery.json"_s), 0600);
+    FileSetOptions journal;
+    journal.journalFolder = user;
+    QVERIFY(
+        replaceFiles({{user + u"/syoken/A0.txt"_s, "a"}, {user + u"/A.dta"_s, "A"}}, journal).ok());
+    QCOMPARE(modeOf(user + u"/syoken/A0.txt"_s), 0600);
+    QCOMPARE(modeOf(user + u"/A.dta"_s), 0600);
+
+    // A portable folder: the umask the program started with decides, as for any program (the
+    // usual 022 or 002 let others read).
+    test::TempAppFolder portable;
+    QVERIFY(::chmod(QFile::encodeName(portable.path()).constData(), 0755) == 0);
+    QVERIFY(writeFileAtomically(portable.file(u"A.dta"_s), "A").ok());
+    QCOMPARE(modeOf(portable.file(u"A.dta"_s)) & 0744, 0644);
+    ::umask(savedMask);
 }
 
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()

@@ -93,6 +93,45 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         starts_[m].append(folded_[m].size());
         variantStarts_[m].append(variantFolded_[m].size());
     }
+    // The words a suggestion may offer: the kanji words of the texts, and the words of the
+    // variant table the texts hold, under each of their forms.
+    for (int m = 0; m < 2; ++m) {
+        QHash<QString, Suggestible> &vocabulary = vocabulary_[m];
+        const QString &all = folded_[m];
+        for (qsizetype i = 0; i < all.size();) {
+            if (all[i].script() != QChar::Script_Han) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < all.size() && (all[j].script() == QChar::Script_Han || all[j] == u'々'))
+                ++j;
+            if (j - i >= 2) {
+                Suggestible &s = vocabulary[all.mid(i, j - i)];
+                if (s.shown.isEmpty())
+                    s.shown = all.mid(i, j - i);
+                ++s.uses;
+            }
+            i = j;
+        }
+        const FoldOptions options = searchFolding(m == 1);
+        for (const QStringList &forms : content.variants) {
+            const QString first =
+                variants_[m].apply(TextFolder::forThisThread().fold(forms.first(), options));
+            const int uses = int(variantFolded_[m].count(first));
+            if (uses == 0)
+                continue;
+            for (const QString &form : forms) {
+                const QString key = writeOutMarks(TextFolder::forThisThread().fold(form, options));
+                Suggestible &s = vocabulary[key];
+                if (s.uses < uses) {
+                    s.shown = forms.first();
+                    s.uses = uses;
+                }
+            }
+        }
+    }
+
     QList<qsizetype> lengths;
     for (const Entry &e : std::as_const(entries_)) {
         const SourceKind k = sources_[e.source].kind;
@@ -258,6 +297,64 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
     });
     for (const Scored &s : std::as_const(scored))
         out.append(s.entry);
+    return out;
+}
+
+namespace {
+
+// Whether `a` and `b` are at most one insertion, deletion or substitution apart.
+bool withinOneEdit(QStringView a, QStringView b)
+{
+    if (a.size() > b.size())
+        std::swap(a, b);
+    if (b.size() - a.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() == b.size())
+        return a.sliced(std::min(i + 1, a.size())) == b.sliced(std::min(i + 1, b.size()));
+    return a.sliced(i) == b.sliced(i + 1);
+}
+
+} // namespace
+
+QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
+{
+    QStringList out;
+    if (q.isEmpty())
+        return out;
+    const int mode = q.foldKana ? 1 : 0;
+    struct Candidate {
+        qsizetype word;
+        QString shown;
+        int uses;
+    };
+    QList<Candidate> found;
+    for (qsizetype w = 0; w < q.include.size(); ++w) {
+        const QString &word = q.include[w];
+        if (word.size() < 2)
+            continue;
+        const QString variant = variants_[mode].apply(word);
+        for (auto it = vocabulary_[mode].constBegin(); it != vocabulary_[mode].constEnd(); ++it) {
+            if (it.key() == word || it.key() == variant || !withinOneEdit(it.key(), word))
+                continue;
+            found.append({w, it->shown, it->uses});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.uses > b.uses; });
+    for (const Candidate &c : std::as_const(found)) {
+        QStringList words = q.include;
+        words[c.word] = c.shown;
+        for (const QString &x : q.exclude)
+            words.append(u'-' + x);
+        const QString text = words.join(u' ');
+        if (!out.contains(text) && !search(parseQuery(text, q.foldKana)).isEmpty())
+            out.append(text);
+        if (out.size() >= max)
+            break;
+    }
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,12 @@ public:
     // The entries that match, in the order `ranking` asks. An empty query matches nothing.
     QList<int> search(const SearchQuery &query, const SearchScope &scope = {},
                       const SearchRanking &ranking = {}) const;
+    // For a query that finds little, queries a teacher may have meant (もしかして): each word
+    // replaced by a word of the searched texts within one edit of it — a kanji word of the
+    // texts, or a word of the spelling variants (whose kana forms are readings: きょりょく →
+    // 協力) that the texts hold. The most used first, at most `max`.
+    QStringList suggestions(const SearchQuery &query, int max = 5) const;
+
     // The library's middle half of remark lengths (delivered remarks only): [low, high].
     std::pair<qsizetype, qsizetype> usualLength() const { return usualLength_; }
     // Where the query's words stand in an entry's text, merged and in order.
@@ -92,6 +99,14 @@ private:
     bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
 
     QList<int> candidates(int mode, const QString &word, const QString &variantWord) const;
+
+    // Words a suggestion may offer, per folding: folded form → the word shown and how often
+    // the texts hold it.
+    struct Suggestible {
+        QString shown;
+        int uses = 0;
+    };
+    QHash<QString, Suggestible> vocabulary_[2];
 
     QList<SearchSource> sources_;
     std::pair<qsizetype, qsizetype> usualLength_{0, 0};

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void openCategoryShowsIt();
     void savedFilesAreFoundWithoutReopening();
     void orderAndGradeBand();
+    void suggestionsForASlip();
     void usageCountIsShown();
     void usageCountFromTheClassSheet();
     void screenshots();
@@ -411,6 +412,29 @@ void TestSearch::orderAndGradeBand()
     host.settings = &rig.env.services.settings;
     LibrarySearchWindow again(rig.env.folder.path(), host);
     QCOMPARE(again.gradeBox->currentText(), u"中学年（3・4年）"_s);
+}
+
+void TestSearch::suggestionsForASlip()
+{
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    QCOMPARE(w->suggestionList->accessibleName(), u"もしかして"_s);
+    QVERIFY(search(w, u"音続"_s));
+    QCOMPARE(w->countLabel->text(), u"0件"_s);
+    QVERIFY(w->suggestionList->isVisible());
+    QVERIFY(w->suggestionList->count() >= 1);
+    QListWidgetItem *first = w->suggestionList->item(0);
+    QCOMPARE(first->text(), u"音読"_s);
+    // A click searches for it.
+    const QRect r = w->suggestionList->visualItemRect(first);
+    QTest::mouseClick(w->suggestionList->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w->queryBox->text(), u"音読"_s);
+    QVERIFY(QTest::qWaitFor([w] { return !w->isBusy(); }, 5000));
+    QVERIFY(!shownRows(w).isEmpty());
+    QVERIFY(!w->suggestionList->isVisible());
+    QVERIFY(search(w, u"音続"_s));
+    test::saveScreenshot(w, u"search_suggestions"_s);
 }
 
 void TestSearch::usageCountIsShown()

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void variantHighlight();
     void ranking_data();
     void ranking();
+    void suggestions_data();
+    void suggestions();
 
 private:
     TempAppFolder folder_;
@@ -588,6 +590,38 @@ void TestSearchCore::ranking()
     relevance.band = band;
     QCOMPARE(shown(index.search(parseQuery(query), {}, relevance)), ranked);
     QCOMPARE(shown(index.search(parseQuery(query))), byCategory);
+}
+
+void TestSearchCore::suggestions_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("a reading one kana short") << u"きょりょく"_s << QStringList{u"協力"_s};
+    QTest::newRow("a reading in katakana") << u"キョリョク"_s << QStringList{u"協力"_s};
+    QTest::newRow("a kanji slip") << u"協刀"_s << QStringList{u"協力"_s};
+    QTest::newRow("the most used first")
+        << u"音続"_s << QStringList{u"音読"_s, u"連続"_s}; // 音読 three times, 連続 once
+    QTest::newRow("one word of two") << u"音読 きょりょく"_s << QStringList{u"音読 協力"_s};
+    QTest::newRow("an exclusion is kept") << u"きょりょく -音読"_s << QStringList{u"協力 -音読"_s};
+    QTest::newRow("near miss: two edits away") << u"きようりよく"_s << QStringList{};
+    QTest::newRow("near miss: a word of the variants the texts lack")
+        << u"あいさ"_s << QStringList{};
+    QTest::newRow("near miss: a suggestion that would find nothing")
+        << u"音読 協刀 -協力"_s << QStringList{};
+}
+
+void TestSearchCore::suggestions()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, offered);
+    LibraryContent c;
+    SourceDocument d;
+    d.remarks = {u"友達と協力して音読しました。"_s, u"音読を続けました。"_s,
+                 u"毎日の音読で連続して読めました。"_s, u"協力して掃除をしました。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"協力\tきょうりょく\n挨拶\tあいさつ\n"_s);
+    const SearchIndex index(c);
+    QCOMPARE(index.suggestions(parseQuery(query)), offered);
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

@@ -1,6 +1,8 @@
 // Updating the teacher's copy of the example library edition by edition.
 #include "platform/core/LibraryUpdate.h"
 
+#include "platform/core/BoundedRead.h"
+
 #include "platform/core/TextFile.h"
 
 #include <QCryptographicHash>
@@ -21,24 +23,23 @@ QByteArray sha256(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
+// The delivered and the teacher's example files are small; a pipe or a device in their place
+// is refused, not read.
+constexpr qint64 kLibraryFileLimit = 16 * 1024 * 1024;
+
 Result<QByteArray> readAll(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    return bytes;
+    return readRegularFile(path, kLibraryFileLimit);
 }
 
 int recordedEdition(const QString &userData)
 {
-    QFile f(userData + u'/' + QString::fromUtf16(kLibraryEditionMark));
-    if (!f.open(QIODevice::ReadOnly))
+    const Result<QByteArray> bytes =
+        readRegularFile(userData + u'/' + QString::fromUtf16(kLibraryEditionMark), 64);
+    if (!bytes)
         return 0;
     bool ok = false;
-    const int n = QString::fromLatin1(f.readAll()).trimmed().toInt(&ok);
+    const int n = QString::fromLatin1(*bytes).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
@@ -152,6 +153,11 @@ LibraryUpdateReport updateLibrary(const QString &deliveredData, const QString &u
                 writeTo = QDir(userData).filePath(newEditionName(relative));
                 listed = &report.kept;
             }
+        }
+        if (std::optional<Error> linked =
+                linkedFolderProblem(QFileInfo(userData).absolutePath(), writeTo)) {
+            report.failures.append(*linked);
+            continue;
         }
         QDir().mkpath(QFileInfo(writeTo).absolutePath());
         const Result<> w = writeFileAtomically(writeTo, *delivered);

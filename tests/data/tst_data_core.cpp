@@ -271,6 +271,7 @@ QList<Band> requiredBands(const QString &stem)
         h.insert(u"外国語活動"_s, {Band::Middle});
         h.insert(u"特別の教科 道徳"_s, all3);
         h.insert(u"総合所見の結び"_s, all3);
+        h.insert(u"特別な支援"_s, all3);
         return h;
     }();
     return bands.value(stem);
@@ -1006,8 +1007,8 @@ QString extraFolder()
 
 QStringList extraFileNames()
 {
-    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s,
-            u"総合所見の結び.dat"_s};
+    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s, u"総合所見の結び.dat"_s,
+            u"特別な支援.dat"_s};
 }
 
 // Every file of the library: both screens' categories and the extra ones.
@@ -1100,6 +1101,7 @@ private Q_SLOTS:
     void closingsServeEveryGrade();
     void libraryIsCleanUnderTheProgramsCheck();
     void manifestRecordsTheDeliveredLibrary();
+    void aSecondEditionCopyIsBroughtToTheDeliveredOne();
     void undeclaredFilesAreWellFormed();
 };
 
@@ -1825,6 +1827,52 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
     for (const kotopal::LibraryEdition &e : *manifest)
         for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
             QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
+}
+
+void TestDataCore::aSecondEditionCopyIsBroughtToTheDeliveredOne()
+{
+    // A teacher's copy of the second edition, as delivered then (tests/data/edition2), with
+    // one line of the teacher's own in 読む: the untouched file becomes the delivered one,
+    // the teacher's file stays and the delivered one is offered beside it, and every file the
+    // copy lacked is added.
+    const QString fixtures = QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/tests/data/edition2/"_s;
+    const QByteArray untouched = kotopal::test::readBytes(fixtures + u"x23.dat"_s);
+    const QByteArray edited =
+        kotopal::test::readBytes(fixtures + u"x13.dat"_s)
+        + kotopal::test::sjis(u"〇〇の音読発表会で、自分で選んだ場面を読みました。"_s) + "\r\n";
+    QVERIFY(!untouched.isEmpty());
+    QVERIFY(edited.size() > 100);
+    kotopal::test::TempAppFolder teacher;
+    QVERIFY(teacher.write(u"Data/x23.dat"_s, untouched));
+    QVERIFY(teacher.write(u"Data/x13.dat"_s, edited));
+
+    const kotopal::LibraryUpdateReport report =
+        kotopal::updateLibrary(dataFolder(), teacher.file(u"Data"_s));
+    QStringList failures;
+    for (const kotopal::Error &e : report.failures)
+        failures.append(e.reason);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"\n"_s)));
+    QCOMPARE(report.updated, QStringList{u"x23.dat"_s});
+    QCOMPARE(report.kept, QStringList{u"x13.dat"_s});
+
+    auto delivered = [](const QString &name) {
+        return kotopal::test::readBytes(dataFolder() + u'/' + name);
+    };
+    QVERIFY(untouched != delivered(u"x23.dat"_s)); // the edition did change the file
+    QCOMPARE(teacher.read(u"Data/x23.dat"_s), delivered(u"x23.dat"_s));
+    QCOMPARE(teacher.read(u"Data/x13.dat"_s), edited);
+    QCOMPARE(teacher.read(u"Data/x13.new.dat"_s), delivered(u"x13.dat"_s));
+    QStringList missing;
+    QDirIterator it(dataFolder(), {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QDir(dataFolder()).relativeFilePath(it.next());
+        if (teacher.read(u"Data/"_s + name) != delivered(name) && name != u"x13.dat"_s)
+            missing.append(name);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(u"not brought over: "_s + missing.join(u", "_s)));
+    // Every other delivered file was missing from the copy and is added.
+    QCOMPARE(report.added.size(),
+             datFilesIn(dataFolder()).size() + datFilesIn(extraFolder()).size() - 2);
 }
 
 void TestDataCore::noSaveBoxFiles()

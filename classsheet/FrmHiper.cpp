@@ -315,6 +315,17 @@ void FrmHiper::buildSheet()
         connect(Text4[row], &QPlainTextEdit::textChanged, this,
                 [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
+    // A screen reader says whom a check is for: the number and the roster's name.
+    connect(Text8, &QPlainTextEdit::textChanged, this, [this] {
+        const QStringList names = rosterNames();
+        for (int row = 0; row < kPupilRows; ++row) {
+            const QString name = names.at(row).trimmed();
+            const QString spoken =
+                name.isEmpty() ? pupilCheckCaption(row) : pupilCheckCaption(row) + u' ' + name;
+            if (Check1[row]->accessibleName() != spoken)
+                Check1[row]->setAccessibleName(spoken);
+        }
+    });
     connect(Text6, &QPlainTextEdit::textChanged, this, [this] { updateHeaderWarning(); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Services.h"
 #include "platform/core/AppFolder.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/TextFile.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
@@ -149,11 +150,8 @@ bool RecoveryKeeper::offerRestore()
     if (!info.exists())
         return false;
     std::optional<RecoveryData> data;
-    if (info.isFile() && info.size() <= kMaxRecoveryFileBytes) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            data = decodeRecovery(f.read(kMaxRecoveryFileBytes));
-    }
+    if (const Result<QByteArray> bytes = readRegularFile(path, kMaxRecoveryFileBytes))
+        data = decodeRecovery(*bytes);
     Dialogs &dialogs = bench_.services().dialogs;
     QWidget *parent = &bench_.frmHiper();
     if (!data) {

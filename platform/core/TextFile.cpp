@@ -8,7 +8,6 @@
 #include "platform/core/NativeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +80,25 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, Write
         return e;
     }
     return {};
+}
+
+std::optional<Error> linkedFolderProblem(const QString &root, const QString &path)
+{
+    const QString top = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    QStringList between;
+    while (folder.size() > top.size() && folder.startsWith(top + u'/')) {
+        between.prepend(folder);
+        folder = QFileInfo(folder).absolutePath();
+    }
+    for (const QString &f : between) {
+        if (native::isLink(f))
+            return Error{
+                ErrorCode::SymbolicLink, path,
+                u"フォルダー「"_s + QDir::toNativeSeparators(f)
+                    + u"」がリンクになっています。プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+    }
+    return std::nullopt;
 }
 
 Result<> appendFileAtomically(const QString &path, const QByteArray &bytes, WriteTarget target)

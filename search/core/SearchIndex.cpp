@@ -60,7 +60,8 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         const int source = int(sources_.size());
         sources_.append(doc.source);
         for (int i = 0; i < doc.remarks.size(); ++i) {
-            entries_.append(Entry{source, doc.lines.value(i), doc.remarks[i]});
+            entries_.append(Entry{source, doc.lines.value(i), doc.remarks[i],
+                                  doc.bands.value(i, GradeBand::All)});
             chars += doc.remarks[i].size() + 1;
         }
     }
@@ -92,6 +93,15 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         starts_[m].append(folded_[m].size());
         variantStarts_[m].append(variantFolded_[m].size());
     }
+    QList<qsizetype> lengths;
+    for (const Entry &e : std::as_const(entries_)) {
+        const SourceKind k = sources_[e.source].kind;
+        if (k == SourceKind::Category || k == SourceKind::Extra)
+            lengths.append(e.text.size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    if (!lengths.isEmpty())
+        usualLength_ = {lengths[lengths.size() / 4], lengths[(lengths.size() * 3) / 4]};
 }
 
 QList<SearchSource> SearchIndex::categories() const
@@ -140,7 +150,29 @@ bool SearchIndex::matches(int entry, int mode, const SearchQuery &q,
     return true;
 }
 
-QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope) const
+QList<int> SearchIndex::candidates(int mode, const QString &word, const QString &variantWord) const
+{
+    QList<int> found;
+    auto walk = [&](const QString &all, const QList<qsizetype> &starts, const QString &w) {
+        if (w.isEmpty())
+            return;
+        qsizetype pos = 0;
+        while ((pos = all.indexOf(w, pos)) >= 0) {
+            const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+            const int entry = int(it - starts.begin()) - 1;
+            found.append(entry);
+            pos = starts[entry + 1];
+        }
+    };
+    walk(folded_[mode], starts_[mode], word);
+    walk(variantFolded_[mode], variantStarts_[mode], variantWord);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
+                               const SearchRanking &ranking) const
 {
     QList<int> out;
     if (q.isEmpty() || entries_.isEmpty())
@@ -151,34 +183,81 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope) c
         variantInclude.append(variants_[mode].apply(w));
     for (const QString &w : q.exclude)
         variantExclude.append(variants_[mode].apply(w));
-    // The longest word is the rarest as a rule: it alone walks the whole library, as written
-    // and with the variants made one, and the others are asked only of the remarks it finds.
-    qsizetype lead = 0;
-    for (qsizetype i = 1; i < q.include.size(); ++i) {
-        if (q.include[i].size() > q.include[lead].size())
-            lead = i;
-    }
-    QList<int> candidates;
-    auto walk = [&](const QString &all, const QList<qsizetype> &starts, const QString &word) {
-        if (word.isEmpty())
-            return;
-        qsizetype pos = 0;
-        while ((pos = all.indexOf(word, pos)) >= 0) {
-            const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-            const int entry = int(it - starts.begin()) - 1;
-            candidates.append(entry);
-            pos = starts[entry + 1];
+    auto excluded = [&](int entry) {
+        for (qsizetype i = 0; i < q.exclude.size(); ++i) {
+            if (holds(entry, mode, q.exclude[i], variantExclude[i]))
+                return true;
         }
+        return false;
     };
-    walk(folded_[mode], starts_[mode], q.include[lead]);
-    walk(variantFolded_[mode], variantStarts_[mode], variantInclude[lead]);
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (int entry : std::as_const(candidates)) {
-        if (scope.admits(sourceOf(entry))
-            && matches(entry, mode, q, variantInclude, variantExclude))
-            out.append(entry);
+    if (!ranking.byRelevance) {
+        // The longest word is the rarest as a rule: it alone walks the whole library, as
+        // written and with the variants made one, and the others are asked only of the
+        // remarks it finds.
+        qsizetype lead = 0;
+        for (qsizetype i = 1; i < q.include.size(); ++i) {
+            if (q.include[i].size() > q.include[lead].size())
+                lead = i;
+        }
+        for (int entry : candidates(mode, q.include[lead], variantInclude[lead])) {
+            if (scope.admits(sourceOf(entry))
+                && matches(entry, mode, q, variantInclude, variantExclude))
+                out.append(entry);
+        }
+        return out;
     }
+
+    // Every remark with one of the words at least, scored.
+    struct Scored {
+        int entry;
+        int words;   // how many of the words it holds
+        int literal; // how many of them as written
+        int band;    // 0: the teacher's band or all grades
+        int length;  // 0: a usual length
+    };
+    QList<int> any;
+    for (qsizetype i = 0; i < q.include.size(); ++i)
+        any += candidates(mode, q.include[i], variantInclude[i]);
+    std::sort(any.begin(), any.end());
+    any.erase(std::unique(any.begin(), any.end()), any.end());
+    QList<Scored> scored;
+    for (int entry : std::as_const(any)) {
+        if (!scope.admits(sourceOf(entry)) || excluded(entry))
+            continue;
+        Scored s{entry, 0, 0, 0, 0};
+        const QStringView plain = folded(entry, mode);
+        for (qsizetype i = 0; i < q.include.size(); ++i) {
+            if (plain.contains(q.include[i])) {
+                ++s.words;
+                ++s.literal;
+            } else if (variantFolded(entry, mode).contains(variantInclude[i])) {
+                ++s.words;
+            }
+        }
+        if (s.words == 0)
+            continue;
+        const Entry &e = entries_[entry];
+        s.band =
+            ranking.band == GradeBand::All || e.band == GradeBand::All || e.band == ranking.band
+                ? 0
+                : 1;
+        const qsizetype n = e.text.size();
+        s.length = n >= usualLength_.first && n <= usualLength_.second ? 0 : 1;
+        scored.append(s);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
+        if (a.words != b.words)
+            return a.words > b.words;
+        if (a.literal != b.literal)
+            return a.literal > b.literal;
+        if (a.band != b.band)
+            return a.band < b.band;
+        if (a.length != b.length)
+            return a.length < b.length;
+        return a.entry < b.entry;
+    });
+    for (const Scored &s : std::as_const(scored))
+        out.append(s.entry);
     return out;
 }
 

@@ -41,6 +41,16 @@ struct SearchScope {
     bool admits(const SearchSource &source) const;
 };
 
+// How results are ordered. By relevance (関連の強い順): remarks with all the query's words
+// before those with some (only this order lists those), the words as written before a
+// variant of them, the teacher's grade band (with 全学年) before the others, remarks of a
+// usual length (the library's middle half) before very short or long ones, then category
+// order. By category (分類順): the remarks with all the words, in library order.
+struct SearchRanking {
+    bool byRelevance = false;
+    GradeBand band = GradeBand::All; // 担当学年; All puts no band first
+};
+
 // A range of a remark's own text: start and length.
 using TextRange = std::pair<qsizetype, qsizetype>;
 
@@ -50,6 +60,7 @@ public:
         int source = 0;
         int line = 0;
         QString text;
+        GradeBand band = GradeBand::All;
     };
 
     SearchIndex() = default;
@@ -64,8 +75,11 @@ public:
     // The categories a teacher can choose to search in, with the extra ones, in order.
     QList<SearchSource> categories() const;
 
-    // The entries that match, in library order. An empty query matches nothing.
-    QList<int> search(const SearchQuery &query, const SearchScope &scope = {}) const;
+    // The entries that match, in the order `ranking` asks. An empty query matches nothing.
+    QList<int> search(const SearchQuery &query, const SearchScope &scope = {},
+                      const SearchRanking &ranking = {}) const;
+    // The library's middle half of remark lengths (delivered remarks only): [low, high].
+    std::pair<qsizetype, qsizetype> usualLength() const { return usualLength_; }
     // Where the query's words stand in an entry's text, merged and in order.
     QList<TextRange> matchRanges(int entry, const SearchQuery &query) const;
 
@@ -77,7 +91,10 @@ private:
     // Whether `text` holds word `i` of the query in its folded or its variant-folded form.
     bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
 
+    QList<int> candidates(int mode, const QString &word, const QString &variantWord) const;
+
     QList<SearchSource> sources_;
+    std::pair<qsizetype, qsizetype> usualLength_{0, 0};
     QList<Entry> entries_;
     QStringList skipped_, filesRead_, folders_;
     // Every entry folded, one after another with "\n" between them (a word never holds a

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void replacementFailingHalfWaySaysWhatChanged();
     void linksAreNotWrittenThrough_data();
     void linksAreNotWrittenThrough();
+    void linkedSaveFolderIsNotWrittenThrough();
     void tooLongSetNames_data();
     void tooLongSetNames();
     void loadReadsOnlySmallRegularFiles();
@@ -711,6 +712,26 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
     QCOMPARE(writeRosterScratch(app.path(), u"x"_s).error().code, ErrorCode::SymbolicLink);
     if (link == u"ydata.dtt"_s)
         QCOMPARE(writeLastSavePointer(app.path(), u"A"_s).error().code, ErrorCode::SymbolicLink);
+}
+
+// syoken/ replaced by a link to a folder elsewhere: the save refuses it, naming the folder, and
+// the files the link leads to stay as they were.
+void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
+{
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const SheetContent sheet = savedTwice(app.path());
+    const QString moved = outside.filePath(u"syoken"_s);
+    QVERIFY(QDir().rename(app.file(u"syoken"_s), moved));
+    QVERIFY(QFile::link(moved, app.file(u"syoken"_s)));
+    const QMap<QString, QByteArray> before = snapshot(moved);
+
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().code, ErrorCode::SymbolicLink);
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(app.file(u"syoken"_s)), qPrintable(msg));
+    QCOMPARE(snapshot(moved), before);
 }
 
 void TestClassSheetCore::tooLongSetNames_data()

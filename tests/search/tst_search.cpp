@@ -130,6 +130,7 @@ private Q_SLOTS:
     void openCategoryShowsIt_data();
     void openCategoryShowsIt();
     void savedFilesAreFoundWithoutReopening();
+    void orderAndGradeBand();
     void usageCountIsShown();
     void usageCountFromTheClassSheet();
     void screenshots();
@@ -242,7 +243,8 @@ void TestSearch::dragOverResultInsertsIntoTheOpenersBox()
     LibrarySearchWindow *w = rig.openSearch(id);
     QTRY_VERIFY(w->index() != nullptr);
     QVERIFY(search(w, u"係活動 新聞"_s));
-    QCOMPARE(shownRows(w), QStringList{u"所見03|"_s + kBoxRemark});
+    // The remark with both words comes first.
+    QCOMPARE(shownRows(w).value(0), u"所見03|"_s + kBoxRemark);
 
     ExampleForm &s = rig.form(id);
     ExampleForm &o = rig.otherForm(id);
@@ -382,6 +384,33 @@ void TestSearch::savedFilesAreFoundWithoutReopening()
                 .ok());
     QTRY_COMPARE_WITH_TIMEOUT(w->countLabel->text(), u"2件"_s, 10000);
     QCOMPARE(shownRows(w).last(), u"1組 6番|運動会のリレーで最後まで走り抜きました。"_s);
+}
+
+void TestSearch::orderAndGradeBand()
+{
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    QCOMPARE(w->orderBox->accessibleName(), u"並べ方"_s);
+    QCOMPARE(w->gradeBox->accessibleName(), u"担当学年"_s);
+    QCOMPARE(w->orderBox->currentText(), u"関連の強い順"_s);
+    QCOMPARE(w->gradeBox->currentText(), u"全学年"_s);
+    // By relevance the remark with both words leads and those with one follow; by
+    // category only the remarks with both, in library order.
+    QVERIFY(search(w, u"係活動 新聞"_s));
+    const QStringList ranked = shownRows(w);
+    QVERIFY2(ranked.size() > 1, qPrintable(ranked.join(u'\n')));
+    QCOMPARE(ranked.first(), u"所見03|"_s + kBoxRemark);
+    w->orderBox->setCurrentIndex(w->orderBox->findText(u"分類順"_s));
+    QVERIFY(QTest::qWaitFor([w] { return !w->isBusy(); }, 5000));
+    QCOMPARE(shownRows(w), QStringList{u"所見03|"_s + kBoxRemark});
+    QCOMPARE(w->countLabel->text(), u"1件"_s);
+    // The band is remembered for the next window.
+    w->gradeBox->setCurrentIndex(w->gradeBox->findText(u"中学年（3・4年）"_s));
+    LibrarySearchHost host;
+    host.settings = &rig.env.services.settings;
+    LibrarySearchWindow again(rig.env.folder.path(), host);
+    QCOMPARE(again.gradeBox->currentText(), u"中学年（3・4年）"_s);
 }
 
 void TestSearch::usageCountIsShown()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void variantQueries_data();
     void variantQueries();
     void variantHighlight();
+    void ranking_data();
+    void ranking();
 
 private:
     TempAppFolder folder_;
@@ -497,6 +499,95 @@ void TestSearchCore::variantHighlight()
     // The highlight is on the form the remark writes.
     QCOMPARE(index.matchRanges(0, parseQuery(u"友達 取り組"_s)),
              (QList<TextRange>{{0, 3}, {4, 2}}));
+}
+
+Q_DECLARE_METATYPE(kotopal::GradeBand)
+
+void TestSearchCore::ranking_data()
+{
+    // Each row: the remarks of one category in library order (a "|" starts a second
+    // category; "[低]" and the like give a remark's grade band), the query, the band of the
+    // teacher, and the order by relevance.
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<GradeBand>("band");
+    QTest::addColumn<QStringList>("ranked");
+    QTest::addColumn<QStringList>("byCategory");
+    const QString pad = u"毎日の学習にこつこつと取り組み、着実に力を付けています。"_s;
+    QTest::newRow("the word as written before a variant")
+        << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s} << u"友達"_s
+        << GradeBand::All << QStringList{u"友達と遊びました。"_s, u"友だちと遊びました。"_s}
+        << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s};
+    QTest::newRow("all words before some")
+        << QStringList{u"音読をしました。"_s, u"音読で協力しました。"_s, u"協力しました。"_s}
+        << u"音読 協力"_s << GradeBand::All
+        << QStringList{u"音読で協力しました。"_s, u"音読をしました。"_s, u"協力しました。"_s}
+        << QStringList{u"音読で協力しました。"_s};
+    QTest::newRow("the teacher's band, all grades with it")
+        << QStringList{u"[高]音読が上手です。"_s, u"[低]音読が好きです。"_s,
+                       u"[全]音読を続けます。"_s}
+        << u"音読"_s << GradeBand::Lower
+        << QStringList{u"音読が好きです。"_s, u"音読を続けます。"_s, u"音読が上手です。"_s}
+        << QStringList{u"音読が上手です。"_s, u"音読が好きです。"_s, u"音読を続けます。"_s};
+    QTest::newRow("no band chosen keeps library order")
+        << QStringList{u"[高]音読が上手です。"_s, u"[低]音読が好きです。"_s} << u"音読"_s
+        << GradeBand::All << QStringList{u"音読が上手です。"_s, u"音読が好きです。"_s}
+        << QStringList{u"音読が上手です。"_s, u"音読が好きです。"_s};
+    const QString usual = u"音読"_s + pad.mid(2);
+    QTest::newRow("a usual length before a very short one")
+        << QStringList{u"音読。"_s, pad, pad + u"A"_s, pad + u"B"_s, pad + u"C"_s, usual}
+        << u"音読"_s << GradeBand::All << QStringList{usual, u"音読。"_s}
+        << QStringList{u"音読。"_s, usual};
+    QTest::newRow("ties in category order")
+        << QStringList{u"係の仕事をしました。"_s, u"|係の仕事をしました。"_s} << u"係"_s
+        << GradeBand::All << QStringList{u"a:係の仕事をしました。"_s, u"b:係の仕事をしました。"_s}
+        << QStringList{u"a:係の仕事をしました。"_s, u"b:係の仕事をしました。"_s};
+}
+
+void TestSearchCore::ranking()
+{
+    QFETCH(QStringList, remarks);
+    QFETCH(QString, query);
+    QFETCH(GradeBand, band);
+    QFETCH(QStringList, ranked);
+    QFETCH(QStringList, byCategory);
+    LibraryContent c;
+    SourceDocument d;
+    d.source.label = u"a"_s;
+    const bool twoCategories = std::any_of(remarks.begin(), remarks.end(),
+                                           [](const QString &r) { return r.startsWith(u'|'); });
+    for (QString r : remarks) {
+        if (r.startsWith(u'|')) {
+            c.documents.append(d);
+            d = SourceDocument();
+            d.source.label = u"b"_s;
+            r.remove(0, 1);
+        }
+        GradeBand b = GradeBand::All;
+        if (r.startsWith(u'[')) {
+            b = r.startsWith(u"[低]"_s)   ? GradeBand::Lower
+                : r.startsWith(u"[高]"_s) ? GradeBand::Upper
+                                          : GradeBand::All;
+            r.remove(0, 3);
+        }
+        d.remarks.append(r);
+        d.bands.append(b);
+    }
+    c.documents.append(d);
+    c.variants = parseVariantText(u"友達\t友だち\n"_s);
+    const SearchIndex index(c);
+    auto shown = [&](const QList<int> &hits) {
+        QStringList out;
+        for (int e : hits)
+            out.append((twoCategories ? index.sourceOf(e).label + u':' : QString())
+                       + index.entries()[e].text);
+        return out;
+    };
+    SearchRanking relevance;
+    relevance.byRelevance = true;
+    relevance.band = band;
+    QCOMPARE(shown(index.search(parseQuery(query), {}, relevance)), ranked);
+    QCOMPARE(shown(index.search(parseQuery(query))), byCategory);
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

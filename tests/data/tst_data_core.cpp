@@ -731,9 +731,17 @@ QStringList nearDuplicates(const QList<Located> &all)
         const Unit *second = nullptr;
     };
     std::map<std::pair<qsizetype, qsizetype>, Closest> closest;
+    // By the number of bigrams: two sets of m <= n bigrams are at most 2m / (m + n) alike, so
+    // a unit need only be compared with the ones not too much longer than itself.
+    std::sort(units.begin(), units.end(),
+              [](const Unit &l, const Unit &r) { return l.grams.size() < r.grams.size(); });
     for (std::size_t a = 0; a < units.size(); ++a)
         for (std::size_t b = a + 1; b < units.size(); ++b) {
-            const Unit &u = units[a], &v = units[b];
+            const double m = double(units[a].grams.size()), n = double(units[b].grams.size());
+            if (2.0 * m < kNearDuplicate * (m + n))
+                break;
+            const bool inOrder = units[a].remark < units[b].remark;
+            const Unit &u = inOrder ? units[a] : units[b], &v = inOrder ? units[b] : units[a];
             if (u.remark == v.remark)
                 continue;
             // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
@@ -1056,6 +1064,16 @@ QString expectFault(const QStringList &faults, const QString &fault)
         return faults.isEmpty() ? QString() : u"expected no fault, got: "_s + all;
     return all.contains(fault) ? QString()
                                : u"expected a fault with \"%1\", got: %2"_s.arg(fault, all);
+}
+
+// QTest cuts a failure message short: every fault of the library is logged on a line of its
+// own, and the message says how many there are.
+QByteArray allFaults(const QStringList &faults)
+{
+    for (const QString &f : faults)
+        qWarning().noquote() << f;
+    return (u"%1 fault(s), each logged above; the first: "_s.arg(faults.size()) + faults.value(0))
+        .toUtf8();
 }
 
 } // namespace
@@ -1677,7 +1695,7 @@ void TestDataCore::deliveredFile()
     c.faults +=
         bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
     c.faults += fileEndingFaults(name, c.remarks, topEndingShareOf(name));
-    QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
+    QVERIFY2(c.faults.isEmpty(), allFaults(c.faults).constData());
 }
 
 void TestDataCore::subjectsGradeTheLearnersAttitude_data()
@@ -1700,7 +1718,7 @@ void TestDataCore::subjectsGradeTheLearnersAttitude()
     }
     QList<Band> bands = requiredBands(u"x"_s + QString::number(files.first()));
     const QStringList faults = attitudeFaults(subject, contents, bands);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::moralFileServesAClass()
@@ -1709,7 +1727,7 @@ void TestDataCore::moralFileServesAClass()
     const kotopal::TextLines r = fileLines(extraFolder() + u'/' + name);
     QVERIFY(!r.lines.isEmpty());
     const QStringList faults = moralFaults(name, r.lines);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::closingsServeEveryGrade()
@@ -1718,7 +1736,7 @@ void TestDataCore::closingsServeEveryGrade()
     const kotopal::TextLines r = fileLines(extraFolder() + u'/' + name);
     QVERIFY(!r.lines.isEmpty());
     const QStringList faults = closingFileFaults(name, r.lines);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::libraryIsCleanUnderTheProgramsCheck()
@@ -1731,7 +1749,7 @@ void TestDataCore::libraryIsCleanUnderTheProgramsCheck()
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = checkFindings(all, wording);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::noRemarkRepeatsAcrossFiles()
@@ -1739,7 +1757,7 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     const QStringList paths = datFilesIn(dataFolder());
     QVERIFY2(!paths.isEmpty(), qPrintable(u"no .dat file in "_s + dataFolder()));
     const QStringList faults = repeatsAcrossFiles(paths);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::endingsAreVaried()
@@ -1747,7 +1765,7 @@ void TestDataCore::endingsAreVaried()
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = endingFaults(all);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::extraFile_data()
@@ -1767,7 +1785,7 @@ void TestDataCore::extraFile()
     c.faults +=
         bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
     c.faults += fileEndingFaults(name, c.remarks, topEndingShareOf(name));
-    QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
+    QVERIFY2(c.faults.isEmpty(), allFaults(c.faults).constData());
 }
 
 void TestDataCore::extraFolderHoldsOnlyKnownCategories()
@@ -1788,7 +1806,7 @@ void TestDataCore::noNearDuplicatesInLibrary()
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = nearDuplicates(all);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::manifestRecordsTheDeliveredLibrary()
@@ -1906,7 +1924,7 @@ void TestDataCore::undeclaredFilesAreWellFormed()
     }
     if (checked == 0)
         QSKIP("every delivered .dat file is a listed category or a save box");
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 QTEST_APPLESS_MAIN(TestDataCore)

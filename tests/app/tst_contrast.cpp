@@ -2,6 +2,7 @@
 // AA): the hints of 簡易ナビ in both colours, the teaser over the painted background, the
 // stock, and the usage windows' labels. The backgrounds are read from what the windows paint.
 #include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
@@ -11,6 +12,7 @@
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void usageWindows();
     void aboutBox_data();
     void aboutBox();
+    void classScreenUnderADarkPalette();
 };
 
 namespace {
@@ -217,6 +220,31 @@ void TestContrast::aboutBox()
     }
     QVERIFY(checked >= 5);
     test::saveScreenshot(about, palette == 0 ? u"frmabout-light"_s : u"frmabout-dark"_s);
+}
+
+// Screen ③ draws its own white: under a dark theme the texts on it keep the design's dark
+// colours (日付の挿入 was white on white), while the About box (above) follows the theme.
+void TestContrast::classScreenUnderADarkPalette()
+{
+    PaletteGuard guard;
+    QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f3));
+    const QColor sheet = f3.body()->palette().color(QPalette::Window);
+    QCOMPARE(sheet, QColor(Qt::white));
+    QList<QWidget *> texts{f3.Check2};
+    for (QCheckBox *c : f3.Check1)
+        texts.append(c);
+    for (QWidget *t : texts) {
+        const double ratio = contrastRatio(t->palette().color(QPalette::WindowText), sheet);
+        QVERIFY2(ratio >= kReadableContrast,
+                 qPrintable(t->objectName() + u": "_s + QString::number(ratio)));
+    }
+    test::saveScreenshot(&f3, u"dark-frmhiper"_s);
 }
 
 QTEST_MAIN(TestContrast)

@@ -4,6 +4,7 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/core/RestoredSheet.h"
 #include "editor/EditorEntry.h"
 #include "editor/WndMain.h"
 #include "examples/Form1.h"
@@ -13,6 +14,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
+#include "sheetio/SpreadsheetTools.h"
 #include "stock/StockTools.h"
 
 #include <QPointer>
@@ -30,6 +32,7 @@ ExampleForm &exampleForm(Workbench &b, ScreenId id)
 LibrarySearchHost librarySearchHost(Workbench &b)
 {
     LibrarySearchHost host;
+    host.settings = &b.services().settings;
     host.insertRemark = [&b](ScreenId screen, const QString &text) {
         exampleForm(b, screen).composeFromElsewhere(text);
     };
@@ -42,9 +45,8 @@ LibrarySearchHost librarySearchHost(Workbench &b)
                 if (from == owner || !b.screen(from).isVisible())
                     continue;
                 const bool fromClass = from == ScreenId::FrmHiper;
-                b.runSwitch(from, fromClass && owner == ScreenId::Form1
-                                      ? QStringLiteral("Command2")
-                                      : QStringLiteral("Command5"));
+                b.runSwitch(from, fromClass && owner == ScreenId::Form1 ? SwitchControl::Command2
+                                                                        : SwitchControl::Command5);
                 break;
             }
         }
@@ -75,6 +77,12 @@ void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
                           },
                           [h](const RecoveryKeeper::Sheet &s) {
                               h->restoreSheet(s.setName, SheetContent{s.remarks, s.roster});
+                          },
+                          [app = keeper.appFolder()](RecoveryKeeper::Sheet &s) {
+                              RestoredSheet r = checkRestoredSheet(
+                                  app, s.setName, SheetContent{s.remarks, s.roster});
+                              s = {r.setName, r.sheet.remarks, r.sheet.roster};
+                              return r.leftOut;
                           }});
     QObject::connect(h, &FrmHiper::sheetEdited, &keeper, &RecoveryKeeper::noteChange);
     QObject::connect(h, &FrmHiper::unsavedChangesChanged, &keeper, [&keeper](bool unsaved) {
@@ -103,6 +111,7 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        attachSpreadsheetTools(*f, b.services());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

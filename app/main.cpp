@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/SystemLauncher.h"
 #include "platform/Translations.h"
@@ -76,6 +77,7 @@ int main(int argc, char *argv[])
     // exit command has closed every window.
     QApplication::setQuitOnLastWindowClosed(false);
     installJapaneseTranslations(app);
+    QApplication::setFont(interfaceFont());
     initAssets();
     // The icon is drawn from SVG at several sizes when a window that carries it is shown; the
     // start window is a frameless tool window without taskbar entry and shows none, so the
@@ -117,6 +119,7 @@ int main(int argc, char *argv[])
         reportFirstPaint(start);
     if (!start.Form_Load())
         return 0;
+    tidyAppFolder(services.appFolder); // the lock is held now: no other copy is writing
     noticeInputMethodOnce(services);
     if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
         dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);

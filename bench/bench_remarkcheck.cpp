@@ -6,8 +6,8 @@
 // once, and nothing else. Prints medians in milliseconds and the ratios to the floors.
 #include "examples/core/ExampleFiles.h"
 #include "platform/core/TextFile.h"
-#include "remarkcheck/core/FoldedText.h"
 #include "remarkcheck/core/RemarkChecker.h"
+#include "remarkcheck/core/RemarkFolding.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "remarkcheck/core/Wording.h"
 
@@ -135,16 +135,16 @@ int main(int argc, char **argv)
         fullFloor.push_back(timeMs([&] {
             qsizetype n = 0;
             for (const QString &r : remarks)
-                n += FoldedText(r).size();
+                n += foldRemark(r).size();
             for (const QString &nm : roster)
-                n += FoldedText(nm, false).size();
+                n += foldRemark(nm, false).size();
             findings += n == 0; // keep the work
         }));
 
         // One keystroke in pupil 12's remark: a character added, then taken away again.
         typed[11] = i % 2 ? remarks[11] : remarks[11] + u"あ"_s;
         key.push_back(timeMs([&] { findings += warm.check(typed, roster).isEmpty(); }));
-        keyFloor.push_back(timeMs([&] { findings += FoldedText(typed[11]).isEmpty(); }));
+        keyFloor.push_back(timeMs([&] { findings += foldRemark(typed[11]).isEmpty(); }));
 
         // Pane marking: what the example screen is given after a change of the sheet.
         pane.push_back(timeMs([&] {
@@ -154,9 +154,9 @@ int main(int argc, char **argv)
         paneFloor.push_back(timeMs([&] {
             qsizetype n = 0;
             for (const QString &r : sheetWithPane)
-                n += FoldedText(r, false).size();
+                n += foldRemark(r, false).size();
             for (const QString &l : paneLines)
-                n += FoldedText(l, false).size();
+                n += foldRemark(l, false).size();
             findings += n == 0;
         }));
     }

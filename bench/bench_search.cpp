@@ -12,9 +12,9 @@
 #include "examples/core/ExampleFiles.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
-#include "search/core/TextFolding.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,7 +11,6 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
-#include "sheetio/ExportDialog.h"
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
@@ -111,12 +110,10 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
-    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
-    connect(mnuCopyTable, &QAction::triggered, this, [this] { mnuCopyTable_Click(); });
 
     addHiddenEditMenu();
-    addSwitchMenu(u"★ 画面 移動(&J)"_s,
-                  {{u"mnujump1"_s, u"画面　①　に移動"_s}, {u"mnujump2"_s, u"画面　②　に移動"_s}});
+    addSwitchMenu(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
+                                         {SwitchControl::mnujump2, u"画面　②　に移動"_s}});
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
@@ -131,9 +128,9 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     buildSheet();
 
     Text3->setGeometry(twipsRect(2895, 8100, 8835, 1485));
-    Command2 = makeSwitchButton(u"Command2"_s, u"画面①へ"_s);
+    Command2 = makeSwitchButton(SwitchControl::Command2, u"画面①へ"_s);
     Command2->setGeometry(twipsRect(11880, 9135, 1215, 405));
-    Command5 = makeSwitchButton(u"Command5"_s, u"画面②へ"_s);
+    Command5 = makeSwitchButton(SwitchControl::Command5, u"画面②へ"_s);
     Command5->setGeometry(twipsRect(13140, 9135, 1215, 405));
     for (QPushButton *b : {Command2, Command5})
         b->setFont(gothic(9.75));
@@ -509,7 +506,7 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
-    const QString count = characterCountText(remark);
+    const QString count = characterCountText(remark, readCountRules(services().settings));
     setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
     Command3->setEnabled(true);
     for (int i = 0; i < kPupilRows; ++i)
@@ -567,7 +564,7 @@ void FrmHiper::selectPupilText(int row, qsizetype start, qsizetype length)
         // screen ③, the way "画面 ③ へ" goes there.
         for (ScreenId from : {ScreenId::Form1, ScreenId::Form2}) {
             if (bench().screensLoaded() && bench().screen(from).isVisible()) {
-                bench().runSwitch(from, u"Command6"_s);
+                bench().runSwitch(from, SwitchControl::Command6);
                 break;
             }
         }
@@ -641,7 +638,9 @@ void FrmHiper::Command3_Click()
 {
     const QString text = Text6->text();
     Text4[selectedRow]->setText(text);
-    Label3_2->setText(pupilHeaderWithName(selectedRow + 1, selectedName, characterCountText(text)));
+    Label3_2->setText(
+        pupilHeaderWithName(selectedRow + 1, selectedName,
+                            characterCountText(text, readCountRules(services().settings))));
 }
 
 void FrmHiper::Image1_Click(int row)
@@ -689,6 +688,21 @@ void FrmHiper::mnuCOPY_Click()
     bench().collapseSelectedRemarks({ScreenId::FrmHiper, ScreenId::Form2});
 }
 
+TextBox *FrmHiper::focusedTextBox() const
+{
+    if (Text3->hasFocus())
+        return Text3;
+    if (Text6->hasFocus())
+        return Text6;
+    if (Text8->hasFocus())
+        return Text8;
+    for (TextBox *box : Text4) {
+        if (box->hasFocus())
+            return box;
+    }
+    return nullptr;
+}
+
 void FrmHiper::mnuPASTE_Click()
 {
     // The roster box says it takes pastes: there Ctrl+V pastes the system clipboard (a
@@ -699,6 +713,16 @@ void FrmHiper::mnuPASTE_Click()
     }
     Text1->collapseSelection();
     const QString buffer = Text2->text();
+    if (buffer.isEmpty()) {
+        // Nothing was taken on this screen, so the buffer would only delete what is selected.
+        // A remark copied from a word processor goes into the box being typed in instead;
+        // elsewhere, and with nothing on the clipboard, Ctrl+V leaves every box as it is.
+        TextBox *box = focusedTextBox();
+        const QString clip = services().clipboard.text();
+        if (box && !box->isReadOnly() && !clip.isEmpty())
+            box->insertAtCaret(toWidgetText(clip));
+        return;
+    }
     bench().insertIntoSelectedRemarks(buffer, {ScreenId::FrmHiper, ScreenId::Form2});
 }
 
@@ -885,17 +909,6 @@ void FrmHiper::mnuMEIBO_Click()
         rosterDialog_->Form_Load();
     }
     bringForward(rosterDialog_);
-}
-
-void FrmHiper::mnuExport_Click()
-{
-    ExportDialog dialog(services(), sheetContent(), setOnSheet(), this);
-    dialog.exec();
-}
-
-void FrmHiper::mnuCopyTable_Click()
-{
-    copyTableForSpreadsheet(services(), sheetContent(), this);
 }
 
 // --- New and clear ---------------------------------------------------------------------

@@ -12,7 +12,6 @@ set(KOTOPAL_ICON_SIZES 16 22 24 32 48 64 128 256)
 # Every folder the install rules write into, relative to the prefix, with its parents.
 set(kotopal_install_dirs
     ${CMAKE_INSTALL_BINDIR}
-    ${CMAKE_INSTALL_LIBEXECDIR}/kotopal
     ${CMAKE_INSTALL_DATADIR}/kotopal/Data
     ${CMAKE_INSTALL_DATADIR}/applications
     ${CMAKE_INSTALL_DATADIR}/metainfo
@@ -67,11 +66,11 @@ install(CODE "
 
 # --- Stripping ------------------------------------------------------------------------------
 # `cmake --install --strip` and cpack (CPACK_STRIP_FILES) strip only what install(TARGETS)
-# puts in place; the program and its helper are installed as programs under other names, so
-# they are stripped here, after every other rule (a deferred rule comes last).
+# puts in place; the program is installed as a program under another name, so
+# it is stripped here, after every other rule (a deferred rule comes last).
 cmake_language(DEFER CALL install CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program \"${CMAKE_INSTALL_BINDIR}/kotopal\" \"${CMAKE_INSTALL_LIBEXECDIR}/kotopal/kotopal-xlsx\")
+    foreach(program \"${CMAKE_INSTALL_BINDIR}/kotopal\")
       set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
       execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
                               --remove-section=.note \"\${path}\" RESULT_VARIABLE failed)

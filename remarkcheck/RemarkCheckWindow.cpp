@@ -125,6 +125,11 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     halfWidth = named(new QComboBox(box), u"半角の数え方"_s, u"半角の数え方"_s);
     halfWidth->addItem(u"0.5文字"_s);
     halfWidth->addItem(u"1文字"_s);
+    lineBreak = named(new QComboBox(box), u"改行の数え方"_s, u"改行の数え方"_s);
+    for (int n = 0; n <= kMaxLineBreakCount; ++n)
+        lineBreak->addItem(u"%1文字"_s.arg(n), n);
+    lineBreak->setToolTip(
+        u"所見の中の改行を何文字と数えるか（チェック、画面③の文字数、書き出しの文字数に共通）"_s);
     characters = named(new QComboBox(box), u"使える文字"_s, u"使える文字"_s);
     for (CharacterTarget t :
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
@@ -135,6 +140,7 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     middle->addRow(u"1行の文字数(&W)"_s, boxColumns);
     middle->addRow(u"行数(&R)"_s, boxRows);
     right->addRow(u"半角の数え方(&H)"_s, halfWidth);
+    right->addRow(u"改行の数え方(&B)"_s, lineBreak);
     right->addRow(u"使える文字(&J)"_s, characters);
     right->addRow(u"共通文の人数(&N)"_s, sharedPupils);
     grid->addLayout(left);
@@ -161,7 +167,7 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     };
     for (QSpinBox *s : {maxLength, minLength, boxColumns, boxRows, sharedPupils})
         connect(s, &QSpinBox::valueChanged, this, edited);
-    for (QComboBox *c : {halfWidth, characters})
+    for (QComboBox *c : {halfWidth, lineBreak, characters})
         connect(c, &QComboBox::currentIndexChanged, this, edited);
 
     setSettings(CheckSettings());
@@ -176,6 +182,7 @@ void RemarkCheckWindow::setSettings(const CheckSettings &s)
     boxColumns->setValue(s.boxColumns);
     boxRows->setValue(s.boxRows);
     halfWidth->setCurrentIndex(s.halfWidthIsHalf ? 0 : 1);
+    lineBreak->setCurrentIndex(lineBreak->findData(s.lineBreakCount));
     characters->setCurrentIndex(characters->findData(int(s.target)));
     sharedPupils->setValue(s.sharedSentencePupils);
     settingUp_ = false;
@@ -189,6 +196,7 @@ CheckSettings RemarkCheckWindow::settings() const
     s.boxColumns = boxColumns->value();
     s.boxRows = boxRows->value();
     s.halfWidthIsHalf = halfWidth->currentIndex() == 0;
+    s.lineBreakCount = lineBreak->currentData().toInt();
     s.target = CharacterTarget(characters->currentData().toInt());
     s.sharedSentencePupils = sharedPupils->value();
     return s;

@@ -49,6 +49,7 @@ public:
     QSpinBox *boxColumns = nullptr;
     QSpinBox *boxRows = nullptr;
     QComboBox *halfWidth = nullptr;  // 0.5文字 / 1文字
+    QComboBox *lineBreak = nullptr;  // 0文字 / 1文字 / 2文字
     QComboBox *characters = nullptr; // the three targets
     QSpinBox *sharedPupils = nullptr;
     QLabel *note = nullptr;

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -21,6 +23,11 @@ namespace kotopal {
 namespace {
 
 const int kColumnRole = Qt::UserRole + 1;
+const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
+const QString kWritingNote = u"書き出しています…"_s;
+const QString kFormulaNote =
+    u"CSV・タブ区切りのファイルを表計算ソフトで開いたとき、名前や所見が数式として動かないようにします。"
+    u"校務システムが文字をそのまま求めるときは、印を外してください。Excel ブックのセルはいつも文字として書かれます。"_s;
 
 bool sheetIsEmpty(const SheetContent &sheet)
 {
@@ -90,12 +97,21 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     rowsBox = named(new QComboBox(this), u"rowsBox"_s, u"行"_s);
     rowsBox->addItem(u"全員（40人）"_s, int(ExportRows::All));
-    rowsBox->addItem(u"名簿に名前のある児童だけ"_s, int(ExportRows::Named));
+    rowsBox->addItem(u"名簿に名前のある児童だけ（"_s
+                         + QString::number(namedPupils(pupilRows(sheet_))) + u"人）"_s,
+                     int(ExportRows::Named));
 
     lineBreakBox = named(new QComboBox(this), u"lineBreakBox"_s, u"所見の改行"_s);
     lineBreakBox->addItem(u"そのまま残す（セルの中で改行）"_s, int(RemarkLineBreaks::Keep));
     lineBreakBox->addItem(u"取り除いて続ける"_s, int(RemarkLineBreaks::Remove));
     lineBreakBox->addItem(u"全角スペースに置き換える"_s, int(RemarkLineBreaks::FullWidthSpace));
+
+    formulaBox =
+        named(new QCheckBox(u"「=」「+」「-」「@」で始まるセルの先頭に「'」を付ける"_s, this),
+              u"formulaBox"_s, u"数式にならないようにする"_s);
+    formulaNote = named(new QLabel(kFormulaNote, this), u"formulaNote"_s, kFormulaNote);
+    formulaNote->setWordWrap(true);
+    formulaBox->setAccessibleDescription(kFormulaNote);
 
     auto *form = new QFormLayout;
     form->addRow(fieldLabel(u"形式(&F):"_s, formatBox), formatBox);
@@ -103,10 +119,11 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     form->addRow(fieldLabel(u"列(&L):"_s, columnList), columns);
     form->addRow(fieldLabel(u"行(&R):"_s, rowsBox), rowsBox);
     form->addRow(fieldLabel(u"所見の改行(&B):"_s, lineBreakBox), lineBreakBox);
+    form->addRow(fieldLabel(u"数式(&M):"_s, formulaBox), formulaBox);
+    form->addRow(QString(), formulaNote);
 
-    auto *note = named(new QLabel(u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s, this),
-                       u"noteLabel"_s, u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
-    note->setWordWrap(true);
+    noteLabel = named(new QLabel(kNote, this), u"noteLabel"_s, kNote);
+    noteLabel->setWordWrap(true);
 
     exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
     cancelButton = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
@@ -118,7 +135,7 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(note);
+    layout->addWidget(noteLabel);
     layout->addWidget(buttons);
 
     connect(formatBox, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
@@ -130,7 +147,44 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     connect(exportButton, &QPushButton::clicked, this, [this] { exportClicked(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
-    showChoices(readExportChoices(services_.settings));
+    connect(rowsBox, &QComboBox::activated, this, [this] { rowsTouched_ = true; });
+
+    kept_ = readExportChoices(services_.settings);
+    ExportChoices shown = kept_;
+    shown.options.rows = initialRows(kept_, pupilRows(sheet_));
+    showChoices(shown);
+}
+
+ExportDialog::~ExportDialog()
+{
+    if (writer_) {
+        writer_->wait();
+        delete writer_;
+    }
+}
+
+void ExportDialog::reject()
+{
+    // The file being written is finished first; Esc and the close button wait for it.
+    if (isWriting())
+        return;
+    QDialog::reject();
+}
+
+void ExportDialog::setWriting(bool writing)
+{
+    for (QWidget *w : QList<QWidget *>{formatBox, columnList, upButton, downButton, rowsBox,
+                                       lineBreakBox, exportButton, cancelButton})
+        w->setEnabled(!writing);
+    if (writing) {
+        encodingBox->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        updateEnabled();
+    }
+    noteLabel->setText(writing ? kWritingNote : kNote);
+    noteLabel->setAccessibleName(noteLabel->text());
 }
 
 void ExportDialog::showChoices(const ExportChoices &c)
@@ -139,6 +193,7 @@ void ExportDialog::showChoices(const ExportChoices &c)
     encodingBox->setCurrentIndex(encodingBox->findData(int(c.encoding)));
     rowsBox->setCurrentIndex(rowsBox->findData(int(c.options.rows)));
     lineBreakBox->setCurrentIndex(lineBreakBox->findData(int(c.options.lineBreaks)));
+    formulaBox->setChecked(c.formulas == FormulaCells::Neutralise);
     columnList->blockSignals(true);
     columnList->clear();
     QList<ExportColumn> order = c.options.columns;
@@ -166,6 +221,7 @@ ExportChoices ExportDialog::choices() const
     c.encoding = TextEncoding(encodingBox->currentData().toInt());
     c.options.rows = ExportRows(rowsBox->currentData().toInt());
     c.options.lineBreaks = RemarkLineBreaks(lineBreakBox->currentData().toInt());
+    c.formulas = formulaBox->isChecked() ? FormulaCells::Neutralise : FormulaCells::Verbatim;
     c.options.columns.clear();
     for (int i = 0; i < columnList->count(); ++i) {
         const QListWidgetItem *item = columnList->item(i);
@@ -178,8 +234,11 @@ ExportChoices ExportDialog::choices() const
 
 void ExportDialog::updateEnabled()
 {
-    // A workbook holds any character; only the text files have an encoding to choose.
-    encodingBox->setEnabled(ExportFormat(formatBox->currentData().toInt()) != ExportFormat::Xlsx);
+    // A workbook holds any character and every cell is text; only the text files have an
+    // encoding to choose and formulas to keep from working.
+    const bool textFile = ExportFormat(formatBox->currentData().toInt()) != ExportFormat::Xlsx;
+    encodingBox->setEnabled(textFile);
+    formulaBox->setEnabled(textFile);
     const int row = columnList->currentRow();
     upButton->setEnabled(row > 0);
     downButton->setEnabled(row >= 0 && row < columnList->count() - 1);
@@ -211,6 +270,8 @@ QString ExportDialog::suggestedPath(const ExportChoices &c) const
 
 void ExportDialog::exportClicked()
 {
+    if (isWriting())
+        return;
     ExportChoices c = choices();
     Dialogs &dialogs = services_.dialogs;
     if (c.options.columns.isEmpty()) {
@@ -253,16 +314,42 @@ void ExportDialog::exportClicked()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + formatExtension(c.format);
-    const Result<> written = writeExport(path, table, c.format, c.encoding);
+    // Made and replaced off this thread: the window keeps answering, and a slow disk or a
+    // share cannot freeze it.
+    auto written = std::make_shared<Result<>>();
+    const qsizetype rowCount = table.rows.size();
+    writer_ = QThread::create(
+        [written, path, table, format = c.format, encoding = c.encoding, formulas = c.formulas] {
+            *written = writeExport(path, table, format, encoding, formulas);
+        });
+    connect(writer_, &QThread::finished, this, [this, written, path, rowCount, c] {
+        delete writer_;
+        writer_ = nullptr;
+        setWriting(false);
+        writeFinished(path, rowCount, c, *written);
+    });
+    setWriting(true);
+    writer_->start();
+}
+
+void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportChoices c,
+                                 const Result<> &written)
+{
+    Dialogs &dialogs = services_.dialogs;
     if (!written) {
         dialogs.inform(this, u"書き出し"_s, written.message(), MessageIcon::Warning);
         return;
     }
     writtenPath_ = path;
     c.folder = QFileInfo(path).absolutePath();
+    // The rows are kept once the teacher chose them; what the dialog offered by itself (the
+    // roster's pupils, or all 40 for a sheet without names) is offered again next time.
+    c.rowsKept = rowsTouched_ || kept_.rowsKept;
+    if (!rowsTouched_)
+        c.options.rows = kept_.options.rows;
     (void)writeExportChoices(services_.settings, c); // only a convenience for the next time
     dialogs.inform(this, u"書き出し完了"_s,
-                   QString::number(table.rows.size()) + u" 人分の所見を書き出しました。\n\n"_s
+                   QString::number(pupils) + u" 人分の所見を書き出しました。\n\n"_s
                        + QDir::toNativeSeparators(path),
                    MessageIcon::None);
     accept();
@@ -275,8 +362,11 @@ void copyTableForSpreadsheet(Services &services, const SheetContent &sheet, QWid
                                 MessageIcon::None);
         return;
     }
-    const ExportOptions options = readExportChoices(services.settings).options;
-    const ExportTable table = buildExportTable(pupilRows(sheet), options);
+    const ExportChoices choices = readExportChoices(services.settings);
+    const QList<PupilRow> pupils = pupilRows(sheet);
+    ExportOptions options = choices.options;
+    options.rows = initialRows(choices, pupils);
+    const ExportTable table = buildExportTable(pupils, options);
     if (table.rows.isEmpty()) {
         services.dialogs.inform(
             parent, u"コピー"_s,

@@ -7,10 +7,13 @@
 #include "platform/Services.h"
 #include "sheetio/core/ExportChoices.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
 
 namespace kotopal {
 
@@ -21,13 +24,19 @@ public:
     // the set loaded on the sheet, empty when none.
     ExportDialog(Services &services, SheetContent sheet, QString setName,
                  QWidget *parent = nullptr);
+    // Waits for a file being written: it is never left half done.
+    ~ExportDialog() override;
 
     // The choices as the widgets show them.
     ExportChoices choices() const;
     void showChoices(const ExportChoices &choices);
 
-    // 書き出す: checks, asks, writes. The dialog closes only when the file was written.
+    // 書き出す: checks, asks, and starts writing. The file is made and replaced on a thread of
+    // its own while the dialog answers (and cannot be closed); the dialog closes only when
+    // the file was written.
     void exportClicked();
+    // Whether a file is being written.
+    bool isWriting() const { return writer_ != nullptr; }
     void moveColumn(int by);
 
     // The file the last successful export wrote.
@@ -40,18 +49,29 @@ public:
     QPushButton *downButton = nullptr;
     QComboBox *rowsBox = nullptr;        // 行
     QComboBox *lineBreakBox = nullptr;   // 所見の改行
+    QCheckBox *formulaBox = nullptr;     // 数式: CSV and TSV cells neutralised
+    QLabel *formulaNote = nullptr;       // what that does
     QPushButton *exportButton = nullptr; // 書き出す
     QPushButton *cancelButton = nullptr; // やめる
+    QLabel *noteLabel = nullptr;
+
+    void reject() override;
 
 private:
     void updateEnabled();
+    void setWriting(bool writing);
+    void writeFinished(const QString &path, qsizetype pupils, ExportChoices c,
+                       const Result<> &written);
     QString suggestedPath(const ExportChoices &c) const;
 
     Services &services_;
     SheetContent sheet_;
     QString setName_;
     QString writtenPath_;
-    QString folder_; // of the last export, kept with the choices
+    QString folder_;           // of the last export, kept with the choices
+    ExportChoices kept_;       // as the settings had them when the dialog opened
+    bool rowsTouched_ = false; // the teacher chose the rows in this dialog
+    QThread *writer_ = nullptr;
 };
 
 // "表計算ソフト用にコピー": the table, in the columns, rows and line breaks of the last export,

@@ -2,6 +2,8 @@
 #include "shell/RecoveryKeeper.h"
 
 #include "platform/Services.h"
+#include "platform/core/AppFolder.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/TextFile.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
@@ -28,6 +30,11 @@ RecoveryKeeper::RecoveryKeeper(Workbench &bench) : bench_(bench)
 QString RecoveryKeeper::filePath() const
 {
     return recoveryFilePath(bench_.services().appFolder);
+}
+
+const QString &RecoveryKeeper::appFolder() const
+{
+    return bench_.services().appFolder;
 }
 
 void RecoveryKeeper::watchSelectedBoxes()
@@ -107,18 +114,44 @@ void RecoveryKeeper::writeNow()
     }
 }
 
+QString RecoveryKeeper::keptWorkFolder() const
+{
+    return kotopal::keptWorkFolder(teacherFilesFolder(bench_.services().appFolder));
+}
+
+Result<QString> RecoveryKeeper::keepWork(const RecoveryData &data, const QString &path,
+                                         const QDateTime &workTime)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Error{ErrorCode::WriteFailed, folder, u"フォルダーを作れませんでした。"_s};
+    // UTF-8 with its byte order mark: every character comes back, and the editors of
+    // Windows and of this program know the encoding at once.
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + keptWorkText(data, workTime).toUtf8();
+    const Result<> w = writeFileAtomically(path, bytes);
+    if (!w)
+        return w.error();
+    return path;
+}
+
+void RecoveryKeeper::removeExpiredKeptWork()
+{
+    const QString folder = keptWorkFolder();
+    for (const QString &file : expiredKeptWork(folder, bench_.services().clock.now()))
+        QFile::remove(file);
+    QDir().rmdir(folder); // only when nothing else is left in it
+}
+
 bool RecoveryKeeper::offerRestore()
 {
+    removeExpiredKeptWork();
     const QString path = filePath();
     const QFileInfo info(path);
     if (!info.exists())
         return false;
     std::optional<RecoveryData> data;
-    if (info.isFile() && info.size() <= kMaxRecoveryFileBytes) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            data = decodeRecovery(f.read(kMaxRecoveryFileBytes));
-    }
+    if (const Result<QByteArray> bytes = readRegularFile(path, kMaxRecoveryFileBytes))
+        data = decodeRecovery(*bytes);
     Dialogs &dialogs = bench_.services().dialogs;
     QWidget *parent = &bench_.frmHiper();
     if (!data) {
@@ -133,17 +166,40 @@ bool RecoveryKeeper::offerRestore()
                        MessageIcon::Exclamation);
         return false;
     }
+    const QDateTime workTime = info.lastModified();
+    const QString keptPath =
+        QDir(keptWorkFolder()).filePath(keptWorkFileName(bench_.services().clock.now()));
+    const QString shownKept = QDir::toNativeSeparators(keptPath);
     const bool yes = dialogs.askYesNo(
         parent, QString(),
-        u"前回は「終了」を使わずにKotopalが終わったため、保存していない作業が残っています。\r\n\r\n前回の作業を復元しますか？"_s,
+        u"前回は「終了」を使わずにKotopalが終わったため、保存していない作業が残っています。\r\n\r\n前回の作業を復元しますか？"_s
+            + u"\r\n\r\n（「いいえ」のときも作業は消しません。次のファイルに書き出して、%1日間残します。\r\n%2）"_s
+                  .arg(kKeptWorkDays)
+                  .arg(shownKept),
         MessageIcon::Question);
     if (!yes) {
-        QFile::remove(path);
+        const Result<QString> kept = keepWork(*data, keptPath, workTime);
+        if (kept) {
+            QFile::remove(path);
+            return false;
+        }
+        // The work stays in the recovery file, under a name no start offers or replaces.
+        const QString aside =
+            path + u"."_s + bench_.services().clock.now().toString(u"yyyyMMdd-HHmmss"_s);
+        const QString stays = QFile::rename(path, aside) ? aside : path;
+        dialogs.inform(
+            parent, QString(),
+            errorMessage(kept.error())
+                + u"\r\n\r\n前回の作業は消していません。ファイル「%1」に残してあります。"_s.arg(
+                    QDir::toNativeSeparators(stays)),
+            MessageIcon::Exclamation);
         return false;
     }
+    Sheet sheet{data->setName, data->remarks, data->roster};
+    const QStringList leftOut = sheet_.check ? sheet_.check(sheet) : QStringList();
     restoring_ = true;
     if (sheet_.restore)
-        sheet_.restore(Sheet{data->setName, data->remarks, data->roster});
+        sheet_.restore(sheet);
     for (int i = 0; i < 3; ++i)
         bench_.screen(kScreens[i]).Text3->setText(data->selected.value(i));
     restoring_ = false;
@@ -151,6 +207,21 @@ bool RecoveryKeeper::offerRestore()
     compositionChanged_ = true;
     dirtySinceWrite_ = true;
     writeNow();
+    if (!leftOut.isEmpty()) {
+        // What was left out is not lost: the whole work as it was kept goes out to a file.
+        const Result<QString> kept = keepWork(*data, keptPath, workTime);
+        QString text =
+            u"前回の作業を復元しましたが、次のものは決まりに合わないため、元に戻していません。\r\n"_s;
+        for (const QString &line : leftOut)
+            text += u"・"_s + line + u"\r\n"_s;
+        text +=
+            kept
+                ? u"\r\n戻していないものも含めて、前回の作業はすべて次のファイルに書き出しました（%1日間残します）。\r\n%2"_s
+                      .arg(kKeptWorkDays)
+                      .arg(shownKept)
+                : u"\r\n"_s + errorMessage(kept.error());
+        dialogs.inform(parent, QString(), text, MessageIcon::Exclamation);
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 // when the program ends by its exit command.
 #pragma once
 
+#include "platform/core/Result.h"
 #include "shell/core/Recovery.h"
 
 #include <QObject>
@@ -31,6 +32,9 @@ public:
         std::function<bool()> unsaved; // differs from the last load or save-all
         std::function<Sheet()> content;
         std::function<void(const Sheet &)> restore;
+        // Brings a kept sheet within the rules of the sheet's own inputs before it is put
+        // back; gives one line for each part left out. None: taken as it is.
+        std::function<QStringList(Sheet &)> check;
     };
     void setSheetHooks(SheetHooks hooks) { sheet_ = std::move(hooks); }
 
@@ -52,10 +56,15 @@ public:
     void writeNow();
     QTimer &timer() { return timer_; }
     QString filePath() const;
+    const QString &appFolder() const;
 
     // At start: when a recovery file is there, asks "前回の作業を復元しますか？" and puts
-    // the work back on Yes. True when it was restored.
+    // the work back on Yes. On No the work is written out as a readable file the question
+    // names (kept kKeptWorkDays days), and so is the whole work when part of it could not
+    // be put back. True when it was restored. Removes the written-out files that expired.
     bool offerRestore();
+    // Where the work a start does not restore is written out.
+    QString keptWorkFolder() const;
     // The program ends by its exit command: nothing needs recovering any more.
     void discard();
 
@@ -63,6 +72,10 @@ public:
 
 private:
     RecoveryData collect() const;
+    // Writes `data` out as a kept-work file; the file's path, or the error.
+    Result<QString> keepWork(const RecoveryData &data, const QString &path,
+                             const QDateTime &workTime);
+    void removeExpiredKeptWork();
 
     Workbench &bench_;
     SheetHooks sheet_;

@@ -1,9 +1,6 @@
 // The class sheet's texts.
 #include "classsheet/core/ClassSheet.h"
 
-#include "platform/core/Cp932.h"
-#include "platform/core/TextFile.h"
-
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -18,18 +15,9 @@ int narrowedEditBox(int width)
     return width > kEditBoxNarrowLimit ? width - kEditBoxStep : width;
 }
 
-qint64 cp932Length(QStringView text)
+QString characterCountText(QStringView text, const CountRules &rules)
 {
-    return qint64(encodeCp932(toFileText(text)).bytes.size());
-}
-
-QString characterCountText(QStringView text)
-{
-    const qint64 bytes = cp932Length(text);
-    QString s = QString::number(bytes / 2);
-    if (bytes % 2)
-        s += u".5"_s;
-    return s;
+    return countText(text, rules);
 }
 
 QString dateStamp(const QDate &date)

@@ -2,6 +2,8 @@
 // stamp of an individual copy, the pupil header, the whole-class remark text and captions.
 #pragma once
 
+#include "platform/core/TextMeasure.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -27,11 +29,9 @@ int narrowedEditBox(int width);
 // The blink after an individual copy ends at the tick that makes the counter exceed this.
 inline constexpr int kBlinkTicks = 4;
 
-// Bytes of `text` in code page 932, line breaks counted as CR LF (a "\n" of a widget is two
-// bytes, as it is in the files).
-qint64 cp932Length(QStringView text);
-// Half of that, as the sheet shows it: "12" for a whole number, "12.5" otherwise.
-QString characterCountText(QStringView text);
+// The count of a remark as the remark check counts it (platform/core/TextMeasure.h), as the
+// sheet shows it: "12" for a whole number, "12.5" otherwise.
+QString characterCountText(QStringView text, const CountRules &rules);
 
 // "(yy/mm/dd)", each part two digits.
 QString dateStamp(const QDate &date);

@@ -1,6 +1,7 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/FileSet.h"
 #include "platform/core/LibraryUpdate.h"
 
 #include <QDir>
@@ -28,6 +29,10 @@ bool folderIsWritable(const QString &folder)
 bool isInstalledCopy(const QString &programFolder)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    // The Windows installer leaves its mark beside the program: an installed copy run with
+    // administrator rights could write Program Files, but it is no place for the teacher's files.
+    if (QFileInfo(program + u"/"_s + QString::fromUtf16(kInstalledMark)).isFile())
+        return true;
     return !QFileInfo(program + u"/Data"_s).isDir()
            && QFileInfo(program + u"/../share/kotopal/Data"_s).isDir();
 }
@@ -68,6 +73,13 @@ QString deliveredDataFolder(const QString &programFolder)
 namespace {
 QString dataHome()
 {
+#ifdef Q_OS_WIN
+    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
+    // where the school's domain has roaming profiles.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty())
+        return QDir::fromNativeSeparators(roaming);
+#endif
     QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
         home = QDir::homePath() + u"/.local/share"_s;
@@ -80,7 +92,11 @@ constexpr char16_t kCarriedOverMark[] = u".carried-over";
 
 QString userAppFolder()
 {
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(dataHome() + u"/Kotopal"_s);
+#else
     return QDir::cleanPath(dataHome() + u"/kotopal"_s);
+#endif
 }
 
 QString earlierUserAppFolder()
@@ -141,13 +157,16 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     if (update)
         *update = std::move(report);
     seedFolder(delivered, user + u"/Data"_s);
-    // The remark check's wording list lies beside Data/; the teacher may edit their copy.
-    const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
-    if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)) {
-        QFile::copy(wording, user + u"/wording.txt"_s);
-        QFile(user + u"/wording.txt"_s)
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                            | QFile::ReadOther);
+    // The remark check's wording list and the spelling variants lie beside Data/; the
+    // teacher may edit their copies.
+    for (const QString &name : {u"wording.txt"_s, u"variants.txt"_s}) {
+        const QString from = QFileInfo(delivered).absolutePath() + u'/' + name;
+        if (QFileInfo(from).isFile() && !QFileInfo::exists(user + u'/' + name)) {
+            QFile::copy(from, user + u'/' + name);
+            QFile(user + u'/' + name)
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                | QFile::ReadOther);
+        }
     }
     QDir(user).mkpath(u"syoken"_s);
     return user;
@@ -161,6 +180,19 @@ QString teacherFilesFolder(const QString &appFolder)
     if (documents.isEmpty() || !QDir().mkpath(documents))
         return appFolder;
     return documents;
+}
+
+void tidyAppFolder(const QString &appFolder)
+{
+    const InterruptedReplace earlier = finishInterruptedReplace(appFolder);
+    if (earlier.problem)
+        qWarning("kotopal: an interrupted save could not be completed: %s",
+                 qPrintable(earlier.problem->path + u": "_s + earlier.problem->reason));
+    for (const QString &sub : {QString(), u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString folder = sub.isEmpty() ? appFolder : appFile(appFolder, sub);
+        if (QFileInfo(folder).isDir())
+            removeLeftoverTemporaries(folder);
+    }
 }
 
 QString appFile(const QString &appFolder, const QString &relative)

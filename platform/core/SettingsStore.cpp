@@ -1,7 +1,14 @@
 // Settings kept with QSettings.
 #include "platform/core/SettingsStore.h"
 
+#include "platform/core/BoundedRead.h"
+#include "platform/core/NativeFile.h"
+#include "platform/core/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +24,45 @@ std::optional<QString> QSettingsStore::value(const QString &application, const Q
     return s.value(full).toString();
 }
 
+namespace {
+constexpr qint64 kSettingsFileLimit = 16 * 1024 * 1024;
+}
+
 bool QSettingsStore::setValue(const QString &application, const QString &section,
                               const QString &key, const QString &value)
 {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, application);
-    s.setValue(section + u'/' + key, value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    // QSettings writes its file through a buffered QSaveFile that reports success when the
+    // disk fills during the write, leaving the file cut. So QSettings only edits a scratch
+    // copy; the copy is read back to check it holds the value, and the program's own atomic
+    // writer replaces the settings file with it (or leaves the old one, when it cannot).
+    const QString path =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, application).fileName();
+    const QString full = section + u'/' + key;
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString work = scratch.filePath(u"settings.ini"_s);
+    if (QFileInfo::exists(path) || native::isLink(path)) {
+        const Result<QByteArray> old = readRegularFile(path, kSettingsFileLimit);
+        if (!old || !writeFileAtomically(work, *old).ok())
+            return false;
+    }
+    {
+        QSettings s(work, QSettings::IniFormat);
+        s.setValue(full, value);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return false;
+    }
+    {
+        const QSettings check(work, QSettings::IniFormat);
+        if (check.status() != QSettings::NoError || check.value(full).toString() != value)
+            return false;
+    }
+    const Result<QByteArray> bytes = readRegularFile(work, kSettingsFileLimit);
+    if (!bytes || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return writeFileAtomically(path, *bytes).ok();
 }
 
 int readReminderFlag(const SettingsStore &store)

@@ -4,13 +4,14 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/IcuConverter.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <unicode/ucnv.h>
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -21,35 +22,72 @@ namespace {
 // ICU's ISO-2022-JP (version 0: ASCII, JIS X 0201 Roman, JIS X 0208).
 constexpr const char *kIso2022JpName = "ISO_2022,locale=ja,version=0";
 
-bool askIso2022Jp(char32_t cp)
+// ICU reads seven positions of row 1 and 2 as Windows does (～ for the wave dash, － for the
+// minus sign…); the standard's table names the character beside it. Both are the one
+// character of that position: {position's Windows form, the standard's form}.
+struct TwoForms {
+    char16_t windows;
+    char16_t standard;
+};
+constexpr TwoForms kTwoForms[] = {
+    {0xFF5E, 0x301C}, // 1-33 ～ 〜 WAVE DASH
+    {0x2225, 0x2016}, // 1-34 ∥ ‖ DOUBLE VERTICAL LINE
+    {0xFF0D, 0x2212}, // 1-61 － − MINUS SIGN
+    {0xFFE0, 0x00A2}, // 1-81 ￠ ¢
+    {0xFFE1, 0x00A3}, // 1-82 ￡ £
+    {0xFFE2, 0x00AC}, // 2-44 ￢ ¬
+    {0x2015, 0x2014}, // 1-29 ― — the full-width dash
+};
+
+bool isJisRow(int row)
 {
+    return (row >= 1 && row <= 8) || (row >= 16 && row <= 84);
+}
+
+// Every position of rows 1–8 and 16–84, read through ICU, with the standard's forms beside
+// the Windows ones: BMP code point → row * 100 + cell, or -1.
+using JisTable = std::vector<qint16>;
+
+JisTable buildJisTable()
+{
+    JisTable table(0x10000, qint16(-1));
     UErrorCode status = U_ZERO_ERROR;
     ConverterPtr conv(ucnv_open(kIso2022JpName, &status));
     if (U_FAILURE(status) || !conv)
-        return false;
-    ucnv_setFallback(conv.get(), false);
+        return table;
     status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
-    const QString one = QString::fromUcs4(&cp, 1);
-    char bytes[16];
-    status = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv.get(), bytes, sizeof bytes,
-                                      reinterpret_cast<const UChar *>(one.constData()),
-                                      int32_t(one.size()), &status);
-    // A JIS X 0208 character is written as ESC $ B, two bytes, ESC ( B.
-    if (U_FAILURE(status) || n != 8 || bytes[0] != 0x1B || bytes[1] != '$' || bytes[2] != 'B')
-        return false;
-    const int row = (unsigned char)bytes[3] - 0x20;
-    const int cell = (unsigned char)bytes[4] - 0x20;
-    if (cell < 1 || cell > 94 || !((row >= 1 && row <= 8) || (row >= 16 && row <= 84)))
-        return false;
-    // Only what reads back as itself: a fallback mapping would change the text.
-    UChar back[4];
-    status = U_ZERO_ERROR;
-    ucnv_resetToUnicode(conv.get());
-    const int32_t m = ucnv_toUChars(conv.get(), back, 4, bytes, n, &status);
-    return U_SUCCESS(status) && QStringView(back, m) == one;
+    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    for (int row = 1; row <= 94; ++row) {
+        if (!isJisRow(row))
+            continue;
+        for (int cell = 1; cell <= 94; ++cell) {
+            const char bytes[8] = {0x1B, '$', 'B', char(0x20 + row), char(0x20 + cell),
+                                   0x1B, '(', 'B'};
+            UChar out[4];
+            status = U_ZERO_ERROR;
+            ucnv_resetToUnicode(conv.get());
+            const int32_t n = ucnv_toUChars(conv.get(), out, 4, bytes, 8, &status);
+            if (U_FAILURE(status) || n != 1 || out[0] == 0xFFFD || out[0] == 0x1A)
+                continue;
+            table[out[0]] = qint16(row * 100 + cell);
+        }
+    }
+    for (const TwoForms &f : kTwoForms)
+        table[f.standard] = table[f.windows];
+    return table;
+}
+
+const JisTable &jisTable()
+{
+    static const JisTable table = buildJisTable();
+    return table;
+}
+
+// The standard's form of a position whose Windows form code page 932 holds.
+bool isStandardFormOfCp932(char32_t cp)
+{
+    return std::any_of(std::begin(kTwoForms), std::end(kTwoForms),
+                       [&](const TwoForms &f) { return f.standard == cp; });
 }
 
 bool isControl(char32_t cp)
@@ -59,16 +97,24 @@ bool isControl(char32_t cp)
 
 } // namespace
 
+int jisX0208Position(char32_t cp)
+{
+    return cp > 0xFFFF ? -1 : jisTable()[cp]; // JIS X 0208 lies wholly in the BMP
+}
+
+int jisX0208Size()
+{
+    QSet<int> positions;
+    for (qint16 p : jisTable()) {
+        if (p >= 0)
+            positions.insert(p);
+    }
+    return int(positions.size());
+}
+
 bool inJisX0208(char32_t cp)
 {
-    if (cp > 0xFFFF)
-        return false; // JIS X 0208 lies wholly in the BMP
-    // One answer per character for the life of the program; 0 unknown, 1 in, 2 out.
-    thread_local std::array<unsigned char, 0x10000> known{};
-    unsigned char &k = known[cp];
-    if (k == 0)
-        k = askIso2022Jp(cp) ? 1 : 2;
-    return k == 1;
+    return jisX0208Position(cp) >= 0;
 }
 
 bool targetHolds(CharacterTarget target, char32_t cp)
@@ -77,7 +123,7 @@ bool targetHolds(CharacterTarget target, char32_t cp)
         return true;
     switch (target) {
     case CharacterTarget::Unrestricted: return true;
-    case CharacterTarget::Cp932: return cp932Holds(cp);
+    case CharacterTarget::Cp932: return cp932Holds(cp) || isStandardFormOfCp932(cp);
     case CharacterTarget::JisLevels12: return cp < 0x7F || inJisX0208(cp);
     }
     return true;

@@ -10,14 +10,20 @@
 
 namespace kotopal {
 
-// Whether `cp` is a character of JIS X 0208: it round-trips through ICU's ISO-2022-JP
-// converter to a two-byte code of rows 1 to 8 (symbols, kana, Latin, Greek, Cyrillic, box
-// drawing) or 16 to 84 (level 1 and level 2 kanji). ICU's table also carries the NEC row 13
-// (①, ㈱, Ⅰ) that Windows added; those are not JIS X 0208 and are refused here.
+// The position of `cp` in JIS X 0208 as row * 100 + cell, or -1: rows 1 to 8 (symbols, kana,
+// Latin, Greek, Cyrillic, box drawing) and 16 to 84 (level 1 and level 2 kanji), read off
+// ICU's ISO-2022-JP converter. ICU gives seven positions the character Windows puts there
+// (～ － ∥ ￠ ￡ ￢ ―); the character the standard names (〜 − ‖ ¢ £ ¬ —) is the same
+// position. The NEC row 13 (①, ㈱, Ⅰ) that Windows added is not JIS X 0208.
+int jisX0208Position(char32_t cp);
 bool inJisX0208(char32_t cp);
+// How many positions the table holds (6879 when ICU gave them all).
+int jisX0208Size();
 
 // Whether a text in `target` can carry `cp`. Line breaks, tabs and other controls are not
-// characters a teacher sees and always pass; ASCII passes every target.
+// characters a teacher sees and always pass; ASCII passes every target. Code page 932
+// carries the standard's forms of the seven positions above too: they are written at the
+// position's code (〜 as 0x8160).
 bool targetHolds(CharacterTarget target, char32_t cp);
 
 // The distinct characters of `text` that `target` cannot carry, in order of first

@@ -50,11 +50,9 @@ CheckSettings readCheckSettings(const SettingsStore &store)
     s.minLength = readInt(store, u"minLength"_s, d.minLength, 0, kMaxLengthLimit);
     s.boxColumns = readInt(store, u"boxColumns"_s, d.boxColumns, 0, kBoxLimit);
     s.boxRows = readInt(store, u"boxRows"_s, d.boxRows, 0, kBoxLimit);
-    const std::optional<QString> half = store.value(application(), section(), u"halfWidth"_s);
-    if (half && half->trimmed() == u"1"_s)
-        s.halfWidthIsHalf = false;
-    else if (half && half->trimmed() == u"0.5"_s)
-        s.halfWidthIsHalf = true;
+    const CountRules count = readCountRules(store);
+    s.halfWidthIsHalf = count.halfWidthIsHalf;
+    s.lineBreakCount = count.lineBreak;
     const std::optional<QString> target = store.value(application(), section(), u"characters"_s);
     for (CharacterTarget t :
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted}) {
@@ -76,7 +74,7 @@ bool writeCheckSettings(SettingsStore &store, const CheckSettings &s)
     put(u"minLength"_s, QString::number(s.minLength));
     put(u"boxColumns"_s, QString::number(s.boxColumns));
     put(u"boxRows"_s, QString::number(s.boxRows));
-    put(u"halfWidth"_s, s.halfWidthIsHalf ? u"0.5"_s : u"1"_s);
+    ok = writeCountRules(store, s.countRules()) && ok;
     put(u"characters"_s, targetKey(s.target));
     put(u"sharedPupils"_s, QString::number(s.sharedSentencePupils));
     return ok;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/SettingsStore.h"
+#include "platform/core/TextMeasure.h"
 
 #include <QString>
 
@@ -23,14 +24,17 @@ struct CheckSettings {
     int boxColumns = 0;          // 1行の文字数; the box shape is off unless both are set
     int boxRows = 0;             // 行数
     bool halfWidthIsHalf = true; // 半角の数え方: 0.5 (true) or 1
+    int lineBreakCount = 1;      // 改行の数え方: 0, 1 or 2 characters
     CharacterTarget target = CharacterTarget::JisLevels12;
     int sharedSentencePupils = 3; // 共通文の人数
 
     bool hasBoxShape() const { return boxColumns > 0 && boxRows > 0; }
+    CountRules countRules() const { return {halfWidthIsHalf, lineBreakCount}; }
     bool operator==(const CheckSettings &) const = default;
 };
 
-// Where the values live: the program's settings, a section of their own.
+// Where the values live: the program's settings, a section of their own (the count's rules
+// are read and written there by readCountRules and writeCountRules).
 inline constexpr char16_t kCheckSettingsApplication[] = u"Sazanami";
 inline constexpr char16_t kCheckSettingsSection[] = u"remarkcheck";
 

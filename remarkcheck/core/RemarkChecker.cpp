@@ -1,8 +1,8 @@
 // The rules of the remark check.
 #include "remarkcheck/core/RemarkChecker.h"
 
+#include "platform/core/TextMeasure.h"
 #include "remarkcheck/core/CharacterSets.h"
-#include "remarkcheck/core/TextMeasure.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -132,8 +132,29 @@ struct PlaceholderGroup {
 // Marks that stand for words still to be written; two or more in a row.
 const QList<QString> &placeholderMarks()
 {
-    static const QList<QString> groups = {u"〇○◯"_s, u"●"_s, u"×"_s, u"_"_s, u"△"_s, u"□"_s};
+    static const QList<QString> groups = {u"〇○◯"_s, u"●"_s, u"×"_s, u"_"_s,
+                                          u"△"_s,    u"□"_s, u"■"_s};
     return groups;
+}
+
+// A circle alone stands for a word too (〇の学習), unless it is the kanji zero (二〇二四),
+// one of the marks of a quiz (〇×) or the mark itself (〇を付ける, 〇印, 〇で囲む).
+bool isLoneCirclePlaceholder(QStringView t, qsizetype i)
+{
+    static const QString numerals = u"〇一二三四五六七八九十百千万"_s;
+    static const QString marks = u"〇○◯●×△□■・/"_s;
+    const QChar before = i > 0 ? t[i - 1] : QChar();
+    const QChar after = i + 1 < t.size() ? t[i + 1] : QChar();
+    if ((i > 0 && numerals.contains(before)) || (i + 1 < t.size() && numerals.contains(after)))
+        return false;
+    if ((i > 0 && marks.contains(before)) || (i + 1 < t.size() && marks.contains(after)))
+        return false;
+    static const QStringList markWords = {u"を付け"_s, u"をつけ"_s, u"印"_s,   u"で囲"_s,
+                                          u"でかこ"_s, u"をか"_s,   u"を書"_s, u"をもら"_s,
+                                          u"が付"_s,   u"がつ"_s};
+    const QStringView rest = t.sliced(i + 1);
+    return std::none_of(markWords.begin(), markWords.end(),
+                        [&](const QString &w) { return rest.startsWith(w); });
 }
 
 } // namespace
@@ -179,6 +200,7 @@ QString ruleCaption(Rule r)
     case Rule::Wording: return u"言い換えの候補"_s;
     case Rule::WordingList: return u"語句の一覧"_s;
     case Rule::TabCharacter: return u"タブ文字"_s;
+    case Rule::DoubleSpace: return u"空白の重なり"_s;
     }
     return QString();
 }
@@ -245,7 +267,7 @@ QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int r
 
 bool exceedsLimits(QStringView remark, const CheckSettings &s)
 {
-    if (personCount(remark, s.halfWidthIsHalf).halves > qint64(s.maxLength) * 2)
+    if (personCount(remark, s.countRules()).halves > qint64(s.maxLength) * 2)
         return true;
     return s.hasBoxShape()
            && layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf).lines > s.boxRows;
@@ -258,7 +280,7 @@ PupilName parsePupilName(QStringView rosterLine)
     PupilName n;
     if (parts.isEmpty())
         return n;
-    auto fold = [](const QString &s) { return FoldedText(s, false).text(); };
+    auto fold = [](const QString &s) { return foldRemark(s, false).text(); };
     if (parts.size() >= 2) {
         n.family = fold(parts.first());
         n.given = fold(parts.mid(1).join(QString()));
@@ -309,7 +331,10 @@ QList<Sentence> splitSentences(const FoldedText &folded)
 
 struct RemarkChecker::Analysis {
     FoldedText folded; // date stamps removed, line breaks kept
-    QString wholeKey;  // the remark as the sharing rules compare it
+    QString wholeKey;  // the remark as the sharing rules compare it, variants made one
+    // The style of the whole remark: None when it has none or both.
+    Style style = Style::None;
+    qsizetype firstSentenceStart = 0, firstSentenceLength = 0; // in the original
     bool empty = true;
     struct SentenceKey {
         QString key;
@@ -331,19 +356,29 @@ void RemarkChecker::setSettings(const CheckSettings &settings)
     cache_.clear();
 }
 
+void RemarkChecker::setVariants(const QList<QStringList> &entries)
+{
+    variants_ =
+        SpellingVariants(entries, [](QStringView t) { return foldRemark(t, false).text(); });
+    cache_.clear();
+}
+
 void RemarkChecker::setWording(WordingList wording)
 {
     wording_ = std::move(wording);
     foldedWords_.clear();
     for (qsizetype i = 0; i < wording_.entries.size(); ++i) {
-        QString w = FoldedText(wording_.entries[i].word, false).text();
+        QString w = foldRemark(wording_.entries[i].word, false).text();
         // "～できない": the wave only says that something goes before.
         while (!w.isEmpty() && (w.front() == u'~' || w.front() == u'〜'))
             w.remove(0, 1);
         while (!w.isEmpty() && (w.back() == u'~' || w.back() == u'〜'))
             w.chop(1);
+        QStringList exceptions;
+        for (const QString &x : wording_.entries[i].exceptions)
+            exceptions.append(foldRemark(x, false).text());
         if (!w.isEmpty())
-            foldedWords_.append({w, i});
+            foldedWords_.append({w, i, exceptions});
     }
     cache_.clear();
 }
@@ -361,7 +396,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
     };
 
     if (!a->empty) {
-        a->folded = FoldedText(remark);
+        a->folded = foldRemark(remark);
         const QString &ft = a->folded.text();
 
         // Date stamps: reported, then left out of every comparison.
@@ -375,7 +410,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         for (qsizetype k = stamps.size() - 1; k >= 0; --k)
             a->folded.erase(stamps[k].start, stamps[k].length);
         const QString &t = a->folded.text();
-        a->wholeKey = a->folded.withoutLineBreaks().text();
+        a->wholeKey = variants_.apply(a->folded.withoutLineBreaks().text());
 
         auto foldedFinding = [&](Rule rule, Severity sev, qsizetype from, qsizetype len,
                                  QString detail) {
@@ -392,7 +427,8 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 qsizetype j = i + 1;
                 while (j < t.size() && group.contains(t[j]))
                     ++j;
-                if (j - i >= 2) {
+                const bool circle = group == placeholderMarks().first();
+                if (j - i >= 2 || (circle && isLoneCirclePlaceholder(t, i))) {
                     foldedFinding(Rule::Placeholder, Severity::Error, i, j - i,
                                   u"書き換えていない記号が残っています"_s);
                     i = j - 1;
@@ -412,7 +448,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 
         // Length and box.
         const qint64 maxHalves = qint64(s.maxLength) * 2;
-        const PersonCount count = personCount(remark, s.halfWidthIsHalf, maxHalves);
+        const PersonCount count = personCount(remark, s.countRules(), maxHalves);
         if (count.halves > maxHalves) {
             finding(Rule::OverLimit, Severity::Error, count.overflowAt,
                     remark.size() - count.overflowAt,
@@ -454,6 +490,14 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                     .arg(remark.count(u'\t')));
         }
 
+        // Two spaces in a row (full-width or half-width): a gap on the report card.
+        static const QRegularExpression doubleSpace(u"[ \u3000]{2,}"_s);
+        if (const QRegularExpressionMatch m = doubleSpace.match(remark); m.hasMatch()) {
+            finding(Rule::DoubleSpace, Severity::Info, m.capturedStart(), m.capturedLength(),
+                    u"（空白%1つ）"_s.arg(m.capturedLength()),
+                    u"空白が続いています。1つにするか、詰めてください"_s);
+        }
+
         // Sentences: style, endings, and the keys the sharing rules compare.
         const QList<Sentence> sentences = splitSentences(a->folded);
         QList<qsizetype> polite, plain;
@@ -461,12 +505,18 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             const Sentence &sn = sentences[k];
             const qsizetype os = a->folded.originalStart(sn.start);
             const qsizetype oe = a->folded.originalEnd(sn.start, sn.length);
-            a->sentences.append({sn.key, os, oe - os});
+            a->sentences.append({variants_.apply(sn.key), os, oe - os});
             const Style st = styleOf(sn.key);
             if (st == Style::Polite)
                 polite.append(k);
             else if (st == Style::Plain)
                 plain.append(k);
+        }
+        if (polite.isEmpty() != plain.isEmpty()) {
+            a->style = polite.isEmpty() ? Style::Plain : Style::Polite;
+            const auto &first = a->sentences[(polite.isEmpty() ? plain : polite).first()];
+            a->firstSentenceStart = first.start;
+            a->firstSentenceLength = first.length;
         }
         if (!polite.isEmpty() && !plain.isEmpty()) {
             // The odd one out is what the teacher most likely wants to change.
@@ -502,11 +552,35 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 
         // Words to reconsider: the first place of each; a word inside a longer one found
         // at the same place ("てあげる" in "させてあげる") is the same finding.
+        // Titles of lessons and materials (「いじめをなくすために」) are not the teacher's words.
+        QList<bool> inQuotes(t.size(), false);
+        for (qsizetype i = 0, depth = 0; i < t.size(); ++i) {
+            if (t[i] == u'「' || t[i] == u'『')
+                ++depth;
+            inQuotes[i] = depth > 0;
+            if ((t[i] == u'」' || t[i] == u'』') && depth > 0)
+                --depth;
+            if (t[i] == u'\n')
+                depth = 0;
+        }
         QList<std::pair<TextSpan, qsizetype>> hits;
         for (const FoldedWord &w : foldedWords_) {
-            const qsizetype at = t.indexOf(w.folded);
-            if (at >= 0)
-                hits.append({{at, w.folded.size()}, w.entry});
+            // An exception that holds this place of the word: the word is used as it should be.
+            auto excepted = [&](qsizetype at) {
+                for (const QString &x : w.exceptions) {
+                    const qsizetype inside = x.indexOf(w.folded);
+                    if (inside >= 0 && at >= inside
+                        && QStringView(t).sliced(at - inside).startsWith(x))
+                        return true;
+                }
+                return false;
+            };
+            for (qsizetype at = t.indexOf(w.folded); at >= 0; at = t.indexOf(w.folded, at + 1)) {
+                if (!inQuotes[at] && !excepted(at)) {
+                    hits.append({{at, w.folded.size()}, w.entry});
+                    break;
+                }
+            }
         }
         std::stable_sort(hits.begin(), hits.end(), [](const auto &x, const auto &y) {
             return x.first.length > y.first.length;
@@ -576,7 +650,7 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                 consider(other.given + h, false);
         }
         if (!other.family.isEmpty() && other.family != own.family) {
-            for (const QString &h : {u"さん"_s, u"くん"_s})
+            for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s})
                 consider(other.family + h, false);
         }
         if (best >= 0) {
@@ -715,6 +789,35 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
         out.append({Rule::SharedSentence, n >= threshold ? Severity::Warning : Severity::Info,
                     u.places, quoted(QStringView(remarks[p0.row]).sliced(p0.start, p0.length)),
                     u"%1人の所見に同じ文があります（%2番）"_s.arg(n).arg(numbers.join(u'・'))});
+    }
+
+    // A remark wholly in one style where the class writes the other: the odd ones out.
+    int politeRemarks = 0, plainRemarks = 0;
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (an[r]->empty)
+            continue;
+        politeRemarks += an[r]->style == Style::Polite ? 1 : 0;
+        plainRemarks += an[r]->style == Style::Plain ? 1 : 0;
+    }
+    const int majority = std::max(politeRemarks, plainRemarks);
+    if (politeRemarks != plainRemarks && majority >= 2
+        && std::min(politeRemarks, plainRemarks) > 0) {
+        const Style odd = politeRemarks > plainRemarks ? Style::Plain : Style::Polite;
+        const QString usual = odd == Style::Plain ? u"です・ます"_s : u"だ・である"_s;
+        const QString own = odd == Style::Plain ? u"だ・である"_s : u"です・ます"_s;
+        for (qsizetype r = 0; r < rows; ++r) {
+            const Analysis &a = *an[r];
+            if (a.empty || a.style != odd)
+                continue;
+            out.append(
+                {Rule::StyleMixed,
+                 Severity::Warning,
+                 {{int(r), a.firstSentenceStart, a.firstSentenceLength}},
+                 quoted(
+                     QStringView(remarks[r]).sliced(a.firstSentenceStart, a.firstSentenceLength)),
+                 u"この所見は%1で、クラスの%2人は%3で書かれています"_s.arg(own).arg(majority).arg(
+                     usual)});
+        }
     }
 
     std::stable_sort(out.begin(), out.end(), [](const Finding &a, const Finding &b) {

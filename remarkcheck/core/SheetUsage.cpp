@@ -2,7 +2,7 @@
 #include "remarkcheck/core/SheetUsage.h"
 
 #include "examples/core/ExampleFiles.h"
-#include "remarkcheck/core/FoldedText.h"
+#include "remarkcheck/core/RemarkFolding.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +15,7 @@ constexpr qsizetype kMinUsedLine = 5;
 
 QString comparable(QStringView text)
 {
-    FoldedText f(text, false);
+    FoldedText f = foldRemark(text, false);
     const QList<TextSpan> stamps = findDateStamps(f.text());
     for (qsizetype k = stamps.size() - 1; k >= 0; --k)
         f.erase(stamps[k].start, stamps[k].length);

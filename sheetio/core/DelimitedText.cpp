@@ -22,6 +22,30 @@ bool needsQuotes(const QString &field, QChar separator)
 }
 } // namespace
 
+QString neutralisedCell(const QString &cell)
+{
+    if (cell.isEmpty())
+        return cell;
+    switch (cell.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r': return u'\'' + cell;
+    default: return cell;
+    }
+}
+
+TextTable neutralisedCells(TextTable rows)
+{
+    for (QStringList &row : rows) {
+        for (QString &cell : row)
+            cell = neutralisedCell(cell);
+    }
+    return rows;
+}
+
 QString delimitedRow(const QStringList &fields, QChar separator)
 {
     QString out;

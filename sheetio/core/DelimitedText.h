@@ -25,6 +25,14 @@ QString delimitedText(const QStringList &header, const TextTable &rows, QChar se
 // starts on. A final line break does not make an empty last row.
 Result<TextTable> parseDelimited(QStringView text, QChar separator);
 
+// A cell that begins with "=", "+", "-" or "@", a tab or a CR is a formula (or a command) to
+// a spreadsheet program that opens the file: "=HYPERLINK(…)" in a pupil's name becomes a
+// live link. Such a cell is written with a "'" before it (as OWASP advises for CSV), unless
+// the teacher asks for the cells as they are, for a school system that needs exact bytes.
+enum class FormulaCells { Neutralise, Verbatim };
+QString neutralisedCell(const QString &cell);
+TextTable neutralisedCells(TextTable rows);
+
 enum class TextEncoding { Utf8Bom, Cp932 };
 // UTF-8 with a byte order mark, or code page 932 (characters it cannot hold written as
 // their usual substitute or "?"; ask with tableUnmappable first).

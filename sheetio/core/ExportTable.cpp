@@ -85,7 +85,9 @@ ExportTable buildExportTable(const QList<PupilRow> &pupils, const ExportOptions 
             case ExportColumn::Number: cells.append(QString::number(p.number)); break;
             case ExportColumn::Name: cells.append(p.name); break;
             case ExportColumn::Remark: cells.append(remark); break;
-            case ExportColumn::Length: cells.append(characterCountText(remark)); break;
+            case ExportColumn::Length:
+                cells.append(characterCountText(remark, options.count));
+                break;
             }
         }
         t.rows.append(cells);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classsheet/core/ClassDataSet.h"
+#include "platform/core/TextMeasure.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,7 @@ struct ExportOptions {
     QList<ExportColumn> columns = defaultExportColumns();
     ExportRows rows = ExportRows::All;
     RemarkLineBreaks lineBreaks = RemarkLineBreaks::Keep;
+    CountRules count; // how the 文字数 column counts: the teacher's rules, as everywhere
 
     bool operator==(const ExportOptions &) const = default;
 };
@@ -52,7 +54,7 @@ struct ExportTable {
 QString exportedRemark(const QString &remark, RemarkLineBreaks mode);
 
 // "Named" keeps the pupils whose roster line holds more than spaces. The 文字数 column counts
-// the remark as it is written, as the sheet counts (full-width 1, half-width 0.5, line break 1).
+// the remark as it is written, as the sheet and the check count it (`options.count`).
 ExportTable buildExportTable(const QList<PupilRow> &pupils, const ExportOptions &options);
 
 // Characters of the table that code page 932 cannot hold, in order of first appearance.

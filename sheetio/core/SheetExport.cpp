@@ -8,29 +8,28 @@ using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format, TextEncoding encoding)
+Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format, TextEncoding encoding,
+                               FormulaCells formulas)
 {
-    switch (format) {
-    case ExportFormat::Xlsx: return xlsxBytes(table);
-    case ExportFormat::Csv:
-        return encodeTableText(delimitedText(table.header(), table.rows, u','), encoding);
-    case ExportFormat::Tsv:
-        return encodeTableText(delimitedText(table.header(), table.rows, u'\t'), encoding);
-    }
-    return Error{ErrorCode::Other, QString(), QString()};
+    if (format == ExportFormat::Xlsx)
+        return xlsxBytes(table);
+    const QChar separator = format == ExportFormat::Csv ? u',' : u'\t';
+    const TextTable rows =
+        formulas == FormulaCells::Neutralise ? neutralisedCells(table.rows) : table.rows;
+    return encodeTableText(delimitedText(table.header(), rows, separator), encoding);
 }
 
 Result<> writeExport(const QString &path, const ExportTable &table, ExportFormat format,
-                     TextEncoding encoding)
+                     TextEncoding encoding, FormulaCells formulas)
 {
-    Result<QByteArray> bytes = exportBytes(table, format, encoding);
+    Result<QByteArray> bytes = exportBytes(table, format, encoding, formulas);
     if (!bytes) {
         Error e = bytes.error();
         e.code = ErrorCode::WriteFailed;
         e.path = path;
         return e;
     }
-    return writeFileAtomically(path, *bytes);
+    return writeFileAtomically(path, *bytes, WriteTarget::ChosenFile); // from the save dialog
 }
 
 QString clipboardTsv(const ExportTable &table)

@@ -11,14 +11,15 @@
 
 namespace kotopal {
 
-// The file's bytes: a workbook, or CSV / TSV in `encoding` (ignored for a workbook).
-Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format,
-                               TextEncoding encoding);
+// The file's bytes: a workbook, or CSV / TSV in `encoding` with cells that would be formulas
+// neutralised or not (both ignored for a workbook, whose cells are text).
+Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format, TextEncoding encoding,
+                               FormulaCells formulas = FormulaCells::Neutralise);
 
 // Writes the file atomically: on failure the error names `path` and the old file is as
 // it was.
 Result<> writeExport(const QString &path, const ExportTable &table, ExportFormat format,
-                     TextEncoding encoding);
+                     TextEncoding encoding, FormulaCells formulas = FormulaCells::Neutralise);
 
 // For the clipboard: tab-separated rows (a multi-line remark quoted, as spreadsheets copy
 // it) and an HTML table whose cells keep their line breaks inside the cell.

@@ -1,9 +1,9 @@
 // Class rosters from spreadsheets.
 #include "sheetio/core/SpreadsheetRoster.h"
 
+#include "platform/core/BoundedRead.h"
 #include "sheetio/core/XlsxReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -14,9 +14,13 @@ namespace kotopal {
 
 namespace {
 
-// A class list is a few kilobytes; an office workbook with a logo a few hundred.
-constexpr qint64 kTextRosterLimit = 4ll * 1024 * 1024;
+// A text roster, comma- or tab-separated or not, may be as large as the roster import's text
+// files; an office workbook with a logo is a few hundred kilobytes.
 constexpr qint64 kWorkbookLimit = 32ll * 1024 * 1024;
+// Of a workbook, the columns A to Z are read (a roster's names stand near the left), and at
+// most this many cells: a school's whole list of pupils with twenty columns fits.
+constexpr int kRosterColumns = 26;
+constexpr qsizetype kRosterCells = 100000;
 // How far down the header row is looked for (a title and a blank line may stand above it).
 constexpr int kHeaderSearchRows = 10;
 
@@ -155,28 +159,11 @@ Error invalid(const QString &reason)
     return Error{ErrorCode::InvalidContent, QString(), reason};
 }
 
-Result<QByteArray> readRegularFile(const QString &path, qint64 limit)
+Error rosterTooLarge(Error e)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Error{ErrorCode::NotFound, path, u"ファイルが見つかりません。"_s};
-    if (!info.isFile())
-        return Error{ErrorCode::NotRegularFile, path, u"通常のファイルではありません。"_s};
-    if (info.size() > limit) {
-        return Error{ErrorCode::TooLarge, path,
-                     u"名簿のファイルとしては大きすぎます（"_s
-                         + QString::number(limit / (1024 * 1024)) + u" MB まで）。"_s};
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    // Read one byte past the limit, so a file that grew meanwhile is still refused.
-    QByteArray bytes = f.read(limit + 1);
-    if (f.error() != QFileDevice::NoError)
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    if (bytes.size() > limit)
-        return Error{ErrorCode::TooLarge, path, u"名簿のファイルとしては大きすぎます。"_s};
-    return bytes;
+    e.reason = u"名簿のファイルとしては大きすぎます（"_s + sizeText(kRosterFileLimit)
+               + u" までです）。名簿だけが入っているファイルを選んでください。"_s;
+    return e;
 }
 
 } // namespace
@@ -218,21 +205,30 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool workbook = suffix == u"xlsx"_s;
     const Result<QByteArray> bytes =
-        readRegularFile(path, workbook ? kWorkbookLimit : kTextRosterLimit);
-    if (!bytes)
+        readRegularFile(path, workbook ? kWorkbookLimit : kRosterFileLimit);
+    if (!bytes) {
+        if (!workbook && bytes.error().code == ErrorCode::TooLarge)
+            return rosterTooLarge(bytes.error());
         return bytes.error();
+    }
     auto withPath = [&](Error e) {
         e.path = path;
         return e;
     };
     TextTable table;
     if (workbook) {
-        Result<XlsxSheet> sheet = readFirstSheet(*bytes);
+        Result<XlsxSheet> sheet = readFirstSheet(*bytes, {kRosterColumns, kRosterCells});
         if (!sheet)
             return withPath(sheet.error());
         bool empty = true;
         for (const QStringList &r : sheet->rows)
             empty = empty && withoutSpaces(r.join(QString())).isEmpty();
+        if (empty && sheet->cellsLeftOut > 0) {
+            return withPath(
+                invalid(u"ブックの最初のシート「"_s + sheet->name + u"」の A～"_s
+                        + columnName(kRosterColumns - 1)
+                        + u" 列に何も入っていません。名簿は左の列から入れてください。"_s));
+        }
         if (empty) {
             return withPath(invalid(
                 u"ブックの最初のシート「"_s + sheet->name
@@ -240,12 +236,14 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
         }
         table = std::move(sheet).value().rows;
     } else {
-        const Result<QString> text = decodeTableText(*bytes);
+        // The encoding is recognised as the roster import's text files are: Shift-JIS,
+        // EUC-JP, JIS, UTF-8 or UTF-16, with or without a byte order mark.
+        const Result<DecodedRoster> text = decodeRosterBytes(*bytes, path);
         if (!text)
-            return withPath(text.error());
-        if (withoutSpaces(*text).isEmpty())
+            return text.error();
+        if (withoutSpaces(text->text).isEmpty())
             return withPath(invalid(u"ファイルに何も入っていません。"_s));
-        Result<TextTable> parsed = parseDelimited(*text, suffix == u"tsv"_s ? u'\t' : u',');
+        Result<TextTable> parsed = parseDelimited(text->text, suffix == u"tsv"_s ? u'\t' : u',');
         if (!parsed)
             return withPath(parsed.error());
         table = std::move(parsed).value();
@@ -253,6 +251,9 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
     Result<RosterNames> names = rosterNamesOf(table, maxNames);
     if (!names)
         return withPath(names.error());
+    // The names go into the roster box as a text roster would: no more than such a file holds.
+    if (rosterText(names->names).toUtf8().size() > kRosterFileLimit)
+        return rosterTooLarge(Error{ErrorCode::TooLarge, path, QString()});
     return names;
 }
 

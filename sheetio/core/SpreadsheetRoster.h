@@ -29,7 +29,10 @@ Result<RosterNames> rosterNamesOf(const TextTable &table, int maxNames);
 bool isSpreadsheetRoster(const QString &path);
 
 // Reads a .csv, .tsv or .xlsx roster. Errors name the file and say in Japanese why it
-// cannot be used; nothing is read from anything but a regular file of sensible size.
+// cannot be used; nothing is read from anything but a regular file of sensible size. A text
+// file is held to the roster import's limit (kRosterFileLimit) and its encoding recognised
+// as that import's text files are; of a workbook only the columns A to Z are read, and a
+// limited number of cells. The names may come to no more than a text roster can hold.
 Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames);
 
 // The same as the roster import's text files give it: the names, each followed by CR LF,

@@ -1,104 +1,172 @@
-// Excel workbooks through the kotopal-xlsx helper.
+// Excel workbooks through libxlsxwriter, in the program's own process.
 #include "sheetio/core/XlsxExport.h"
 
-#include <QCoreApplication>
+#include "platform/core/BoundedRead.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <optional>
+
+#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
 namespace {
-constexpr int kHelperTimeoutMs = 60000;
 
-QString kindName(XlsxCellKind k)
-{
-    switch (k) {
-    case XlsxCellKind::Number: return u"number"_s;
-    case XlsxCellKind::Text: return u"text"_s;
-    case XlsxCellKind::Wrapped: return u"wrapped"_s;
-    }
-    return u"text"_s;
-}
+// A workbook of a class is a few dozen kilobytes; this is far beyond any.
+constexpr qint64 kWorkbookReadLimit = 256ll * 1024 * 1024;
 
-Error helperError(const QString &detail)
+Error writerError(const QString &detail)
 {
     return Error{ErrorCode::Other, QString(), u"Excel ブックを作れませんでした。"_s + detail};
 }
-} // namespace
 
-QString xlsxHelperPath()
+// libxlsxwriter opens its files through the C library, which takes a path in the system's
+// 8-bit encoding (UTF-8 on Linux, the ANSI code page on Windows). A folder whose name that
+// encoding cannot hold would be opened as some other name.
+std::optional<QByteArray> nativePath(const QString &path)
 {
-    if (QCoreApplication::instance()) {
-        const QDir bin(QCoreApplication::applicationDirPath());
-        // The build tree has it beside the program, an installed copy in libexec.
-        for (const QString &candidate :
-             {bin.filePath(u"kotopal-xlsx"_s),
-              bin.filePath(QStringLiteral(KOTOPAL_HELPER_RELATIVE "/kotopal-xlsx"))}) {
-            if (QFileInfo(candidate).isExecutable())
-                return QDir::cleanPath(candidate);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (QFile::decodeName(encoded) != path)
+        return std::nullopt;
+    return encoded;
+}
+
+// The workbook as libxlsxwriter writes it, closed on every path out.
+class Workbook {
+public:
+    Workbook(const QByteArray &path, const QByteArray &tmpdir) : tmpdir_(tmpdir)
+    {
+        lxw_workbook_options options{};
+        // Its temporary files in the folder given, not where tmpfile() puts them (the root of
+        // the system drive on Windows, which a teacher's account cannot write).
+        options.tmpdir = tmpdir_.data();
+        book_ = workbook_new_opt(path.constData(), &options);
+    }
+    ~Workbook()
+    {
+        if (book_)
+            workbook_close(book_);
+    }
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    lxw_workbook *get() const { return book_; }
+    // Writes the file; afterwards the workbook is gone.
+    lxw_error close()
+    {
+        lxw_workbook *b = book_;
+        book_ = nullptr;
+        return b ? workbook_close(b) : LXW_ERROR_NULL_PARAMETER_IGNORED;
+    }
+
+private:
+    QByteArray tmpdir_;
+    lxw_workbook *book_ = nullptr;
+};
+
+lxw_error writeSheet(lxw_workbook *book, const QString &sheetName, const QList<XlsxColumn> &columns,
+                     const TextTable &rows)
+{
+    const QByteArray name = sheetName.toUtf8();
+    lxw_worksheet *sheet =
+        workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
+    if (!sheet)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+
+    lxw_format *header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *text = workbook_add_format(book);
+    format_set_num_format(text, "@"); // a name such as 1-2 or 00123 stays text when edited
+    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *wrapped = workbook_add_format(book);
+    format_set_num_format(wrapped, "@");
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *number = workbook_add_format(book);
+    format_set_align(number, LXW_ALIGN_VERTICAL_TOP);
+
+    QList<lxw_format *> formats;
+    bool hasHeader = false;
+    lxw_error err = LXW_NO_ERROR;
+    for (qsizetype c = 0; c < columns.size() && !err; ++c) {
+        const XlsxColumn &col = columns[c];
+        lxw_format *f = col.kind == XlsxCellKind::Number    ? number
+                        : col.kind == XlsxCellKind::Wrapped ? wrapped
+                                                            : text;
+        formats.append(f);
+        err = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.width, f);
+        hasHeader = hasHeader || !col.title.isEmpty();
+    }
+    const lxw_row_t first = hasHeader ? 1 : 0;
+    for (qsizetype c = 0; hasHeader && c < columns.size() && !err; ++c) {
+        const QByteArray title = columns[c].title.toUtf8();
+        err = worksheet_write_string(sheet, 0, lxw_col_t(c), title.constData(), header);
+    }
+    for (qsizetype r = 0; r < rows.size() && !err; ++r) {
+        const QStringList &cells = rows[r];
+        const lxw_row_t row = lxw_row_t(first + r);
+        for (qsizetype c = 0; c < cells.size() && !err; ++c) {
+            const QString &v = cells[c];
+            lxw_format *f = c < formats.size() ? formats[c] : text;
+            if (v.isEmpty()) {
+                // Empty, but formatted: what the teacher types there later wraps too.
+                err = worksheet_write_blank(sheet, row, lxw_col_t(c), f);
+                continue;
+            }
+            if (c < columns.size() && columns[c].kind == XlsxCellKind::Number) {
+                bool isNumber = false;
+                const double d = v.toDouble(&isNumber);
+                if (isNumber) {
+                    err = worksheet_write_number(sheet, row, lxw_col_t(c), d, f);
+                    continue;
+                }
+            }
+            err = worksheet_write_string(sheet, row, lxw_col_t(c), v.toUtf8().constData(), f);
         }
     }
-    return QStringLiteral(KOTOPAL_XLSX_HELPER);
+    if (!err && hasHeader)
+        worksheet_freeze_panes(sheet, 1, 0);
+    return err;
 }
+
+} // namespace
 
 Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColumn> &columns,
                                  const TextTable &rows)
 {
-    QJsonArray cols;
-    for (const XlsxColumn &c : columns)
-        cols.append(QJsonObject{
-            {u"title"_s, c.title}, {u"kind"_s, kindName(c.kind)}, {u"width"_s, c.width}});
-    QJsonArray body;
-    for (const QStringList &r : rows)
-        body.append(QJsonArray::fromStringList(r));
-    const QByteArray request =
-        QJsonDocument(QJsonObject{{u"sheet"_s, sheetName}, {u"columns"_s, cols}, {u"rows"_s, body}})
-            .toJson(QJsonDocument::Compact);
-
+    // libxlsxwriter writes to a file: one in a private folder, read back and removed with it.
     QTemporaryDir dir;
     if (!dir.isValid())
         return Error{ErrorCode::WriteFailed, dir.path(), dir.errorString()};
     const QString out = dir.filePath(u"book.xlsx"_s);
-    const QString helper = xlsxHelperPath();
-    if (!QFileInfo(helper).isExecutable())
-        return helperError(u"（補助プログラム「"_s + helper + u"」が見つかりません）"_s);
+    const std::optional<QByteArray> nativeOut = nativePath(QDir::toNativeSeparators(out));
+    const std::optional<QByteArray> nativeDir = nativePath(QDir::toNativeSeparators(dir.path()));
+    if (!nativeOut || !nativeDir)
+        return writerError(u"（一時フォルダ「"_s + QDir::toNativeSeparators(dir.path())
+                           + u"」の名前に、このシステムでは扱えない文字があります）"_s);
 
-    QProcess p;
-    p.setProgram(helper);
-    p.setArguments({out});
-    p.start();
-    if (!p.waitForStarted(kHelperTimeoutMs))
-        return helperError(u"（"_s + p.errorString() + u"）"_s);
-    p.write(request);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(kHelperTimeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return helperError(u"（補助プログラムが応答しません）"_s);
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString why = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        Error e = helperError(why.isEmpty() ? QString() : u"\n"_s + why);
+    Workbook book(*nativeOut, *nativeDir);
+    if (!book.get())
+        return writerError(u"（"_s + QDir::toNativeSeparators(out) + u" を作れません）"_s);
+    const lxw_error err = writeSheet(book.get(), sheetName, columns, rows);
+    if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
         // The one limit a teacher can meet: a cell's length.
-        if (p.exitCode() == 3)
-            e = Error{ErrorCode::InvalidContent, QString(), why};
-        return e;
+        return Error{ErrorCode::InvalidContent, QString(),
+                     u"Excel の 1 つのセルに入る文字数（32767 文字）を超える所見があります。"_s};
     }
-    QFile f(out);
-    if (!f.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::ReadFailed, out, f.errorString()};
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Error{ErrorCode::ReadFailed, out, f.errorString()};
-    return bytes;
+    if (err)
+        return writerError(u"（libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(err)) + u"）"_s);
+    const lxw_error closed = book.close();
+    if (closed)
+        return writerError(u"（libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(closed))
+                           + u"）"_s);
+    return readRegularFile(out, kWorkbookReadLimit);
 }
 
 Result<QByteArray> xlsxBytes(const ExportTable &table)

@@ -1,7 +1,5 @@
-// Excel workbooks written by libxlsxwriter. The library runs in its own small program
-// (kotopal-xlsx): it brings Debian's minizip, whose exported names are also exported, with
-// other meanings, by QuaZip, which the roster import uses, so that one process cannot hold
-// both. The table goes to the helper as JSON, the workbook comes back as a file.
+// Excel workbooks written by libxlsxwriter, in the program's own process (its minizip is the
+// one the roster import reads workbooks with).
 #pragma once
 
 #include "platform/core/Result.h"
@@ -37,8 +35,5 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
 // The class table as a workbook: one sheet "所見", a bold header row, 番号 as numbers and
 // every other cell as text, the remark column wide with wrapped text.
 Result<QByteArray> xlsxBytes(const ExportTable &table);
-
-// The helper program: beside this program, else where the build put it.
-QString xlsxHelperPath();
 
 } // namespace kotopal

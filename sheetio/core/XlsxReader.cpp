@@ -1,13 +1,11 @@
 // The first sheet of an .xlsx workbook.
 #include "sheetio/core/XlsxReader.h"
 
-#include <QBuffer>
-#include <QHash>
 #include <QXmlStreamReader>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
+#include <minizip/unzip.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -18,8 +16,7 @@ namespace {
 // Far above any class list, far below what would exhaust memory: a zip entry can claim
 // to unpack to gigabytes from a few kilobytes.
 constexpr quint64 kEntryLimit = 64ull * 1024 * 1024;
-constexpr int kRowLimit = 65536;
-constexpr int kColumnLimit = 1024;
+constexpr int kRowLimit = 1048576; // Excel's own
 
 Error corrupt(const QString &detail = QString())
 {
@@ -36,47 +33,149 @@ Error passwordProtected()
         u"パスワードで保護されたブックは読み込めません。Excel でパスワードを解除して保存し直してから、もう一度読み込んでください。"_s};
 }
 
+// The workbook's bytes as minizip's file functions see them: the zip is read where it lies
+// in memory, nothing is written to disk.
+struct MemoryZip {
+    const char *data = nullptr;
+    ZPOS64_T size = 0;
+    ZPOS64_T pos = 0;
+};
+
+voidpf memoryOpen(voidpf opaque, const void *, int mode)
+{
+    // Only reading: minizip asks with ZLIB_FILEFUNC_MODE_READ | _EXISTING.
+    return (mode & ZLIB_FILEFUNC_MODE_WRITE) ? nullptr : opaque;
+}
+
+uLong memoryRead(voidpf, voidpf stream, void *buf, uLong size)
+{
+    auto *m = static_cast<MemoryZip *>(stream);
+    const ZPOS64_T n = qMin<ZPOS64_T>(size, m->size - m->pos);
+    std::memcpy(buf, m->data + m->pos, size_t(n));
+    m->pos += n;
+    return uLong(n);
+}
+
+uLong memoryWrite(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T memoryTell(voidpf, voidpf stream)
+{
+    return static_cast<MemoryZip *>(stream)->pos;
+}
+
+long memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *m = static_cast<MemoryZip *>(stream);
+    ZPOS64_T base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = m->pos; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = m->size; break;
+    default: return -1;
+    }
+    // The unsigned offset of SEEK_CUR and SEEK_END may stand for a step back.
+    const ZPOS64_T to = base + offset;
+    if (to > m->size)
+        return -1;
+    m->pos = to;
+    return 0;
+}
+
+int memoryClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int memoryError(voidpf, voidpf)
+{
+    return 0;
+}
+
+// An open zip over the workbook's bytes, closed when it goes.
+class ZipReader {
+public:
+    explicit ZipReader(const QByteArray &bytes)
+    {
+        memory_.data = bytes.constData();
+        memory_.size = ZPOS64_T(bytes.size());
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = memoryOpen;
+        functions.zread_file = memoryRead;
+        functions.zwrite_file = memoryWrite;
+        functions.ztell64_file = memoryTell;
+        functions.zseek64_file = memorySeek;
+        functions.zclose_file = memoryClose;
+        functions.zerror_file = memoryError;
+        functions.opaque = &memory_;
+        zip_ = unzOpen2_64("workbook", &functions);
+    }
+    ~ZipReader()
+    {
+        if (zip_)
+            unzClose(zip_);
+    }
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+
+    bool isOpen() const { return zip_ != nullptr; }
+    unzFile handle() const { return zip_; }
+
+private:
+    MemoryZip memory_;
+    unzFile zip_ = nullptr;
+};
+
+Error tooLarge()
+{
+    return Error{ErrorCode::TooLarge, QString(),
+                 u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+}
+
 struct Entry {
     bool found = false;
     QByteArray bytes;
 };
 
-Result<Entry> readEntry(QuaZip &zip, const QString &name)
+// The entry `name` (found whatever its case), whole and with its checksum checked.
+Result<Entry> readEntry(const ZipReader &zip, const QString &name)
 {
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
+    unzFile z = zip.handle();
+    const QByteArray entryName = name.toUtf8();
+    if (unzLocateFile(z, entryName.constData(), 2) != UNZ_OK)
         return Entry{};
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info))
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return corrupt(name);
-    if (info.isEncrypted())
+    if (info.flag & 1u) // the zip's own encryption
         return passwordProtected();
-    if (info.uncompressedSize > kEntryLimit)
-        return Error{ErrorCode::TooLarge, QString(),
-                     u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
+    if (info.uncompressed_size > kEntryLimit)
+        return tooLarge();
+    if (unzOpenCurrentFile(z) != UNZ_OK)
         return corrupt(name);
     QByteArray bytes;
-    bytes.reserve(qsizetype(info.uncompressedSize));
+    bytes.reserve(qsizetype(info.uncompressed_size));
     char buf[65536];
     for (;;) {
-        const qint64 n = file.read(buf, sizeof buf);
+        const int n = unzReadCurrentFile(z, buf, sizeof buf);
         if (n < 0) {
-            file.close();
+            unzCloseCurrentFile(z);
             return corrupt(name);
         }
         if (n == 0)
             break;
+        // The size in the directory is the writer's word; what unpacks is counted.
         if (quint64(bytes.size()) + quint64(n) > kEntryLimit) {
-            file.close();
-            return Error{ErrorCode::TooLarge, QString(),
-                         u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+            unzCloseCurrentFile(z);
+            return tooLarge();
         }
         bytes.append(buf, n);
     }
-    file.close();
-    // close() checks the entry's CRC: a damaged entry is an error, not a roster.
-    if (file.getZipError() != UNZ_OK)
+    // Closing after the whole entry was read checks its CRC: a damaged entry is an error,
+    // not a roster.
+    if (unzCloseCurrentFile(z) != UNZ_OK)
         return corrupt(name);
     return Entry{true, bytes};
 }
@@ -190,21 +289,44 @@ bool parseCellRef(QStringView ref, int *column, int *row)
     return true;
 }
 
-Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings)
+Error tooManyCells(qsizetype limit)
 {
-    TextTable rows;
+    return Error{ErrorCode::TooLarge, QString(),
+                 u"シートのセルが多すぎて、名簿としては読み込めません（"_s + QString::number(limit)
+                     + u" セルまで）。名簿の部分だけを別のブックにしてください。"_s};
+}
+
+// The cells of the sheet, only those within `limits.columns`; a row is made only when a
+// cell is kept in it (or in a row below it), so that cells far to the right cost nothing.
+Result<XlsxSheet> sheetCells(const QByteArray &bytes, const QStringList &strings,
+                             const SheetLimits &limits)
+{
+    XlsxSheet sheet;
+    TextTable &rows = sheet.rows;
+    qsizetype kept = 0; // cells held, the empty ones before a row's last cell included
     QXmlStreamReader xml(bytes);
     int rowIndex = -1;
     int nextColumn = 0;
-    auto put = [&](int row, int column, const QString &value) {
-        if (row >= kRowLimit || column >= kColumnLimit)
-            return;
+    auto put = [&](int row, int column, const QString &value) -> bool {
+        if (row >= kRowLimit)
+            return true;
+        if (column >= limits.columns) {
+            if (!value.isEmpty())
+                ++sheet.cellsLeftOut;
+            return true;
+        }
+        if (value.isEmpty())
+            return true; // a formatted but empty cell adds nothing
         while (rows.size() <= row)
             rows.append(QStringList());
         QStringList &r = rows[row];
+        kept += qMax<qsizetype>(1, column + 1 - r.size());
+        if (kept > limits.cells)
+            return false;
         while (r.size() <= column)
             r.append(QString());
         r[column] = value;
+        return true;
     };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -214,10 +336,6 @@ Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings
             const int r = xml.attributes().value(u"r"_s).toInt(&ok);
             rowIndex = ok && r >= 1 ? r - 1 : rowIndex + 1;
             nextColumn = 0;
-            if (rowIndex < kRowLimit) {
-                while (rows.size() <= rowIndex)
-                    rows.append(QStringList());
-            }
         } else if (xml.name() == u"c"_s) {
             const QXmlStreamAttributes attrs = xml.attributes();
             const QString type = attrs.value(u"t"_s).toString();
@@ -258,17 +376,26 @@ Result<TextTable> sheetCells(const QByteArray &bytes, const QStringList &strings
             } else if (type != u"inlineStr"_s) {
                 value = decodeEscapes(raw); // numbers, formula strings, error values
             }
-            put(row, column, value);
+            if (!put(row, column, value))
+                return tooManyCells(limits.cells);
         }
     }
     if (xml.hasError())
         return corrupt(xml.errorString());
-    return rows;
+    return sheet;
 }
 
 } // namespace
 
-Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
+QString columnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
+Result<XlsxSheet> readFirstSheet(const QByteArray &bytes, const SheetLimits &limits)
 {
     // A workbook saved with a password is not a zip at all: Office wraps the encrypted
     // package in a compound file, whose signature this is (as old .xls files have).
@@ -276,10 +403,8 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
         return passwordProtected();
     if (!bytes.startsWith("PK"))
         return corrupt();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
+    const ZipReader zip(bytes);
+    if (!zip.isOpen())
         return corrupt();
 
     const Result<Entry> book = readEntry(zip, u"xl/workbook.xml"_s);
@@ -288,14 +413,14 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
     if (!book->found)
         return corrupt(u"xl/workbook.xml がありません"_s);
 
-    XlsxSheet sheet;
+    QString sheetName;
     QString sheetRid;
     bool haveSheet = false;
     {
         QXmlStreamReader xml(book->bytes);
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet"_s) {
-                sheet.name = xml.attributes().value(u"name"_s).toString();
+                sheetName = xml.attributes().value(u"name"_s).toString();
                 sheetRid = relationshipId(xml.attributes());
                 haveSheet = true;
                 break;
@@ -346,10 +471,9 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes)
         return ws.error();
     if (!ws->found)
         return corrupt(sheetEntry + u" がありません"_s);
-    Result<TextTable> cells = sheetCells(ws->bytes, strings);
-    if (!cells)
-        return cells.error();
-    sheet.rows = std::move(cells).value();
+    Result<XlsxSheet> sheet = sheetCells(ws->bytes, strings, limits);
+    if (sheet)
+        sheet.value().name = sheetName;
     return sheet;
 }
 

@@ -2,6 +2,7 @@
 #include "shell/core/Recovery.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,10 +65,91 @@ std::optional<RecoveryData> decodeRecovery(const QByteArray &bytes)
         return std::nullopt;
     const auto remarks = fromArray(o.value(u"remarks"_s));
     const auto selected = fromArray(o.value(u"selected"_s));
-    if (!remarks || !selected || selected->size() != 3)
+    if (!remarks || !selected || remarks->size() != kRecoveryPupilRows || selected->size() != 3)
         return std::nullopt;
     return RecoveryData{o.value(u"setName"_s).toString(), *remarks, o.value(u"roster"_s).toString(),
                         *selected};
+}
+
+QString keptWorkFolder(const QString &teacherFolder)
+{
+    return QDir(teacherFolder).filePath(u"復元しなかった作業"_s);
+}
+
+namespace {
+const QString kKeptWorkPrefix = u"前回の作業_"_s;
+const QString kKeptWorkStamp = u"yyyyMMdd_HHmmss"_s;
+} // namespace
+
+QString keptWorkFileName(const QDateTime &at)
+{
+    return kKeptWorkPrefix + at.toString(kKeptWorkStamp) + u".txt"_s;
+}
+
+QDateTime keptWorkTime(const QString &fileName)
+{
+    const qsizetype stampLength = kKeptWorkStamp.size();
+    if (fileName.size() != kKeptWorkPrefix.size() + stampLength + 4
+        || !fileName.startsWith(kKeptWorkPrefix) || !fileName.endsWith(u".txt"_s))
+        return {};
+    return QDateTime::fromString(fileName.mid(kKeptWorkPrefix.size(), stampLength), kKeptWorkStamp);
+}
+
+QString keptWorkText(const RecoveryData &data, const QDateTime &workTime)
+{
+    const QString crlf = u"\r\n"_s;
+    // The boxes keep their line breaks in file form; a lone LF or CR is made CR LF too.
+    auto lines = [](const QString &text) {
+        QString t = text;
+        t.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        return t.split(u'\n');
+    };
+    QStringList out;
+    out.append(u"Kotopal　復元しなかった前回の作業"_s);
+    if (workTime.isValid())
+        out.append(workTime.toString(u"yyyy年M月d日 H時mm分"_s) + u"までの作業です。"_s);
+    out.append(
+        u"このファイルは、書き出した日から%1日たつとKotopalが消します。残したいときは、別の場所にコピーしてください。"_s
+            .arg(kKeptWorkDays));
+    out.append(QString());
+    out.append(u"■ セット名：%1"_s.arg(data.setName.isEmpty() ? u"（なし）"_s : data.setName));
+    out.append(QString());
+    const QStringList roster = data.roster.isEmpty() ? QStringList() : lines(data.roster);
+    out.append(u"■ クラス名簿"_s);
+    out.append(roster);
+    out.append(QString());
+    out.append(u"■ 所見"_s);
+    for (qsizetype row = 0; row < data.remarks.size(); ++row) {
+        if (data.remarks[row].isEmpty())
+            continue;
+        const QString name = roster.value(row).trimmed();
+        out.append(name.isEmpty() ? u"%1番"_s.arg(row + 1) : u"%1番　%2"_s.arg(row + 1).arg(name));
+        out.append(lines(data.remarks[row]));
+        out.append(QString());
+    }
+    const QStringList screens{u"画面①"_s, u"画面②"_s, u"画面③"_s};
+    for (qsizetype i = 0; i < data.selected.size() && i < screens.size(); ++i) {
+        if (data.selected[i].isEmpty())
+            continue;
+        out.append(u"■ 選択所見文（%1）"_s.arg(screens[i]));
+        out.append(lines(data.selected[i]));
+        out.append(QString());
+    }
+    return out.join(crlf) + crlf;
+}
+
+QStringList expiredKeptWork(const QString &folder, const QDateTime &now)
+{
+    QStringList out;
+    const QDateTime limit = now.addDays(-kKeptWorkDays);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &f : files) {
+        const QDateTime at = keptWorkTime(f.fileName());
+        if (at.isValid() && at < limit && !f.isSymLink())
+            out.append(f.absoluteFilePath());
+    }
+    out.sort();
+    return out;
 }
 
 } // namespace kotopal

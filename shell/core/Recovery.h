@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,30 @@ inline constexpr qint64 kMaxRecoveryFileBytes = 16 * 1024 * 1024;
 // The file's bytes: UTF-8 JSON, so that every character comes back as it was, whatever
 // code page 932 could hold.
 QByteArray encodeRecovery(const RecoveryData &data);
-// Empty when the bytes are not a recovery file of this program.
+// Empty when the bytes are not a recovery file of this program (its sheet has exactly
+// kRecoveryPupilRows remark boxes and three selected-remark boxes).
 std::optional<RecoveryData> decodeRecovery(const QByteArray &bytes);
+inline constexpr int kRecoveryPupilRows = 40;
+
+// --- Work the teacher did not take back -------------------------------------------------
+//
+// Work that is not restored (the teacher answered No, or part of it broke the sheet's rules)
+// is written out as a readable text file, so that nothing is lost with one key. Such files
+// are never offered again; the program removes them after kKeptWorkDays days.
+
+inline constexpr int kKeptWorkDays = 30;
+
+// The folder the files go in, under the folder where the teacher's files are offered.
+QString keptWorkFolder(const QString &teacherFolder);
+// "前回の作業_20270102_063015.txt" for the moment it was written out.
+QString keptWorkFileName(const QDateTime &at);
+// When `fileName` is one of those files, the moment in its name; otherwise invalid.
+QDateTime keptWorkTime(const QString &fileName);
+// The text of such a file (CR LF lines): the set name, the roster, every pupil's remark
+// that is not empty with the pupil's number and name, and the selected-remark boxes.
+// `workTime` is when the work was last kept safe (the recovery file's time).
+QString keptWorkText(const RecoveryData &data, const QDateTime &workTime);
+// The files of `folder` this program wrote out more than kKeptWorkDays days before `now`.
+QStringList expiredKeptWork(const QString &folder, const QDateTime &now);
 
 } // namespace kotopal

@@ -5,6 +5,7 @@
 #include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
+#include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
 #include "shell/RecoveryKeeper.h"
 #include "shell/Workbench.h"
@@ -12,6 +13,7 @@
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,11 +88,11 @@ void work(Run &r)
     h.Check1[16]->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
     h.Text4[39]->setText(u"最後の行😀\n\n空行のあと"_s);
-    r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s); // to ①
+    r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
     r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
-    r.bench->runSwitch(ScreenId::Form1, u"Command5"_s); // to ②
+    r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
     r.bench->form2().Text3->setText(u"組み立て中の所見②\r改行"_s);
-    r.bench->runSwitch(ScreenId::Form2, u"Command6"_s); // to ③: carries ②'s box over
+    r.bench->runSwitch(ScreenId::Form2, SwitchControl::Command6); // to ③: carries ②'s box over
     r.bench->frmHiper().Text3->setText(u"③で書き足した所見"_s);
 }
 
@@ -101,6 +103,9 @@ class TestRecovery : public QObject {
 private Q_SLOTS:
     void endWithoutExitIsRestoredExactly();
     void declinedRestoreStartsEmpty();
+    void declinedWorkThatCannotBeWrittenStays();
+    void restoreFollowsTheSheetRules_data();
+    void restoreFollowsTheSheetRules();
     void writesWaitForTheTimerOrASwitch();
     void exitQuestionsNameUnsavedWork_data();
     void exitQuestionsNameUnsavedWork();
@@ -154,7 +159,7 @@ void TestRecovery::declinedRestoreStartsEmpty()
     {
         Run first(env);
         work(first);
-        first.bench->runSwitch(ScreenId::FrmHiper, u"Command5"_s);
+        first.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command5);
         QVERIFY(first.recoveryExists());
     }
     env.dialogs.clear();
@@ -166,11 +171,163 @@ void TestRecovery::declinedRestoreStartsEmpty()
         QVERIFY(b->text().isEmpty());
     QVERIFY(second.sheet().Text8->text().isEmpty());
     QVERIFY(second.bench->frmHiper().Text3->text().isEmpty());
-    // A third start asks nothing.
+
+    // The work declined is written out where the question said, readable, with every
+    // pupil's remark under the pupil's number and name.
+    const QString kept = QDir(second.bench->recovery().keptWorkFolder())
+                             .filePath(u"前回の作業_20090305_100000.txt"_s);
+    const QString question = env.dialogs.calls.first().text;
+    QVERIFY2(question.contains(QDir::toNativeSeparators(kept)), qPrintable(question));
+    QVERIFY(question.contains(u"30日間"_s));
+    QFile f(kept);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    for (const QString &part :
+         {u"\r\n𠮷田　結衣\r\n"_s,
+          u"\r\n3番　𠮷田　結衣\r\n進んで発言しました。\r\n友達の意見もよく聞いています。\r\n"_s,
+          u"\r\n17番\r\n進んで発言しました。\r\n"_s,
+          u"\r\n40番\r\n最後の行😀\r\n\r\n空行のあと\r\n"_s,
+          u"■ 選択所見文（画面③）\r\n③で書き足した所見\r\n"_s})
+        QVERIFY2(text.contains(part), qPrintable(part));
+    f.close();
+
+    // A third start asks nothing; the file stays until it is 30 days old.
     second.bench.reset();
     env.dialogs.clear();
+    env.clock.set(env.clock.now().addDays(29));
+    {
+        Run third(env);
+        QCOMPARE(third.asked(kRestoreQuestion), 0);
+        QVERIFY(QFile::exists(kept));
+    }
+    // The teacher's own file beside it is never touched.
+    const QString own = QFileInfo(kept).absolutePath() + u"/メモ.txt"_s;
+    QVERIFY(QFile(own).open(QIODevice::WriteOnly));
+    env.clock.set(env.clock.now().addDays(2));
+    Run fourth(env);
+    QVERIFY(!QFile::exists(kept));
+    QVERIFY(QFile::exists(own));
+    QCOMPARE(env.dialogs.calls.size(), 0);
+}
+
+void TestRecovery::declinedWorkThatCannotBeWrittenStays()
+{
+    test::TestEnv env;
+    {
+        Run first(env);
+        work(first);
+        first.bench->recovery().writeNow();
+    }
+    const QByteArray kept = env.folder.read(u"recovery.json"_s);
+    QVERIFY(!kept.isEmpty());
+    // A file where the folder for declined work should be.
+    QVERIFY(env.folder.write(u"復元しなかった作業"_s, "not a folder"));
+    env.dialogs.clear();
+    env.dialogs.answers.enqueue(false);
+    {
+        Run second(env);
+        QCOMPARE(env.dialogs.calls.size(), 2);
+        const QString told = env.dialogs.calls[1].text;
+        QVERIFY2(told.contains(u"復元しなかった作業"_s), qPrintable(told));
+        const QString aside = recoveryFilePath(env.folder.path()) + u".20090305-100000"_s;
+        QVERIFY2(told.contains(QDir::toNativeSeparators(aside)), qPrintable(told));
+        QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
+        // Work on the new start does not write over it.
+        second.sheet().Text4[0]->setText(u"新しい作業"_s);
+        second.bench->recovery().writeNow();
+        QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
+    }
+    env.dialogs.clear();
     Run third(env);
-    QCOMPARE(third.asked(kRestoreQuestion), 0);
+    QCOMPARE(third.asked(kRestoreQuestion), 1); // the new start's work, not the old
+}
+
+void TestRecovery::restoreFollowsTheSheetRules_data()
+{
+    QTest::addColumn<QString>("setName");
+    QTest::addColumn<QString>("roster");
+    QTest::addColumn<int>("bigRemarkRow"); // -1: none
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<int>("rosterLines");
+    QTest::addColumn<QStringList>("leftOut"); // parts of the message; empty: no message
+    QString many;
+    for (int i = 0; i < 500000; ++i)
+        many += u"名前%1\r\n"_s.arg(i);
+    QTest::newRow("sound") << u"六年一組"_s << u"青木\r\n井上\r\n"_s << -1 << u"六年一組"_s << 2
+                           << QStringList();
+    QTest::newRow("name leaving the folder") << u"../../../tmp/x"_s << u"青木\r\n"_s << -1
+                                             << QString() << 1 << QStringList{u"セット名"_s};
+    QTest::newRow("name with a line break")
+        << u"一組\n二組"_s << QString() << -1 << QString() << 0 << QStringList{u"セット名"_s};
+    QTest::newRow("device name") << u"CON"_s << QString() << -1 << QString() << 0
+                                 << QStringList{u"セット名"_s};
+    QTest::newRow("41 names") << u"一組"_s << QString(u"名\r\n"_s).repeated(41) << -1 << u"一組"_s
+                              << 40 << QStringList{u"41 行目から後（1 行）"_s};
+    QTest::newRow("500,000 names, larger than a roster file")
+        << u"一組"_s << many << -1 << u"一組"_s << 0
+        << QStringList{u"クラス名簿：名簿が大きすぎます"_s};
+    QTest::newRow("control character in the roster")
+        << QString() << u"青木\r\n井上\x01\r\n"_s << -1 << QString() << 0
+        << QStringList{u"制御文字（U+0001）"_s};
+    QTest::newRow("remark larger than a pupil file")
+        << u"一組"_s << u"青木\r\n"_s << 7 << u"一組"_s << 1 << QStringList{u"8番の所見"_s};
+}
+
+void TestRecovery::restoreFollowsTheSheetRules()
+{
+    QFETCH(QString, setName);
+    QFETCH(QString, roster);
+    QFETCH(int, bigRemarkRow);
+    QFETCH(QString, shownName);
+    QFETCH(int, rosterLines);
+    QFETCH(QStringList, leftOut);
+    test::TestEnv env;
+    RecoveryData d;
+    d.setName = setName;
+    d.roster = roster;
+    for (int i = 0; i < 40; ++i)
+        d.remarks.append(i == bigRemarkRow ? QString(600 * 1024, u'あ') : u"所見%1"_s.arg(i + 1));
+    d.selected = {QString(), QString(), u"作りかけ"_s};
+    QVERIFY(env.folder.write(u"recovery.json"_s, encodeRecovery(d)));
+
+    env.dialogs.answers.enqueue(true);
+    Run r(env);
+    QCOMPARE(r.asked(kRestoreQuestion), 1);
+    FrmHiper &h = r.sheet();
+    QCOMPARE(h.setOnSheet(), shownName);
+    if (shownName.isEmpty())
+        QVERIFY(!h.windowTitle().contains(u"tmp"_s));
+    else
+        QVERIFY(h.windowTitle().contains(shownName));
+    const QString box = h.Text8->text();
+    QCOMPARE(box.isEmpty() ? 0 : int(box.count(u'\n')), rosterLines);
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(h.Text4[i]->text(), i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
+    QCOMPARE(h.Text3->text(), u"作りかけ"_s);
+
+    const QString keptFolder = r.bench->recovery().keptWorkFolder();
+    if (leftOut.isEmpty()) {
+        QCOMPARE(env.dialogs.calls.size(), 1);
+        QVERIFY(!QFileInfo::exists(keptFolder));
+        return;
+    }
+    // Said once, naming each part and the file that keeps the whole work as it was.
+    QCOMPARE(env.dialogs.calls.size(), 2);
+    const QString told = env.dialogs.calls[1].text;
+    for (const QString &part : leftOut)
+        QVERIFY2(told.contains(part), qPrintable(told));
+    const QString kept = QDir(keptFolder).filePath(u"前回の作業_20090305_100000.txt"_s);
+    QVERIFY2(told.contains(QDir::toNativeSeparators(kept)), qPrintable(told));
+    QFile f(kept);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    if (!setName.isEmpty())
+        QVERIFY(text.contains(u"■ セット名："_s + setName));
+    if (bigRemarkRow >= 0)
+        QVERIFY(text.contains(d.remarks[bigRemarkRow]));
+    QVERIFY(text.contains(toFileText(toWidgetText(roster))));
 }
 
 void TestRecovery::writesWaitForTheTimerOrASwitch()
@@ -201,7 +358,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
 
     // A switch writes at once.
     r.sheet().Text4[6]->setText(u"切り替え直前"_s);
-    r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!keeper.timer().isActive());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(decodeRecovery(f.readAll())->remarks.value(6), u"切り替え直前"_s);
@@ -210,7 +367,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     // Once nothing is unsaved, the file goes at the next write.
     r.sheet().Text4[5]->setText(QString());
     r.sheet().Text4[6]->setText(QString());
-    r.bench->runSwitch(ScreenId::Form1, u"Command6"_s);
+    r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(!r.recoveryExists());
 }
 
@@ -276,7 +433,7 @@ void TestRecovery::exitRemovesTheRecoveryFile()
     {
         Run r(env);
         work(r);
-        r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+        r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
         QVERIFY(r.recoveryExists());
         // Answered No: nothing ends, the file stays.
         env.dialogs.answers.enqueue(false);

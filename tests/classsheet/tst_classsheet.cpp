@@ -17,6 +17,7 @@
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +33,6 @@
 #include <QTextDocumentFragment>
 
 #include <QDirIterator>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -140,6 +140,8 @@ private Q_SLOTS:
     void writeBack();
     void editBoxWidthAndFont();
     void enterOpensLoadDialog();
+    void ctrlVOnTheClassScreen_data();
+    void ctrlVOnTheClassScreen();
     void hiddenEditMenu();
     void ctrlVPastesIntoTheRoster();
     void remarkTooltips();
@@ -613,24 +615,80 @@ void TestClassSheet::enterOpensLoadDialog()
     QCOMPARE(h->Text4[12]->text(), u"\n"_s);
 }
 
+void TestClassSheet::ctrlVOnTheClassScreen_data()
+{
+    // The focused control, the system clipboard, the screen's hidden buffer, and what the
+    // selected-remark box, the edit box, pupil box 5 and screen ②'s box hold afterwards.
+    // Every box starts with its first characters selected.
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("buffer");
+    QTest::addColumn<QStringList>("after");
+    const QString clip = u"ワープロの文\r\n二行目"_s;
+    const QStringList untouched{u"選択所見文"_s, u"個人の所見"_s, u"五番の所見"_s, u"画面②の文"_s};
+    QTest::newRow("selected remark, clipboard")
+        << u"Text3"_s << clip << QString()
+        << QStringList{u"ワープロの文\n二行目所見文"_s, u"個人の所見"_s, u"五番の所見"_s,
+                       u"画面②の文"_s};
+    QTest::newRow("edit box, clipboard")
+        << u"Text6"_s << clip << QString()
+        << QStringList{u"選択所見文"_s, u"ワープロの文\n二行目の所見"_s, u"五番の所見"_s,
+                       u"画面②の文"_s};
+    QTest::newRow("pupil box, clipboard")
+        << u"Text4"_s << clip << QString()
+        << QStringList{u"選択所見文"_s, u"個人の所見"_s, u"ワープロの文\n二行目の所見"_s,
+                       u"画面②の文"_s};
+    // Nothing to paste: the selections stay, nothing is deleted.
+    QTest::newRow("selected remark, empty clipboard")
+        << u"Text3"_s << QString() << QString() << untouched;
+    QTest::newRow("edit box, empty clipboard") << u"Text6"_s << QString() << QString() << untouched;
+    QTest::newRow("a button, clipboard") << u"Command4"_s << clip << QString() << untouched;
+    // A fragment in the buffer is inserted into both selected-remark boxes, as ever.
+    QTest::newRow("selected remark, buffer")
+        << u"Text3"_s << clip << u"断片"_s
+        << QStringList{u"断片所見文"_s, u"個人の所見"_s, u"五番の所見"_s, u"断片②の文"_s};
+}
+
+void TestClassSheet::ctrlVOnTheClassScreen()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, buffer);
+    QFETCH(QStringList, after);
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    const QList<TextBox *> boxes{h->Text3, h->Text6, h->Text4[4], s.bench.form2().Text3};
+    const QStringList before{u"選択所見文"_s, u"個人の所見"_s, u"五番の所見"_s, u"画面②の文"_s};
+    for (int i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setText(before[i]);
+        boxes[i]->setSelection(0, 2);
+    }
+    s.env.clipboard.content = clipboard;
+    h->Text2->setText(buffer);
+    h->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h));
+    const QMap<QString, QWidget *> controls{{u"Text3"_s, h->Text3},
+                                            {u"Text6"_s, h->Text6},
+                                            {u"Text4"_s, h->Text4[4]},
+                                            {u"Command4"_s, h->Command4}};
+    QWidget *target = controls.value(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QStringList now;
+    for (TextBox *b : boxes)
+        now.append(b->text());
+    QCOMPARE(now, after);
+    QCOMPARE(s.env.clipboard.content, clipboard);
+}
+
 void TestClassSheet::hiddenEditMenu()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    TextBox *other = s.bench.form2().Text3;
     s.env.clipboard.content = u"clip"_s;
-    h->Text3->setText(u"選択所見文"_s);
-    h->Text3->setSelection(0, 2);
-    other->setText(u"画面②の文"_s);
-    other->setSelection(0, 3);
-    h->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h));
-    h->Text3->setFocus();
-    QTest::keyClick(h->Text3, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(h->Text3->text(), u"所見文"_s);
-    QCOMPARE(other->text(), u"の文"_s);
-    QCOMPARE(s.env.clipboard.content, u"clip"_s);
-
+    h->Text3->setText(u"所見文"_s);
     h->Text3->setSelection(0, 2);
     s.bench.form2().Text2->setText(u"buffer"_s);
     h->mnuCOPY_Click();
@@ -1201,7 +1259,7 @@ void TestClassSheet::loadWhileClassScreenHidden()
     h->Text4[3]->setText(QString());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
-    s.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    s.bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!h->isVisible());
     d->Command1_Click();
     QCOMPARE(h->Text4[3]->text(), u"所見"_s);
@@ -1360,7 +1418,7 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
     Sheet s;
     FrmHiper *h = s.hiper;
     h->Text8->setText(u"元の名簿\n"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(s.file(u"pipe.txt"_s)).constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(s.file(u"pipe.txt"_s));
     QVERIFY(s.env.folder.write(u"picture.txt"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
     QVERIFY(s.env.folder.write(u"big.txt"_s, QByteArray(300 * 1024, 'a')));
     QStringEncoder euc("EUC-JP");

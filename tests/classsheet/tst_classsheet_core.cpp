@@ -6,6 +6,7 @@
 #include "platform/core/Cp932.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -124,6 +124,7 @@ private Q_SLOTS:
     void replacementFailingHalfWaySaysWhatChanged();
     void linksAreNotWrittenThrough_data();
     void linksAreNotWrittenThrough();
+    void linkedSaveFolderIsNotWrittenThrough();
     void tooLongSetNames_data();
     void tooLongSetNames();
     void loadReadsOnlySmallRegularFiles();
@@ -173,6 +174,11 @@ void TestClassSheetCore::characterCount_data()
     QTest::newRow("line break counts one") << u"あ\nい"_s << u"3"_s;
     QTest::newRow("CR LF counts one") << u"あ\r\nい"_s << u"3"_s;
     QTest::newRow("odd with break") << u"a\nあ"_s << u"2.5"_s;
+    // Every character a teacher sees counts once, whether code page 932 holds it or not.
+    QTest::newRow("emoji counts one") << u"😀あ"_s << u"2"_s;
+    QTest::newRow("𠮷 counts one") << u"𠮷田"_s << u"2"_s;
+    QTest::newRow("〜 counts one") << u"1〜2"_s << u"2"_s;
+    QTest::newRow("tab is half-width") << u"あ\tい"_s << u"2.5"_s;
     // Far beyond 16 bits.
     QTest::newRow("70001 full-width") << QString(70001, u'あ') << u"70001"_s;
     QTest::newRow("70001 half-width") << QString(70001, u'a') << u"35000.5"_s;
@@ -182,7 +188,7 @@ void TestClassSheetCore::characterCount()
 {
     QFETCH(QString, text);
     QFETCH(QString, count);
-    QCOMPARE(characterCountText(text), count);
+    QCOMPARE(characterCountText(text, CountRules()), count);
 }
 
 void TestClassSheetCore::pupilHeaders()
@@ -644,7 +650,13 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     QVERIFY2(!msg.contains(u"元のファイルは変更されていません"_s), qPrintable(msg));
     QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(sheet.remarks[0])));
+    // The rest waits under its journal; once the way is clear, it is completed.
+    QVERIFY(completeInterruptedSave(app.path()).has_value());
+    QVERIFY(loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QVERIFY(QDir(app.path()).rmdir(u"ydata.dtt"_s));
+    QCOMPARE(completeInterruptedSave(app.path()), std::nullopt);
+    QCOMPARE(app.read(u"ydata.dtt"_s), QByteArray("A\r\n"));
+    QVERIFY(!loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
              QStringList());
 }
@@ -702,6 +714,26 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
         QCOMPARE(writeLastSavePointer(app.path(), u"A"_s).error().code, ErrorCode::SymbolicLink);
 }
 
+// syoken/ replaced by a link to a folder elsewhere: the save refuses it, naming the folder, and
+// the files the link leads to stay as they were.
+void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
+{
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const SheetContent sheet = savedTwice(app.path());
+    const QString moved = outside.filePath(u"syoken"_s);
+    QVERIFY(QDir().rename(app.file(u"syoken"_s), moved));
+    QVERIFY(QFile::link(moved, app.file(u"syoken"_s)));
+    const QMap<QString, QByteArray> before = snapshot(moved);
+
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().code, ErrorCode::SymbolicLink);
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(app.file(u"syoken"_s)), qPrintable(msg));
+    QCOMPARE(snapshot(moved), before);
+}
+
 void TestClassSheetCore::tooLongSetNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -748,9 +780,9 @@ void TestClassSheetCore::loadReadsOnlySmallRegularFiles()
     QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     // Pupil 3 a pipe no one writes to, pupil 4 the endless /dev/zero, pupil 5 a file
     // larger than any remark, pupil 6 a folder.
-    const QByteArray fifo = QFile::encodeName(app.file(u"syoken/A2.txt"_s));
+    KOTOPAL_LINUX_ONLY("a FIFO and /dev/zero stand for the kinds of file that are no file");
     QVERIFY(QFile::remove(app.file(u"syoken/A2.txt"_s)));
-    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(app.file(u"syoken/A2.txt"_s));
     QVERIFY(QFile::remove(app.file(u"syoken/A3.txt"_s)));
     QVERIFY(QFile::link(u"/dev/zero"_s, app.file(u"syoken/A3.txt"_s)));
     QVERIFY(app.write(u"syoken/A4.txt"_s, QByteArray(kPupilFileLimit + 1, 'a')));
@@ -772,8 +804,7 @@ void TestClassSheetCore::loadReadsOnlySmallRegularFiles()
     QVERIFY2(msg.contains(u"通常のファイルではありません"_s), qPrintable(msg));
 
     // A marker file that is a pipe is refused at once as well.
-    const QByteArray markerFifo = QFile::encodeName(app.file(u"B.dta"_s));
-    QCOMPARE(::mkfifo(markerFifo.constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(app.file(u"B.dta"_s));
     QCOMPARE(readMarkerFile(app.file(u"B.dta"_s)).error().code, ErrorCode::NotRegularFile);
 
     // A set whose files are all gone is not loaded at all.
@@ -803,11 +834,12 @@ void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles()
     QFETCH(QString, words);
     TempAppFolder app;
     const QString path = app.file(u"roster.txt"_s);
-    if (kind == u"fifo"_s)
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == u"zero"_s)
+    if (kind == u"fifo"_s) {
+        KOTOPAL_MAKE_FIFO(path);
+    } else if (kind == u"zero"_s) {
+        KOTOPAL_LINUX_ONLY("Windows has no /dev/zero");
         QVERIFY(QFile::link(u"/dev/zero"_s, path));
-    else if (kind == u"folder"_s)
+    } else if (kind == u"folder"_s)
         QVERIFY(QDir(app.path()).mkdir(u"roster.txt"_s));
     else
         QVERIFY(app.write(u"roster.txt"_s, QByteArray(300 * 1024, 'a')));

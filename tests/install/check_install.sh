@@ -19,14 +19,13 @@ appstreamcli validate-tree --pedantic --no-net "$work/stage" || fail "appstreamc
 mkdir -p "$prefix/share/applications"
 echo '[Desktop Entry]' >"$prefix/share/applications/other.desktop"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt share/kotopal/wording.txt \
+for f in bin/kotopal share/kotopal/Data/x11.dat share/kotopal/Data/z38.dat share/kotopal/library-editions.txt share/kotopal/wording.txt share/kotopal/variants.txt \
          share/applications/kotopal.desktop share/icons/hicolor/scalable/apps/kotopal.svg \
          share/metainfo/jp.example.kotopal.metainfo.xml share/man/man1/kotopal.1.gz \
          share/doc/kotopal/copyright; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/kotopal" ] || fail "bin/kotopal is not executable"
-[ -x "$prefix/libexec/kotopal/kotopal-xlsx" ] || fail "the Excel helper libexec/kotopal/kotopal-xlsx is not installed"
 if ls "$prefix/share/kotopal/Data" | grep -qE '^z(4[1-9]|50)\.dat$'; then
   fail "a save box (the teacher's file) is delivered"
 fi
@@ -67,6 +66,7 @@ check_started_copy() {
   [ -f "$user/Data/x11.dat" ] || fail "$how: the per-user folder $user was not seeded from share/kotopal/Data"
   cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "$how: seeded file differs"
   cmp -s "$user/wording.txt" "$prefix/share/kotopal/wording.txt" || fail "$how: the wording list was not seeded beside Data/"
+  cmp -s "$user/variants.txt" "$prefix/share/kotopal/variants.txt" || fail "$how: the spelling variants were not seeded beside Data/"
   [ -d "$user/syoken" ] || fail "$how: no syoken/ in the per-user folder"
   [ ! -e "$XDG_DATA_HOME/Kotopal/Kotopal" ] || fail "$how: the doubled folder was created"
   local beside
@@ -85,10 +85,10 @@ check_started_copy read-only
 # something the install did not put there stays with that.
 chmod -R u+w "$prefix"
 [ -f "$prefix/share/kotopal/Data/extra/特別の教科 道徳.dat" ] || fail "the extra category with a space was not installed"
-echo kept >"$prefix/libexec/kotopal/note.txt"
+echo kept >"$prefix/share/kotopal/note.txt"
 cmake -P "$build/cmake_uninstall.cmake" >"$work/uninstall.log" || { cat "$work/uninstall.log" >&2; fail "uninstall failed"; }
 left=$(cd "$prefix" && find . -mindepth 1 | sort)
-expected=$(printf '%s\n' ./libexec ./libexec/kotopal ./libexec/kotopal/note.txt ./share ./share/applications ./share/applications/other.desktop)
+expected=$(printf '%s\n' ./share ./share/applications ./share/applications/other.desktop ./share/kotopal ./share/kotopal/note.txt)
 [ "$left" = "$expected" ] || fail "after uninstall the prefix holds:
 $left"
 echo "install tree ok"

@@ -21,7 +21,7 @@ deb=${debs[0]}
 
 # What the package holds: the program's files under /usr, and nothing of the build's tests.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' >"$work/contents"
-for f in /usr/bin/kotopal /usr/libexec/kotopal/kotopal-xlsx /usr/share/kotopal/Data/x11.dat \
+for f in /usr/bin/kotopal /usr/share/kotopal/Data/x11.dat \
          /usr/share/kotopal/wording.txt /usr/share/kotopal/library-editions.txt \
          /usr/share/applications/kotopal.desktop /usr/share/metainfo/jp.example.kotopal.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/kotopal.svg /usr/share/icons/hicolor/48x48/apps/kotopal.png \

@@ -1,8 +1,11 @@
 // Code page 932 conversion, the line reader and writer, atomic writes, the reminder flag and
 // the single-instance lock.
 #include "platform/core/AppFolder.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/FileSet.h"
 #include "platform/core/InputMethodCheck.h"
+#include "platform/core/NativeFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
@@ -12,8 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -40,6 +46,7 @@ private Q_SLOTS:
     void fullDiskFailsEveryWriter_data();
     void fullDiskFailsEveryWriter();
     void commonReasonsInJapanese();
+    void settingsOnAFullDiskKeepTheOldFile();
     void reminderFlag_data();
     void reminderFlag();
     void singleInstance();
@@ -49,6 +56,13 @@ private Q_SLOTS:
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
+    void leftoverTemporaryFilesAreRemoved_data();
+    void leftoverTemporaryFilesAreRemoved();
+    void aWriteInProgressIsNoLeftover();
+    void linksAreRefusedUnlessChosen_data();
+    void linksAreRefusedUnlessChosen();
+    void specialFilesAreNotReadOrAppendedTo_data();
+    void specialFilesAreNotReadOrAppendedTo();
     void earlierUserFolderCarriedOverOnce_data();
     void earlierUserFolderCarriedOverOnce();
 };
@@ -168,7 +182,7 @@ void TestPlatformCore::readErrorsNameTheFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
     QTest::newRow("no such file") << u"missing.txt"_s << int(ErrorCode::NotFound);
-    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::ReadFailed);
+    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::NotRegularFile);
 }
 
 void TestPlatformCore::readErrorsNameTheFile()
@@ -348,6 +362,43 @@ void TestPlatformCore::commonReasonsInJapanese()
     QVERIFY(writeFailedMessage(u"a"_s, u"Something odd"_s).contains(u"Something odd"_s));
 }
 
+// A settings value the disk has no room for fails, and the settings file stays as it was
+// (QSettings alone reported success and left the file cut at its buffer's size).
+void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
+{
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no temporary folder");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    QSettingsStore store;
+    const QString app = u"Kotopal"_s, section = u"export"_s;
+    QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
+    QVERIFY(store.setValue(app, section, u"format"_s, u"csv"_s));
+    const QString file =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName();
+    QVERIFY(file.startsWith(disk.path()));
+    const QByteArray old = readBytes(file);
+    QVERIFY(old.contains("csv"));
+
+    const QString large(60000, u'所');
+    if (disk.isRealFileSystem())
+        disk.fillLeaving(12 * 1024);
+    else
+        disk.fill();
+    QVERIFY(!store.setValue(app, section, u"note"_s, large));
+    disk.release();
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(store.value(app, section, u"format"_s), std::optional<QString>(u"csv"_s));
+    QCOMPARE(store.value(app, section, u"note"_s), std::nullopt);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(file).fileName()});
+
+    // With room again, the value is kept whole beside the others.
+    QVERIFY(store.setValue(app, section, u"note"_s, large));
+    QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
+    QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
+}
+
 void TestPlatformCore::reminderFlag_data()
 {
     QTest::addColumn<QString>("stored");
@@ -467,6 +518,138 @@ void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
     // A program folder the teacher chose (a build, a copy on a stick): that folder itself.
     QCOMPARE(teacherFilesFolder(home.filePath(u"Kotopal"_s)), home.filePath(u"Kotopal"_s));
     qputenv("HOME", oldHome);
+}
+
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("atStart"); // else by a write into that folder
+    for (const QString &folder : {u""_s, u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString shown = folder.isEmpty() ? u"application folder"_s : folder;
+        QTest::addRow("%s, at the start", qPrintable(shown)) << folder << true;
+        QTest::addRow("%s, before a write", qPrintable(shown)) << folder << false;
+    }
+}
+
+// A write cut by a crash leaves its temporary file; the next start, and the next write into
+// that folder, remove the program's own (and only those).
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, atStart);
+    test::TempAppFolder app;
+    const QString dir = folder.isEmpty() ? app.path() : app.file(folder);
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList ours{u".kotopal-Ab12Cd"_s, u".kotopal-000000"_s};
+    const QStringList others{u".kotopal-toolong7"_s, u"x.kotopal-Ab12Cd"_s, u"teacher.txt"_s,
+                             u".kotopal-ab_12c"_s};
+    for (const QString &name : ours + others)
+        QVERIFY(writeBytes(dir + u'/' + name, "remarks of a pupil"));
+    if (atStart)
+        tidyAppFolder(app.path());
+    else
+        QVERIFY(writeFileAtomically(dir + u"/z41.dat"_s, "new").ok());
+    for (const QString &name : ours)
+        QVERIFY2(!QFileInfo::exists(dir + u'/' + name), qPrintable(name));
+    for (const QString &name : others)
+        QCOMPARE(readBytes(dir + u'/' + name), QByteArray("remarks of a pupil"));
+}
+
+// The leftovers are removed before a write, and a write may run on another thread: a file that
+// is being written now is not a leftover.
+void TestPlatformCore::aWriteInProgressIsNoLeftover()
+{
+    test::TempAppFolder app;
+    const QString target = app.file(u"export.csv"_s);
+    int removed = -1;
+    FileSetOptions options;
+    options.sync = [&](native::FileHandle fd, const QString &) {
+        removed = removeLeftoverTemporaries(app.path());
+        return native::syncData(fd);
+    };
+    QVERIFY(replaceFiles({{target, "a,b\r\n"}}, options).ok());
+    QCOMPARE(removed, 0);
+    QCOMPARE(readBytes(target), QByteArray("a,b\r\n"));
+}
+
+void TestPlatformCore::linksAreRefusedUnlessChosen_data()
+{
+    QTest::addColumn<QString>("link"); // relative to the application folder
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("chosen"); // chosen by the teacher in a save dialog
+    QTest::newRow("recovery file") << u"recovery.json"_s << false << false;
+    QTest::newRow("save box") << u"Data/z41.dat"_s << false << false;
+    QTest::newRow("save box, dangling") << u"Data/z41.dat"_s << true << false;
+    QTest::newRow("stock export") << u"所見ストック.txt"_s << false << false;
+    QTest::newRow("chosen export") << u"所見.csv"_s << false << true;
+    QTest::newRow("chosen export, dangling") << u"所見.csv"_s << true << true;
+}
+
+// A program file that is a link is refused, naming the file, and what the link leads to is
+// left alone; a file the teacher chose may be a link, and the file it leads to is replaced.
+void TestPlatformCore::linksAreRefusedUnlessChosen()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, dangling);
+    QFETCH(bool, chosen);
+    test::TempAppFolder app;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(u"outside.txt"_s);
+    if (!dangling)
+        QVERIFY(writeBytes(outside, "outside"));
+    const QString path = app.file(link);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(QFile::link(outside, path));
+
+    const Result<> w = writeFileAtomically(
+        path, "new", chosen ? WriteTarget::ChosenFile : WriteTarget::ProgramFile);
+    const Result<> a = appendFileAtomically(
+        path, "+", chosen ? WriteTarget::ChosenFile : WriteTarget::ProgramFile);
+    QVERIFY(native::isLink(path));
+    if (chosen) {
+        QVERIFY(w.ok());
+        QVERIFY(a.ok());
+        QCOMPARE(readBytes(outside), QByteArray("new+"));
+        return;
+    }
+    for (const Result<> &r : {w, a}) {
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().code, ErrorCode::SymbolicLink);
+        QVERIFY2(r.message().contains(path), qPrintable(r.message()));
+    }
+    QCOMPARE(readBytes(outside), dangling ? QByteArray("<missing>") : QByteArray("outside"));
+}
+
+void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
+{
+    QTest::addColumn<QString>("special");
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to /dev/zero") << u"/dev/zero"_s;
+    QTest::newRow("folder") << u"folder"_s;
+}
+
+// A pipe would block the reader for good and /dev/zero never ends: neither is opened for a
+// whole read, nor appended to; the read says what the file is.
+void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
+{
+    QFETCH(QString, special);
+    test::TempAppFolder app;
+    const QString path = app.file(u"special.txt"_s);
+    if (special == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (special == u"folder"_s)
+        QVERIFY(QDir().mkdir(path));
+    else
+        QVERIFY(QFile::link(special, path));
+
+    const Result<TextLines> lines = kotopal::readLines(path);
+    QVERIFY(!lines.ok());
+    QCOMPARE(lines.error().code, ErrorCode::NotRegularFile);
+    QVERIFY(lines.message().contains(path));
+    const Result<> appended = appendFileAtomically(path, "x", WriteTarget::ChosenFile);
+    QVERIFY(!appended.ok());
+    QVERIFY2(appended.message().contains(path), qPrintable(appended.message()));
+    QVERIFY(!readRegularFile(path, 1024).ok());
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()

@@ -3,11 +3,11 @@
 // wording list; the example-line usage; the whole delivered library; a planted class.
 #include "examples/core/ExampleFiles.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/TextMeasure.h"
 #include "remarkcheck/core/CharacterSets.h"
 #include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/RemarkChecker.h"
 #include "remarkcheck/core/SheetUsage.h"
-#include "remarkcheck/core/TextMeasure.h"
 #include "remarkcheck/core/Wording.h"
 #include "tests/remarkcheck/FixtureClass.h"
 #include "tests/support/core/MemorySettings.h"
@@ -66,12 +66,13 @@ CheckSettings withBox(int columns, int rows)
     return s;
 }
 
-CheckSettings withLimit(int max, int min = 0, bool half = true)
+CheckSettings withLimit(int max, int min = 0, bool half = true, int lineBreak = 1)
 {
     CheckSettings s;
     s.maxLength = max;
     s.minLength = min;
     s.halfWidthIsHalf = half;
+    s.lineBreakCount = lineBreak;
     return s;
 }
 
@@ -98,8 +99,19 @@ private Q_SLOTS:
     void rules();
     void characterSets_data();
     void characterSets();
+    void jisPositions_data();
+    void jisPositions();
+    void jisTableWhole();
+    void standardFormsAreNoForeignCharacters();
+    void wordingHintsInContext_data();
+    void wordingHintsInContext();
+    void sharingWithVariants();
+    void styleAcrossTheClass_data();
+    void styleAcrossTheClass();
     void personCount_data();
     void personCount();
+    void lineBreaksCountTowardsTheLimit_data();
+    void lineBreaksCountTowardsTheLimit();
     void boxLayout_data();
     void boxLayout();
     void foldingMapsBack();
@@ -134,6 +146,13 @@ void TestRemarkCheckCore::rules_data()
                                        {4, u"田中 優子"_s},
                                        {5, u"林 翔"_s},
                                        {6, u"スミス ケン"_s}});
+    // Names the roster writes in another form than a remark may.
+    const QStringList variants = rowsOf({{0, u"山田 太郎"_s},
+                                         {1, u"髙橋 ゆい"_s},
+                                         {2, u"齋藤 翼"_s},
+                                         {3, u"渡邊 健太"_s},
+                                         {4, u"森 ひかり"_s},
+                                         {5, u"高橋 蓮"_s}});
     const int none = -1;
     const int E = int(Severity::Error), W = int(Severity::Warning), I = int(Severity::Info);
     const CheckSettings d;
@@ -160,6 +179,21 @@ void TestRemarkCheckCore::rules_data()
         Rule::OtherPupilName, E, 0, u"森大地さん"_s);
     add("name: half-width katakana of the name", rowsOf({{0, u"ｹﾝくんと遊びました。"_s}}), d,
         Rule::OtherPupilName, E, 0, u"ｹﾝくん"_s);
+    add("name: family with 君", rowsOf({{0, u"佐藤君と協力しました。"_s}}), d, Rule::OtherPupilName,
+        E, 0, u"佐藤君"_s);
+    add("name: roster 髙橋, remark 高橋", rowsOf({{0, u"高橋さんと発表しました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"高橋さん"_s, variants);
+    add("name: roster 齋藤, remark 斎藤", rowsOf({{0, u"斎藤くんと調べました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"斎藤くん"_s, variants);
+    add("name: roster 渡邊, remark 渡辺 with the given name",
+        rowsOf({{0, u"渡辺健太と一緒に掃除をしました。"_s}}), d, Rule::OtherPupilName, E, 0,
+        u"渡辺健太"_s, variants);
+    add("name: roster ひかり, remark ヒカリ", rowsOf({{0, u"ヒカリさんに優しく教えました。"_s}}), d,
+        Rule::OtherPupilName, E, 0, u"ヒカリさん"_s, variants);
+    add("name: roster 高橋, remark 髙橋", rowsOf({{3, u"髙橋くんと協力しました。"_s}}), d,
+        Rule::OtherPupilName, E, 3, u"髙橋くん"_s, variants);
+    add("near miss: 斉藤 is not 齋藤", rowsOf({{0, u"斉藤さんと話しました。"_s}}), d,
+        Rule::OtherPupilName, none, 0, QString(), variants);
     add("near miss: name inside a longer name",
         rowsOf({{4, u"田中優子として劇の主役を演じました。"_s}}), d, Rule::OtherPupilName, none, 0,
         QString());
@@ -191,6 +225,18 @@ void TestRemarkCheckCore::rules_data()
         Rule::Placeholder, E, 0, u"（　）"_s);
     add("placeholder: empty 「　」", rowsOf({{0, u"「　」という題で作文を書きました。"_s}}), d,
         Rule::Placeholder, E, 0, u"「　」"_s);
+    add("placeholder: a single 〇 for a word", rowsOf({{0, u"〇の学習では意欲的でした。"_s}}), d,
+        Rule::Placeholder, E, 0, u"〇"_s);
+    add("placeholder: a single 〇 in a title", rowsOf({{0, u"物語「〇」を音読しました。"_s}}), d,
+        Rule::Placeholder, E, 0, u"〇"_s);
+    add("placeholder: ■■", rowsOf({{0, u"■■の実験に取り組みました。"_s}}), d, Rule::Placeholder, E,
+        0, u"■■"_s);
+    add("near miss: 〇 as the kanji zero", rowsOf({{0, u"二〇二四年の運動会で走りました。"_s}}), d,
+        Rule::Placeholder, none, 0, QString());
+    add("near miss: a 〇× quiz", rowsOf({{0, u"〇×クイズを考えました。"_s}}), d, Rule::Placeholder,
+        none, 0, QString());
+    add("near miss: a single ■", rowsOf({{0, u"■の印を付けた問題を見直しました。"_s}}), d,
+        Rule::Placeholder, none, 0, QString());
     add("near miss: a single 〇 in a sentence",
         rowsOf({{0, u"正しい答えに〇を付けて確かめました。"_s}}), d, Rule::Placeholder, none, 0,
         QString());
@@ -204,8 +250,8 @@ void TestRemarkCheckCore::rules_data()
     add("over the limit", rowsOf({{0, QString(12, u'あ')}}), withLimit(10), Rule::OverLimit, E, 0,
         u"ああ"_s);
     add("near miss: at the limit, line breaks not counted",
-        rowsOf({{0, u"ああああ\nああ\nああああ"_s}}), withLimit(10), Rule::OverLimit, none, 0,
-        QString());
+        rowsOf({{0, u"ああああ\nああ\nああああ"_s}}), withLimit(10, 0, true, 0), Rule::OverLimit,
+        none, 0, QString());
     add("near miss: half-width counts half", rowsOf({{0, u"ああああああああ1234"_s}}),
         withLimit(10), Rule::OverLimit, none, 0, QString());
     add("over: half-width counts one when set so", rowsOf({{0, u"ああああああああ1234"_s}}),
@@ -285,6 +331,14 @@ void TestRemarkCheckCore::rules_data()
     add("near miss: all plain", rowsOf({{0, u"漢字の練習を続けた。計算も速くなった。"_s}}), d,
         Rule::StyleMixed, none, 0, QString());
 
+    // Double spaces.
+    add("double full-width space", rowsOf({{0, u"音読が上手です。　　計算も得意です。"_s}}), d,
+        Rule::DoubleSpace, I, 0, u"　　"_s);
+    add("double half-width space, mixed", rowsOf({{0, u"音読が上手です。 　計算も得意です。"_s}}),
+        d, Rule::DoubleSpace, I, 0, u" 　"_s);
+    add("near miss: one space", rowsOf({{0, u"音読が上手です。　計算も得意です。"_s}}), d,
+        Rule::DoubleSpace, none, 0, QString());
+
     // Ending repeated.
     add("ending repeated three times",
         rowsOf({{0, u"音読ができました。計算ができました。作文ができました。"_s}}), d,
@@ -350,7 +404,22 @@ void TestRemarkCheckCore::characterSets_data()
     QTest::newRow("😀 emoji") << uint(0x1F600) << false << false;
     QTest::newRow("𠮷 outside the BMP") << uint(0x20BB7) << false << false;
     QTest::newRow("～ full-width tilde") << uint(0xFF5E) << true << true;
-    QTest::newRow("〜 wave dash (not in CP932)") << uint(0x301C) << false << false;
+    // The standard's forms of positions ICU reads as Windows does: one position each.
+    QTest::newRow("〜 wave dash") << uint(0x301C) << true << true;
+    QTest::newRow("− minus sign") << uint(0x2212) << true << true;
+    QTest::newRow("－ full-width hyphen-minus") << uint(0xFF0D) << true << true;
+    QTest::newRow("‖ double vertical line") << uint(0x2016) << true << true;
+    QTest::newRow("∥ parallel to") << uint(0x2225) << true << true;
+    QTest::newRow("¢") << uint(0xA2) << true << true;
+    QTest::newRow("￠") << uint(0xFFE0) << true << true;
+    QTest::newRow("£") << uint(0xA3) << true << true;
+    QTest::newRow("￡") << uint(0xFFE1) << true << true;
+    QTest::newRow("¬") << uint(0xAC) << true << true;
+    QTest::newRow("￢") << uint(0xFFE2) << true << true;
+    QTest::newRow("— em dash") << uint(0x2014) << true << true;
+    QTest::newRow("‐ hyphen (1-30)") << uint(0x2010) << true << true;
+    QTest::newRow("‑ non-breaking hyphen (in neither)") << uint(0x2011) << false << false;
+    QTest::newRow("◯ large circle (2-94)") << uint(0x25EF) << true << true;
     QTest::newRow("A") << uint(0x41) << true << true;
     QTest::newRow("¥ (JIS X 0201 only)") << uint(0xA5) << false << false;
     QTest::newRow("line break") << uint(0x0A) << true << true;
@@ -366,28 +435,105 @@ void TestRemarkCheckCore::characterSets()
     QVERIFY(targetHolds(CharacterTarget::Unrestricted, char32_t(cp)));
 }
 
+void TestRemarkCheckCore::jisPositions_data()
+{
+    QTest::addColumn<uint>("cp");
+    QTest::addColumn<int>("position");
+    QTest::newRow("〜") << uint(0x301C) << 133;
+    QTest::newRow("～") << uint(0xFF5E) << 133;
+    QTest::newRow("−") << uint(0x2212) << 161;
+    QTest::newRow("－") << uint(0xFF0D) << 161;
+    QTest::newRow("‖") << uint(0x2016) << 134;
+    QTest::newRow("∥") << uint(0x2225) << 134;
+    QTest::newRow("¢") << uint(0xA2) << 181;
+    QTest::newRow("£") << uint(0xA3) << 182;
+    QTest::newRow("¬") << uint(0xAC) << 244;
+    QTest::newRow("￢") << uint(0xFFE2) << 244;
+    QTest::newRow("—") << uint(0x2014) << 129;
+    QTest::newRow("―") << uint(0x2015) << 129;
+    QTest::newRow("亜 first kanji") << uint(0x4E9C) << 1601;
+    QTest::newRow("熙 last kanji") << uint(0x7199) << 8406;
+    QTest::newRow("① is not JIS") << uint(0x2460) << -1;
+}
+
+void TestRemarkCheckCore::jisPositions()
+{
+    QFETCH(uint, cp);
+    QFETCH(int, position);
+    QCOMPARE(jisX0208Position(char32_t(cp)), position);
+}
+
+void TestRemarkCheckCore::jisTableWhole()
+{
+    // JIS X 0208:1997 has 6879 characters: 524 in rows 1–8 and 6355 kanji.
+    QCOMPARE(jisX0208Size(), 6879);
+}
+
+void TestRemarkCheckCore::standardFormsAreNoForeignCharacters()
+{
+    // What input methods outside Windows type passes both targets, as the encoder writes it.
+    const QString remark = u"10〜20℃、3−1、‖¢£¬。"_s;
+    QVERIFY(foreignCharacters(remark, CharacterTarget::JisLevels12).isEmpty());
+    QVERIFY(foreignCharacters(remark, CharacterTarget::Cp932).isEmpty());
+    QCOMPARE(foreignCharacters(QString(remark + u"①"_s), CharacterTarget::JisLevels12).size(), 1);
+}
+
 void TestRemarkCheckCore::personCount_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("half");
+    QTest::addColumn<int>("lineBreak");
     QTest::addColumn<qint64>("halves");
-    QTest::newRow("empty") << QString() << true << qint64(0);
-    QTest::newRow("full-width") << u"あいう"_s << true << qint64(6);
-    QTest::newRow("ASCII halves") << u"ab"_s << true << qint64(2);
-    QTest::newRow("ASCII whole") << u"ab"_s << false << qint64(4);
-    QTest::newRow("line breaks not counted") << u"あ\nい\n\n"_s << true << qint64(4);
-    QTest::newRow("outside the BMP once") << u"𠮷野"_s << true << qint64(4);
-    QTest::newRow("combining mark with its letter") << u"か\u3099"_s << true << qint64(2);
-    QTest::newRow("emoji with modifier once") << u"👍🏽"_s << true << qint64(2);
-    QTest::newRow("half-width ｶﾞ is two cells") << u"ｶﾞ"_s << true << qint64(2);
+    QTest::newRow("empty") << QString() << true << 1 << qint64(0);
+    QTest::newRow("full-width") << u"あいう"_s << true << 1 << qint64(6);
+    QTest::newRow("ASCII halves") << u"ab"_s << true << 1 << qint64(2);
+    QTest::newRow("ASCII whole") << u"ab"_s << false << 1 << qint64(4);
+    QTest::newRow("tab as half-width") << u"あ\t"_s << true << 1 << qint64(3);
+    QTest::newRow("tab as whole") << u"あ\t"_s << false << 1 << qint64(4);
+    QTest::newRow("line breaks not counted") << u"あ\nい\n\n"_s << true << 0 << qint64(4);
+    QTest::newRow("line breaks as one") << u"あ\nい\n\n"_s << true << 1 << qint64(10);
+    QTest::newRow("line breaks as two") << u"あ\nい\n\n"_s << true << 2 << qint64(16);
+    QTest::newRow("CR LF is one line break") << u"あ\r\nい"_s << true << 2 << qint64(8);
+    QTest::newRow("outside the BMP once") << u"𠮷野"_s << true << 1 << qint64(4);
+    QTest::newRow("combining mark with its letter") << u"か\u3099"_s << true << 1 << qint64(2);
+    QTest::newRow("emoji with modifier once") << u"👍🏽"_s << true << 1 << qint64(2);
+    QTest::newRow("half-width ｶﾞ is two cells") << u"ｶﾞ"_s << true << 1 << qint64(2);
 }
 
 void TestRemarkCheckCore::personCount()
 {
     QFETCH(QString, text);
     QFETCH(bool, half);
+    QFETCH(int, lineBreak);
     QFETCH(qint64, halves);
-    QCOMPARE(kotopal::personCount(text, half).halves, halves);
+    QCOMPARE(kotopal::personCount(text, CountRules{half, lineBreak}).halves, halves);
+}
+
+void TestRemarkCheckCore::lineBreaksCountTowardsTheLimit_data()
+{
+    QTest::addColumn<int>("lineBreak");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("not counted") << 0 << false;
+    QTest::newRow("one") << 1 << false;
+    QTest::newRow("two") << 2 << true;
+}
+
+void TestRemarkCheckCore::lineBreaksCountTowardsTheLimit()
+{
+    // Ten characters and two line breaks against a limit of twelve.
+    QFETCH(int, lineBreak);
+    QFETCH(bool, over);
+    CheckSettings s;
+    s.maxLength = 12;
+    s.lineBreakCount = lineBreak;
+    const QString remark = u"あいう\nえおかき\nくけこ"_s;
+    QCOMPARE(exceedsLimits(remark, s), over);
+    RemarkChecker checker;
+    checker.setSettings(s);
+    const QList<Finding> found = ofRule(checker.check({remark}, {u"山田 花子"_s}), Rule::OverLimit);
+    QCOMPARE(found.isEmpty(), !over);
+    if (over)
+        QCOMPARE(found.first().detail, u"14文字（上限12文字）"_s);
 }
 
 void TestRemarkCheckCore::boxLayout_data()
@@ -414,17 +560,19 @@ void TestRemarkCheckCore::boxLayout()
 
 void TestRemarkCheckCore::foldingMapsBack()
 {
-    // Full-width letters, half-width katakana with a voiced mark, spaces: folded for the
-    // comparison, mapped back to the original for the selection.
-    const QString original = u"ＡＢ　ｶﾞｯｺｳ\n花子"_s;
-    const FoldedText f(original);
-    QCOMPARE(f.text(), u"ABガッコウ\n花子"_s);
-    const qsizetype ga = f.text().indexOf(u"ガ"_s);
+    // Full-width letters, half-width katakana with a voiced mark (folded to hiragana), a
+    // name's variant kanji, spaces: folded for the comparison, mapped back to the original
+    // for the selection.
+    const QString original = u"ＡＢ　ｶﾞｯｺｳ\n髙橋花子"_s;
+    const FoldedText f = foldRemark(original);
+    QCOMPARE(f.text(), u"ABがっこう\n高橋花子"_s);
+    const qsizetype ga = f.text().indexOf(u"が"_s);
     QCOMPARE(original.mid(f.originalStart(ga), f.originalEnd(ga, 1) - f.originalStart(ga)),
              u"ｶﾞ"_s);
-    const qsizetype hana = f.text().indexOf(u"花子"_s);
-    QCOMPARE(f.originalStart(hana), original.indexOf(u"花子"_s));
-    QCOMPARE(FoldedText(original, false).text(), u"ABガッコウ花子"_s);
+    const qsizetype taka = f.text().indexOf(u"高橋"_s);
+    QCOMPARE(f.originalStart(taka), original.indexOf(u"髙橋"_s));
+    QCOMPARE(f.originalEnd(taka, 2), original.indexOf(u"花子"_s));
+    QCOMPARE(foldRemark(original, false).text(), u"ABがっこう高橋花子"_s);
 }
 
 void TestRemarkCheckCore::settingsRoundTrip()
@@ -437,10 +585,13 @@ void TestRemarkCheckCore::settingsRoundTrip()
     s.boxColumns = 25;
     s.boxRows = 6;
     s.halfWidthIsHalf = false;
+    s.lineBreakCount = 2;
     s.target = CharacterTarget::Cp932;
     s.sharedSentencePupils = 5;
     QVERIFY(writeCheckSettings(store, s));
     QCOMPARE(readCheckSettings(store), s);
+    // The sheet's header and the exports read the same rules.
+    QCOMPARE(readCountRules(store), (CountRules{false, 2}));
     // A section of its own, beside the reminder flag.
     QVERIFY(store.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s).has_value());
     QVERIFY(!store.reminder().has_value());
@@ -454,6 +605,7 @@ void TestRemarkCheckCore::settingsBadValues()
     store.setValue(a, s, u"minLength"_s, u"-5"_s);
     store.setValue(a, s, u"boxColumns"_s, u"99999"_s);
     store.setValue(a, s, u"halfWidth"_s, u"2"_s);
+    store.setValue(a, s, u"lineBreak"_s, u"3"_s);
     store.setValue(a, s, u"characters"_s, u"latin1"_s);
     store.setValue(a, s, u"sharedPupils"_s, u"1"_s);
     const CheckSettings r = readCheckSettings(store);
@@ -461,8 +613,110 @@ void TestRemarkCheckCore::settingsBadValues()
     QCOMPARE(r.minLength, 0);
     QCOMPARE(r.boxColumns, kBoxLimit);
     QCOMPARE(r.halfWidthIsHalf, true);
+    QCOMPARE(r.lineBreakCount, 1);
     QCOMPARE(r.target, CharacterTarget::JisLevels12);
     QCOMPARE(r.sharedSentencePupils, kSharedPupilsMin);
+}
+
+void TestRemarkCheckCore::wordingHintsInContext_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QStringList>("hints");
+    QTest::newRow("the word itself")
+        << u"いじめについて話し合いました。"_s << QStringList{u"いじめ"_s};
+    QTest::newRow("a title in 「」")
+        << u"「いじめをなくすために」を読み、考えました。"_s << QStringList();
+    QTest::newRow("a title in 『』")
+        << u"『いじめのない学級』の話し合いで発言しました。"_s << QStringList();
+    QTest::newRow("outside the title too")
+        << u"「いじめをなくすために」を読み、いじめについて考えました。"_s
+        << QStringList{u"いじめ"_s};
+    QTest::newRow("an exception") << u"差別をしないで接しています。"_s << QStringList();
+    QTest::newRow("けがをしないように") << u"けがをしないように気を付けました。"_s << QStringList();
+    QTest::newRow("the word beside its exception")
+        << u"けがをしないように気を付けましたが、片付けをしない日もありました。"_s
+        << QStringList{u"しない"_s};
+    QTest::newRow("苦手でしたが") << u"虫が苦手でしたが、観察を続けました。"_s << QStringList();
+    QTest::newRow("苦手 as a judgement") << u"計算は苦手です。"_s << QStringList{u"苦手"_s};
+}
+
+void TestRemarkCheckCore::wordingHintsInContext()
+{
+    QFETCH(QString, remark);
+    QFETCH(QStringList, hints);
+    RemarkChecker checker;
+    WordingList list;
+    list.entries = parseWordingText(u"いじめ\t直接話す\n"
+                                    u"～しない\tこれからの見通しで\tしないよう、差別をしない\n"
+                                    u"苦手\t前向きに\t苦手な、苦手でしたが\n"_s);
+    QCOMPARE(list.entries[1].exceptions, (QStringList{u"しないよう"_s, u"差別をしない"_s}));
+    checker.setWording(list);
+    const QStringList remarks = {remark};
+    QStringList found;
+    for (const Finding &f : ofRule(checker.check(remarks, {u"山田 太郎"_s}), Rule::Wording))
+        found.append(selected(remarks, f.places.first()));
+    QCOMPARE(found, hints);
+}
+
+void TestRemarkCheckCore::sharingWithVariants()
+{
+    // One remark, one sentence written two ways: the same to the sharing rules.
+    RemarkChecker checker;
+    checker.setVariants(parseVariantText(u"友達\t友だち\tともだち\n取り組\t取組\n"_s));
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤 花子"_s}, {2, u"森 大地"_s}});
+    const QList<Finding> whole = ofRule(
+        checker.check(
+            rowsOf({{0, u"友達と取り組みました。"_s}, {1, u"ともだちと取組みました。"_s}}), names),
+        Rule::SharedRemark);
+    QCOMPARE(whole.size(), 1);
+    QCOMPARE(whole.first().rows(), (QList<int>{0, 1}));
+    const QString a = u"友達と協力して取り組みました。"_s, b = u"友だちと協力して取組みました。"_s;
+    const QList<Finding> sentence = ofRule(
+        checker.check(rowsOf({{0, u"絵が上手です。"_s + a}, {1, b + u"歌も得意です。"_s}}), names),
+        Rule::SharedSentence);
+    QCOMPARE(sentence.size(), 1);
+    QCOMPARE(sentence.first().places.size(), 2);
+    // Each place is the sentence as that pupil's remark writes it.
+    QCOMPARE(sentence.first().places[1].length, b.size());
+    // Near miss: without the table they differ.
+    RemarkChecker literal;
+    QVERIFY(ofRule(literal.check(rowsOf({{0, u"友達と取り組みました。"_s},
+                                         {1, u"ともだちと取組みました。"_s}}),
+                                 names),
+                   Rule::SharedRemark)
+                .isEmpty());
+}
+
+void TestRemarkCheckCore::styleAcrossTheClass_data()
+{
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QList<int>>("flagged");
+    const QString polite = u"毎日元気に登校しました。"_s, polite2 = u"音読が上手です。"_s;
+    const QString plain = u"毎日元気に登校した。"_s, plain2 = u"音読が上手である。"_s;
+    QTest::newRow("one plain remark in a polite class")
+        << rowsOf({{0, polite}, {1, polite2}, {2, plain}}) << QList<int>{2};
+    QTest::newRow("one polite remark in a plain class")
+        << rowsOf({{0, plain}, {1, plain2}, {2, polite}}) << QList<int>{2};
+    QTest::newRow("near miss: as many of each")
+        << rowsOf({{0, polite}, {1, plain}}) << QList<int>{};
+    QTest::newRow("near miss: all polite")
+        << rowsOf({{0, polite}, {1, polite2}, {2, polite + polite2}}) << QList<int>{};
+    QTest::newRow("near miss: a remark of no style")
+        << rowsOf({{0, polite}, {1, polite2}, {2, u"元気。"_s}}) << QList<int>{};
+}
+
+void TestRemarkCheckCore::styleAcrossTheClass()
+{
+    QFETCH(QStringList, remarks);
+    QFETCH(QList<int>, flagged);
+    RemarkChecker checker;
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤 花子"_s}, {2, u"森 大地"_s}});
+    QList<int> rows;
+    for (const Finding &f : ofRule(checker.check(remarks, names), Rule::StyleMixed)) {
+        QCOMPARE(f.severity, Severity::Warning);
+        rows.append(f.row());
+    }
+    QCOMPARE(rows, flagged);
 }
 
 void TestRemarkCheckCore::wordingFile()
@@ -618,11 +872,16 @@ void TestRemarkCheckCore::summaryAndClipboardText()
 void TestRemarkCheckCore::deliveredLibrary()
 {
     // Every remark of the delivered library, checked as one pupil's remark: no error
-    // except the placeholders, which are exactly the remarks that hold 〇〇, and no mixed
-    // style. A heading line 【…】 is not a remark.
+    // except the placeholders, which are exactly the remarks that hold 〇〇, no 注意 and no
+    // wording hint (a title in 「」 is not the teacher's words). A heading line 【…】 is not a
+    // remark.
     const QDir dir(sourceFile(u"data/Data"_s));
-    const QStringList files = dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name);
+    QStringList files = dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name);
     QVERIFY(files.size() > 40);
+    const QStringList extra = QDir(dir.filePath(u"extra"_s)).entryList({u"*.dat"_s}, QDir::Files);
+    QVERIFY(!extra.isEmpty());
+    for (const QString &e : extra)
+        files.append(u"extra/"_s + e);
     RemarkChecker checker;
     checker.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
     const QStringList names = {u"山田 太郎"_s};
@@ -642,7 +901,7 @@ void TestRemarkCheckCore::deliveredLibrary()
             for (const Finding &f : found) {
                 if (f.rule == Rule::Placeholder)
                     placeholderFound = true;
-                else if (f.severity == Severity::Error || f.rule == Rule::StyleMixed)
+                else if (f.severity != Severity::Info || f.rule == Rule::Wording)
                     faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(ruleCaption(f.rule),
                                                                             findingContent(f)));
             }

@@ -1,6 +1,7 @@
 // The class table out to CSV, TSV and Excel and back through the program's own readers;
 // rosters in from CSV, TSV and Excel files, and the messages for files that cannot be used.
 #include "platform/core/Cp932.h"
+#include "remarkcheck/core/RemarkChecker.h"
 #include "sheetio/core/DelimitedText.h"
 #include "sheetio/core/ExportChoices.h"
 #include "sheetio/core/ExportTable.h"
@@ -17,8 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/zip.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -27,6 +27,7 @@ Q_DECLARE_METATYPE(kotopal::ExportFormat)
 Q_DECLARE_METATYPE(kotopal::TextEncoding)
 Q_DECLARE_METATYPE(kotopal::TextTable)
 Q_DECLARE_METATYPE(kotopal::RemarkLineBreaks)
+Q_DECLARE_METATYPE(kotopal::FormulaCells)
 
 namespace {
 
@@ -84,46 +85,59 @@ bool writeWorkbook(const QString &path, const TextTable &rows,
     return bytes && writeBytes(path, *bytes);
 }
 
+// A zip of `entries` written by minizip's zip: deflated, or stored as they are; encrypted
+// with `password` when one is given.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries,
+              int method = Z_DEFLATED, const char *password = nullptr)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto &[name, bytes] : entries) {
+        zip_fileinfo info{};
+        ok = ok
+             && zipOpenNewFileInZip3_64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr,
+                                        0, nullptr, method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                        DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password, 0, 0)
+                    == ZIP_OK
+             && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK
+             && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 // A minimal workbook as other programs write it: the sheet's texts as inline strings, a
 // phonetic guide beside a name, a cell left out between two filled ones.
-bool writeInlineWorkbook(const QString &path, const QByteArray &sheetXml)
+bool writeInlineWorkbook(const QString &path, const QByteArray &sheetXml, int method = Z_DEFLATED,
+                         const char *password = nullptr)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    const QList<std::pair<QString, QByteArray>> entries{
-        {u"[Content_Types].xml"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-         "<Override PartName=\"/xl/worksheets/data.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-         "</Types>"},
-        {u"_rels/.rels"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-         "</Relationships>"},
-        {u"xl/workbook.xml"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"\xE5\x90\x8D\xE7\xB0\xBF\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
-        // The sheet's part is not named sheet1.xml: the reader has to follow the relationship.
-        {u"xl/_rels/workbook.xml.rels"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/data.xml\"/>"
-         "</Relationships>"},
-        {u"xl/worksheets/data.xml"_s, sheetXml},
-    };
-    for (const auto &[name, bytes] : entries) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || f.write(bytes) != bytes.size())
-            return false;
-        f.close();
-        if (f.getZipError() != ZIP_OK)
-            return false;
-    }
-    zip.close();
-    return zip.getZipError() == ZIP_OK;
+    return writeZip(
+        path,
+        {
+            {u"[Content_Types].xml"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/data.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+             "</Types>"},
+            {u"_rels/.rels"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "</Relationships>"},
+            {u"xl/workbook.xml"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"\xE5\x90\x8D\xE7\xB0\xBF\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+            // The sheet's part is not named sheet1.xml: the reader has to follow the relationship.
+            {u"xl/_rels/workbook.xml.rels"_s,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/data.xml\"/>"
+             "</Relationships>"},
+            {u"xl/worksheets/data.xml"_s, sheetXml},
+        },
+        method, password);
 }
 
 QByteArray inlineSheet(const QByteArray &rows)
@@ -149,6 +163,10 @@ private Q_SLOTS:
     void roundTrip();
     void fileBytes();
     void cp932SubstitutesWhatItCannotHold();
+    void formulaCells_data();
+    void formulaCells();
+    void formulasInTextFiles_data();
+    void formulasInTextFiles();
     void workbookRefusesAnOverlongCell();
     void csvQuoting_data();
     void csvQuoting();
@@ -161,6 +179,8 @@ private Q_SLOTS:
     void tableOptions();
     void lineBreakModes_data();
     void lineBreakModes();
+    void lengthColumnCountsAsTheCheck_data();
+    void lengthColumnCountsAsTheCheck();
     void defaultFileNames();
     void clipboardFormats();
     void failedWriteKeepsOldFile();
@@ -269,6 +289,74 @@ void SheetIoCoreTest::cp932SubstitutesWhatItCannotHold()
     const QString back = decodeCp932(*bytes).text;
     QVERIFY(back.contains(u"笑顔?で挨拶"_s));
     QVERIFY(back.contains(u"髙橋さんと協力し"_s));
+}
+
+void SheetIoCoreTest::formulaCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("=") << u"=HYPERLINK(\"http://example.com\",\"a\")"_s
+                       << u"'=HYPERLINK(\"http://example.com\",\"a\")"_s;
+    QTest::newRow("+") << u"+81 3 1234"_s << u"'+81 3 1234"_s;
+    QTest::newRow("-") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("@") << u"@SUM(A1:A2)"_s << u"'@SUM(A1:A2)"_s;
+    QTest::newRow("tab") << u"\t=1+1"_s << u"'\t=1+1"_s;
+    QTest::newRow("CR") << u"\r=1+1"_s << u"'\r=1+1"_s;
+    QTest::newRow("inside") << u"a=b+c"_s << u"a=b+c"_s;
+    QTest::newRow("leading space") << u" =1"_s << u" =1"_s;
+    QTest::newRow("full-width") << u"＝１＋１"_s << u"＝１＋１"_s;
+    QTest::newRow("already quoted") << u"'=1"_s << u"'=1"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void SheetIoCoreTest::formulaCells()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, written);
+    QCOMPARE(neutralisedCell(cell), written);
+}
+
+void SheetIoCoreTest::formulasInTextFiles_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<FormulaCells>("formulas");
+    QTest::addColumn<QStringList>("back"); // the name and the remark as a reader sees them
+    const QString name = u"=HYPERLINK(\"http://example.com\",\"青木\")"_s;
+    QTest::newRow("CSV") << ExportFormat::Csv << FormulaCells::Neutralise
+                         << QStringList{u"'"_s + name, u"'-よくできました"_s};
+    QTest::newRow("TSV") << ExportFormat::Tsv << FormulaCells::Neutralise
+                         << QStringList{u"'"_s + name, u"'-よくできました"_s};
+    QTest::newRow("CSV verbatim") << ExportFormat::Csv << FormulaCells::Verbatim
+                                  << QStringList{name, u"-よくできました"_s};
+    // A workbook's cells are text cells, never formulas: nothing is added.
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << FormulaCells::Neutralise
+                          << QStringList{name, u"-よくできました"_s};
+}
+
+void SheetIoCoreTest::formulasInTextFiles()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(FormulaCells, formulas);
+    QFETCH(QStringList, back);
+    ExportTable t;
+    t.columns = {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
+    t.rows = {{u"1"_s, u"=HYPERLINK(\"http://example.com\",\"青木\")"_s, u"-よくできました"_s}};
+    const Result<QByteArray> bytes = exportBytes(t, format, TextEncoding::Utf8Bom, formulas);
+    QVERIFY(bytes.ok());
+    TextTable read;
+    if (format == ExportFormat::Xlsx) {
+        const Result<XlsxSheet> sheet = readFirstSheet(*bytes);
+        QVERIFY(sheet.ok());
+        read = sheet->rows;
+    } else {
+        const Result<TextTable> parsed = parseDelimited(decodeTableText(*bytes).value(),
+                                                        format == ExportFormat::Csv ? u',' : u'\t');
+        QVERIFY(parsed.ok());
+        read = *parsed;
+    }
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0], t.header()); // the header is the program's own
+    QCOMPARE(read[1], QStringList{u"1"_s} + back);
 }
 
 void SheetIoCoreTest::workbookRefusesAnOverlongCell()
@@ -466,6 +554,43 @@ void SheetIoCoreTest::lineBreakModes()
     QCOMPARE(t.rows[0], (QStringList{written, count}));
 }
 
+void SheetIoCoreTest::lengthColumnCountsAsTheCheck_data()
+{
+    QTest::addColumn<QString>("halfWidth");
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addColumn<QString>("count");
+    // "ab😀\nあ": two half-width letters, an emoji code page 932 has not, a line break.
+    QTest::newRow("defaults") << QString() << QString() << u"4"_s;
+    QTest::newRow("line break 0") << u"0.5"_s << u"0"_s << u"3"_s;
+    QTest::newRow("line break 2") << u"0.5"_s << u"2"_s << u"5"_s;
+    QTest::newRow("half-width as 1") << u"1"_s << u"1"_s << u"5"_s;
+}
+
+void SheetIoCoreTest::lengthColumnCountsAsTheCheck()
+{
+    // The teacher's rules, set in the check's settings, count the 文字数 column too.
+    QFETCH(QString, halfWidth);
+    QFETCH(QString, lineBreak);
+    QFETCH(QString, count);
+    test::MemorySettings store;
+    if (!halfWidth.isEmpty())
+        store.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"halfWidth"_s, halfWidth);
+    if (!lineBreak.isEmpty())
+        store.setValue(u"Sazanami"_s, u"remarkcheck"_s, u"lineBreak"_s, lineBreak);
+    ExportOptions o = readExportChoices(store).options;
+    o.columns = {ExportColumn::Length};
+    SheetContent s;
+    s.remarks = QStringList(40);
+    s.remarks[0] = u"ab😀\r\nあ"_s;
+    QCOMPARE(buildExportTable(pupilRows(s), o).rows[0], QStringList{count});
+    // The check, reading the same store, counts alike: its limit is passed by the same count.
+    CheckSettings limits = readCheckSettings(store);
+    limits.maxLength = count.toInt();
+    QVERIFY(!exceedsLimits(pupilRows(s)[0].remark, limits));
+    limits.maxLength = count.toInt() - 1;
+    QVERIFY(exceedsLimits(pupilRows(s)[0].remark, limits));
+}
+
 void SheetIoCoreTest::defaultFileNames()
 {
     QCOMPARE(defaultExportFileName(u"3年2組"_s, ExportFormat::Xlsx), u"3年2組_所見.xlsx"_s);
@@ -606,6 +731,26 @@ void SheetIoCoreTest::rosterFiles_data()
                                      + QByteArray(
                                          reinterpret_cast<const char *>(u"氏名\r\n青木\r\n"), 16))
                                  << QStringList{u"青木"_s};
+    // The encodings the roster import's text files are read in, recognised the same way.
+    QTest::newRow("CSV, EUC-JP")
+        << u"euc.csv"_s
+        << QByteArray(
+               "\xC8\xD6\xB9\xE6\x2C\xBB\xE1\xCC\xBE\x0D\x0A\x31\x2C\xC0\xC4\xCC\xDA\xA1\xA1"
+               "\xB0\xEC\xCF\xBA\x0D\x0A\x32\x2C\xB0\xE6\xBE\xE5\xA1\xA1\xA4\xCF\xA4\xCA\xA4\xB3"
+               "\x0D\x0A")
+        << QStringList{u"青木　一郎"_s, u"井上　はなこ"_s};
+    QTest::newRow("CSV, ISO-2022-JP")
+        << u"jis.csv"_s
+        << QByteArray(
+               "\x1B\x24\x42\x48\x56\x39\x66\x1B\x28\x42\x2C\x1B\x24\x42\x3B\x61\x4C\x3E\x1B\x28"
+               "\x42\x0D\x0A\x31\x2C\x1B\x24\x42\x40\x44\x4C\x5A\x21\x21\x30\x6C\x4F\x3A\x1B\x28"
+               "\x42\x0D\x0A\x32\x2C\x1B\x24\x42\x30\x66\x3E\x65\x21\x21\x24\x4F\x24\x4A\x24\x33"
+               "\x1B\x28\x42\x0D\x0A")
+        << QStringList{u"青木　一郎"_s, u"井上　はなこ"_s};
+    QTest::newRow("TSV, UTF-16 without a byte order mark")
+        << u"u16.tsv"_s
+        << QByteArray(reinterpret_cast<const char *>(u"番号\t氏名\r\n1\t青木\r\n2\t井上\r\n"), 34)
+        << QStringList{u"青木"_s, u"井上"_s};
     QTest::newRow("xlsx, shared strings")
         << u"名簿.xlsx"_s << QByteArray() << QStringList{u"青木　一郎"_s, u"井上　花子"_s, u"😀"_s};
     QTest::newRow("xlsx, inline strings")
@@ -617,6 +762,14 @@ void SheetIoCoreTest::rosterFiles_data()
                "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x81\x82\xE3\x81\x8A\xE3\x81\x8D</t></rPh></is></c></row>"
                "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"C4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">_x0055_eda</t></is></c></row>")
         << QStringList{u"青木"_s, QString(), u"Ueda"_s};
+    // Only the columns A to Z are read: a note in column AA neither counts nor gets in the way.
+    QTest::newRow("xlsx, a note right of Z")
+        << u"far.xlsx"_s
+        << inlineSheet(
+               "<row r=\"1\"><c r=\"AA1\" t=\"inlineStr\"><is><t>memo</t></is></c></row>"
+               "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>\xE9\x9D\x92\xE6\x9C\xA8</t></is></c>"
+               "<c r=\"AA2\" t=\"inlineStr\"><is><t>9999</t></is></c></row>")
+        << QStringList{u"青木"_s};
 }
 
 void SheetIoCoreTest::rosterFiles()
@@ -650,7 +803,22 @@ void SheetIoCoreTest::rosterFileErrors_data()
         << u"a.csv"_s << u"氏名\r\n青木\r\n\"井上\r\n上田\r\n"_s.toUtf8()
         << u"3 行目の「\"」で始まる項目"_s;
     QTest::newRow("undecodable") << u"a.csv"_s << QByteArray("\x82\xA0\xFF\xFE\xFF")
-                                 << u"文字コードを読み取れません"_s;
+                                 << u"文字として読めない部分"_s;
+    QTest::newRow("control characters")
+        << u"a.csv"_s << QByteArray("\xEF\xBB\xBF") + u"氏名\r\n青木\x01\r\n"_s.toUtf8()
+        << u"2 行目に制御文字（U+0001）"_s;
+    // As large as the roster import allows a text roster, and no larger: a 3 MB name.
+    QTest::newRow("CSV larger than a text roster")
+        << u"big.csv"_s
+        << QByteArray("\xEF\xBB\xBF") + u"氏名\r\n"_s.toUtf8() + QByteArray(3 << 20, 'a')
+        << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
+    QTest::newRow("workbook names larger than a text roster")
+        << u"names.xlsx"_s << QByteArray()
+        << u"名簿のファイルとしては大きすぎます（256 KB までです）"_s;
+    QTest::newRow("workbook with cells only far right")
+        << u"right.xlsx"_s << QByteArray() << u"「名簿」の A～Z 列に何も入っていません"_s;
+    QTest::newRow("workbook with too many cells")
+        << u"cells.xlsx"_s << QByteArray() << u"セルが多すぎて"_s;
     QTest::newRow("empty CSV") << u"a.csv"_s << QByteArray("\xEF\xBB\xBF\r\n")
                                << u"何も入っていません"_s;
     QTest::newRow("numbers only") << u"a.csv"_s << QByteArray("1\r\n2\r\n")
@@ -662,6 +830,10 @@ void SheetIoCoreTest::rosterFileErrors_data()
                                << u"ブックが壊れているか"_s;
     QTest::newRow("cut zip") << u"cut.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
     QTest::newRow("damaged entry") << u"crc.xlsx"_s << QByteArray() << u"ブックが壊れているか"_s;
+    QTest::newRow("encrypted entries")
+        << u"encrypted.xlsx"_s << QByteArray() << u"パスワードで保護された"_s;
+    QTest::newRow("entry unpacking to gigabytes")
+        << u"bomb.xlsx"_s << QByteArray() << u"大きすぎて"_s;
     QTest::newRow("empty sheet") << u"empty.xlsx"_s << QByteArray()
                                  << u"最初のシート「名簿」に何も入っていません"_s;
     QTest::newRow("zip without a workbook")
@@ -681,31 +853,58 @@ void SheetIoCoreTest::rosterFileErrors()
         bytes = readAll(good);
         bytes.truncate(bytes.size() / 2);
     } else if (file == u"crc.xlsx"_s) {
-        // The stored (uncompressed) sheet with one byte changed: the zip still opens.
+        // The stored (uncompressed) sheet with one byte changed: the zip still opens, and
+        // only the checksum tells.
         QVERIFY(writeInlineWorkbook(
             good,
-            inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>")));
+            inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>NAMEFIELD</t></is></c></row>"), 0));
         bytes = readAll(good);
         const qsizetype at = bytes.indexOf("NAMEFIELD");
-        if (at >= 0) {
-            bytes[at] = 'X';
-        } else {
-            // Deflated: change a byte in the middle of the sheet's compressed data.
-            const qsizetype sheet = bytes.indexOf("xl/worksheets/data.xml");
-            QVERIFY(sheet > 0);
-            bytes[sheet + 40] = char(bytes[sheet + 40] ^ 0x55);
-        }
+        QVERIFY(at > 0);
+        bytes[at] = 'X';
+    } else if (file == u"encrypted.xlsx"_s) {
+        QVERIFY(writeInlineWorkbook(
+            good, inlineSheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c></row>"),
+            Z_DEFLATED, "secret"));
+        bytes = readAll(good);
+    } else if (file == u"bomb.xlsx"_s) {
+        // 80 MB of one repeated row deflate to a few hundred kilobytes.
+        const QByteArray row = "<row><c t=\"inlineStr\"><is><t>A</t></is></c></row>";
+        QVERIFY(
+            writeInlineWorkbook(good, inlineSheet(row.repeated(80 * 1024 * 1024 / row.size()))));
+        bytes = readAll(good);
+        QVERIFY(bytes.size() < 4 * 1024 * 1024);
     } else if (file == u"empty.xlsx"_s) {
         QVERIFY(writeWorkbook(good, {}, u"名簿"_s));
         bytes = readAll(good);
+    } else if (file == u"names.xlsx"_s) {
+        // Three cells as long as Excel allows: 295 KB of names in UTF-8.
+        QVERIFY(writeWorkbook(good, {{u"氏名"_s},
+                                     {QString(32767, u'あ')},
+                                     {QString(32767, u'い')},
+                                     {QString(32767, u'う')}}));
+        bytes = readAll(good);
+    } else if (file == u"right.xlsx"_s) {
+        // 65,535 rows of one cell in the 1024th column (AMJ): each row once cost 1024 cells.
+        QByteArray rows;
+        for (int r = 1; r < 65536; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"AMJ" + QByteArray::number(r)
+                    + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+        QVERIFY(writeInlineWorkbook(good, inlineSheet(rows)));
+        bytes = readAll(good);
+    } else if (file == u"cells.xlsx"_s) {
+        // 5,000 rows of 25 filled cells: 125,000, more than a roster ever holds.
+        QByteArray rows;
+        for (int r = 1; r <= 5000; ++r) {
+            rows += "<row>";
+            for (int c = 0; c < 25; ++c)
+                rows += "<c t=\"inlineStr\"><is><t>x</t></is></c>";
+            rows += "</row>";
+        }
+        QVERIFY(writeInlineWorkbook(good, inlineSheet(rows)));
+        bytes = readAll(good);
     } else if (file == u"zip.xlsx"_s) {
-        QuaZip zip(path);
-        QVERIFY(zip.open(QuaZip::mdCreate));
-        QuaZipFile f(&zip);
-        QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(u"readme.txt"_s)));
-        f.write("hello");
-        f.close();
-        zip.close();
+        QVERIFY(writeZip(path, {{u"readme.txt"_s, "hello"}}));
         bytes = readAll(path);
     }
     QVERIFY(writeBytes(path, bytes));
@@ -725,7 +924,9 @@ void SheetIoCoreTest::choicesAreKept()
     c.encoding = TextEncoding::Cp932;
     c.options.columns = {ExportColumn::Name, ExportColumn::Length, ExportColumn::Number};
     c.options.rows = ExportRows::Named;
+    c.rowsKept = true;
     c.options.lineBreaks = RemarkLineBreaks::FullWidthSpace;
+    c.formulas = FormulaCells::Verbatim;
     c.folder = u"/home/先生/書類"_s;
     QVERIFY(writeExportChoices(store, c));
     QCOMPARE(readExportChoices(store), c);
@@ -736,6 +937,10 @@ void SheetIoCoreTest::choicesAreKept()
     QCOMPARE(back.format, ExportFormat::Xlsx);
     QCOMPARE(back.options.columns, ExportOptions().columns);
     QCOMPARE(back.encoding, TextEncoding::Cp932);
+    // The "rows" that earlier versions wrote for every export is no choice of the teacher's.
+    test::MemorySettings older;
+    older.values.insert(u"Sazanami|export|rows"_s, u"all"_s);
+    QVERIFY(!readExportChoices(older).rowsKept);
     store.values.insert(u"Sazanami|export|columns"_s, u"remark,remark,number"_s);
     QCOMPARE(readExportChoices(store).options.columns,
              (QList<ExportColumn>{ExportColumn::Remark, ExportColumn::Number}));
@@ -752,6 +957,7 @@ void SheetIoCoreTest::overLimit()
     s.roster = u"青木\r\n井上\r\n上田\r\n\r\n"_s;
     CheckSettings limits;
     limits.maxLength = 10;
+    limits.lineBreakCount = 0;
     ExportOptions o;
     QList<OverLimitPupil> over = pupilsOverLimit(pupilRows(s), o, limits);
     QCOMPARE(over.size(), 2);

@@ -1,7 +1,9 @@
 // Person counts and box layout.
-#include "remarkcheck/core/TextMeasure.h"
+#include "platform/core/TextMeasure.h"
 
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +13,17 @@ namespace {
 
 bool isHalfWidth(char32_t cp)
 {
-    return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xFF61 && cp <= 0xFF9F);
+    return cp == u'\t' || (cp >= 0x20 && cp < 0x7F) || (cp >= 0xFF61 && cp <= 0xFF9F);
+}
+
+QString application()
+{
+    return QString::fromUtf16(kCountSettingsApplication);
+}
+
+QString section()
+{
+    return QString::fromUtf16(kCountSettingsSection);
 }
 
 // Half-width voiced marks join the kana before them in a grapheme, yet take a cell of
@@ -66,11 +78,37 @@ bool hangsAtLineEnd(QStringView cluster)
 
 } // namespace
 
-PersonCount personCount(QStringView text, bool halfWidthIsHalf, qint64 limitHalves)
+CountRules readCountRules(const SettingsStore &store)
+{
+    CountRules r;
+    const std::optional<QString> half = store.value(application(), section(), u"halfWidth"_s);
+    if (half && half->trimmed() == u"1"_s)
+        r.halfWidthIsHalf = false;
+    const std::optional<QString> lineBreak = store.value(application(), section(), u"lineBreak"_s);
+    bool ok = false;
+    const int n = lineBreak ? lineBreak->trimmed().toInt(&ok) : -1;
+    if (ok && n >= 0 && n <= kMaxLineBreakCount)
+        r.lineBreak = n;
+    return r;
+}
+
+bool writeCountRules(SettingsStore &store, const CountRules &r)
+{
+    const bool half = store.setValue(application(), section(), u"halfWidth"_s,
+                                     r.halfWidthIsHalf ? u"0.5"_s : u"1"_s);
+    const bool lineBreak =
+        store.setValue(application(), section(), u"lineBreak"_s, QString::number(r.lineBreak));
+    return half && lineBreak;
+}
+
+PersonCount personCount(QStringView text, const CountRules &rules, qint64 limitHalves)
 {
     PersonCount c;
-    forEachCell(text, halfWidthIsHalf, [&](qsizetype start, qsizetype, int halves) {
-        if (halves <= 0)
+    const int lineBreak = std::clamp(rules.lineBreak, 0, kMaxLineBreakCount) * 2;
+    forEachCell(text, rules.halfWidthIsHalf, [&](qsizetype start, qsizetype, int halves) {
+        if (halves < 0)
+            halves = lineBreak;
+        if (halves == 0)
             return;
         c.halves += halves;
         if (limitHalves >= 0 && c.overflowAt < 0 && c.halves > limitHalves)
@@ -82,6 +120,11 @@ PersonCount personCount(QStringView text, bool halfWidthIsHalf, qint64 limitHalv
 QString halvesText(qint64 halves)
 {
     return halves % 2 == 0 ? QString::number(halves / 2) : QString::number(halves / 2) + u".5"_s;
+}
+
+QString countText(QStringView text, const CountRules &rules)
+{
+    return halvesText(personCount(text, rules).halves);
 }
 
 BoxLayout layInBox(QStringView text, int columns, int rows, bool halfWidthIsHalf)

@@ -7,6 +7,7 @@
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
 #include "platform/Contrast.h"
+#include "search/ResultView.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void aboutBox_data();
     void aboutBox();
     void classScreenUnderADarkPalette();
+    void searchResults_data();
+    void searchResults();
 };
 
 namespace {
@@ -245,6 +249,64 @@ void TestContrast::classScreenUnderADarkPalette()
                  qPrintable(t->objectName() + u": "_s + QString::number(ratio)));
     }
     test::saveScreenshot(&f3, u"dark-frmhiper"_s);
+}
+
+void TestContrast::searchResults_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// 文例検索's rows: the category and the note on the system's background, the current row's
+// tint and the marked words on their own colours (white on the tint, 1.19:1, and white on
+// yellow, 1.4:1, under a dark theme).
+void TestContrast::searchResults()
+{
+    QFETCH(bool, dark);
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    ResultView view;
+    ResultRow first;
+    first.source.label = u"国語・読む"_s;
+    first.text = u"音読を進んで行いました。"_s;
+    first.marks = {{0, 2}};
+    first.note = u"3人に使用中"_s;
+    ResultRow second = first;
+    second.source.label = u"算数・数と計算"_s;
+    view.setRows({first, second});
+    view.setCurrentRow(0);
+    const QColor base = view.palette().color(QPalette::Base);
+    const QColor text = view.palette().color(QPalette::Text);
+
+    // The rows that are not current: every piece of text on what it stands on.
+    int pieces = 0;
+    for (QTextBlock b = view.document()->findBlockByNumber(2); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QColor fore =
+                f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text;
+            const QColor back =
+                f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : base;
+            const double ratio = contrastRatio(fore, back);
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(u"「%1」 %2 on %3: %4"_s
+                                    .arg(it.fragment().text(), fore.name(), back.name())
+                                    .arg(ratio)));
+            ++pieces;
+        }
+    }
+    QVERIFY(pieces >= 4);
+    // The current row's tint and its marks: their own text colour on their own background.
+    const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+    QVERIFY(marks.size() >= 3);
+    for (const QTextEdit::ExtraSelection &m : marks) {
+        QVERIFY(m.format.hasProperty(QTextFormat::ForegroundBrush));
+        const double ratio =
+            contrastRatio(m.format.foreground().color(), m.format.background().color());
+        QVERIFY2(ratio >= kReadableContrast, qPrintable(QString::number(ratio)));
+    }
 }
 
 QTEST_MAIN(TestContrast)

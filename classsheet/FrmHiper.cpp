@@ -83,6 +83,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     {
         QPalette p = body()->palette();
         p.setColor(QPalette::Window, Qt::white);
+        // Text on the design's white stays dark under a dark system palette (日付の挿入).
+        p.setColor(QPalette::WindowText, Qt::black);
         body()->setPalette(p);
     }
 

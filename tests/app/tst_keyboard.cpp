@@ -3,6 +3,7 @@
 // with Shift and the arrows goes into 選択所見文 with Enter, and the main buttons have keys.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "editor/FilePicker.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/core/TextFile.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void escCloses_data();
     void escCloses();
     void remarkCheckHasMnemonics();
+    void savedRemarkPickerListsTheTeachersFiles();
 };
 
 void TestKeyboard::tabOrderFollowsReading_data()
@@ -335,6 +337,42 @@ void TestKeyboard::remarkCheckHasMnemonics()
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+}
+
+// 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and
+// Enter on a file opens it as ＯＫ does.
+void TestKeyboard::savedRemarkPickerListsTheTeachersFiles()
+{
+    test::TestEnv env;
+    env.folder.write(u"所見01.txt"_s, test::sjis(u"1-よく頑張りました。\r\n"_s));
+    env.folder.write(u"wording.txt"_s, QByteArray("\xe3\x81\x82\t\xe3\x81\x84\n"));
+    env.folder.write(u"library-editions.txt"_s, QByteArray("1\tx11.dat\t0\n"));
+    env.folder.write(u"variants.txt"_s, QByteArray("a\tb\n"));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openSavedRemarkPicker();
+    FilePicker *picker = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<FilePicker *>(w))
+            picker = p;
+    }
+    QVERIFY(picker);
+    QStringList listed;
+    for (int i = 0; i < picker->File1->count(); ++i)
+        listed.append(picker->File1->item(i)->text());
+    QCOMPARE(listed, QStringList{u"所見01.txt"_s});
+
+    QPointer<FilePicker> open = picker;
+    picker->show();
+    picker->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(picker));
+    picker->File1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker->File1, Qt::Key_Down);
+    QTest::keyClick(picker->File1, Qt::Key_Return);
+    QTRY_VERIFY(!open);
+    QWidget *editor = bench.openEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->windowTitle().contains(u"所見01.txt"_s));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -689,7 +689,7 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
         f.write("outside\r\n");
     }
     QFile::remove(app.file(link));
-    QVERIFY(QFile::link(target, app.file(link)));
+    KOTOPAL_MAKE_SYMLINK(target, app.file(link));
     const QMap<QString, QByteArray> before = snapshot(app.path());
 
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
@@ -706,7 +706,7 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
         QCOMPARE(QFileInfo(target).size(), qint64(9));
 
     // The small files written outside a save refuse links the same way.
-    QVERIFY(QFile::link(target, app.file(u"meibo.txt.link"_s)));
+    KOTOPAL_MAKE_SYMLINK(target, app.file(u"meibo.txt.link"_s));
     QFile::remove(app.file(u"meibo.txt"_s));
     QVERIFY(QFile::rename(app.file(u"meibo.txt.link"_s), app.file(u"meibo.txt"_s)));
     QCOMPARE(writeRosterScratch(app.path(), u"x"_s).error().code, ErrorCode::SymbolicLink);
@@ -752,6 +752,8 @@ void TestClassSheetCore::tooLongSetNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, refused);
+    if (name.front() == u'組')
+        KOTOPAL_LINUX_ONLY("NTFS counts a name in UTF-16 units, not in UTF-8 bytes");
     TempAppFolder app;
     const std::optional<QString> problem = setNameLengthProblem(app.path(), name);
     QCOMPARE(problem.has_value(), refused);

@@ -5,6 +5,7 @@
 #include "platform/core/LibraryUpdate.h"
 #include "tests/support/core/FullDisk.h"
 #include "tests/support/core/TempAppFolder.h"
+#include "tests/support/core/UserFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -328,7 +329,7 @@ void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
 {
     // An installed program (its folder read-only) and a teacher who used the first edition.
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     Delivery program;
     program.deliverStandard();
     const QString user = userAppFolder() + u"/Data"_s;

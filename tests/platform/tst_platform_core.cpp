@@ -10,8 +10,10 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/MemorySettings.h"
 #include "tests/support/core/TempAppFolder.h"
+#include "tests/support/core/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +266,7 @@ void TestPlatformCore::failedWritesLeaveTheOldFile()
     QVERIFY(!r.ok());
     QVERIFY(!folder.exists(u"no-such-folder/a.txt"_s));
 
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute: it can still be written");
     QDir(folder.path()).mkdir(u"locked"_s);
     QVERIFY(folder.write(u"locked/a.txt"_s, "old"));
     QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
@@ -460,7 +463,7 @@ void TestPlatformCore::singleInstance()
 void TestPlatformCore::appFolderFallsBackToUserFolder()
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     QTemporaryDir program;
     QDir(program.path()).mkpath(u"Data"_s);
     QFile f(program.filePath(u"Data/x11.dat"_s));
@@ -475,7 +478,7 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(program.path());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
+    QCOMPARE(user, test::userFolderIn(home.path()));
     QFile seeded(user + u"/Data/x11.dat"_s);
     QVERIFY(seeded.open(QIODevice::ReadOnly));
     QCOMPARE(seeded.readAll(), QByteArray("example\r\n"));
@@ -496,7 +499,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
 {
     QFETCH(bool, binWritable);
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     QTemporaryDir prefix;
     QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
     QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
@@ -508,7 +511,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
+    QCOMPARE(user, test::userFolderIn(home.path()));
     QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -573,6 +576,7 @@ void TestPlatformCore::userFolderIsTheTeachersAlone()
 
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
 {
+    KOTOPAL_LINUX_ONLY("Windows finds the documents folder through the shell, not through HOME");
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
@@ -728,6 +732,7 @@ void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()
 void TestPlatformCore::earlierUserFolderCarriedOverOnce()
 {
     QFETCH(bool, newFolderExists);
+    KOTOPAL_LINUX_ONLY("the earlier per-user folder is the Linux versions' (XDG data home)");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString old = earlierUserAppFolder();

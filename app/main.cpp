@@ -3,13 +3,14 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/SystemLauncher.h"
-#include "platform/Windows.h"
 #include "platform/Translations.h"
+#include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
-#include "platform/core/CommandLine.h"
 #include "platform/core/Clock.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/InputMethodCheck.h"
 #include "platform/core/LibraryUpdate.h"
 #include "platform/core/Product.h"
@@ -62,8 +63,7 @@ int main(int argc, char *argv[])
         const CommandLineAnswer answer = answerCommandLine(arguments);
         if (answer.kind != CommandLineAnswer::Kind::Start) {
             const QByteArray text = answer.text.toUtf8();
-            std::FILE *out =
-                answer.kind == CommandLineAnswer::Kind::PrintAndExit ? stdout : stderr;
+            std::FILE *out = answer.kind == CommandLineAnswer::Kind::PrintAndExit ? stdout : stderr;
             std::fwrite(text.constData(), 1, size_t(text.size()), out);
             std::fflush(out);
             return answer.exitCode;
@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
     // exit command has closed every window.
     QApplication::setQuitOnLastWindowClosed(false);
     installJapaneseTranslations(app);
+    QApplication::setFont(interfaceFont());
     initAssets();
     // The icon is drawn from SVG at several sizes when a window that carries it is shown; the
     // start window is a frameless tool window without taskbar entry and shows none, so the

@@ -11,7 +11,6 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
-#include "sheetio/ExportDialog.h"
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
@@ -109,12 +108,10 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
-    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
-    connect(mnuCopyTable, &QAction::triggered, this, [this] { mnuCopyTable_Click(); });
 
     addHiddenEditMenu();
-    addSwitchMenu(u"★ 画面 移動(&J)"_s,
-                  {{u"mnujump1"_s, u"画面　①　に移動"_s}, {u"mnujump2"_s, u"画面　②　に移動"_s}});
+    addSwitchMenu(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
+                                         {SwitchControl::mnujump2, u"画面　②　に移動"_s}});
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
@@ -129,9 +126,9 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     buildSheet();
 
     Text3->setGeometry(twipsRect(2895, 8100, 8835, 1485));
-    Command2 = makeSwitchButton(u"Command2"_s, u"画面①へ"_s);
+    Command2 = makeSwitchButton(SwitchControl::Command2, u"画面①へ"_s);
     Command2->setGeometry(twipsRect(11880, 9135, 1215, 405));
-    Command5 = makeSwitchButton(u"Command5"_s, u"画面②へ"_s);
+    Command5 = makeSwitchButton(SwitchControl::Command5, u"画面②へ"_s);
     Command5->setGeometry(twipsRect(13140, 9135, 1215, 405));
     for (QPushButton *b : {Command2, Command5})
         b->setFont(gothic(9.75));
@@ -318,6 +315,17 @@ void FrmHiper::buildSheet()
         connect(Text4[row], &QPlainTextEdit::textChanged, this,
                 [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
+    // A screen reader says whom a check is for: the number and the roster's name.
+    connect(Text8, &QPlainTextEdit::textChanged, this, [this] {
+        const QStringList names = rosterNames();
+        for (int row = 0; row < kPupilRows; ++row) {
+            const QString name = names.at(row).trimmed();
+            const QString spoken =
+                name.isEmpty() ? pupilCheckCaption(row) : pupilCheckCaption(row) + u' ' + name;
+            if (Check1[row]->accessibleName() != spoken)
+                Check1[row]->setAccessibleName(spoken);
+        }
+    });
     connect(Text6, &QPlainTextEdit::textChanged, this, [this] { updateHeaderWarning(); });
 }
 
@@ -554,7 +562,7 @@ void FrmHiper::selectPupilText(int row, qsizetype start, qsizetype length)
         // screen ③, the way "画面 ③ へ" goes there.
         for (ScreenId from : {ScreenId::Form1, ScreenId::Form2}) {
             if (bench().screensLoaded() && bench().screen(from).isVisible()) {
-                bench().runSwitch(from, u"Command6"_s);
+                bench().runSwitch(from, SwitchControl::Command6);
                 break;
             }
         }
@@ -899,17 +907,6 @@ void FrmHiper::mnuMEIBO_Click()
         rosterDialog_->Form_Load();
     }
     bringForward(rosterDialog_);
-}
-
-void FrmHiper::mnuExport_Click()
-{
-    ExportDialog dialog(services(), sheetContent(), setOnSheet(), this);
-    dialog.exec();
-}
-
-void FrmHiper::mnuCopyTable_Click()
-{
-    copyTableForSpreadsheet(services(), sheetContent(), this);
 }
 
 // --- New and clear ---------------------------------------------------------------------

@@ -67,6 +67,7 @@ public:
     QAction *mnuYomikomi = nullptr;
     QAction *mnuKESU2 = nullptr;
     QAction *mnuMEIBO = nullptr;
+    // The two spreadsheet items get their work from sheetio (attachSpreadsheetTools).
     QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
     QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
     QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
@@ -88,11 +89,9 @@ public:
     void Command4_Click();          // start a save
     void Command6_Click();          // open the load dialog
     void mnuYomikomi_Click();
-    void mnuKESU_Click();      // new
-    void mnuKESU2_Click();     // clear all but the roster
-    void mnuMEIBO_Click();     // roster import
-    void mnuExport_Click();    // the export dialog
-    void mnuCopyTable_Click(); // the table on the clipboard for a spreadsheet
+    void mnuKESU_Click();  // new
+    void mnuKESU2_Click(); // clear all but the roster
+    void mnuMEIBO_Click(); // roster import
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;

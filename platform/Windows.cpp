@@ -4,8 +4,13 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
@@ -26,6 +31,41 @@ void makeToolWindow(QWidget *window, const QString &designName, const QString &c
     window->setAccessibleName(spokenName);
     window->setWindowFlags(toolWindowFlags(onTop));
     window->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+namespace {
+// Once minimised, a window keeps asking to be mapped iconified: the widget may still hold the
+// minimised state (nothing restored it), and on X11 Qt leaves the window's initial-state hint
+// at "iconic" even after the taskbar has restored it, so the window manager iconifies it again
+// at its next show. Going through the minimised state once more while the window is hidden
+// makes Qt write the hint back to "normal". Windows keeps no such hint: restoring the widget's
+// state is all it needs.
+constexpr char kMinimisedOnce[] = "kotopalMinimisedOnce";
+
+bool keepsIconicHint()
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
+} // namespace
+
+void showMinimisedToRestore(QWidget &window)
+{
+    window.setProperty(kMinimisedOnce, true);
+    window.showMinimized();
+}
+
+void showRestored(QWidget &w)
+{
+    if (w.windowState() & Qt::WindowMinimized)
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    QWindow *native = w.windowHandle();
+    if (native && !w.isVisible() && w.property(kMinimisedOnce).toBool() && keepsIconicHint()) {
+        const Qt::WindowStates normal = native->windowStates() & ~Qt::WindowMinimized;
+        native->setWindowStates(normal | Qt::WindowMinimized);
+        native->setWindowStates(normal);
+    }
+    w.setProperty(kMinimisedOnce, false);
+    w.show();
 }
 
 void bringForward(QWidget *window)

@@ -24,6 +24,11 @@ void makeToolWindow(QWidget *window, const QString &designName, const QString &c
 // Shows `window`, raises it above the others and gives it the focus.
 void bringForward(QWidget *window);
 
+// Minimises `window` so that showRestored() brings it back as it was.
+void showMinimisedToRestore(QWidget &window);
+// Shows `window` restored (never minimised), also after showMinimisedToRestore().
+void showRestored(QWidget &window);
+
 // A label named as the design names it, speaking its text, in `font` and `colour`.
 QLabel *designLabel(QWidget *parent, const QString &designName, const QString &text,
                     const QFont &font, const QColor &colour);

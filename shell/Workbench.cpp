@@ -20,31 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
-namespace {
-// A switch always shows a window restored. Once minimised, a window keeps asking to be
-// mapped iconified: the widget may still hold the minimised state (nothing restored it),
-// and on X11 Qt leaves the window's initial-state hint at "iconic" even after the taskbar
-// has restored it, so the window manager iconifies it again at its next show. Going
-// through the minimised state once more while the window is hidden makes Qt write the
-// hint back to "normal".
-constexpr char kMinimisedOnce[] = "kotopalMinimisedOnce";
-
-void showRestored(QWidget &w)
-{
-    if (w.windowState() & Qt::WindowMinimized)
-        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-    QWindow *native = w.windowHandle();
-    if (native && !w.isVisible() && w.property(kMinimisedOnce).toBool()
-        && QGuiApplication::platformName() == u"xcb"_s) {
-        const Qt::WindowStates normal = native->windowStates() & ~Qt::WindowMinimized;
-        native->setWindowStates(normal | Qt::WindowMinimized);
-        native->setWindowStates(normal);
-        w.setProperty(kMinimisedOnce, false);
-    }
-    w.show();
-}
-} // namespace
-
 Workbench::Workbench(Services &services, Factories factories)
     : services_(services), factories_(std::move(factories))
 {}
@@ -102,7 +77,7 @@ WorkScreen &Workbench::screen(ScreenId id) const
     return *frmHiper_;
 }
 
-void Workbench::runSwitch(ScreenId from, const QString &control)
+void Workbench::runSwitch(ScreenId from, SwitchControl control)
 {
     const SwitchRow *row = findSwitch(from, control);
     if (!row || !screensLoaded())
@@ -147,13 +122,10 @@ void Workbench::runSwitch(ScreenId from, const QString &control)
 void Workbench::minimise(ScreenId id)
 {
     WorkScreen &s = screen(id);
-    s.setProperty(kMinimisedOnce, true);
-    s.showMinimized();
+    showMinimisedToRestore(s);
     if (s.isMinimized()) {
-        if (QWidget *u = usage_[int(id)]) {
-            u->setProperty(kMinimisedOnce, true);
-            u->showMinimized();
-        }
+        if (QWidget *u = usage_[int(id)])
+            showMinimisedToRestore(*u);
     }
 }
 

@@ -32,6 +32,10 @@ bool folderIsWritable(const QString &folder)
 bool isInstalledCopy(const QString &programFolder)
 {
     const QString program = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    // The Windows installer leaves its mark beside the program: an installed copy run with
+    // administrator rights could write Program Files, but it is no place for the teacher's files.
+    if (QFileInfo(program + u"/"_s + QString::fromUtf16(kInstalledMark)).isFile())
+        return true;
     return !QFileInfo(program + u"/Data"_s).isDir()
            && QFileInfo(program + u"/../share/kotopal/Data"_s).isDir();
 }
@@ -93,6 +97,13 @@ QString deliveredDataFolder(const QString &programFolder)
 namespace {
 QString dataHome()
 {
+#ifdef Q_OS_WIN
+    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
+    // where the school's domain has roaming profiles.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty())
+        return QDir::fromNativeSeparators(roaming);
+#endif
     QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
         home = QDir::homePath() + u"/.local/share"_s;
@@ -105,7 +116,11 @@ constexpr char16_t kCarriedOverMark[] = u".carried-over";
 
 QString userAppFolder()
 {
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(dataHome() + u"/Kotopal"_s);
+#else
     return QDir::cleanPath(dataHome() + u"/kotopal"_s);
+#endif
 }
 
 QString earlierUserAppFolder()
@@ -175,11 +190,14 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     if (update)
         *update = std::move(report);
     seedFolder(delivered, user + u"/Data"_s);
-    // The remark check's wording list lies beside Data/; the teacher may edit their copy.
-    const QString wording = QFileInfo(delivered).absolutePath() + u"/wording.txt"_s;
-    if (QFileInfo(wording).isFile() && !QFileInfo::exists(user + u"/wording.txt"_s)
-        && !native::isLink(user + u"/wording.txt"_s))
-        copyFile(wording, user + u"/wording.txt"_s);
+    // The remark check's wording list and the spelling variants lie beside Data/; the
+    // teacher may edit their copies.
+    for (const QString &name : {u"wording.txt"_s, u"variants.txt"_s}) {
+        const QString from = QFileInfo(delivered).absolutePath() + u'/' + name;
+        const QString to = user + u'/' + name;
+        if (QFileInfo(from).isFile() && !QFileInfo::exists(to) && !native::isLink(to))
+            copyFile(from, to);
+    }
     for (const QString &sub : {u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
         const QString folder = user + u'/' + sub;
         if (sub == u"syoken"_s || QFileInfo(folder).isDir())

@@ -13,15 +13,19 @@ struct LibraryUpdateReport;
 // of it; `update` (when given) tells what that did.
 QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *update = nullptr);
 
-// Whether the program is an installed copy: no Data/ beside it, the library in
-// ../share/kotopal/Data. Decided before any question of permissions.
+// The file the Windows installer puts beside the program it installs.
+inline constexpr char16_t kInstalledMark[] = u"kotopal-installed.txt";
+
+// Whether the program is an installed copy: the installer's mark beside it, or no Data/ beside
+// it and the library in ../share/kotopal/Data. Decided before any question of permissions.
 bool isInstalledCopy(const QString &programFolder);
 
 // The delivered example library: Data/ beside the program (a build or a copy the teacher
 // unpacked), else the installed share folder (<prefix>/bin → <prefix>/share/kotopal/Data).
 QString deliveredDataFolder(const QString &programFolder);
 
-// The one per-user folder of an installed copy: <XDG data home>/kotopal.
+// The one per-user folder of an installed copy: <XDG data home>/kotopal; on Windows
+// %APPDATA%\Kotopal.
 QString userAppFolder();
 
 // Earlier versions kept the per-user files in <XDG data home>/Kotopal/Kotopal (organisation

@@ -190,7 +190,9 @@ QString libraryUpdateMessage(const LibraryUpdateReport &report)
     if (!report.kept.isEmpty()) {
         QStringList text = {u"例文ライブラリが新しい版になりました。"_s, QString(),
                             u"次の例文ファイルは先生が手を加えたものなので、そのまま残しました。"_s,
-                            u"新しい版の例文は、同じフォルダーに別の名前で置いてあります。"_s};
+                            u"新しい版の例文は、同じフォルダーに別の名前で置いてあります。"_s,
+                            u"その分類を開くと、先生のファイルにない新しい版の例文が例文の下に"_s
+                            u"表示され、「選んだ例文を加える」「すべて加える」で取り込めます。"_s};
         for (const QString &name : report.kept)
             text.append(u"　%1（新しい版：%2）"_s.arg(name, newEditionName(name)));
         text.append(u"フォルダー：%1"_s.arg(QDir::toNativeSeparators(report.folder)));

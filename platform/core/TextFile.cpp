@@ -167,7 +167,9 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + path + u"」に書き込めませんでした。"_s;
+    // The path as the system shows it (backslashes on Windows).
+    QString msg =
+        u"ファイル「"_s + QDir::toNativeSeparators(path) + u"」に書き込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     msg += u"\n元のファイルは変更されていません。"_s;
@@ -176,7 +178,8 @@ QString writeFailedMessage(const QString &path, const QString &reason)
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + path + u"」を読み込めませんでした。"_s;
+    QString msg =
+        u"ファイル「"_s + QDir::toNativeSeparators(path) + u"」を読み込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     return msg;

@@ -425,6 +425,15 @@ FoldedText FoldedText::mid(qsizetype from, qsizetype length) const
     return f;
 }
 
+void FoldedText::append(QStringView units, qsizetype from, qsizetype to)
+{
+    text_.append(units);
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        start_.append(from);
+        end_.append(to);
+    }
+}
+
 FoldedText FoldedText::withoutLineBreaks() const
 {
     FoldedText f;

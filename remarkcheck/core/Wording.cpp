@@ -37,8 +37,14 @@ QList<WordingEntry> parseWordingText(const QString &text)
         if (tab < 0) {
             e.word = line;
         } else {
-            e.word = raw.left(tab).trimmed();
-            e.suggestion = raw.mid(tab + 1).trimmed();
+            const QStringList columns = raw.split(u'\t');
+            e.word = columns[0].trimmed();
+            e.suggestion = columns.value(1).trimmed();
+            static const QRegularExpression separators(u"[、,]"_s);
+            for (const QString &x : columns.value(2).split(separators, Qt::SkipEmptyParts)) {
+                if (!x.trimmed().isEmpty())
+                    e.exceptions.append(x.trimmed());
+            }
         }
         if (!e.word.isEmpty())
             entries.append(e);

@@ -60,30 +60,57 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         const int source = int(sources_.size());
         sources_.append(doc.source);
         for (int i = 0; i < doc.remarks.size(); ++i) {
-            entries_.append(Entry{source, doc.lines.value(i), doc.remarks[i]});
+            entries_.append(Entry{source, doc.lines.value(i), doc.remarks[i],
+                                  doc.bands.value(i, GradeBand::All)});
             chars += doc.remarks[i].size() + 1;
         }
     }
     for (int m = 0; m < 2; ++m) {
+        const FoldOptions options = searchFolding(m == 1);
+        variants_[m] = SpellingVariants(content.variants, [options](QStringView t) {
+            return TextFolder::forThisThread().fold(t, options);
+        });
         folded_[m].reserve(chars + chars / 8);
         starts_[m].reserve(entries_.size() + 1);
+        variantFolded_[m].reserve(chars + chars / 8);
+        variantStarts_[m].reserve(entries_.size() + 1);
     }
+    QString plain[2];
     for (const Entry &e : std::as_const(entries_)) {
-        starts_[0].append(folded_[0].size());
-        starts_[1].append(folded_[1].size());
-        folder.foldTwice(e.text, searchFolding(false), folded_[0], searchFolding(true), folded_[1]);
-        folded_[0].append(u'\n');
-        folded_[1].append(u'\n');
+        plain[0].clear();
+        plain[1].clear();
+        folder.foldTwice(e.text, searchFolding(false), plain[0], searchFolding(true), plain[1]);
+        for (int m = 0; m < 2; ++m) {
+            starts_[m].append(folded_[m].size());
+            folded_[m].append(plain[m]);
+            folded_[m].append(u'\n');
+            variantStarts_[m].append(variantFolded_[m].size());
+            variantFolded_[m].append(variants_[m].apply(plain[m]));
+            variantFolded_[m].append(u'\n');
+        }
     }
-    starts_[0].append(folded_[0].size());
-    starts_[1].append(folded_[1].size());
+    for (int m = 0; m < 2; ++m) {
+        starts_[m].append(folded_[m].size());
+        variantStarts_[m].append(variantFolded_[m].size());
+    }
+    QList<qsizetype> lengths;
+    for (const Entry &e : std::as_const(entries_)) {
+        const SourceKind k = sources_[e.source].kind;
+        if (k == SourceKind::Category || k == SourceKind::Extra)
+            lengths.append(e.text.size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    if (!lengths.isEmpty())
+        usualLength_ = {lengths[lengths.size() / 4], lengths[(lengths.size() * 3) / 4]};
 }
 
 QList<SearchSource> SearchIndex::categories() const
 {
     QList<SearchSource> out;
     for (const SearchSource &s : sources_) {
-        if (s.kind == SourceKind::Category || s.kind == SourceKind::Extra)
+        // A category's new-edition remarks follow it under the same key: one entry.
+        if ((s.kind == SourceKind::Category || s.kind == SourceKind::Extra)
+            && (out.isEmpty() || out.last().key != s.key))
             out.append(s);
     }
     return out;
@@ -96,58 +123,160 @@ QStringView SearchIndex::folded(int entry, int mode) const
     return QStringView(folded_[mode]).sliced(from, starts_[mode][entry + 1] - from - 1);
 }
 
-bool SearchIndex::matches(int entry, int mode, const SearchQuery &q, qsizetype skipWord) const
+QStringView SearchIndex::variantFolded(int entry, int mode) const
 {
-    const QStringView text = folded(entry, mode);
+    const qsizetype from = variantStarts_[mode][entry];
+    return QStringView(variantFolded_[mode])
+        .sliced(from, variantStarts_[mode][entry + 1] - from - 1);
+}
+
+bool SearchIndex::holds(int entry, int mode, const QString &word, const QString &variantWord) const
+{
+    return folded(entry, mode).contains(word) || variantFolded(entry, mode).contains(variantWord);
+}
+
+bool SearchIndex::matches(int entry, int mode, const SearchQuery &q,
+                          const QStringList &variantInclude,
+                          const QStringList &variantExclude) const
+{
     for (qsizetype i = 0; i < q.include.size(); ++i) {
-        if (i != skipWord && !text.contains(q.include[i]))
+        if (!holds(entry, mode, q.include[i], variantInclude[i]))
             return false;
     }
-    for (const QString &w : q.exclude) {
-        if (text.contains(w))
+    for (qsizetype i = 0; i < q.exclude.size(); ++i) {
+        if (holds(entry, mode, q.exclude[i], variantExclude[i]))
             return false;
     }
     return true;
 }
 
-QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope) const
+QList<int> SearchIndex::candidates(int mode, const QString &word, const QString &variantWord) const
+{
+    QList<int> found;
+    auto walk = [&](const QString &all, const QList<qsizetype> &starts, const QString &w) {
+        if (w.isEmpty())
+            return;
+        qsizetype pos = 0;
+        while ((pos = all.indexOf(w, pos)) >= 0) {
+            const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+            const int entry = int(it - starts.begin()) - 1;
+            found.append(entry);
+            pos = starts[entry + 1];
+        }
+    };
+    walk(folded_[mode], starts_[mode], word);
+    walk(variantFolded_[mode], variantStarts_[mode], variantWord);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
+                               const SearchRanking &ranking) const
 {
     QList<int> out;
     if (q.isEmpty() || entries_.isEmpty())
         return out;
     const int mode = q.foldKana ? 1 : 0;
-    // The longest word is the rarest as a rule: it alone walks the whole library, and the
-    // others are asked only of the remarks it finds.
-    qsizetype lead = 0;
-    for (qsizetype i = 1; i < q.include.size(); ++i) {
-        if (q.include[i].size() > q.include[lead].size())
-            lead = i;
+    QStringList variantInclude, variantExclude;
+    for (const QString &w : q.include)
+        variantInclude.append(variants_[mode].apply(w));
+    for (const QString &w : q.exclude)
+        variantExclude.append(variants_[mode].apply(w));
+    auto excluded = [&](int entry) {
+        for (qsizetype i = 0; i < q.exclude.size(); ++i) {
+            if (holds(entry, mode, q.exclude[i], variantExclude[i]))
+                return true;
+        }
+        return false;
+    };
+    if (!ranking.byRelevance) {
+        // The longest word is the rarest as a rule: it alone walks the whole library, as
+        // written and with the variants made one, and the others are asked only of the
+        // remarks it finds.
+        qsizetype lead = 0;
+        for (qsizetype i = 1; i < q.include.size(); ++i) {
+            if (q.include[i].size() > q.include[lead].size())
+                lead = i;
+        }
+        for (int entry : candidates(mode, q.include[lead], variantInclude[lead])) {
+            if (scope.admits(sourceOf(entry))
+                && matches(entry, mode, q, variantInclude, variantExclude))
+                out.append(entry);
+        }
+        return out;
     }
-    const QString &word = q.include[lead];
-    const QString &all = folded_[mode];
-    const QList<qsizetype> &starts = starts_[mode];
-    qsizetype pos = 0;
-    while ((pos = all.indexOf(word, pos)) >= 0) {
-        const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-        const int entry = int(it - starts.begin()) - 1;
-        if (scope.admits(sourceOf(entry)) && matches(entry, mode, q, lead))
-            out.append(entry);
-        pos = starts[entry + 1];
+
+    // Every remark with one of the words at least, scored.
+    struct Scored {
+        int entry;
+        int words;   // how many of the words it holds
+        int literal; // how many of them as written
+        int band;    // 0: the teacher's band or all grades
+        int length;  // 0: a usual length
+    };
+    QList<int> any;
+    for (qsizetype i = 0; i < q.include.size(); ++i)
+        any += candidates(mode, q.include[i], variantInclude[i]);
+    std::sort(any.begin(), any.end());
+    any.erase(std::unique(any.begin(), any.end()), any.end());
+    QList<Scored> scored;
+    for (int entry : std::as_const(any)) {
+        if (!scope.admits(sourceOf(entry)) || excluded(entry))
+            continue;
+        Scored s{entry, 0, 0, 0, 0};
+        const QStringView plain = folded(entry, mode);
+        for (qsizetype i = 0; i < q.include.size(); ++i) {
+            if (plain.contains(q.include[i])) {
+                ++s.words;
+                ++s.literal;
+            } else if (variantFolded(entry, mode).contains(variantInclude[i])) {
+                ++s.words;
+            }
+        }
+        if (s.words == 0)
+            continue;
+        const Entry &e = entries_[entry];
+        s.band =
+            ranking.band == GradeBand::All || e.band == GradeBand::All || e.band == ranking.band
+                ? 0
+                : 1;
+        const qsizetype n = e.text.size();
+        s.length = n >= usualLength_.first && n <= usualLength_.second ? 0 : 1;
+        scored.append(s);
     }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
+        if (a.words != b.words)
+            return a.words > b.words;
+        if (a.literal != b.literal)
+            return a.literal > b.literal;
+        if (a.band != b.band)
+            return a.band < b.band;
+        if (a.length != b.length)
+            return a.length < b.length;
+        return a.entry < b.entry;
+    });
+    for (const Scored &s : std::as_const(scored))
+        out.append(s.entry);
     return out;
 }
 
 QList<TextRange> SearchIndex::matchRanges(int entry, const SearchQuery &q) const
 {
+    const int mode = q.foldKana ? 1 : 0;
     const FoldedText f =
         TextFolder::forThisThread().foldMapped(entries_[entry].text, searchFolding(q.foldKana));
+    const FoldedText v = variants_[mode].apply(f);
     QList<TextRange> ranges; // as start, end while collecting
+    auto collect = [&](const FoldedText &text, const QString &w) {
+        if (w.isEmpty())
+            return;
+        for (qsizetype at = 0; (at = text.text().indexOf(w, at)) >= 0; ++at)
+            ranges.append({text.originalStart(at), text.originalEnd(at, w.size())});
+    };
     for (const QString &w : q.include) {
-        qsizetype at = 0;
-        while ((at = f.text().indexOf(w, at)) >= 0) {
-            ranges.append({f.originalStart(at), f.originalEnd(at, w.size())});
-            at += 1;
-        }
+        collect(f, w);
+        collect(v, variants_[mode].apply(w));
     }
     std::sort(ranges.begin(), ranges.end());
     QList<TextRange> merged;

@@ -8,6 +8,7 @@
 #include "platform/Contrast.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,7 +41,33 @@ private Q_SLOTS:
     void exampleScreens_data();
     void exampleScreens();
     void usageWindows();
+    void aboutBox_data();
+    void aboutBox();
 };
+
+namespace {
+// A dark theme as qt6ct or a desktop gives it to Fusion.
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xd6));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// Puts the application's palette back when a test ends, however it ends.
+struct PaletteGuard {
+    QPalette saved = QApplication::palette();
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+};
+} // namespace
 
 void TestContrast::ratios_data()
 {
@@ -71,6 +98,10 @@ void TestContrast::lightnessMovesOnlyAsFarAsNeeded()
     for (const QColor design : {QColor(255, 0, 0), QColor(255, 128, 0), QColor(255, 0, 255)}) {
         const QColor readable = readableOn(design, {pale});
         QVERIFY(contrastRatio(readable, pale) >= kReadableContrast);
+        // As painted, eight bits a channel (#b35a00 was 4.49:1 on the hint's yellow).
+        const QColor painted(readable.red(), readable.green(), readable.blue());
+        QVERIFY2(contrastRatio(painted, pale) >= kReadableContrast,
+                 qPrintable(painted.name() + u' ' + QString::number(contrastRatio(painted, pale))));
         // Just past the line, not black.
         QVERIFY2(contrastRatio(readable, pale) < kReadableContrast + 0.3,
                  qPrintable(readable.name()));
@@ -143,6 +174,49 @@ void TestContrast::usageWindows()
         }
         QVERIFY(checked >= 5);
     }
+}
+
+void TestContrast::aboutBox_data()
+{
+    QTest::addColumn<int>("palette"); // 0 the system's light one, 1 dark from the start,
+                                      // 2 dark chosen while the box is open
+    QTest::newRow("light") << 0;
+    QTest::newRow("dark") << 1;
+    QTest::newRow("dark, chosen while open") << 2;
+}
+
+// The About box stands on the system's background: its texts read on it, light or dark (the
+// disclaimer's orange was 2.19:1 on the light grey).
+void TestContrast::aboutBox()
+{
+    QFETCH(int, palette);
+    PaletteGuard guard;
+    if (palette == 1)
+        QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openAbout();
+    QWidget *about = bench.aboutBox();
+    QVERIFY(about);
+    if (palette == 2) {
+        QApplication::setPalette(darkPalette());
+        QCoreApplication::processEvents();
+    }
+    const QColor back = about->palette().color(QPalette::Window);
+    QCOMPARE(back, palette == 0 ? guard.saved.color(QPalette::Window)
+                                : darkPalette().color(QPalette::Window));
+    int checked = 0;
+    for (QLabel *l : about->findChildren<QLabel *>()) {
+        if (l->text().isEmpty() || l->autoFillBackground())
+            continue;
+        const double ratio = contrastRatio(l->palette().color(QPalette::WindowText), back);
+        QVERIFY2(ratio >= kReadableContrast,
+                 qPrintable(l->objectName() + u": "_s + QString::number(ratio)));
+        ++checked;
+    }
+    QVERIFY(checked >= 5);
+    test::saveScreenshot(about, palette == 0 ? u"frmabout-light"_s : u"frmabout-dark"_s);
 }
 
 QTEST_MAIN(TestContrast)

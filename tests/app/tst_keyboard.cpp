@@ -6,12 +6,18 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/core/TextFile.h"
+#include "remarkcheck/RemarkCheck.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +66,9 @@ private Q_SLOTS:
     void tabNeverLandsInARemark();
     void keyboardOnlyCompositionOnScreenOne();
     void mainButtonsHaveKeys();
+    void escCloses_data();
+    void escCloses();
+    void remarkCheckHasMnemonics();
 };
 
 void TestKeyboard::tabOrderFollowsReading_data()
@@ -236,6 +245,96 @@ void TestKeyboard::mainButtonsHaveKeys()
     QVERIFY(QTest::qWaitForWindowActive(&f3));
     QTest::keyClick(&f3, Qt::Key_2, Qt::AltModifier);
     QTRY_VERIFY(f2.isVisible());
+}
+
+void TestKeyboard::escCloses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("使い方③") << u"使い方③"_s;
+    QTest::newRow("所見チェック") << u"所見チェック"_s;
+}
+
+// Esc closes the small windows from whatever control has the focus, as it closes 書き出し.
+void TestKeyboard::escCloses()
+{
+    QFETCH(QString, window);
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QPointer<QWidget> w;
+    if (window == u"使い方③"_s) {
+        bench.openUsageWindow(ScreenId::FrmHiper);
+        w = bench.usageWindow(ScreenId::FrmHiper);
+    } else {
+        auto *check = bench.frmHiper().findChild<RemarkCheck *>();
+        QVERIFY(check);
+        check->openWindow();
+        w = check->window();
+    }
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // The focus on one of its controls (a spin box of the settings, a button), not the window.
+    QWidget *control = w->findChild<QAbstractSpinBox *>();
+    if (!control)
+        control = w->findChild<QPushButton *>();
+    if (control) {
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+    }
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!w || !w->isVisible());
+}
+
+// Every setting of 所見チェック and its button are reached with Alt and a letter, each its own.
+void TestKeyboard::remarkCheckHasMnemonics()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto *check = bench.frmHiper().findChild<RemarkCheck *>();
+    QVERIFY(check);
+    check->openWindow();
+    QWidget *w = check->window();
+    QVERIFY(w);
+    static const QRegularExpression mnemonic(u"&([A-Za-z0-9])"_s);
+    QStringList letters;
+    QList<QWidget *> reached;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        const auto m = mnemonic.match(label->text());
+        if (m.hasMatch() && label->buddy()) {
+            letters.append(m.captured(1).toUpper());
+            reached.append(label->buddy());
+        }
+    }
+    for (QPushButton *button : w->findChildren<QPushButton *>()) {
+        const auto m = mnemonic.match(button->text());
+        QVERIFY2(m.hasMatch(), qPrintable(button->text()));
+        letters.append(m.captured(1).toUpper());
+        reached.append(button);
+    }
+    const QList<QWidget *> settings = [w] {
+        QList<QWidget *> all;
+        for (QAbstractSpinBox *b : w->findChildren<QAbstractSpinBox *>())
+            all.append(b);
+        for (QComboBox *b : w->findChildren<QComboBox *>())
+            all.append(b);
+        return all;
+    }();
+    for (QWidget *setting : settings)
+        QVERIFY2(reached.contains(setting), qPrintable(setting->objectName()));
+    QStringList distinct = letters;
+    distinct.removeDuplicates();
+    QCOMPARE(distinct.size(), letters.size());
+
+    // Alt+U goes to 上限文字数.
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -88,11 +88,11 @@ void work(Run &r)
     h.Check1[16]->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
     h.Text4[39]->setText(u"最後の行😀\n\n空行のあと"_s);
-    r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s); // to ①
+    r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
     r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
-    r.bench->runSwitch(ScreenId::Form1, u"Command5"_s); // to ②
+    r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
     r.bench->form2().Text3->setText(u"組み立て中の所見②\r改行"_s);
-    r.bench->runSwitch(ScreenId::Form2, u"Command6"_s); // to ③: carries ②'s box over
+    r.bench->runSwitch(ScreenId::Form2, SwitchControl::Command6); // to ③: carries ②'s box over
     r.bench->frmHiper().Text3->setText(u"③で書き足した所見"_s);
 }
 
@@ -159,7 +159,7 @@ void TestRecovery::declinedRestoreStartsEmpty()
     {
         Run first(env);
         work(first);
-        first.bench->runSwitch(ScreenId::FrmHiper, u"Command5"_s);
+        first.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command5);
         QVERIFY(first.recoveryExists());
     }
     env.dialogs.clear();
@@ -358,7 +358,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
 
     // A switch writes at once.
     r.sheet().Text4[6]->setText(u"切り替え直前"_s);
-    r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!keeper.timer().isActive());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(decodeRecovery(f.readAll())->remarks.value(6), u"切り替え直前"_s);
@@ -367,7 +367,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     // Once nothing is unsaved, the file goes at the next write.
     r.sheet().Text4[5]->setText(QString());
     r.sheet().Text4[6]->setText(QString());
-    r.bench->runSwitch(ScreenId::Form1, u"Command6"_s);
+    r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(!r.recoveryExists());
 }
 
@@ -433,7 +433,7 @@ void TestRecovery::exitRemovesTheRecoveryFile()
     {
         Run r(env);
         work(r);
-        r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+        r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
         QVERIFY(r.recoveryExists());
         // Answered No: nothing ends, the file stays.
         env.dialogs.answers.enqueue(false);

@@ -17,6 +17,7 @@
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +33,6 @@
 #include <QTextDocumentFragment>
 
 #include <QDirIterator>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -1259,7 +1259,7 @@ void TestClassSheet::loadWhileClassScreenHidden()
     h->Text4[3]->setText(QString());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
-    s.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    s.bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!h->isVisible());
     d->Command1_Click();
     QCOMPARE(h->Text4[3]->text(), u"所見"_s);
@@ -1418,7 +1418,7 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
     Sheet s;
     FrmHiper *h = s.hiper;
     h->Text8->setText(u"元の名簿\n"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(s.file(u"pipe.txt"_s)).constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(s.file(u"pipe.txt"_s));
     QVERIFY(s.env.folder.write(u"picture.txt"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
     QVERIFY(s.env.folder.write(u"big.txt"_s, QByteArray(300 * 1024, 'a')));
     QStringEncoder euc("EUC-JP");

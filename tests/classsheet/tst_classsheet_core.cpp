@@ -6,6 +6,7 @@
 #include "platform/core/Cp932.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -718,6 +718,9 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
 // the files the link leads to stay as they were.
 void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     TempAppFolder app;
     QTemporaryDir outside;
     const SheetContent sheet = savedTwice(app.path());
@@ -732,6 +735,7 @@ void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
     const QString msg = saveFailedMessage(saved.error());
     QVERIFY2(msg.contains(app.file(u"syoken"_s)), qPrintable(msg));
     QCOMPARE(snapshot(moved), before);
+#endif
 }
 
 void TestClassSheetCore::tooLongSetNames_data()
@@ -780,9 +784,9 @@ void TestClassSheetCore::loadReadsOnlySmallRegularFiles()
     QVERIFY(saveClassDataSet(app.path(), u"A"_s, sheet).ok());
     // Pupil 3 a pipe no one writes to, pupil 4 the endless /dev/zero, pupil 5 a file
     // larger than any remark, pupil 6 a folder.
-    const QByteArray fifo = QFile::encodeName(app.file(u"syoken/A2.txt"_s));
+    KOTOPAL_LINUX_ONLY("a FIFO and /dev/zero stand for the kinds of file that are no file");
     QVERIFY(QFile::remove(app.file(u"syoken/A2.txt"_s)));
-    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(app.file(u"syoken/A2.txt"_s));
     QVERIFY(QFile::remove(app.file(u"syoken/A3.txt"_s)));
     QVERIFY(QFile::link(u"/dev/zero"_s, app.file(u"syoken/A3.txt"_s)));
     QVERIFY(app.write(u"syoken/A4.txt"_s, QByteArray(kPupilFileLimit + 1, 'a')));
@@ -804,8 +808,7 @@ void TestClassSheetCore::loadReadsOnlySmallRegularFiles()
     QVERIFY2(msg.contains(u"通常のファイルではありません"_s), qPrintable(msg));
 
     // A marker file that is a pipe is refused at once as well.
-    const QByteArray markerFifo = QFile::encodeName(app.file(u"B.dta"_s));
-    QCOMPARE(::mkfifo(markerFifo.constData(), 0600), 0);
+    KOTOPAL_MAKE_FIFO(app.file(u"B.dta"_s));
     QCOMPARE(readMarkerFile(app.file(u"B.dta"_s)).error().code, ErrorCode::NotRegularFile);
 
     // A set whose files are all gone is not loaded at all.
@@ -835,11 +838,12 @@ void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles()
     QFETCH(QString, words);
     TempAppFolder app;
     const QString path = app.file(u"roster.txt"_s);
-    if (kind == u"fifo"_s)
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == u"zero"_s)
+    if (kind == u"fifo"_s) {
+        KOTOPAL_MAKE_FIFO(path);
+    } else if (kind == u"zero"_s) {
+        KOTOPAL_LINUX_ONLY("Windows has no /dev/zero");
         QVERIFY(QFile::link(u"/dev/zero"_s, path));
-    else if (kind == u"folder"_s)
+    } else if (kind == u"folder"_s)
         QVERIFY(QDir(app.path()).mkdir(u"roster.txt"_s));
     else
         QVERIFY(app.write(u"roster.txt"_s, QByteArray(300 * 1024, 'a')));

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -231,6 +233,9 @@ void TestEditorConverter::shiftJisAsThePlatformWritesIt()
 // code glibc's EUC-JP-MS writes, and glibc's bytes read back as the character.
 void TestEditorConverter::eucJpMsAgreesWithSystemIconv()
 {
+#ifdef _WIN32
+    QSKIP("glibc's iconv, the second opinion on eucJP-ms, is Linux's");
+#else
     iconv_t toMs = iconv_open("EUC-JP-MS", "UTF-16LE");
     if (toMs == iconv_t(-1))
         QSKIP("the system's iconv has no EUC-JP-MS");
@@ -272,6 +277,7 @@ void TestEditorConverter::eucJpMsAgreesWithSystemIconv()
     QVERIFY(compared > 7000);
     // Windows' EUC-JP writes the IBM extension kanji in the NEC-selected rows; they read too.
     QCOMPARE(decodeAll(51932, hex("f9a1fcee")).text, u"纊黑"_s);
+#endif
 }
 
 void TestEditorConverter::unmappableReport_data()

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -143,7 +145,8 @@ void TestLibraryUpdate::eachFileByItsHistory()
     const QString message = libraryUpdateMessage(r);
     QCOMPARE(message.isEmpty(), listedAs != u"kept"_s);
     if (listedAs == u"kept"_s)
-        QVERIFY2(message.contains(file) && message.contains(newEditionName(file)),
+        QVERIFY2(message.contains(file) && message.contains(newEditionName(file))
+                     && message.contains(u"その分類を開くと"_s),
                  qPrintable(message));
 }
 
@@ -352,6 +355,9 @@ void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
 // opened for reading: it is not read, and the update goes on.
 void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo are POSIX");
+#else
     Delivery delivery;
     delivery.deliverStandard();
     QTemporaryDir user;
@@ -361,12 +367,16 @@ void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
     QVERIFY2(r.failures.isEmpty(), qPrintable(libraryUpdateMessage(r)));
     QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
     QVERIFY(QFileInfo(mark).isFile());
+#endif
 }
 
 // Data/extra/ replaced by a link to a folder elsewhere: the new category is not written there;
 // the failure names the folder and is tried again at the next start.
 void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     Delivery delivery;
     delivery.deliverStandard();
     QTemporaryDir user;
@@ -381,6 +391,7 @@ void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
         QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
     QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestLibraryUpdate)

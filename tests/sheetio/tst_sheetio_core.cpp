@@ -924,6 +924,7 @@ void SheetIoCoreTest::choicesAreKept()
     c.encoding = TextEncoding::Cp932;
     c.options.columns = {ExportColumn::Name, ExportColumn::Length, ExportColumn::Number};
     c.options.rows = ExportRows::Named;
+    c.rowsKept = true;
     c.options.lineBreaks = RemarkLineBreaks::FullWidthSpace;
     c.formulas = FormulaCells::Verbatim;
     c.folder = u"/home/先生/書類"_s;
@@ -936,6 +937,10 @@ void SheetIoCoreTest::choicesAreKept()
     QCOMPARE(back.format, ExportFormat::Xlsx);
     QCOMPARE(back.options.columns, ExportOptions().columns);
     QCOMPARE(back.encoding, TextEncoding::Cp932);
+    // The "rows" that earlier versions wrote for every export is no choice of the teacher's.
+    test::MemorySettings older;
+    older.values.insert(u"Sazanami|export|rows"_s, u"all"_s);
+    QVERIFY(!readExportChoices(older).rowsKept);
     store.values.insert(u"Sazanami|export|columns"_s, u"remark,remark,number"_s);
     QCOMPARE(readExportChoices(store).options.columns,
              (QList<ExportColumn>{ExportColumn::Remark, ExportColumn::Number}));

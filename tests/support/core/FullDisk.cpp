@@ -1,4 +1,5 @@
 // A full file system for the tests of the program's writers.
+#ifndef _WIN32
 #include "tests/support/core/FullDisk.h"
 
 #include <QDir>
@@ -93,3 +94,5 @@ void FullDisk::release()
 }
 
 } // namespace kotopal::test
+
+#endif // _WIN32

@@ -4,13 +4,17 @@
 // root, writes are made to fail the same way a full disk makes them fail, from the system's
 // side: the file-size limit of the process (RLIMIT_FSIZE) is lowered, so every write beyond a
 // few bytes fails (EFBIG instead of ENOSPC). Either way the program's real writers run
-// unchanged.
+// unchanged. On Windows (under Wine) the folder is on a drive the test run maps to a small
+// tmpfs of its own (KOTOPAL_FULL_DRIVE, e.g. "K:"), filled the same way; the tests that use it
+// take turns.
 #pragma once
 
 #include <QString>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace kotopal::test {
 
@@ -41,7 +45,9 @@ private:
     QString path_;
     bool mounted_ = false;
     bool limited_ = false;
+#ifndef _WIN32
     rlimit savedLimit_{};
+#endif
 };
 
 } // namespace kotopal::test

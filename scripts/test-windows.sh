@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs the whole test suite of a Windows build (scripts/build-windows.sh) under Wine:
+#   scripts/test-windows.sh [build-win64] [ctest arguments...]
+# One Wine prefix of the build's own, made once and kept; one wineserver for the whole run, so
+# that the test programs running side by side do not each start their own. As root, drive K:
+# of the prefix is a small tmpfs for the full-disk tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build-win64}" && pwd)
+shift || true
+jobs=${KOTOPAL_JOBS:-$(nproc)}
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer, no menu entries for the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Wine: making the prefix $WINEPREFIX (once)"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+fi
+
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${full_disk:-}" ]; then
+    rm -f "$WINEPREFIX/dosdevices/k:"
+    umount "$full_disk" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+wineserver -p
+
+# A full disk for the tests that need one: 1 MB of tmpfs as drive K:.
+if [ "$(id -u)" -eq 0 ]; then
+  full_disk="$build/full-disk"
+  mkdir -p "$full_disk"
+  if mountpoint -q "$full_disk" || mount -t tmpfs -o size=1m,mode=0777 tmpfs "$full_disk"; then
+    ln -sfn "$full_disk" "$WINEPREFIX/dosdevices/k:"
+    export KOTOPAL_FULL_DRIVE=K:
+  else
+    full_disk=
+  fi
+fi
+
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure -j"$jobs" "$@"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The start-up test of the real program as a teacher gets it: Kotopal-portable.zip unpacked into
+# a folder with a space and Japanese in its name, Kotopal.exe started under Wine with Qt's
+# `windows` platform on a virtual display (Xvfb, openbox). The start window must appear, Enter
+# must lead to screen ③, and the program must keep its files beside itself (syoken/), not in
+# the per-user folder. Nothing of the toolchain is on the program's PATH: what the zip lacks,
+# the program lacks.
+#   tests/windows/startup_portable.sh build-win64/dist/Kotopal-portable.zip [screenshot.png]
+set -euo pipefail
+zip=$(realpath "$1")
+shot=${2:-}
+work=$(mktemp -d)
+display=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+folder="$work/先生 の USB"
+mkdir -p "$folder"
+python3 - "$zip" "$folder" <<'PY'
+import sys, zipfile
+zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])
+PY
+program="$folder/Kotopal/Kotopal.exe"
+[ -f "$program" ] || { echo "FAIL: no Kotopal/Kotopal.exe in the zip"; exit 1; }
+
+# A prefix of the test's own (made here, a few seconds), so that no earlier run's per-user
+# folder or settings count.
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp -fbdir "$work" >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+
+wait_for_window() { # name regex, seconds
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
+(cd "$folder/Kotopal" && QT_QPA_PLATFORM=windows wine Kotopal.exe >"$work/program.log" 2>&1) &
+start=$SECONDS
+if ! win=$(wait_for_window '^Kotopal$' 90); then
+  echo "FAIL: the start window did not appear"; cat "$work/program.log"; exit 1
+fi
+echo "start window after $((SECONDS - start)) s"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
+sleep 1
+xdotool key --window "$win" Return
+if ! screen3=$(wait_for_window '画面 ③' 60); then
+  echo "FAIL: Enter did not lead to screen ③"; exit 1
+fi
+echo "screen ③: $(xdotool getwindowname "$screen3")"
+sleep 2
+if [ -n "$shot" ]; then
+  python3 "$(dirname "$0")/xwd_to_png.py" "$work/Xvfb_screen0" "$shot" && echo "screenshot: $shot"
+fi
+
+status=0
+if [ -d "$folder/Kotopal/syoken" ]; then
+  echo "PASS: the program keeps its files beside itself ($(ls -A "$folder/Kotopal" | tr '\n' ' '))"
+else
+  echo "FAIL: no syoken/ beside Kotopal.exe"; status=1
+fi
+if find "$WINEPREFIX/drive_c/users" -ipath '*AppData/Roaming/Kotopal' | grep -q .; then
+  echo "FAIL: a portable copy that can write its folder used the per-user folder"; status=1
+fi
+[ $status -eq 0 ] && echo "PASS: start window, Enter to screen ③, files beside the program"
+exit $status

@@ -1,0 +1,157 @@
+// The file layer as Windows makes it differ: a file another program holds open, paths longer
+// than 260 characters with Japanese and spaces in every folder, links and junctions, the
+// per-user folder of a copy whose folder cannot be written.
+#include "platform/core/AppFolder.h"
+#include "platform/core/BoundedRead.h"
+#include "platform/core/FileSet.h"
+#include "platform/core/NativeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <windows.h>
+
+using namespace Qt::StringLiterals;
+using namespace kotopal;
+
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList leftovers(const QString &folder)
+{
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (native::isTemporaryName(name))
+            names << name;
+    }
+    return names;
+}
+
+std::wstring wide(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+} // namespace
+
+class TestWindowsFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fileHeldOpenIsNeverHalfReplaced_data();
+    void fileHeldOpenIsNeverHalfReplaced();
+    void longJapanesePaths();
+    void linksAreRefused();
+    void folderThatCannotBeWrittenUsesAppData();
+};
+
+// Excel opens a workbook or a CSV sharing it for reading only; a scanner may share it for
+// reading and writing but not for deleting. Neither lets a file be renamed over it.
+void TestWindowsFiles::fileHeldOpenIsNeverHalfReplaced_data()
+{
+    QTest::addColumn<int>("share");
+    QTest::newRow("shared for reading (Excel)") << int(FILE_SHARE_READ);
+    QTest::newRow("shared for reading and writing") << int(FILE_SHARE_READ | FILE_SHARE_WRITE);
+    QTest::newRow("not shared at all") << 0;
+}
+
+void TestWindowsFiles::fileHeldOpenIsNeverHalfReplaced()
+{
+    QFETCH(int, share);
+    QTemporaryDir dir;
+    const QString held = dir.filePath(u"1組 名簿.csv"_s);
+    const QString free = dir.filePath(u"1組 所見.txt"_s);
+    QVERIFY(writeBytes(held, "old roster\r\n"));
+    QVERIFY(writeBytes(free, "old remarks\r\n"));
+    const HANDLE h = ::CreateFileW(wide(held).c_str(), GENERIC_READ, DWORD(share), nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(h != INVALID_HANDLE_VALUE);
+
+    QStringList replaced;
+    const Result<> r =
+        replaceFiles({{free, "new remarks\r\n"}, {held, "new roster\r\n"}}, {}, &replaced);
+    ::CloseHandle(h);
+
+    QVERIFY(!r.ok());
+    QCOMPARE(QDir::cleanPath(r.error().path), QDir::cleanPath(held));
+    QVERIFY2(r.message().contains(u"ほかのプログラム"_s), qPrintable(r.message()));
+    QVERIFY2(r.message().contains(QDir::toNativeSeparators(held)), qPrintable(r.message()));
+    // The held file is the old one, whole; no temporary file is left beside it.
+    QCOMPARE(readBytes(held), QByteArray("old roster\r\n"));
+    QCOMPARE(leftovers(dir.path()), QStringList());
+    // Once the other program lets go, the same save goes through.
+    QVERIFY(replaceFiles({{free, "new remarks\r\n"}, {held, "new roster\r\n"}}).ok());
+    QCOMPARE(readBytes(held), QByteArray("new roster\r\n"));
+    QCOMPARE(readBytes(free), QByteArray("new remarks\r\n"));
+}
+
+void TestWindowsFiles::longJapanesePaths()
+{
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    while (folder.size() < 300)
+        folder += u"/先生の フォルダー 二〇二七年度"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + u"/６年１組 所見.txt"_s;
+    QVERIFY(file.size() > 260);
+
+    QVERIFY(replaceFiles({{file, "所見"}}).ok());
+    const Result<QByteArray> read = readRegularFile(file, 1024);
+    QVERIFY2(read.ok(), qPrintable(read.message()));
+    QCOMPARE(*read, QByteArray("所見"));
+    QVERIFY(replaceFiles({{file, "書き直した所見"}}).ok());
+    QCOMPARE(*readRegularFile(file, 1024), QByteArray("書き直した所見"));
+    QCOMPARE(leftovers(folder), QStringList());
+}
+
+void TestWindowsFiles::linksAreRefused()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(u"real.txt"_s);
+    const QString link = dir.filePath(u"link.txt"_s);
+    QVERIFY(writeBytes(real, "real\r\n"));
+    if (!::CreateSymbolicLinkW(wide(link).c_str(), wide(real).c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        QSKIP("this system makes no symbolic links for this user");
+    if (!(::GetFileAttributesW(wide(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+        QSKIP("this system shows its symbolic links as plain files (Wine 8 does)");
+    QVERIFY(native::isLink(link));
+    QVERIFY(!native::isLink(real));
+    const Result<> r = replaceFiles({{link, "through the link\r\n"}});
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error().code, ErrorCode::SymbolicLink);
+    QCOMPARE(readBytes(real), QByteArray("real\r\n"));
+}
+
+void TestWindowsFiles::folderThatCannotBeWrittenUsesAppData()
+{
+    QTemporaryDir program;
+    QTemporaryDir roaming;
+    QVERIFY(QDir(program.path()).mkpath(u"Data"_s));
+    QVERIFY(writeBytes(program.filePath(u"Data/x11.dat"_s), "delivered\r\n"));
+    const QByteArray oldAppData = qgetenv("APPDATA");
+    qputenv("APPDATA", QDir::toNativeSeparators(roaming.path()).toUtf8());
+
+    // A portable folder the teacher can write keeps everything beside the program.
+    QCOMPARE(resolveAppFolder(program.path()), QDir::cleanPath(program.path()));
+    // The installer's mark makes it an installed copy: the per-user folder, seeded.
+    QVERIFY(writeBytes(program.path() + u'/' + QString::fromUtf16(kInstalledMark), "x"));
+    const QString user = resolveAppFolder(program.path());
+    qputenv("APPDATA", oldAppData);
+    QCOMPARE(user, QDir::cleanPath(roaming.path() + u"/Kotopal"_s));
+    QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("delivered\r\n"));
+    QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestWindowsFiles)
+#include "tst_windowsfiles_core.moc"

@@ -718,6 +718,9 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
 // the files the link leads to stay as they were.
 void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     TempAppFolder app;
     QTemporaryDir outside;
     const SheetContent sheet = savedTwice(app.path());
@@ -732,6 +735,7 @@ void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
     const QString msg = saveFailedMessage(saved.error());
     QVERIFY2(msg.contains(app.file(u"syoken"_s)), qPrintable(msg));
     QCOMPARE(snapshot(moved), before);
+#endif
 }
 
 void TestClassSheetCore::tooLongSetNames_data()

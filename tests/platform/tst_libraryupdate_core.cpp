@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -354,6 +356,9 @@ void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
 // opened for reading: it is not read, and the update goes on.
 void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo are POSIX");
+#else
     Delivery delivery;
     delivery.deliverStandard();
     QTemporaryDir user;
@@ -363,12 +368,16 @@ void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
     QVERIFY2(r.failures.isEmpty(), qPrintable(libraryUpdateMessage(r)));
     QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
     QVERIFY(QFileInfo(mark).isFile());
+#endif
 }
 
 // Data/extra/ replaced by a link to a folder elsewhere: the new category is not written there;
 // the failure names the folder and is tried again at the next start.
 void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     Delivery delivery;
     delivery.deliverStandard();
     QTemporaryDir user;
@@ -383,6 +392,7 @@ void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
         QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
     QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestLibraryUpdate)

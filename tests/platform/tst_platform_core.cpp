@@ -21,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -406,11 +408,13 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
     QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
 
+#ifndef Q_OS_WIN
     // A pipe in the file's place is not opened (QSettings would wait for a writer for good).
     QVERIFY(QFile::remove(file));
     QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     QCOMPARE(store.value(app, section, u"folder"_s), std::nullopt);
     QVERIFY(!store.setValue(app, section, u"folder"_s, u"x"_s));
+#endif
     if (oldConfig.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
     else
@@ -523,6 +527,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
 }
 
+#ifndef Q_OS_WIN
 namespace {
 int modeOf(const QString &path)
 {
@@ -530,12 +535,16 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 } // namespace
+#endif
 
 // The per-user folder holds pupils' names and remarks: under the usual umask 022 its folders are
 // 0700 and every file the program writes there 0600; an existing folder others could read is
 // tightened. A portable folder keeps what the umask gives.
 void TestPlatformCore::userFolderIsTheTeachersAlone()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits; the profile folder is private on Windows");
+#else
     const mode_t savedMask = ::umask(022);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -572,6 +581,7 @@ void TestPlatformCore::userFolderIsTheTeachersAlone()
     QVERIFY(writeFileAtomically(portable.file(u"A.dta"_s), "A").ok());
     QCOMPARE(modeOf(portable.file(u"A.dta"_s)) & 0744, 0644);
     ::umask(savedMask);
+#endif
 }
 
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
@@ -659,6 +669,9 @@ void TestPlatformCore::linksAreRefusedUnlessChosen_data()
 // left alone; a file the teacher chose may be a link, and the file it leads to is replaced.
 void TestPlatformCore::linksAreRefusedUnlessChosen()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     QFETCH(QString, link);
     QFETCH(bool, dangling);
     QFETCH(bool, chosen);
@@ -688,6 +701,7 @@ void TestPlatformCore::linksAreRefusedUnlessChosen()
         QVERIFY2(r.message().contains(path), qPrintable(r.message()));
     }
     QCOMPARE(readBytes(outside), dangling ? QByteArray("<missing>") : QByteArray("outside"));
+#endif
 }
 
 void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
@@ -702,6 +716,9 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
 // whole read, nor appended to; the read says what the file is.
 void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo and /dev/zero are POSIX");
+#else
     QFETCH(QString, special);
     test::TempAppFolder app;
     const QString path = app.file(u"special.txt"_s);
@@ -720,6 +737,7 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
     QVERIFY(!appended.ok());
     QVERIFY2(appended.message().contains(path), qPrintable(appended.message()));
     QVERIFY(!readRegularFile(path, 1024).ok());
+#endif
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()

@@ -169,6 +169,30 @@ QStringView SearchIndex::variantFolded(int entry, int mode) const
         .sliced(from, variantStarts_[mode][entry + 1] - from - 1);
 }
 
+namespace {
+
+// A word with kanji that inflects — a verb (話し合う, 気付く), the noun of a verb (話し合い,
+// 取り組み, 気付き) or an adjective (優しい): the part every one of its forms begins with
+// (話し合, 取り組, 気付, 優し), or empty.
+QString inflectionStem(const QString &w)
+{
+    static const QString endings = u"うくぐすつぬぶむるいきしちにびみりえけせてねべめれ"_s;
+    if (w.size() < 3 || !endings.contains(w.back()))
+        return QString();
+    const QString stem = w.chopped(1);
+    const bool adjective = w.endsWith(u"しい"_s);
+    return stem.back().script() == QChar::Script_Han || adjective ? stem : QString();
+}
+
+} // namespace
+
+QString SearchIndex::variantWord(int mode, const QString &word) const
+{
+    const QString v = variants_[mode].apply(word);
+    const QString stem = inflectionStem(v);
+    return stem.isEmpty() ? v : variants_[mode].apply(stem);
+}
+
 bool SearchIndex::holds(int entry, int mode, const QString &word, const QString &variantWord) const
 {
     return folded(entry, mode).contains(word) || variantFolded(entry, mode).contains(variantWord);
@@ -219,7 +243,7 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
     const int mode = q.foldKana ? 1 : 0;
     QStringList variantInclude, variantExclude;
     for (const QString &w : q.include)
-        variantInclude.append(variants_[mode].apply(w));
+        variantInclude.append(variantWord(mode, w));
     for (const QString &w : q.exclude)
         variantExclude.append(variants_[mode].apply(w));
     auto excluded = [&](int entry) {
@@ -284,6 +308,11 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
         s.length = n >= usualLength_.first && n <= usualLength_.second ? 0 : 1;
         scored.append(s);
     }
+    // Remarks with only some of the words are listed only when none has them all.
+    const int allWords = int(q.include.size());
+    if (std::any_of(scored.begin(), scored.end(),
+                    [&](const Scored &x) { return x.words == allWords; }))
+        scored.removeIf([&](const Scored &x) { return x.words < allWords; });
     std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
         if (a.words != b.words)
             return a.words > b.words;
@@ -335,7 +364,7 @@ QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
         const QString &word = q.include[w];
         if (word.size() < 2)
             continue;
-        const QString variant = variants_[mode].apply(word);
+        const QString variant = variantWord(mode, word);
         for (auto it = vocabulary_[mode].constBegin(); it != vocabulary_[mode].constEnd(); ++it) {
             if (it.key() == word || it.key() == variant || !withinOneEdit(it.key(), word))
                 continue;
@@ -373,7 +402,7 @@ QList<TextRange> SearchIndex::matchRanges(int entry, const SearchQuery &q) const
     };
     for (const QString &w : q.include) {
         collect(f, w);
-        collect(v, variants_[mode].apply(w));
+        collect(v, variantWord(mode, w));
     }
     std::sort(ranges.begin(), ranges.end());
     QList<TextRange> merged;

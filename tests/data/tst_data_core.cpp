@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -731,29 +732,61 @@ QStringList nearDuplicates(const QList<Located> &all)
         const Unit *second = nullptr;
     };
     std::map<std::pair<qsizetype, qsizetype>, Closest> closest;
-    // By the number of bigrams: two sets of m <= n bigrams are at most 2m / (m + n) alike, so
-    // a unit need only be compared with the ones not too much longer than itself.
-    std::sort(units.begin(), units.end(),
-              [](const Unit &l, const Unit &r) { return l.grams.size() < r.grams.size(); });
-    for (std::size_t a = 0; a < units.size(); ++a)
-        for (std::size_t b = a + 1; b < units.size(); ++b) {
-            const double m = double(units[a].grams.size()), n = double(units[b].grams.size());
-            if (2.0 * m < kNearDuplicate * (m + n))
-                break;
-            const bool inOrder = units[a].remark < units[b].remark;
-            const Unit &u = inOrder ? units[a] : units[b], &v = inOrder ? units[b] : units[a];
-            if (u.remark == v.remark)
+    auto compare = [&](const Unit &a, const Unit &b) {
+        const bool inOrder = a.remark < b.remark;
+        const Unit &u = inOrder ? a : b, &v = inOrder ? b : a;
+        if (u.remark == v.remark)
+            return;
+        // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
+        if (u.text == v.text && !u.sentence && !v.sentence)
+            return;
+        const double d = diceSimilarity(u.grams, v.grams);
+        if (d < kNearDuplicate)
+            return;
+        Closest &c = closest[{u.remark, v.remark}];
+        if (d > c.dice)
+            c = {d, &u, &v};
+    };
+
+    // Only pairs that share a rare bigram are compared (prefix filtering). Two sets of m and n
+    // bigrams at least t alike share at least t m / (2 - t) of them, and n is at least as
+    // many; with each set ordered from the rarest bigram of the library to the commonest, two
+    // such sets share a bigram among the first m - t m / (2 - t) + 1 of each.
+    QHash<quint32, int> frequency;
+    for (const Unit &u : units)
+        for (quint32 g : u.grams)
+            ++frequency[g];
+    std::vector<std::vector<quint32>> prefixes;
+    prefixes.reserve(units.size());
+    for (const Unit &u : units) {
+        std::vector<quint32> byRarity = u.grams;
+        std::sort(byRarity.begin(), byRarity.end(), [&](quint32 l, quint32 r) {
+            const int fl = frequency.value(l), fr = frequency.value(r);
+            return fl != fr ? fl < fr : l < r;
+        });
+        const double shared = kNearDuplicate * double(byRarity.size()) / (2.0 - kNearDuplicate);
+        const qsizetype need = qsizetype(std::ceil(shared - 1e-9));
+        byRarity.resize(std::size_t(qBound<qsizetype>(0, qsizetype(byRarity.size()) - need + 1,
+                                                      qsizetype(byRarity.size()))));
+        prefixes.push_back(std::move(byRarity));
+    }
+    QHash<quint32, std::vector<std::size_t>> holders; // bigram -> units with it in their prefix
+    std::vector<std::size_t> lastMet(units.size(), units.size());
+    for (std::size_t b = 0; b < units.size(); ++b) {
+        for (quint32 g : prefixes[b]) {
+            const auto held = holders.constFind(g);
+            if (held == holders.constEnd())
                 continue;
-            // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
-            if (u.text == v.text && !u.sentence && !v.sentence)
-                continue;
-            const double d = diceSimilarity(u.grams, v.grams);
-            if (d < kNearDuplicate)
-                continue;
-            Closest &c = closest[{u.remark, v.remark}];
-            if (d > c.dice)
-                c = {d, &u, &v};
+            for (std::size_t a : *held) {
+                if (lastMet[a] == b)
+                    continue;
+                lastMet[a] = b;
+                compare(units[a], units[b]);
+            }
         }
+        for (quint32 g : prefixes[b])
+            holders[g].push_back(b);
+    }
     QStringList faults;
     for (const auto &[pair, c] : closest) {
         const Located &x = all[pair.first], &y = all[pair.second];

@@ -491,7 +491,7 @@ const QList<Forbidden> &forbiddenList()
             {u"ふれ[るた合あ]"_s, u"触れる"_s},
             {u"やさし[いく]"_s, u"優しい"_s},
             {u"子ども"_s, u"子供"_s},
-            {u"[をち]こめ"_s, u"込める"_s},
+            {u"こめ[らりるれろたてま]"_s, u"込める"_s},
             {u"すばらし"_s, u"素晴らしい"_s},
             {u"かがや"_s, u"輝く"_s},
             {u"くわし"_s, u"詳しい"_s},
@@ -1152,6 +1152,7 @@ private Q_SLOTS:
     void closingsServeEveryGrade();
     void libraryIsCleanUnderTheProgramsCheck();
     void manifestRecordsTheDeliveredLibrary();
+    void styleSheetTableIsEnforced();
     void aSecondEditionCopyIsBroughtToTheDeliveredOne();
     void undeclaredFilesAreWellFormed();
 };
@@ -1878,6 +1879,34 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
     for (const kotopal::LibraryEdition &e : *manifest)
         for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
             QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
+}
+
+void TestDataCore::styleSheetTableIsEnforced()
+{
+    // Each form the style sheet's table says not to use, read from the sheet itself, is
+    // refused by the wording check that every remark goes through.
+    QFile sheet(QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/source/STYLE.md"_s);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(sheet.readAll()).split(u'\n');
+    const qsizetype header = lines.indexOf(u"| 使う | 使わない |"_s);
+    QVERIFY2(header >= 0, "the table of spellings is missing from STYLE.md");
+    static const QRegularExpression aside(u"（[^）]*）"_s);
+    QStringList forms;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(u'|'); ++i) {
+        const QStringList cells = lines[i].split(u'|');
+        QVERIFY2(cells.size() == 4, qPrintable(lines[i]));
+        const QString notUsed = QString(cells[2]).remove(aside);
+        for (const QString &part : notUsed.split(QRegularExpression(u"・| … "_s)))
+            if (!part.trimmed().isEmpty())
+                forms.append(part.trimmed());
+    }
+    QVERIFY(forms.contains(u"あいさつ"_s)); // the table was read
+    QStringList unchecked;
+    for (const QString &form : forms)
+        if (wordingFaults(u"x11.dat"_s, asRemarks({form + u"。"_s})).isEmpty())
+            unchecked.append(form);
+    QVERIFY2(unchecked.isEmpty(),
+             qPrintable(u"not refused by the data test: "_s + unchecked.join(u", "_s)));
 }
 
 void TestDataCore::aSecondEditionCopyIsBroughtToTheDeliveredOne()

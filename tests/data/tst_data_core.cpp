@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -490,7 +491,7 @@ const QList<Forbidden> &forbiddenList()
             {u"ふれ[るた合あ]"_s, u"触れる"_s},
             {u"やさし[いく]"_s, u"優しい"_s},
             {u"子ども"_s, u"子供"_s},
-            {u"[をち]こめ"_s, u"込める"_s},
+            {u"こめ[らりるれろたてま]"_s, u"込める"_s},
             {u"すばらし"_s, u"素晴らしい"_s},
             {u"かがや"_s, u"輝く"_s},
             {u"くわし"_s, u"詳しい"_s},
@@ -731,29 +732,61 @@ QStringList nearDuplicates(const QList<Located> &all)
         const Unit *second = nullptr;
     };
     std::map<std::pair<qsizetype, qsizetype>, Closest> closest;
-    // By the number of bigrams: two sets of m <= n bigrams are at most 2m / (m + n) alike, so
-    // a unit need only be compared with the ones not too much longer than itself.
-    std::sort(units.begin(), units.end(),
-              [](const Unit &l, const Unit &r) { return l.grams.size() < r.grams.size(); });
-    for (std::size_t a = 0; a < units.size(); ++a)
-        for (std::size_t b = a + 1; b < units.size(); ++b) {
-            const double m = double(units[a].grams.size()), n = double(units[b].grams.size());
-            if (2.0 * m < kNearDuplicate * (m + n))
-                break;
-            const bool inOrder = units[a].remark < units[b].remark;
-            const Unit &u = inOrder ? units[a] : units[b], &v = inOrder ? units[b] : units[a];
-            if (u.remark == v.remark)
+    auto compare = [&](const Unit &a, const Unit &b) {
+        const bool inOrder = a.remark < b.remark;
+        const Unit &u = inOrder ? a : b, &v = inOrder ? b : a;
+        if (u.remark == v.remark)
+            return;
+        // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
+        if (u.text == v.text && !u.sentence && !v.sentence)
+            return;
+        const double d = diceSimilarity(u.grams, v.grams);
+        if (d < kNearDuplicate)
+            return;
+        Closest &c = closest[{u.remark, v.remark}];
+        if (d > c.dice)
+            c = {d, &u, &v};
+    };
+
+    // Only pairs that share a rare bigram are compared (prefix filtering). Two sets of m and n
+    // bigrams at least t alike share at least t m / (2 - t) of them, and n is at least as
+    // many; with each set ordered from the rarest bigram of the library to the commonest, two
+    // such sets share a bigram among the first m - t m / (2 - t) + 1 of each.
+    QHash<quint32, int> frequency;
+    for (const Unit &u : units)
+        for (quint32 g : u.grams)
+            ++frequency[g];
+    std::vector<std::vector<quint32>> prefixes;
+    prefixes.reserve(units.size());
+    for (const Unit &u : units) {
+        std::vector<quint32> byRarity = u.grams;
+        std::sort(byRarity.begin(), byRarity.end(), [&](quint32 l, quint32 r) {
+            const int fl = frequency.value(l), fr = frequency.value(r);
+            return fl != fr ? fl < fr : l < r;
+        });
+        const double shared = kNearDuplicate * double(byRarity.size()) / (2.0 - kNearDuplicate);
+        const qsizetype need = qsizetype(std::ceil(shared - 1e-9));
+        byRarity.resize(std::size_t(qBound<qsizetype>(0, qsizetype(byRarity.size()) - need + 1,
+                                                      qsizetype(byRarity.size()))));
+        prefixes.push_back(std::move(byRarity));
+    }
+    QHash<quint32, std::vector<std::size_t>> holders; // bigram -> units with it in their prefix
+    std::vector<std::size_t> lastMet(units.size(), units.size());
+    for (std::size_t b = 0; b < units.size(); ++b) {
+        for (quint32 g : prefixes[b]) {
+            const auto held = holders.constFind(g);
+            if (held == holders.constEnd())
                 continue;
-            // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
-            if (u.text == v.text && !u.sentence && !v.sentence)
-                continue;
-            const double d = diceSimilarity(u.grams, v.grams);
-            if (d < kNearDuplicate)
-                continue;
-            Closest &c = closest[{u.remark, v.remark}];
-            if (d > c.dice)
-                c = {d, &u, &v};
+            for (std::size_t a : *held) {
+                if (lastMet[a] == b)
+                    continue;
+                lastMet[a] = b;
+                compare(units[a], units[b]);
+            }
         }
+        for (quint32 g : prefixes[b])
+            holders[g].push_back(b);
+    }
     QStringList faults;
     for (const auto &[pair, c] : closest) {
         const Located &x = all[pair.first], &y = all[pair.second];
@@ -1119,6 +1152,7 @@ private Q_SLOTS:
     void closingsServeEveryGrade();
     void libraryIsCleanUnderTheProgramsCheck();
     void manifestRecordsTheDeliveredLibrary();
+    void styleSheetTableIsEnforced();
     void aSecondEditionCopyIsBroughtToTheDeliveredOne();
     void undeclaredFilesAreWellFormed();
 };
@@ -1846,6 +1880,34 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
     for (const kotopal::LibraryEdition &e : *manifest)
         for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
             QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
+}
+
+void TestDataCore::styleSheetTableIsEnforced()
+{
+    // Each form the style sheet's table says not to use, read from the sheet itself, is
+    // refused by the wording check that every remark goes through.
+    QFile sheet(QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/source/STYLE.md"_s);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(sheet.readAll()).split(u'\n');
+    const qsizetype header = lines.indexOf(u"| 使う | 使わない |"_s);
+    QVERIFY2(header >= 0, "the table of spellings is missing from STYLE.md");
+    static const QRegularExpression aside(u"（[^）]*）"_s);
+    QStringList forms;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(u'|'); ++i) {
+        const QStringList cells = lines[i].split(u'|');
+        QVERIFY2(cells.size() == 4, qPrintable(lines[i]));
+        const QString notUsed = QString(cells[2]).remove(aside);
+        for (const QString &part : notUsed.split(QRegularExpression(u"・| … "_s)))
+            if (!part.trimmed().isEmpty())
+                forms.append(part.trimmed());
+    }
+    QVERIFY(forms.contains(u"あいさつ"_s)); // the table was read
+    QStringList unchecked;
+    for (const QString &form : forms)
+        if (wordingFaults(u"x11.dat"_s, asRemarks({form + u"。"_s})).isEmpty())
+            unchecked.append(form);
+    QVERIFY2(unchecked.isEmpty(),
+             qPrintable(u"not refused by the data test: "_s + unchecked.join(u", "_s)));
 }
 
 void TestDataCore::aSecondEditionCopyIsBroughtToTheDeliveredOne()

@@ -12,6 +12,7 @@
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
+#include "shell/FocusFrame.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
@@ -269,6 +270,9 @@ void FrmHiper::buildSheet()
         Check1[row] = check;
         setCheckCaptionColour(row, kBlack);
     }
+
+    // The forty small boxes show the keyboard's place by a frame, not only by a caret.
+    new FocusFrame(QList<QWidget *>(Text4.begin(), Text4.end()), kNavy);
 
     Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
     Check2->setGeometry(twipsRect(6690, 7800, 3525, 285));

@@ -643,13 +643,17 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                 return;
             }
         };
-        if (other.full.size() >= 2)
+        // Most remarks hold no other pupil's name: one look for each part before the forms.
+        const bool hasGiven = !other.given.isEmpty() && t.contains(other.given);
+        const bool hasFamily = !other.family.isEmpty() && t.contains(other.family);
+        const bool parted = !other.given.isEmpty() && !other.family.isEmpty();
+        if (other.full.size() >= 2 && (parted ? hasGiven && hasFamily : true))
             consider(other.full, true);
-        if (!other.given.isEmpty() && other.given != own.given) {
+        if (hasGiven && other.given != own.given) {
             for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s})
                 consider(other.given + h, false);
         }
-        if (!other.family.isEmpty() && other.family != own.family) {
+        if (hasFamily && other.family != own.family) {
             for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s})
                 consider(other.family + h, false);
         }

@@ -3,13 +3,16 @@
 
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
+#include "shell/FitToScreen.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,10 +37,19 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     setWindowTitle(u"文例検索"_s);
     setAccessibleName(u"文例検索"_s);
     setFont(pGothic(9.75));
+    keepInWorkArea(this);
 
     queryBox = named(new QLineEdit(this), u"queryBox"_s, u"検索語"_s);
     queryBox->setPlaceholderText(u"例：音読　係活動 -新聞（空白で区切った語をすべて含む文）"_s);
     queryBox->setClearButtonEnabled(true);
+    // Qt's ⊗ button has no name of its own; a screen reader says what it does.
+    if (auto *clear = queryBox->findChild<QAction *>(u"_q_qlineeditclearaction"_s)) {
+        clear->setText(u"検索語を消す"_s);
+        clear->setToolTip(u"検索語を消す"_s);
+        // The line edit's only tool button is the one that shows this action.
+        for (QToolButton *button : queryBox->findChildren<QToolButton *>())
+            button->setAccessibleName(u"検索語を消す"_s);
+    }
     queryBox->installEventFilter(this);
     auto *queryLabel = new QLabel(u"検索語(&S)"_s, this);
     queryLabel->setBuddy(queryBox);

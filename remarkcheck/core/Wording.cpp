@@ -1,6 +1,9 @@
 // Reading the wording list.
 #include "remarkcheck/core/Wording.h"
 
+#include "platform/core/BoundedRead.h"
+#include "platform/core/FileErrors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,21 +56,25 @@ WordingList readWordingList(const QString &path)
 {
     WordingList list;
     const QString name = QFileInfo(path).fileName();
-    QFile f(path);
-    if (!QFileInfo(path).isFile()) {
-        list.problem = u"言い換えの語句の一覧（%1）が見つかりません。"_s.arg(name);
+    const Result<QByteArray> read = readRegularFile(path, kMaxWordingBytes);
+    if (!read) {
+        switch (read.error().code) {
+        case ErrorCode::NotFound:
+        case ErrorCode::NotRegularFile:
+            list.problem = u"言い換えの語句の一覧（%1）が見つかりません。"_s.arg(name);
+            break;
+        case ErrorCode::TooLarge:
+            list.problem =
+                u"言い換えの語句の一覧（%1）が大きすぎるため読みませんでした。"_s.arg(name);
+            break;
+        default:
+            list.problem = u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(
+                name, japaneseFileReason(read.error().reason));
+            break;
+        }
         return list;
     }
-    if (QFileInfo(path).size() > kMaxWordingBytes) {
-        list.problem = u"言い換えの語句の一覧（%1）が大きすぎるため読みませんでした。"_s.arg(name);
-        return list;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        list.problem =
-            u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(name, f.errorString());
-        return list;
-    }
-    const QByteArray bytes = f.readAll();
+    const QByteArray &bytes = read.value();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) {

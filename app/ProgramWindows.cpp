@@ -32,6 +32,7 @@ ExampleForm &exampleForm(Workbench &b, ScreenId id)
 LibrarySearchHost librarySearchHost(Workbench &b)
 {
     LibrarySearchHost host;
+    host.settings = &b.services().settings;
     host.insertRemark = [&b](ScreenId screen, const QString &text) {
         exampleForm(b, screen).composeFromElsewhere(text);
     };

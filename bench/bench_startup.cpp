@@ -166,7 +166,12 @@ int main(int argc, char **argv)
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DISPLAY"_s, display);
+#ifdef Q_OS_WIN
+    // Under Wine: Qt's Windows platform, which Wine draws on the X display.
+    env.insert(u"QT_QPA_PLATFORM"_s, u"windows"_s);
+#else
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+#endif
     env.insert(QString::fromLatin1(kReportFirstPaintVariable), u"1"_s);
     env.remove(u"QT_IM_MODULE"_s);
     std::optional<QTemporaryDir> runtimeDir;

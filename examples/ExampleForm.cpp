@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -117,6 +118,7 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
     }
     connect(newEdition, &NewEditionPanel::takeInRequested, this,
             [this](const QList<NewRemark> &r) { takeInNewRemarks(r); });
+    connect(newEdition, &NewEditionPanel::dismissRequested, this, [this] { dismissNewEdition(); });
 
     Text4->setGeometry(inPixels(layout.stock));
     setTextColour(Text4, layout.stockText);
@@ -312,6 +314,32 @@ void ExampleForm::refreshNewEdition()
         pane.setBottom(newEdition->geometry().top() - 2);
     Text1->setGeometry(pane);
     newEdition->raise();
+}
+
+void ExampleForm::dismissNewEdition()
+{
+    if (groupBase <= 0 || itemNumber <= 0)
+        return;
+    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+    const QString newer = newEditionPath(path);
+    const QString own = QFileInfo(path).fileName();
+    const QString fresh = QFileInfo(newer).fileName();
+    Dialogs &dialogs = services().dialogs;
+    if (!dialogs.askYesNoDefaultNo(
+            this, QString(),
+            u"新しい版の例文を、これからは表示しないようにしますか？\r\n\r\n"_s
+            u"新しい版のファイル「%1」を消します。先生の例文ファイル「%2」はそのままです。"_s
+            u"新しい版の例文は、次の版が届いたときにまた表示されます。"_s.arg(fresh, own),
+            MessageIcon::Question))
+        return;
+    QFile file(newer);
+    if (!file.remove()) {
+        dialogs.inform(this, QString(),
+                       u"ファイル「%1」を消せませんでした。\n理由: %2"_s.arg(
+                           QDir::toNativeSeparators(newer), file.errorString()),
+                       MessageIcon::Exclamation);
+    }
+    refreshNewEdition();
 }
 
 void ExampleForm::takeInNewRemarks(const QList<NewRemark> &remarks)

@@ -140,6 +140,7 @@ protected:
     // Shows the new-edition remarks the chosen category's file lacks, or hides the strip.
     void refreshNewEdition();
     void takeInNewRemarks(const QList<NewRemark> &remarks);
+    void dismissNewEdition();
 
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -40,7 +40,9 @@ NewEditionPanel::NewEditionPanel(QWidget *parent) : QFrame(parent)
                          u"選んだ例文を加える"_s);
     takeInAll = named(new QPushButton(u"すべて加える"_s, this), u"newEditionTakeInAll"_s,
                       u"すべて加える"_s);
-    for (QPushButton *b : {takeInChosen, takeInAll}) {
+    dismiss = named(new QPushButton(u"表示しない"_s, this), u"newEditionDismiss"_s,
+                    u"新しい版の例文を表示しない"_s);
+    for (QPushButton *b : {takeInChosen, takeInAll, dismiss}) {
         b->setAutoDefault(false);
         b->setFont(pGothic(9));
         row->addWidget(b);
@@ -62,6 +64,7 @@ NewEditionPanel::NewEditionPanel(QWidget *parent) : QFrame(parent)
         if (!remarks_.isEmpty())
             Q_EMIT takeInRequested(remarks_);
     });
+    connect(dismiss, &QPushButton::clicked, this, [this] { Q_EMIT dismissRequested(); });
     hide();
 }
 
@@ -79,10 +82,15 @@ void NewEditionPanel::setRemarks(const QList<NewRemark> &remarks, const QString 
                                              : u"新しい版の例文（%1）"_s.arg(r.heading));
     }
     title->setText(
-        u"新しい版の例文 %1件：例文ライブラリの新しい版にあって、「%2」にない例文です。加えると「%2」に書き加えます。"_s
-            .arg(remarks.size())
-            .arg(fileName));
-    setAccessibleDescription(title->text());
+        u"新しい版の例文 %1件：「%2」にない例文です"_s.arg(remarks.size()).arg(fileName));
+    const QString whatItDoes =
+        u"例文ライブラリの新しい版にあって、先生の例文ファイル「%1」にない例文です。"_s
+        u"加えると「%1」の同じ見出しの下に書き加え、例文の欄にも表示します。"_s.arg(fileName);
+    title->setToolTip(whatItDoes);
+    setAccessibleDescription(whatItDoes);
+    takeInChosen->setToolTip(u"チェックした例文を「%1」に書き加えます。"_s.arg(fileName));
+    takeInAll->setToolTip(u"一覧のすべての例文を「%1」に書き加えます。"_s.arg(fileName));
+    dismiss->setToolTip(u"新しい版の例文をこれからは表示しません（確認します）。"_s);
     updateButtons();
     setVisible(!remarks.isEmpty());
 }

@@ -28,12 +28,15 @@ public:
     QListWidget *list = nullptr;
     QPushButton *takeInChosen = nullptr; // 選んだ例文を加える
     QPushButton *takeInAll = nullptr;    // すべて加える
+    QPushButton *dismiss = nullptr;      // 表示しない
 
     static QColor markColour();
 
 Q_SIGNALS:
     // The teacher asks for these remarks to go into the category file.
     void takeInRequested(const QList<NewRemark> &remarks);
+    // The teacher does not want this edition's remarks offered any more.
+    void dismissRequested();
 
 private:
     void updateButtons();

@@ -256,6 +256,8 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
         return Error{ErrorCode::InvalidName, QString(), *problem};
 
     const ClassDataSet set(appFolder, setName);
+    if (std::optional<Error> linked = linkedFolderProblem(appFolder, set.pupilFile(0)))
+        return *linked;
     if (!QDir().mkpath(set.saveFolder())) {
         return Error{ErrorCode::WriteFailed, set.saveFolder(),
                      u"保存用のフォルダーを作れませんでした。"_s};

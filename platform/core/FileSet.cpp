@@ -7,11 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSet>
 #include <QThreadPool>
 #include <QUrl>
 
-#include <latch>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -77,14 +78,47 @@ QThreadPool &syncThreads()
     return pool;
 }
 
+// The temporary files this process is writing now (a write may run on another thread, as the
+// export does): never taken for leftovers.
+class InFlight {
+public:
+    void add(const QString &path)
+    {
+        QMutexLocker lock(&mutex_);
+        paths_.insert(QDir::cleanPath(path));
+    }
+    void remove(const QString &path)
+    {
+        QMutexLocker lock(&mutex_);
+        paths_.remove(QDir::cleanPath(path));
+    }
+    bool contains(const QString &path)
+    {
+        QMutexLocker lock(&mutex_);
+        return paths_.contains(QDir::cleanPath(path));
+    }
+
+private:
+    QMutex mutex_;
+    QSet<QString> paths_;
+};
+
+InFlight &inFlight()
+{
+    static InFlight files;
+    return files;
+}
+
 void discard(std::vector<Staged> &staged)
 {
     for (Staged &s : staged) {
         if (s.fd != native::kNoFile)
             native::close(s.fd);
         s.fd = native::kNoFile;
-        if (!s.tempName.isEmpty())
+        if (!s.tempName.isEmpty()) {
             native::removeFile(s.tempName);
+            inFlight().remove(s.tempName);
+        }
     }
 }
 
@@ -181,6 +215,11 @@ int writeJournal(const QString &folder, const Journal &j)
     QString temp;
     if (const int err = native::createTemporary(folder, &fd, &temp); err != 0)
         return err;
+    inFlight().add(temp);
+    struct Done {
+        QString path;
+        ~Done() { inFlight().remove(path); }
+    } done{temp};
     int err = native::writeAll(fd, journalBytes(j));
     if (err == 0)
         err = native::syncData(fd);
@@ -297,7 +336,7 @@ int removeLeftoverTemporaries(const QString &folder)
         if (!native::isTemporaryName(name))
             continue;
         const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
-        if (needed.contains(path))
+        if (needed.contains(path) || inFlight().contains(path))
             continue;
         if (native::removeFile(path) == 0)
             ++removed;
@@ -346,6 +385,7 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
             discard(staged);
             return writeError(f.path, err);
         }
+        inFlight().add(s.tempName);
         staged.push_back(s);
         int err = native::takePermissionsOf(s.fd, f.path);
         if (err == 0)
@@ -366,16 +406,18 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
         };
         // The last file is synced here while the others are synced by the pool.
         const size_t others = staged.empty() ? 0 : staged.size() - 1;
-        std::latch done{std::ptrdiff_t(others)};
+        // A semaphore, not std::latch: the latch of MinGW's libstdc++ 12 can miss its last
+        // count-down and wait for good (seen under Wine: one wait in a few hundred).
+        QSemaphore done;
         for (size_t i = 0; i < others; ++i) {
             syncThreads().start([&, i] {
                 syncOne(i);
-                done.count_down();
+                done.release();
             });
         }
         if (!staged.empty())
             syncOne(staged.size() - 1);
-        done.wait();
+        done.acquire(int(others));
     }
     for (size_t i = 0; i < staged.size(); ++i) {
         if (syncErrors[i] != 0) {
@@ -424,6 +466,7 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
             }
             return Error{ErrorCode::Other, target, native::errorText(err)};
         }
+        inFlight().remove(staged[i].tempName);
         staged[i].tempName.clear();
         if (replaced)
             replaced->append(staged[i].target);

@@ -83,6 +83,25 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, Write
     return {};
 }
 
+std::optional<Error> linkedFolderProblem(const QString &root, const QString &path)
+{
+    const QString top = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    QStringList between;
+    while (folder.size() > top.size() && folder.startsWith(top + u'/')) {
+        between.prepend(folder);
+        folder = QFileInfo(folder).absolutePath();
+    }
+    for (const QString &f : between) {
+        if (native::isLink(f))
+            return Error{
+                ErrorCode::SymbolicLink, path,
+                u"フォルダー「"_s + QDir::toNativeSeparators(f)
+                    + u"」がリンクになっています。プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+    }
+    return std::nullopt;
+}
+
 Result<> appendFileAtomically(const QString &path, const QByteArray &bytes, WriteTarget target)
 {
     QByteArray all;
@@ -149,9 +168,7 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    // The path as the system shows it (backslashes on Windows).
-    QString msg =
-        u"ファイル「"_s + QDir::toNativeSeparators(path) + u"」に書き込めませんでした。"_s;
+    QString msg = u"ファイル「"_s + path + u"」に書き込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     msg += u"\n元のファイルは変更されていません。"_s;
@@ -160,8 +177,7 @@ QString writeFailedMessage(const QString &path, const QString &reason)
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg =
-        u"ファイル「"_s + QDir::toNativeSeparators(path) + u"」を読み込めませんでした。"_s;
+    QString msg = u"ファイル「"_s + path + u"」を読み込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     return msg;

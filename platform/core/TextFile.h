@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kotopal {
 
 struct TextLines {
@@ -59,6 +61,11 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &bytes,
 // that cannot be read (a pipe, a device, a file beyond kTextFileLimit) fails the write too.
 Result<> appendFileAtomically(const QString &path, const QByteArray &bytes,
                               WriteTarget target = WriteTarget::ProgramFile);
+
+// The first folder below `root` (which is not itself checked: the application folder may be
+// reached through a link) on the way to `path` that is a link, as an error naming it; a
+// program file is not written through a linked folder (syoken/, Data/, Data/extra/) either.
+std::optional<Error> linkedFolderProblem(const QString &root, const QString &path);
 
 // Converts text with CR LF (or "\n") line ends to code page 932 bytes and writes it,
 // followed by one CR LF. Characters code page 932 cannot hold are substituted; check

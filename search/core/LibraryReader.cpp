@@ -22,12 +22,20 @@ namespace {
 void addRemarks(SourceDocument &doc, const QString &text)
 {
     const QStringList lines = text.split(u'\n');
+    const GradeBand ofCategory = gradeBandIn(doc.source.label);
+    GradeBand band = ofCategory;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (line.trimmed().isEmpty() || isHeadingLine(line))
+        if (isHeadingLine(line)) {
+            const GradeBand named = gradeBandIn(line);
+            band = named == GradeBand::All && !line.contains(u"全学年"_s) ? ofCategory : named;
+            continue;
+        }
+        if (line.trimmed().isEmpty())
             continue;
         doc.remarks.append(line);
         doc.lines.append(i);
+        doc.bands.append(band);
     }
 }
 
@@ -156,6 +164,17 @@ void readClassSets(LibraryContent &out, const QString &app)
 QString extraCategoriesFolder(const QString &appFolder)
 {
     return QDir(appFolder).filePath(u"Data/extra"_s);
+}
+
+GradeBand gradeBandIn(QStringView text)
+{
+    if (text.contains(u"低学年"_s))
+        return GradeBand::Lower;
+    if (text.contains(u"中学年"_s))
+        return GradeBand::Middle;
+    if (text.contains(u"高学年"_s))
+        return GradeBand::Upper;
+    return GradeBand::All;
 }
 
 LibraryContent readLibrary(const QString &appFolder)

@@ -32,10 +32,17 @@ struct SearchSource {
     bool hasButtons() const { return group >= 0 && item >= 0; }
 };
 
+// The grade band a remark is written for: the heading above it in its file (【低学年】), else
+// the band its category names, else all grades.
+enum class GradeBand { All, Lower, Middle, Upper };
+// 全学年, 低学年, 中学年, 高学年 in a heading or a label; All when none is named.
+GradeBand gradeBandIn(QStringView text);
+
 struct SourceDocument {
     SearchSource source;
-    QStringList remarks; // "\n" line breaks inside a remark (a pupil's remark may have some)
-    QList<int> lines;    // line of each remark in its file, 0 first (the row for a pupil)
+    QStringList remarks;    // "\n" line breaks inside a remark (a pupil's remark may have some)
+    QList<int> lines;       // line of each remark in its file, 0 first (the row for a pupil)
+    QList<GradeBand> bands; // of each remark
 };
 
 struct LibraryContent {

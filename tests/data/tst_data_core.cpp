@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -271,6 +272,7 @@ QList<Band> requiredBands(const QString &stem)
         h.insert(u"外国語活動"_s, {Band::Middle});
         h.insert(u"特別の教科 道徳"_s, all3);
         h.insert(u"総合所見の結び"_s, all3);
+        h.insert(u"特別な支援"_s, all3);
         return h;
     }();
     return bands.value(stem);
@@ -489,7 +491,7 @@ const QList<Forbidden> &forbiddenList()
             {u"ふれ[るた合あ]"_s, u"触れる"_s},
             {u"やさし[いく]"_s, u"優しい"_s},
             {u"子ども"_s, u"子供"_s},
-            {u"[をち]こめ"_s, u"込める"_s},
+            {u"こめ[らりるれろたてま]"_s, u"込める"_s},
             {u"すばらし"_s, u"素晴らしい"_s},
             {u"かがや"_s, u"輝く"_s},
             {u"くわし"_s, u"詳しい"_s},
@@ -730,21 +732,61 @@ QStringList nearDuplicates(const QList<Located> &all)
         const Unit *second = nullptr;
     };
     std::map<std::pair<qsizetype, qsizetype>, Closest> closest;
-    for (std::size_t a = 0; a < units.size(); ++a)
-        for (std::size_t b = a + 1; b < units.size(); ++b) {
-            const Unit &u = units[a], &v = units[b];
-            if (u.remark == v.remark)
+    auto compare = [&](const Unit &a, const Unit &b) {
+        const bool inOrder = a.remark < b.remark;
+        const Unit &u = inOrder ? a : b, &v = inOrder ? b : a;
+        if (u.remark == v.remark)
+            return;
+        // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
+        if (u.text == v.text && !u.sentence && !v.sentence)
+            return;
+        const double d = diceSimilarity(u.grams, v.grams);
+        if (d < kNearDuplicate)
+            return;
+        Closest &c = closest[{u.remark, v.remark}];
+        if (d > c.dice)
+            c = {d, &u, &v};
+    };
+
+    // Only pairs that share a rare bigram are compared (prefix filtering). Two sets of m and n
+    // bigrams at least t alike share at least t m / (2 - t) of them, and n is at least as
+    // many; with each set ordered from the rarest bigram of the library to the commonest, two
+    // such sets share a bigram among the first m - t m / (2 - t) + 1 of each.
+    QHash<quint32, int> frequency;
+    for (const Unit &u : units)
+        for (quint32 g : u.grams)
+            ++frequency[g];
+    std::vector<std::vector<quint32>> prefixes;
+    prefixes.reserve(units.size());
+    for (const Unit &u : units) {
+        std::vector<quint32> byRarity = u.grams;
+        std::sort(byRarity.begin(), byRarity.end(), [&](quint32 l, quint32 r) {
+            const int fl = frequency.value(l), fr = frequency.value(r);
+            return fl != fr ? fl < fr : l < r;
+        });
+        const double shared = kNearDuplicate * double(byRarity.size()) / (2.0 - kNearDuplicate);
+        const qsizetype need = qsizetype(std::ceil(shared - 1e-9));
+        byRarity.resize(std::size_t(qBound<qsizetype>(0, qsizetype(byRarity.size()) - need + 1,
+                                                      qsizetype(byRarity.size()))));
+        prefixes.push_back(std::move(byRarity));
+    }
+    QHash<quint32, std::vector<std::size_t>> holders; // bigram -> units with it in their prefix
+    std::vector<std::size_t> lastMet(units.size(), units.size());
+    for (std::size_t b = 0; b < units.size(); ++b) {
+        for (quint32 g : prefixes[b]) {
+            const auto held = holders.constFind(g);
+            if (held == holders.constEnd())
                 continue;
-            // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
-            if (u.text == v.text && !u.sentence && !v.sentence)
-                continue;
-            const double d = diceSimilarity(u.grams, v.grams);
-            if (d < kNearDuplicate)
-                continue;
-            Closest &c = closest[{u.remark, v.remark}];
-            if (d > c.dice)
-                c = {d, &u, &v};
+            for (std::size_t a : *held) {
+                if (lastMet[a] == b)
+                    continue;
+                lastMet[a] = b;
+                compare(units[a], units[b]);
+            }
         }
+        for (quint32 g : prefixes[b])
+            holders[g].push_back(b);
+    }
     QStringList faults;
     for (const auto &[pair, c] : closest) {
         const Located &x = all[pair.first], &y = all[pair.second];
@@ -1006,8 +1048,8 @@ QString extraFolder()
 
 QStringList extraFileNames()
 {
-    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s,
-            u"総合所見の結び.dat"_s};
+    return {u"外国語.dat"_s, u"外国語活動.dat"_s, u"特別の教科 道徳.dat"_s, u"総合所見の結び.dat"_s,
+            u"特別な支援.dat"_s};
 }
 
 // Every file of the library: both screens' categories and the extra ones.
@@ -1057,6 +1099,16 @@ QString expectFault(const QStringList &faults, const QString &fault)
                                : u"expected a fault with \"%1\", got: %2"_s.arg(fault, all);
 }
 
+// QTest cuts a failure message short: every fault of the library is logged on a line of its
+// own, and the message says how many there are.
+QByteArray allFaults(const QStringList &faults)
+{
+    for (const QString &f : faults)
+        qWarning().noquote() << f;
+    return (u"%1 fault(s), each logged above; the first: "_s.arg(faults.size()) + faults.value(0))
+        .toUtf8();
+}
+
 } // namespace
 
 class TestDataCore : public QObject {
@@ -1100,6 +1152,8 @@ private Q_SLOTS:
     void closingsServeEveryGrade();
     void libraryIsCleanUnderTheProgramsCheck();
     void manifestRecordsTheDeliveredLibrary();
+    void styleSheetTableIsEnforced();
+    void aSecondEditionCopyIsBroughtToTheDeliveredOne();
     void undeclaredFilesAreWellFormed();
 };
 
@@ -1632,8 +1686,9 @@ void TestDataCore::programCheckIsRun_data()
 
     QTest::newRow("plain remark") << u"音読の学習で、場面の様子を思い浮かべて読みました。"_s
                                   << QString();
+    // (苦手 in 「苦手な計算にも取り組みました」 is one of the list's exceptions.)
     QTest::newRow("a word of the wording list")
-        << u"苦手な計算にも取り組みました。"_s << u"参考 「苦手」"_s;
+        << u"計算が苦手で、練習を避けていました。"_s << u"参考 「苦手」"_s;
     QTest::newRow("a word of the list inside a longer one")
         << u"縄跳びができない日もありましたが、練習を続けました。"_s << u"参考 「できない」"_s;
     QTest::newRow("mixed styles") << u"音読を頑張った。発表もしました。"_s << u"注意"_s;
@@ -1674,7 +1729,7 @@ void TestDataCore::deliveredFile()
     c.faults +=
         bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
     c.faults += fileEndingFaults(name, c.remarks, topEndingShareOf(name));
-    QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
+    QVERIFY2(c.faults.isEmpty(), allFaults(c.faults).constData());
 }
 
 void TestDataCore::subjectsGradeTheLearnersAttitude_data()
@@ -1697,7 +1752,7 @@ void TestDataCore::subjectsGradeTheLearnersAttitude()
     }
     QList<Band> bands = requiredBands(u"x"_s + QString::number(files.first()));
     const QStringList faults = attitudeFaults(subject, contents, bands);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::moralFileServesAClass()
@@ -1706,7 +1761,7 @@ void TestDataCore::moralFileServesAClass()
     const kotopal::TextLines r = fileLines(extraFolder() + u'/' + name);
     QVERIFY(!r.lines.isEmpty());
     const QStringList faults = moralFaults(name, r.lines);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::closingsServeEveryGrade()
@@ -1715,7 +1770,7 @@ void TestDataCore::closingsServeEveryGrade()
     const kotopal::TextLines r = fileLines(extraFolder() + u'/' + name);
     QVERIFY(!r.lines.isEmpty());
     const QStringList faults = closingFileFaults(name, r.lines);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::libraryIsCleanUnderTheProgramsCheck()
@@ -1728,7 +1783,7 @@ void TestDataCore::libraryIsCleanUnderTheProgramsCheck()
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = checkFindings(all, wording);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::noRemarkRepeatsAcrossFiles()
@@ -1736,7 +1791,7 @@ void TestDataCore::noRemarkRepeatsAcrossFiles()
     const QStringList paths = datFilesIn(dataFolder());
     QVERIFY2(!paths.isEmpty(), qPrintable(u"no .dat file in "_s + dataFolder()));
     const QStringList faults = repeatsAcrossFiles(paths);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::endingsAreVaried()
@@ -1744,7 +1799,7 @@ void TestDataCore::endingsAreVaried()
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = endingFaults(all);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::extraFile_data()
@@ -1764,7 +1819,7 @@ void TestDataCore::extraFile()
     c.faults +=
         bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
     c.faults += fileEndingFaults(name, c.remarks, topEndingShareOf(name));
-    QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(u"\n"_s)));
+    QVERIFY2(c.faults.isEmpty(), allFaults(c.faults).constData());
 }
 
 void TestDataCore::extraFolderHoldsOnlyKnownCategories()
@@ -1785,7 +1840,7 @@ void TestDataCore::noNearDuplicatesInLibrary()
     const QList<Located> all = remarksOf(libraryPaths(), dataFolder());
     QVERIFY(!all.isEmpty());
     const QStringList faults = nearDuplicates(all);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 void TestDataCore::manifestRecordsTheDeliveredLibrary()
@@ -1827,6 +1882,80 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
             QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
 }
 
+void TestDataCore::styleSheetTableIsEnforced()
+{
+    // Each form the style sheet's table says not to use, read from the sheet itself, is
+    // refused by the wording check that every remark goes through.
+    QFile sheet(QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/source/STYLE.md"_s);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(sheet.readAll()).split(u'\n');
+    const qsizetype header = lines.indexOf(u"| 使う | 使わない |"_s);
+    QVERIFY2(header >= 0, "the table of spellings is missing from STYLE.md");
+    static const QRegularExpression aside(u"（[^）]*）"_s);
+    QStringList forms;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(u'|'); ++i) {
+        const QStringList cells = lines[i].split(u'|');
+        QVERIFY2(cells.size() == 4, qPrintable(lines[i]));
+        const QString notUsed = QString(cells[2]).remove(aside);
+        for (const QString &part : notUsed.split(QRegularExpression(u"・| … "_s)))
+            if (!part.trimmed().isEmpty())
+                forms.append(part.trimmed());
+    }
+    QVERIFY(forms.contains(u"あいさつ"_s)); // the table was read
+    QStringList unchecked;
+    for (const QString &form : forms)
+        if (wordingFaults(u"x11.dat"_s, asRemarks({form + u"。"_s})).isEmpty())
+            unchecked.append(form);
+    QVERIFY2(unchecked.isEmpty(),
+             qPrintable(u"not refused by the data test: "_s + unchecked.join(u", "_s)));
+}
+
+void TestDataCore::aSecondEditionCopyIsBroughtToTheDeliveredOne()
+{
+    // A teacher's copy of the second edition, as delivered then (tests/data/edition2), with
+    // one line of the teacher's own in 読む: the untouched file becomes the delivered one,
+    // the teacher's file stays and the delivered one is offered beside it, and every file the
+    // copy lacked is added.
+    const QString fixtures = QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/tests/data/edition2/"_s;
+    const QByteArray untouched = kotopal::test::readBytes(fixtures + u"x23.dat"_s);
+    const QByteArray edited =
+        kotopal::test::readBytes(fixtures + u"x13.dat"_s)
+        + kotopal::test::sjis(u"〇〇の音読発表会で、自分で選んだ場面を読みました。"_s) + "\r\n";
+    QVERIFY(!untouched.isEmpty());
+    QVERIFY(edited.size() > 100);
+    kotopal::test::TempAppFolder teacher;
+    QVERIFY(teacher.write(u"Data/x23.dat"_s, untouched));
+    QVERIFY(teacher.write(u"Data/x13.dat"_s, edited));
+
+    const kotopal::LibraryUpdateReport report =
+        kotopal::updateLibrary(dataFolder(), teacher.file(u"Data"_s));
+    QStringList failures;
+    for (const kotopal::Error &e : report.failures)
+        failures.append(e.reason);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"\n"_s)));
+    QCOMPARE(report.updated, QStringList{u"x23.dat"_s});
+    QCOMPARE(report.kept, QStringList{u"x13.dat"_s});
+
+    auto delivered = [](const QString &name) {
+        return kotopal::test::readBytes(dataFolder() + u'/' + name);
+    };
+    QVERIFY(untouched != delivered(u"x23.dat"_s)); // the edition did change the file
+    QCOMPARE(teacher.read(u"Data/x23.dat"_s), delivered(u"x23.dat"_s));
+    QCOMPARE(teacher.read(u"Data/x13.dat"_s), edited);
+    QCOMPARE(teacher.read(u"Data/x13.new.dat"_s), delivered(u"x13.dat"_s));
+    QStringList missing;
+    QDirIterator it(dataFolder(), {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QDir(dataFolder()).relativeFilePath(it.next());
+        if (teacher.read(u"Data/"_s + name) != delivered(name) && name != u"x13.dat"_s)
+            missing.append(name);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(u"not brought over: "_s + missing.join(u", "_s)));
+    // Every other delivered file was missing from the copy and is added.
+    QCOMPARE(report.added.size(),
+             datFilesIn(dataFolder()).size() + datFilesIn(extraFolder()).size() - 2);
+}
+
 void TestDataCore::noSaveBoxFiles()
 {
     // Compared without case: on Windows Z41.DAT is the program's z41.dat.
@@ -1857,7 +1986,7 @@ void TestDataCore::undeclaredFilesAreWellFormed()
     }
     if (checked == 0)
         QSKIP("every delivered .dat file is a listed category or a save box");
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
 QTEST_APPLESS_MAIN(TestDataCore)

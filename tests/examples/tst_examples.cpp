@@ -184,6 +184,7 @@ private Q_SLOTS:
     void newEditionRemarksAreOfferedOnTheCategory_data();
     void newEditionRemarksAreOfferedOnTheCategory();
     void newEditionTakeInThatFailsNamesTheFile();
+    void newEditionCanBeDismissed();
 
     void twoDragsAreJoinedInAllThreeBoxes_data();
     void twoDragsAreJoinedInAllThreeBoxes();
@@ -892,6 +893,38 @@ void TestExamples::newEditionTakeInThatFailsNamesTheFile()
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
     QCOMPARE(f.Text1->text(), u"先生の文。"_s);
     QCOMPARE(f.newEdition->list->count(), 1);
+}
+
+void TestExamples::newEditionCanBeDismissed()
+{
+    Rig rig;
+    const QByteArray own = sjis(u"先生の文。\r\n"_s);
+    rig.env.folder.write(u"Data/x13.dat"_s, own);
+    rig.env.folder.write(u"Data/x13.new.dat"_s, sjis(u"新しい文。\r\n"_s));
+    ExampleForm &f = rig.open(1);
+    click(f.Image1[0]);
+    click(f.Image2[2]);
+    QVERIFY(f.newEdition->isVisible());
+
+    // Asked first, with No as the default; No changes nothing.
+    rig.env.dialogs.answers.enqueue(false);
+    click(f.newEdition->dismiss);
+    QCOMPARE(rig.env.dialogs.calls.size(), 1);
+    QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::YesNo);
+    QVERIFY(rig.env.dialogs.calls[0].defaultNo);
+    QVERIFY(rig.env.dialogs.calls[0].text.contains(u"x13.new.dat"_s));
+    QVERIFY(f.newEdition->isVisible());
+    QVERIFY(rig.env.folder.exists(u"Data/x13.new.dat"_s));
+
+    // Yes: the new edition's file goes, the teacher's stays, the strip does not come back.
+    rig.env.dialogs.answers.enqueue(true);
+    click(f.newEdition->dismiss);
+    QVERIFY(!f.newEdition->isVisible());
+    QVERIFY(!rig.env.folder.exists(u"Data/x13.new.dat"_s));
+    QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), own);
+    click(f.Image2[2]);
+    QVERIFY(!f.newEdition->isVisible());
+    QCOMPARE(f.Text1->text(), u"先生の文。"_s);
 }
 
 void TestExamples::saveOnAFullDiskKeepsTheOldFile_data()

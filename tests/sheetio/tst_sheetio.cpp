@@ -298,6 +298,8 @@ void SheetIoTest::exportWritesTheFile()
     QVERIFY(!d.exportButton->isEnabled());
     QVERIFY(!d.cancelButton->isEnabled());
     QCOMPARE(d.noteLabel->text(), u"書き出しています…"_s);
+    if (format == ExportFormat::Xlsx)
+        test::saveScreenshot(&d, u"export_dialog_writing"_s);
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(d.isVisible());
     d.exportClicked();

@@ -2,17 +2,21 @@
 // AA): the hints of 簡易ナビ in both colours, the teaser over the painted background, the
 // stock, and the usage windows' labels. The backgrounds are read from what the windows paint.
 #include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
 #include "platform/Contrast.h"
+#include "search/ResultView.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -43,6 +47,9 @@ private Q_SLOTS:
     void usageWindows();
     void aboutBox_data();
     void aboutBox();
+    void classScreenUnderADarkPalette();
+    void searchResults_data();
+    void searchResults();
 };
 
 namespace {
@@ -217,6 +224,89 @@ void TestContrast::aboutBox()
     }
     QVERIFY(checked >= 5);
     test::saveScreenshot(about, palette == 0 ? u"frmabout-light"_s : u"frmabout-dark"_s);
+}
+
+// Screen ③ draws its own white: under a dark theme the texts on it keep the design's dark
+// colours (日付の挿入 was white on white), while the About box (above) follows the theme.
+void TestContrast::classScreenUnderADarkPalette()
+{
+    PaletteGuard guard;
+    QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f3));
+    const QColor sheet = f3.body()->palette().color(QPalette::Window);
+    QCOMPARE(sheet, QColor(Qt::white));
+    QList<QWidget *> texts{f3.Check2};
+    for (QCheckBox *c : f3.Check1)
+        texts.append(c);
+    for (QWidget *t : texts) {
+        const double ratio = contrastRatio(t->palette().color(QPalette::WindowText), sheet);
+        QVERIFY2(ratio >= kReadableContrast,
+                 qPrintable(t->objectName() + u": "_s + QString::number(ratio)));
+    }
+    test::saveScreenshot(&f3, u"dark-frmhiper"_s);
+}
+
+void TestContrast::searchResults_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// 文例検索's rows: the category and the note on the system's background, the current row's
+// tint and the marked words on their own colours (white on the tint, 1.19:1, and white on
+// yellow, 1.4:1, under a dark theme).
+void TestContrast::searchResults()
+{
+    QFETCH(bool, dark);
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    ResultView view;
+    ResultRow first;
+    first.source.label = u"国語・読む"_s;
+    first.text = u"音読を進んで行いました。"_s;
+    first.marks = {{0, 2}};
+    first.note = u"3人に使用中"_s;
+    ResultRow second = first;
+    second.source.label = u"算数・数と計算"_s;
+    view.setRows({first, second});
+    view.setCurrentRow(0);
+    const QColor base = view.palette().color(QPalette::Base);
+    const QColor text = view.palette().color(QPalette::Text);
+
+    // The rows that are not current: every piece of text on what it stands on.
+    int pieces = 0;
+    for (QTextBlock b = view.document()->findBlockByNumber(2); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QColor fore =
+                f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text;
+            const QColor back =
+                f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : base;
+            const double ratio = contrastRatio(fore, back);
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(u"「%1」 %2 on %3: %4"_s
+                                    .arg(it.fragment().text(), fore.name(), back.name())
+                                    .arg(ratio)));
+            ++pieces;
+        }
+    }
+    QVERIFY(pieces >= 4);
+    // The current row's tint and its marks: their own text colour on their own background.
+    const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+    QVERIFY(marks.size() >= 3);
+    for (const QTextEdit::ExtraSelection &m : marks) {
+        QVERIFY(m.format.hasProperty(QTextFormat::ForegroundBrush));
+        const double ratio =
+            contrastRatio(m.format.foreground().color(), m.format.background().color());
+        QVERIFY2(ratio >= kReadableContrast, qPrintable(QString::number(ratio)));
+    }
 }
 
 QTEST_MAIN(TestContrast)

@@ -3,12 +3,16 @@
 // with Shift and the arrows goes into 選択所見文 with Enter, and the main buttons have keys.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
+#include "editor/FilePicker.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/core/TextFile.h"
 #include "remarkcheck/RemarkCheck.h"
+#include "shell/FocusFrame.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -69,6 +73,8 @@ private Q_SLOTS:
     void escCloses_data();
     void escCloses();
     void remarkCheckHasMnemonics();
+    void savedRemarkPickerListsTheTeachersFiles();
+    void pupilBoxShowsFocusByAFrame();
 };
 
 void TestKeyboard::tabOrderFollowsReading_data()
@@ -335,6 +341,79 @@ void TestKeyboard::remarkCheckHasMnemonics()
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+}
+
+// 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and
+// Enter on a file opens it as ＯＫ does.
+void TestKeyboard::savedRemarkPickerListsTheTeachersFiles()
+{
+    test::TestEnv env;
+    env.folder.write(u"所見01.txt"_s, test::sjis(u"1-よく頑張りました。\r\n"_s));
+    env.folder.write(u"wording.txt"_s, QByteArray("\xe3\x81\x82\t\xe3\x81\x84\n"));
+    env.folder.write(u"library-editions.txt"_s, QByteArray("1\tx11.dat\t0\n"));
+    env.folder.write(u"variants.txt"_s, QByteArray("a\tb\n"));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openSavedRemarkPicker();
+    FilePicker *picker = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<FilePicker *>(w))
+            picker = p;
+    }
+    QVERIFY(picker);
+    QStringList listed;
+    for (int i = 0; i < picker->File1->count(); ++i)
+        listed.append(picker->File1->item(i)->text());
+    QCOMPARE(listed, QStringList{u"所見01.txt"_s});
+
+    QPointer<FilePicker> open = picker;
+    picker->show();
+    picker->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(picker));
+    picker->File1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker->File1, Qt::Key_Down);
+    QTest::keyClick(picker->File1, Qt::Key_Return);
+    QTRY_VERIFY(!open);
+    QWidget *editor = bench.openEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->windowTitle().contains(u"所見01.txt"_s));
+}
+
+// The forty pupil boxes showed focus only by a 1 px caret: a frame goes round the one with the
+// focus, follows Tab, and goes when the focus leaves them.
+void TestKeyboard::pupilBoxShowsFocusByAFrame()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f3));
+    auto *frame = f3.findChild<FocusFrame *>(u"focusFrame"_s);
+    QVERIFY(frame);
+    QVERIFY(!frame->isVisible());
+    for (int row : {0, 17, 39}) {
+        f3.Text4[row]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f3.Text4[row]->hasFocus());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->framed(), f3.Text4[row]);
+        QVERIFY(frame->geometry().contains(f3.Text4[row]->geometry()));
+        QVERIFY(frame->geometry() != f3.Text4[row]->geometry());
+        // Drawn: the frame's ring has the frame's colour, its inside lets the box show.
+        const QImage ring = frame->grab().toImage();
+        QCOMPARE(QColor(ring.pixel(0, ring.height() / 2)), QColor(0, 0, 128));
+        if (row == 17)
+            test::saveScreenshot(&f3, u"frmhiper-focus-frame"_s);
+    }
+    // Tab from a box goes on to the next check, and the frame goes with the focus.
+    QTest::keyClick(f3.Text4[5], Qt::Key_Tab);
+    QTRY_VERIFY(!f3.Text4[5]->hasFocus());
+    QVERIFY(!frame->isVisible() || frame->framed() != f3.Text4[5]);
+    f3.Text8->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f3.Text8->hasFocus());
+    QVERIFY(!frame->isVisible());
+    // The mouse goes through it to the box below.
+    QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 QTEST_MAIN(TestKeyboard)

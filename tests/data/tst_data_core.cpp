@@ -1718,8 +1718,9 @@ void TestDataCore::programCheckIsRun_data()
 
     QTest::newRow("plain remark") << u"音読の学習で、場面の様子を思い浮かべて読みました。"_s
                                   << QString();
+    // (苦手 in 「苦手な計算にも取り組みました」 is one of the list's exceptions.)
     QTest::newRow("a word of the wording list")
-        << u"苦手な計算にも取り組みました。"_s << u"参考 「苦手」"_s;
+        << u"計算が苦手で、練習を避けていました。"_s << u"参考 「苦手」"_s;
     QTest::newRow("a word of the list inside a longer one")
         << u"縄跳びができない日もありましたが、練習を続けました。"_s << u"参考 「できない」"_s;
     QTest::newRow("mixed styles") << u"音読を頑張った。発表もしました。"_s << u"注意"_s;

@@ -14,6 +14,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
+#include "sheetio/SpreadsheetTools.h"
 #include "stock/StockTools.h"
 
 #include <QPointer>
@@ -31,6 +32,7 @@ ExampleForm &exampleForm(Workbench &b, ScreenId id)
 LibrarySearchHost librarySearchHost(Workbench &b)
 {
     LibrarySearchHost host;
+    host.settings = &b.services().settings;
     host.insertRemark = [&b](ScreenId screen, const QString &text) {
         exampleForm(b, screen).composeFromElsewhere(text);
     };
@@ -43,9 +45,8 @@ LibrarySearchHost librarySearchHost(Workbench &b)
                 if (from == owner || !b.screen(from).isVisible())
                     continue;
                 const bool fromClass = from == ScreenId::FrmHiper;
-                b.runSwitch(from, fromClass && owner == ScreenId::Form1
-                                      ? QStringLiteral("Command2")
-                                      : QStringLiteral("Command5"));
+                b.runSwitch(from, fromClass && owner == ScreenId::Form1 ? SwitchControl::Command2
+                                                                        : SwitchControl::Command5);
                 break;
             }
         }
@@ -110,6 +111,7 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        attachSpreadsheetTools(*f, b.services());
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

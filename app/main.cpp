@@ -6,11 +6,11 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/SystemLauncher.h"
-#include "platform/Windows.h"
 #include "platform/Translations.h"
+#include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
-#include "platform/core/CommandLine.h"
 #include "platform/core/Clock.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/InputMethodCheck.h"
 #include "platform/core/LibraryUpdate.h"
 #include "platform/core/Product.h"
@@ -63,8 +63,7 @@ int main(int argc, char *argv[])
         const CommandLineAnswer answer = answerCommandLine(arguments);
         if (answer.kind != CommandLineAnswer::Kind::Start) {
             const QByteArray text = answer.text.toUtf8();
-            std::FILE *out =
-                answer.kind == CommandLineAnswer::Kind::PrintAndExit ? stdout : stderr;
+            std::FILE *out = answer.kind == CommandLineAnswer::Kind::PrintAndExit ? stdout : stderr;
             std::fwrite(text.constData(), 1, size_t(text.size()), out);
             std::fflush(out);
             return answer.exitCode;
@@ -120,6 +119,7 @@ int main(int argc, char *argv[])
         reportFirstPaint(start);
     if (!start.Form_Load())
         return 0;
+    tidyAppFolder(services.appFolder); // the lock is held now: no other copy is writing
     noticeInputMethodOnce(services);
     if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
         dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);

@@ -8,10 +8,10 @@
 //            where it is not installed), with a home folder of its own made once for the
 //            benchmark and warmed by a first run;
 //   WndMain  this program with --window FILE: a QApplication, the editor window shown with
-//            code page 932 chosen, and the file opened in it as 開く(&O)... does after its
-//            dialog has closed. It also reports, from inside, how long the open took until
-//            the first text was painted and until the whole document was ready (the load
-//            returned and the window had painted it).
+//            code page 932 chosen, and, once the window has been painted, the file opened in
+//            it as 開く(&O)... does after its dialog has closed. It also reports, from inside, how
+//            long the open took until the first text was painted and until the whole document was
+//            ready (the load returned and the window had painted it).
 // The sides run in turn, the order changing every round, a first run of each not counted;
 // the medians of three rounds (or of the count given) are printed, with the peak memory of
 // each process and the ratio.
@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -49,20 +50,29 @@ qint64 monotonicNs()
     return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// Notes the first paint of the text area that shows text while the load runs.
-class FirstTextPaint : public QObject {
+// Notes the first paint of the text area (the window is on the screen: the open starts), and
+// its first paint with text.
+class Paints : public QObject {
 public:
-    FirstTextPaint(WndMain *w, qint64 *at) : w_(w), at_(at) {}
+    explicit Paints(WndMain *w) : w_(w) {}
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && *at_ == 0 && !w_->rtfEdit->document()->isEmpty())
-            *at_ = monotonicNs() + 1; // after the paint: see the caller
+        if (e->type() != QEvent::Paint)
+            return false;
+        if (!shown) {
+            shown = true;
+            QTimer::singleShot(0, w_, onShown);
+        }
+        if (firstText == 0 && opened != 0 && !w_->rtfEdit->document()->isEmpty())
+            firstText = monotonicNs();
         return false;
     }
+    std::function<void()> onShown;
+    bool shown = false;
+    qint64 opened = 0, firstText = 0;
 
 private:
     WndMain *w_;
-    qint64 *at_;
 };
 
 // The window side: the editor on `file`, open until it is ended.
@@ -78,20 +88,20 @@ int runWindow(int argc, char **argv, const QString &file)
     Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs, QDir::tempPath()};
     auto *editor = new WndMain(services);
     editor->SetCodePage(932);
-    editor->show();
-    qint64 firstText = 0;
-    FirstTextPaint watch(editor, &firstText);
-    editor->rtfEdit->viewport()->installEventFilter(&watch);
-    QTimer::singleShot(0, editor, [&] {
-        const qint64 opened = monotonicNs();
+    Paints paints(editor);
+    editor->rtfEdit->viewport()->installEventFilter(&paints);
+    // As after the file dialog: the window is on the screen when the open starts.
+    paints.onShown = [&] {
+        paints.opened = monotonicNs();
         const bool ok = editor->OpenTextFile(file, false);
         QApplication::processEvents(); // its paint belongs to the load
         const qint64 ready = monotonicNs();
         std::printf("open ok=%d first-text-ms=%.1f ready-ms=%.1f\n", ok ? 1 : 0,
-                    firstText ? double(firstText - opened) / 1e6 : -1.0,
-                    double(ready - opened) / 1e6);
+                    paints.firstText ? double(paints.firstText - paints.opened) / 1e6 : -1.0,
+                    double(ready - paints.opened) / 1e6);
         std::fflush(stdout);
-    });
+    };
+    editor->show();
     return app.exec();
 }
 

@@ -12,24 +12,30 @@
 //   Kotopal   the program itself: translations, assets, the services, the workbench and the
 //             start window with its picture and its bouncing OK button.
 // The sides run in turn, run by run (the order rotates), so drift hits all three alike.
-// Without a DISPLAY the benchmark starts its own Xvfb. Prints the medians, the floors and the
-// ratios (goal: Kotopal at most 1.2 x the Japanese window).
+// Without a DISPLAY the benchmark starts its own Xvfb. Without an XDG_RUNTIME_DIR (a shell
+// outside a desktop session) it gives the sides one on tmpfs, as a desktop session has: the
+// program keeps its single-instance lock there, and Qt syncs that file, which on a disk that
+// other work keeps busy costs milliseconds a teacher's session never sees. Prints the
+// medians, the floors and the ratios (goal: Kotopal at most 1.1 x the Japanese window).
 #include "platform/Fonts.h"
 #include "platform/core/Twips.h"
 #include "shell/FirstPaintReport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +174,16 @@ int main(int argc, char **argv)
 #endif
     env.insert(QString::fromLatin1(kReportFirstPaintVariable), u"1"_s);
     env.remove(u"QT_IM_MODULE"_s);
+    std::optional<QTemporaryDir> runtimeDir;
+    if (!env.contains(u"XDG_RUNTIME_DIR"_s) && QFileInfo(u"/dev/shm"_s).isDir()) {
+        runtimeDir.emplace(u"/dev/shm/kotopal-bench-XXXXXX"_s);
+        if (runtimeDir->isValid()) {
+            QFile::setPermissions(runtimeDir->path(), QFileDevice::ReadOwner
+                                                          | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner);
+            env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir->path());
+        }
+    }
 
     std::vector<Side> sides{{"empty window", self, {u"--floor"_s, u"empty"_s}, {}},
                             {"Japanese window", self, {u"--floor"_s, u"japanese"_s}, {}},
@@ -204,6 +220,6 @@ int main(int argc, char **argv)
                     v.back());
     }
     std::printf("  Kotopal / empty window:    %.2f\n", ours / empty);
-    std::printf("  Kotopal / Japanese window: %.2f (goal <= 1.2)\n", ours / japanese);
+    std::printf("  Kotopal / Japanese window: %.2f (goal <= 1.1)\n", ours / japanese);
     return 0;
 }

@@ -67,6 +67,7 @@ public:
     QAction *mnuYomikomi = nullptr;
     QAction *mnuKESU2 = nullptr;
     QAction *mnuMEIBO = nullptr;
+    // The two spreadsheet items get their work from sheetio (attachSpreadsheetTools).
     QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
     QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
     QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
@@ -88,11 +89,9 @@ public:
     void Command4_Click();          // start a save
     void Command6_Click();          // open the load dialog
     void mnuYomikomi_Click();
-    void mnuKESU_Click();      // new
-    void mnuKESU2_Click();     // clear all but the roster
-    void mnuMEIBO_Click();     // roster import
-    void mnuExport_Click();    // the export dialog
-    void mnuCopyTable_Click(); // the table on the clipboard for a spreadsheet
+    void mnuKESU_Click();  // new
+    void mnuKESU2_Click(); // clear all but the roster
+    void mnuMEIBO_Click(); // roster import
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;
@@ -110,6 +109,13 @@ public:
     // After a load or its refusal: 修正 off, edit box empty, header at rest.
     void resetEditBox();
     void setRosterText(const QString &fileText);
+    // Reads a roster file (text in a Japanese encoding, or a spreadsheet) into the roster box,
+    // as 名簿ファイルを開く does; a file that cannot be read is named in a message over
+    // `dialogParent` and the roster stays as it was. True when the roster was replaced.
+    bool importRosterFile(const QString &path, QWidget *dialogParent);
+    // Opens the load dialog with the set of the marker file `path` chosen (a set lies in the
+    // application folder; one elsewhere is refused with a message).
+    void offerSetOfMarker(const QString &path);
 
     // --- The sheet as a whole, for keeping unsaved work safe ---------------------------------
     // The set whose files the sheet shows: named by the last completed load or save, empty
@@ -161,6 +167,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A drag of one local file over the roster box, and its drop. True when handled.
+    bool rosterDropEvent(QEvent *event);
+    // A class data set's marker file dragged over the sheet, and its drop: the load dialog
+    // opens with that set chosen. True when handled.
+    bool markerDropEvent(QEvent *event);
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

@@ -129,6 +129,8 @@ void Rfiles::Command1_Click()
     QString problems;
     if (load) {
         const QString name = Label6->text();
+        // A save cut by a crash is completed first; the load then tells if it could not be.
+        (void)completeInterruptedSave(services.appFolder);
         const Result<LoadedSet> loaded = loadClassDataSet(services.appFolder, name);
         if (loaded) {
             sheet_.showLoadedSet(name, loaded->sheet);

@@ -42,6 +42,14 @@ FilePicker::FilePicker(Services &services, QWidget *parent, const QString &patte
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Selection, not the current item: tabbing into the list must not choose a file.
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] { File1_Click(); });
+    // Enter (or a double click) on a file opens it, as ＯＫ does.
+    connect(File1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        if (!item)
+            return;
+        File1->setCurrentItem(item);
+        item->setSelected(true);
+        Command1_Click();
+    });
     Label2 = makeLabel(u"Label2"_s, u"フルパス　＆　ファイル名"_s, gothic(9), Qt::black);
     Label1 = named(new PathLabel(this), u"Label1"_s, u"選んだファイルのフルパス"_s);
     Label1->setFont(gothic(9));
@@ -91,8 +99,13 @@ void FilePicker::refill()
 {
     // Always the application folder: a file dialog may have left another folder current.
     const QDir folder(services_.appFolder);
-    const QStringList names =
+    QStringList names =
         folder.entryList({pattern_}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    // The lists the program delivers beside Data/ (a portable copy keeps them in this folder)
+    // are no remarks of the teacher's.
+    for (const QString &own : {u"library-editions.txt"_s, u"wording.txt"_s, u"variants.txt"_s})
+        names.removeIf(
+            [&own](const QString &n) { return n.compare(own, Qt::CaseInsensitive) == 0; });
     File1->clear();
     File1->addItems(names);
     Label1->clear();

@@ -4,7 +4,9 @@
 #include "editor/EditorDialogs.h"
 #include "editor/core/CodePages.h"
 #include "editor/core/DocumentText.h"
+#include "editor/core/LineGroups.h"
 #include "editor/core/ReadAhead.h"
+#include "editor/core/RecentFiles.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
 #include "platform/Accessible.h"
@@ -18,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -60,35 +63,117 @@ constexpr qsizetype kInsertBatch = 262144;
 // How long a load waits for the next block before it lets the window's events run anyway.
 constexpr std::chrono::milliseconds kBlockWait{50};
 
-// The text area's document as the lines DocumentText reads: block by block, a long block in
-// slices through a cursor rather than copied whole.
+// The text area's document as the lines DocumentText reads: block by block, and in a block
+// whose lines are joined by U+2028 line by line; a long block in slices through a cursor
+// rather than copied whole.
 class DocumentLines final : public LineCursor {
 public:
-    explicit DocumentLines(const QTextDocument *doc) : doc_(doc), block_(doc->begin()) {}
-
-    // What DocumentText::joinedLength needs of the document.
-    static qsizetype characters(const QTextDocument *doc)
+    DocumentLines(const QTextDocument *doc, bool joined) : doc_(doc), joined_(joined)
     {
-        return qsizetype(doc->characterCount()) - doc->blockCount();
+        enter(doc->begin());
+    }
+
+    // What DocumentText::joinedLength needs of the document: its characters and its lines.
+    // The paragraphs of joined lines are counted through, calling `between` now and then.
+    template <typename F>
+    static std::pair<qsizetype, qsizetype> size(const QTextDocument *doc, bool joined, F between)
+    {
+        qsizetype characters = qsizetype(doc->characterCount()) - doc->blockCount();
+        qsizetype lines = doc->blockCount();
+        if (!joined)
+            return {characters, lines};
+        int counted = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const qsizetype n = b.text().count(kJoinedLineBreak);
+            characters -= n;
+            lines += n;
+            if (++counted % 1024 == 0)
+                between();
+        }
+        return {characters, lines};
     }
 
     bool atEnd() const override { return !block_.isValid(); }
-    qsizetype length() const override { return block_.length() - 1; }
+    qsizetype length() const override { return end_ - start_; }
     QString slice(qsizetype from, qsizetype n) const override
     {
-        if (from == 0 && n == length())
-            return block_.text();
+        if (!text_.isNull())
+            return from == 0 && n == text_.size() ? text_ : text_.mid(start_ + from, n);
+        return cut(start_ + from, n);
+    }
+    void next() override
+    {
+        if (breakAt_ < breaks_.size()) {
+            start_ = breaks_[breakAt_++] + 1;
+            end_ = breakAt_ < breaks_.size() ? breaks_[breakAt_] : blockLength_;
+            return;
+        }
+        enter(block_.next());
+    }
+
+private:
+    // Blocks up to this long are copied once; longer ones are read in slices.
+    static constexpr qsizetype kCopied = 1 << 20;
+
+    QString cut(qsizetype from, qsizetype n) const
+    {
         QTextCursor c(block_);
         c.setPosition(block_.position() + int(from));
         c.setPosition(block_.position() + int(from + n), QTextCursor::KeepAnchor);
         return c.selectedText();
     }
-    void next() override { block_ = block_.next(); }
+    void enter(const QTextBlock &b)
+    {
+        block_ = b;
+        breaks_.clear();
+        breakAt_ = 0;
+        text_ = QString();
+        start_ = 0;
+        end_ = blockLength_ = b.isValid() ? b.length() - 1 : 0;
+        if (!b.isValid())
+            return;
+        if (blockLength_ <= kCopied)
+            text_ = b.text();
+        if (!joined_)
+            return;
+        for (qsizetype at = 0; at < blockLength_; at += DocumentText::kLongLineSlice) {
+            const QString piece =
+                text_.isNull() ? cut(at, qMin(DocumentText::kLongLineSlice, blockLength_ - at))
+                               : QString();
+            const QStringView view =
+                text_.isNull() ? QStringView(piece)
+                               : QStringView(text_).mid(
+                                   at, qMin(DocumentText::kLongLineSlice, blockLength_ - at));
+            for (qsizetype i = view.indexOf(kJoinedLineBreak); i >= 0;
+                 i = view.indexOf(kJoinedLineBreak, i + 1))
+                breaks_.append(at + i);
+        }
+        if (!breaks_.isEmpty())
+            end_ = breaks_.first();
+    }
 
-private:
     const QTextDocument *doc_;
+    const bool joined_;
     QTextBlock block_;
+    QString text_;            // the block's text, when it is not long
+    QList<qsizetype> breaks_; // where its U+2028 are
+    qsizetype breakAt_ = 0;
+    qsizetype start_ = 0, end_ = 0, blockLength_ = 0;
 };
+
+// Turns the U+2028 of `doc` after `from` into paragraph breaks, up to `count` of them; false
+// once there are none left.
+bool splitJoinedLines(QTextDocument *doc, QTextCursor &from, int count)
+{
+    const QString joint(kJoinedLineBreak);
+    for (int i = 0; i < count; ++i) {
+        from = doc->find(joint, from);
+        if (from.isNull())
+            return false;
+        from.insertBlock();
+    }
+    return true;
+}
 
 qint64 monotonicNs()
 {
@@ -171,6 +256,11 @@ void WndMain::buildMenus()
     mnuFileNew = item(mnuFile, u"mnuFileNew"_s, u"新規(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuFileOpen =
         item(mnuFile, u"mnuFileOpen"_s, u"開く(&O)..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileRecent = named(mnuFile->addMenu(u"最近使ったファイル(&R)"_s), u"mnuFileRecent"_s,
+                          u"最近使ったファイル"_s);
+    mnuFileRecent->menuAction()->setObjectName(u"mnuFileRecent"_s);
+    connect(mnuFileRecent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    fillRecentMenu();
     bar_(mnuFile, u"mnuFileReadBar"_s);
     mnuFileSave =
         item(mnuFile, u"mnuFileSave"_s, u"上書き保存(&S)"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -295,6 +385,14 @@ void WndMain::SetCodePage(int codePage)
     mnuFileCodePageItem[i]->setChecked(true);
 }
 
+QString WndMain::widgetText(QString t) const
+{
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    if (joinedLines_)
+        t.replace(kJoinedLineBreak, u'\n');
+    return t;
+}
+
 bool WndMain::isModified() const
 {
     return rtfEdit->document()->isModified();
@@ -302,9 +400,7 @@ bool WndMain::isModified() const
 
 QString WndMain::text() const
 {
-    QString t = rtfEdit->document()->toRawText();
-    t.replace(QChar::ParagraphSeparator, u'\n');
-    return t;
+    return widgetText(rtfEdit->document()->toRawText());
 }
 
 void WndMain::NewDocument()
@@ -390,8 +486,7 @@ void WndMain::EditCut()
     QTextCursor c = rtfEdit->textCursor();
     if (!c.hasSelection())
         return;
-    QString t = c.selectedText();
-    t.replace(QChar::ParagraphSeparator, u'\n');
+    const QString t = widgetText(c.selectedText());
     // The text leaves the document only once it is safe on the clipboard.
     if (!services_.clipboard.setText(t)) {
         services_.dialogs.inform(this, QString(), u"クリップボードにコピーできませんでした。"_s,
@@ -407,8 +502,7 @@ void WndMain::EditCopy()
     const QTextCursor c = rtfEdit->textCursor();
     if (!c.hasSelection())
         return;
-    QString t = c.selectedText();
-    t.replace(QChar::ParagraphSeparator, u'\n');
+    const QString t = widgetText(c.selectedText());
     if (!services_.clipboard.setText(t))
         services_.dialogs.inform(this, QString(), u"クリップボードにコピーできませんでした。"_s,
                                  MessageIcon::Exclamation);
@@ -584,6 +678,7 @@ void WndMain::passEvents()
 
 QTextDocument *WndMain::startDocument()
 {
+    joinedLines_ = false;
     // A fresh document rather than clearing the old one: no undo steps, no formats and no
     // laid-out lines of the old text stay behind.
     // The text area deletes only the document it made itself when another replaces it;
@@ -701,6 +796,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         setPartial(false);
         lineEnd_ = u"\r\n"_s;
         UpdateCaption();
+        rememberRecentFile(file);
         return true;
     case TextLoader::OpenStatus::Ready: break;
     }
@@ -708,9 +804,9 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     // A thread reads and decodes the blocks ahead; here each block taken is followed by an
     // event pass, so Esc and the progress item are answered at once, and a block that is
     // slow to come (a network folder) does not keep the window from answering either. The
-    // text area, disabled meanwhile, neither repaints nor takes every block on its own: what
-    // was decoded goes into its document a few hundred thousand characters at a time, which
-    // spares it most of its work per insertion.
+    // lines go into the document a few dozen to a paragraph (LineGroups.h), a few hundred
+    // thousand characters at a time, which spares the document most of its work. The text
+    // area, disabled meanwhile, shows the first block at once and then waits for the end.
     QTextDocument *doc = startDocument();
     rtfEdit->setUpdatesEnabled(false);
     // The progress state, painted at once with how far the load has come.
@@ -723,6 +819,8 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     QString pending;
     pending.reserve(kInsertBatch + 2 * TextLoader::kBlockSize);
     QString lineEnd;
+    LineGrouper grouper;
+    bool grouping = true, shown = false;
     ReadAhead ahead(loader);
     startEventClock();
     while (!ahead.atEnd()) {
@@ -731,10 +829,32 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         if (block) {
             if (lineEnd.isEmpty())
                 lineEnd = detectLineEnd(*block);
-            pending += *block;
-            if (pending.size() >= kInsertBatch) {
+            if (grouping && holdsLineSeparator(*block)) {
+                // The file has U+2028 of its own: one line a paragraph from here on, and
+                // before it too.
+                at.insertText(pending);
+                pending.resize(0);
+                // In steps, with event passes between them; a cancel meanwhile waits for
+                // the end of it, since the document must hold one kind of line break.
+                QTextCursor split(doc);
+                while (splitJoinedLines(doc, split, 2000))
+                    passEvents();
+                at.movePosition(QTextCursor::End);
+                grouping = false;
+            }
+            if (grouping)
+                grouper.append(*block, pending);
+            else
+                pending += *block;
+            if (pending.size() >= kInsertBatch || !shown) {
                 at.insertText(pending);
                 pending.resize(0); // keeps its room for the next batch
+            }
+            if (!shown && !doc->isEmpty()) {
+                shown = true;
+                rtfEdit->setUpdatesEnabled(true);
+                rtfEdit->viewport()->repaint();
+                rtfEdit->setUpdatesEnabled(false);
             }
         }
         passEvents();
@@ -749,6 +869,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
     if (!pending.isEmpty())
         at.insertText(pending);
     pending = QString();
+    joinedLines_ = grouping;
     const std::optional<Error> error = ahead.readError();
     finishDocument();
     rtfEdit->setUpdatesEnabled(true);
@@ -766,7 +887,58 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
             unreadableMessage(file, ahead.invalidSequences(), ahead.recognisedCodePage()),
             MessageIcon::Exclamation);
     finishProgress();
+    rememberRecentFile(file);
     return true;
+}
+
+void WndMain::rememberRecentFile(const QString &file)
+{
+    writeRecentFiles(services_.settings, withRecentFile(readRecentFiles(services_.settings), file));
+    fillRecentMenu();
+}
+
+void WndMain::fillRecentMenu()
+{
+    mnuFileRecent->clear();
+    const QStringList files = readRecentFiles(services_.settings);
+    if (files.isEmpty()) {
+        mnuFileRecent->addAction(u"（なし）"_s)->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const QString &file : files) {
+        ++number;
+        const QFileInfo info(file);
+        // "1 所見.txt  (/home/…/Kotopal)": the name first, the folder to tell two apart.
+        QAction *a = mnuFileRecent->addAction(
+            (number < 10 ? u"&%1 "_s.arg(number) : u"%1 "_s.arg(number))
+            + info.fileName().replace(u'&', u"&&"_s) + u"  ("_s
+            + QDir::toNativeSeparators(info.absolutePath()).replace(u'&', u"&&"_s) + u')');
+        a->setObjectName(u"mnuFileRecentItem"_s);
+        a->setData(file);
+        connect(a, &QAction::triggered, this, [this, file] {
+            if (!QFileInfo::exists(file)) {
+                services_.dialogs.inform(this, QString(),
+                                         u"ファイルが見つかりません。\n"_s
+                                             + QDir::toNativeSeparators(file)
+                                             + u"\n\n最近使ったファイルの一覧から外します。"_s,
+                                         MessageIcon::Exclamation);
+                QStringList list = readRecentFiles(services_.settings);
+                list.removeAll(file);
+                writeRecentFiles(services_.settings, list);
+                fillRecentMenu();
+                return;
+            }
+            OpenTextFile(file, false);
+        });
+    }
+    mnuFileRecent->addSeparator();
+    QAction *clear = mnuFileRecent->addAction(u"一覧を消す(&C)"_s);
+    clear->setObjectName(u"mnuFileRecentClear"_s);
+    connect(clear, &QAction::triggered, this, [this] {
+        writeRecentFiles(services_.settings, {});
+        fillRecentMenu();
+    });
 }
 
 Result<> WndMain::commitWithEventPasses(TextSaver &saver)
@@ -841,13 +1013,15 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         SetProgress(u"書き込み中"_s, true);
         startEventClock();
     }
-    DocumentLines lines(rtfEdit->document());
-    DocumentText source(lines, lineEnd_);
     const QTextDocument *doc = rtfEdit->document();
-    TextSaver saver(
-        currentCodePage_,
-        DocumentText::joinedLength(DocumentLines::characters(doc), doc->blockCount(), lineEnd_),
-        [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
+    DocumentLines lines(doc, joinedLines_);
+    DocumentText source(lines, lineEnd_);
+    const auto [characters, lineCount] = DocumentLines::size(doc, joinedLines_, [this, empty] {
+        if (!empty)
+            passEvents();
+    });
+    TextSaver saver(currentCodePage_, DocumentText::joinedLength(characters, lineCount, lineEnd_),
+                    [&source](QString &into) { return source.read(into, TextSaver::kChunkSize); });
     Result<> written = saver.open(file);
     bool cancelled = false;
     while (written && !saver.atEnd()) {
@@ -896,6 +1070,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         setPartial(false); // the file now holds exactly the document
         rtfEdit->document()->setModified(false);
         UpdateCaption();
+        rememberRecentFile(file);
     }
     finishProgress();
     return !failed && !cancelled;
@@ -917,8 +1092,7 @@ void WndMain::PrintText()
     // the text area's own selection and caret are left as they are.
     QString t;
     if (printer.printRange() == QPrinter::Selection && hasSelection) {
-        t = rtfEdit->textCursor().selectedText();
-        t.replace(QChar::ParagraphSeparator, u'\n');
+        t = widgetText(rtfEdit->textCursor().selectedText());
     } else {
         t = text();
     }

@@ -94,6 +94,7 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileNew = nullptr;
     QAction *mnuFileOpen = nullptr;
+    QMenu *mnuFileRecent = nullptr; // 最近使ったファイル(&R)
     QAction *mnuFileSave = nullptr;
     QAction *mnuFileSaveAs = nullptr;
     QAction *mnuFilePrint = nullptr;
@@ -128,6 +129,10 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    // The files last opened or saved, for 最近使ったファイル.
+    void rememberRecentFile(const QString &file);
+    void fillRecentMenu();
+
     void buildMenus();
     void answerDrag(QDragMoveEvent *e);
     void buildCodePageMenu();
@@ -154,6 +159,8 @@ private:
     void showLoadProgress(const QString &file, qint64 done, qint64 total, bool now = false);
     // SetProgress without its repaint.
     void setProgressState(const QString &text, bool cancellable);
+    // Line breaks as "\n", from a text of the document or of its selection.
+    QString widgetText(QString t) const;
     void setPartial(bool partial);
     void showPartialItem();
     // What a close asked for during a load or save: done once the operation has ended.
@@ -172,6 +179,8 @@ private:
     bool closeAfterProgress_ = false;
     // The load of the current document stopped before the end of its file.
     bool partial_ = false;
+    // The document's U+2028 are line breaks (the load grouped the lines, LineGroups.h).
+    bool joinedLines_ = false;
     // The line end the current document's file uses, written back on save.
     QString lineEnd_;
     qint64 lastPassNs_ = 0;

@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -106,6 +107,18 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
     setTextColour(Text1, layout.paneText);
     Text1->setFont(gothic(10.5));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    paneRect_ = Text1->geometry();
+    newEdition = new NewEditionPanel(body());
+    {
+        // Across the pane's visible width (the stock covers its right-hand part), at its foot.
+        const int stockLeft = inPixels(layout.stock).left();
+        const int height = paneRect_.height() * 2 / 5;
+        newEdition->setGeometry(paneRect_.left(), paneRect_.bottom() + 1 - height,
+                                stockLeft - paneRect_.left() - 2, height);
+    }
+    connect(newEdition, &NewEditionPanel::takeInRequested, this,
+            [this](const QList<NewRemark> &r) { takeInNewRemarks(r); });
+    connect(newEdition, &NewEditionPanel::dismissRequested, this, [this] { dismissNewEdition(); });
 
     Text4->setGeometry(inPixels(layout.stock));
     setTextColour(Text4, layout.stockText);
@@ -150,10 +163,10 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
     Command2 = makeButton(u"Command2"_s, u"左の全文削除"_s, inPixels(layout.deleteAll), buttons);
     Command1 = makeButton(u"Command1"_s, u"⑤ コピー"_s, inPixels(layout.copy), buttons);
 
-    Command5 = makeSwitchButton(u"Command5"_s, layout.switchCaption);
+    Command5 = makeSwitchButton(SwitchControl::Command5, layout.switchCaption);
     Command5->setGeometry(inPixels(layout.switchButton));
     Command5->setFont(gothic(11.25));
-    Command6 = makeSwitchButton(u"Command6"_s, u"画面 ③ へ"_s);
+    Command6 = makeSwitchButton(SwitchControl::Command6, u"画面 ③ へ"_s);
     Command6->setGeometry(inPixels(layout.classButton));
     Command6->setFont(gothic(11.25));
 }
@@ -229,6 +242,11 @@ void ExampleForm::clearButtonBorders()
 
 void ExampleForm::clearItemButtons()
 {
+    // No category is chosen any more.
+    if (newEdition) {
+        newEdition->setRemarks({}, QString());
+        Text1->setGeometry(paneRect_);
+    }
     for (PictureButton *b : Image2) {
         b->clearPicture();
         b->setEnabled(false);
@@ -272,9 +290,74 @@ void ExampleForm::loadExample(int number)
                 : readFailedMessage(shown, t.error().reason);
         services().dialogs.inform(this, exampletext::missingFileTitle(), text,
                                   MessageIcon::Exclamation);
+        newEdition->setRemarks({}, QString());
+        Text1->setGeometry(paneRect_);
         return;
     }
     Text1->setText(t->text);
+    refreshNewEdition();
+}
+
+void ExampleForm::refreshNewEdition()
+{
+    QList<NewRemark> remarks;
+    QString fileName;
+    if (groupBase > 0 && itemNumber > 0) {
+        const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+        remarks = newRemarksFor(path);
+        fileName = QFileInfo(path).fileName();
+    }
+    newEdition->setRemarks(remarks, fileName);
+    // The pane gives up its foot to the strip while it shows.
+    QRect pane = paneRect_;
+    if (!remarks.isEmpty())
+        pane.setBottom(newEdition->geometry().top() - 2);
+    Text1->setGeometry(pane);
+    newEdition->raise();
+}
+
+void ExampleForm::dismissNewEdition()
+{
+    if (groupBase <= 0 || itemNumber <= 0)
+        return;
+    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+    const QString newer = newEditionPath(path);
+    const QString own = QFileInfo(path).fileName();
+    const QString fresh = QFileInfo(newer).fileName();
+    Dialogs &dialogs = services().dialogs;
+    if (!dialogs.askYesNoDefaultNo(
+            this, QString(),
+            u"新しい版の例文を、これからは表示しないようにしますか？\r\n\r\n"_s
+            u"新しい版のファイル「%1」を消します。先生の例文ファイル「%2」はそのままです。"_s
+            u"新しい版の例文は、次の版が届いたときにまた表示されます。"_s.arg(fresh, own),
+            MessageIcon::Question))
+        return;
+    QFile file(newer);
+    if (!file.remove()) {
+        dialogs.inform(this, QString(),
+                       u"ファイル「%1」を消せませんでした。\n理由: %2"_s.arg(
+                           QDir::toNativeSeparators(newer), file.errorString()),
+                       MessageIcon::Exclamation);
+    }
+    refreshNewEdition();
+}
+
+void ExampleForm::takeInNewRemarks(const QList<NewRemark> &remarks)
+{
+    if (groupBase <= 0 || itemNumber <= 0 || remarks.isEmpty())
+        return;
+    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+    const Result<> w = takeInRemarks(path, remarks);
+    if (!w) {
+        Error e = w.error();
+        e.path = QDir::toNativeSeparators(e.path);
+        services().dialogs.inform(this, QString(), errorMessage(e), MessageIcon::Exclamation);
+        return;
+    }
+    // The pane shows them where the file has them; what the teacher changed in the pane and
+    // did not save stays as it is.
+    Text1->setText(withRemarksTakenIn(Text1->text(), remarks));
+    refreshNewEdition();
 }
 
 void ExampleForm::Command7_Click()

@@ -4,6 +4,7 @@
 // the drag composition on the example pane.
 #pragma once
 
+#include "examples/NewEditionPanel.h"
 #include "examples/PaneMarks.h"
 #include "examples/PictureButton.h"
 #include "examples/core/Categories.h"
@@ -36,6 +37,8 @@ public:
     QPushButton *Command6 = nullptr; // 画面 ③ へ
     QPushButton *Command7 = nullptr; // 例 文 の 保 存
     GradientBackdrop *backdrop = nullptr;
+    // Under the pane while the category's file lacks remarks of a new library edition.
+    NewEditionPanel *newEdition = nullptr;
     // The colours the painted background shades between, for text that stands on it.
     QList<QColor> backdropColours() const;
 
@@ -134,6 +137,10 @@ protected:
     // Step 3 of the composition where the screens differ.
     virtual void afterComposing() {}
     void loadExample(int number);
+    // Shows the new-edition remarks the chosen category's file lacks, or hides the strip.
+    void refreshNewEdition();
+    void takeInNewRemarks(const QList<NewRemark> &remarks);
+    void dismissNewEdition();
 
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -146,6 +153,7 @@ private:
 
     const ExampleLibrary &library_;
     PaneMarks *paneMarks_ = nullptr;
+    QRect paneRect_; // the pane's place by design, in pixels
     BalloonTips *tips_ = nullptr;
     CSubclass hook_;
     QList<QRect> stockButtonPlaces_; // Command1, Command2, Command3 by design

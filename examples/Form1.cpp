@@ -44,8 +44,8 @@ Form1::Form1(Workbench &bench)
 {
     setObjectName(u"Form1"_s);
     setBodySizeTwips(11550, 8565);
-    buildMenus(u"★ 画面 移動(&J)"_s,
-               {{u"mnujump2"_s, u"画面　②　に移動"_s}, {u"mnujump3"_s, u"画面　③　に移動"_s}});
+    buildMenus(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump2, u"画面　②　に移動"_s},
+                                      {SwitchControl::mnujump3, u"画面　③　に移動"_s}});
     backdrop->setGeometry(body()->rect());
 
     const QColor navy(0, 0, 128);

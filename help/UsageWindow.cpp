@@ -190,6 +190,8 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
                           qMax(area.top(), area.bottom() - kWindowFrameAllowance - height())));
     }
     placeFrame(*this, frameTopLeft);
+    // Where the design's place runs off a small screen, the window moves (and scrolls) onto it.
+    keepInWorkArea(this);
 }
 
 UsageWindow::~UsageWindow()
@@ -255,6 +257,11 @@ void UsageWindow::mousePressEvent(QMouseEvent *e)
 
 void UsageWindow::keyPressEvent(QKeyEvent *e)
 {
+    // Esc closes it, as the close box does, from whatever has the focus.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
     // Only while the window itself, not its button, has the focus.
     QWidget *focus = focusWidget();
     const bool windowHasFocus = focus == nullptr || focus == this;

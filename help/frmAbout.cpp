@@ -2,6 +2,7 @@
 #include "help/frmAbout.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -25,6 +26,8 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect g
               const QFont &font, QColor colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
     QLabel *l = designLabel(parent, name, text, font, colour);
+    // The box stands on the system's background, light or dark.
+    setReadableTextColour(l, colour);
     l->setGeometry(geometry);
     l->setAlignment(align);
     l->setWordWrap(true);

@@ -1,6 +1,9 @@
 // Contrast of text colours.
 #include "platform/Contrast.h"
 
+#include <QEvent>
+#include <QPalette>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -49,14 +52,78 @@ QColor readableOn(const QColor &text, const QList<QColor> &backgrounds, double m
     const double step = 0.005;
     for (int i = 0; i < 200; ++i) {
         lightness = std::clamp(lightness + (darken ? -step : step), 0.0, 1.0);
-        const QColor candidate =
-            QColor::fromHslF(float(hue), float(saturation), float(lightness)).toRgb();
+        // Judged as it is painted: eight bits a channel (QColor keeps sixteen, which can sit
+        // just above the line while the painted colour falls just below it).
+        const QColor candidate(
+            QColor::fromHslF(float(hue), float(saturation), float(lightness)).toRgb().rgb());
         if (worstRatio(candidate, backgrounds) >= minimum)
             return candidate;
         if (lightness <= 0.0 || lightness >= 1.0)
             break;
     }
     return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+namespace {
+constexpr char kDesignColour[] = "kotopalDesignTextColour";
+
+QColor backgroundBehind(const QWidget *widget)
+{
+    // The nearest widget that paints a background of its own colour, else the window's. A
+    // style sheet's palette holds every colour of the palette it was first applied to, so
+    // it says nothing of a colour of its own.
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const bool ownColour = w->autoFillBackground() && !w->testAttribute(Qt::WA_StyleSheetTarget)
+                               && w->palette().isBrushSet(QPalette::Active, w->backgroundRole());
+        if (ownColour || w->isWindow())
+            return w->palette().color(w->backgroundRole());
+    }
+    return widget->palette().color(QPalette::Window);
+}
+
+void applyReadable(QWidget *widget)
+{
+    const QColor design = widget->property(kDesignColour).value<QColor>();
+    const QColor readable = readableOn(design, {backgroundBehind(widget)});
+    if (widget->palette().color(QPalette::WindowText) == readable
+        && widget->palette().color(QPalette::Text) == readable)
+        return;
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, readable);
+    p.setColor(QPalette::Text, readable);
+    widget->setPalette(p);
+}
+
+class PaletteFollower : public QObject {
+public:
+    explicit PaletteFollower(QWidget *followed) : QObject(followed), followed_(followed) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A palette change of the widget itself or of its window (which does not always pass
+        // it on: not to a widget with a style sheet). Our own change of the text colour comes
+        // back as a palette change too, and changes nothing the second time.
+        if (event->type() == QEvent::PaletteChange && watched->isWidgetType())
+            applyReadable(followed_);
+        return false;
+    }
+
+private:
+    QWidget *followed_;
+};
+
+} // namespace
+
+void setReadableTextColour(QWidget *widget, const QColor &design)
+{
+    const bool following = widget->property(kDesignColour).isValid();
+    widget->setProperty(kDesignColour, design);
+    applyReadable(widget);
+    if (!following) {
+        auto *follower = new PaletteFollower(widget);
+        widget->installEventFilter(follower);
+        if (QWidget *window = widget->window(); window != widget)
+            window->installEventFilter(follower);
+    }
 }
 
 } // namespace kotopal

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QList>
 
+class QWidget;
+
 namespace kotopal {
 
 inline constexpr double kReadableContrast = 4.5;
@@ -19,5 +21,10 @@ double contrastRatio(const QColor &a, const QColor &b);
 // when it already is.
 QColor readableOn(const QColor &text, const QList<QColor> &backgrounds,
                   double minimum = kReadableContrast);
+
+// Text drawn on the system's background: `widget`'s text takes `design`, moved as far as needed
+// to read on the background of the window it stands in, and again whenever the application's
+// palette changes (a dark theme chosen while the program runs).
+void setReadableTextColour(QWidget *widget, const QColor &design);
 
 } // namespace kotopal

@@ -46,6 +46,7 @@ RemarkCheck::~RemarkCheck()
 void RemarkCheck::readWording()
 {
     checker_.setWording(readWordingList(wordingFilePath(services_.appFolder)));
+    checker_.setVariants(readVariantEntries(variantsFilePath(services_.appFolder)).entries);
 }
 
 void RemarkCheck::openWindow()
@@ -60,7 +61,7 @@ void RemarkCheck::openWindow()
         if (registerWindow_)
             registerWindow_(window_);
     }
-    // The teacher may have edited the wording list since.
+    // The teacher may have edited the wording list or the spelling variants since.
     readWording();
     checkNow();
     bringForward(window_);

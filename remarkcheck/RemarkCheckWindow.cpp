@@ -4,6 +4,7 @@
 #include "platform/Accessible.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
+#include "shell/FitToScreen.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -64,15 +67,28 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     setAccessibleName(u"所見チェック"_s);
     setFont(gothic(9.75));
     resize(820, 560);
+    // On a small screen (a laptop at 125 %, a screen at 200 %) the window takes the room
+    // there is and its content scrolls.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"contentScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    keepInWorkArea(this);
 
-    auto *top = new QVBoxLayout(this);
+    auto *top = new QVBoxLayout(content);
     auto *bar = new QHBoxLayout;
     summary = named(new QLabel(this), u"summary"_s, u"件数"_s);
     QFont bold = summary->font();
     bold.setBold(true);
     summary->setFont(bold);
     bar->addWidget(summary, 1);
-    auto *filterLabel = new QLabel(u"表示する種類："_s, this);
+    auto *filterLabel = new QLabel(u"表示する種類(&V)："_s, this);
     bar->addWidget(filterLabel);
     filter = named(new QComboBox(this), u"filter"_s, u"表示する種類"_s);
     filter->addItem(u"すべて"_s);
@@ -80,7 +96,7 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     filterLabel->setBuddy(filter);
     bar->addWidget(filter);
     copyButton =
-        named(new QPushButton(u"結果をコピー"_s, this), u"copyButton"_s, u"結果をコピー"_s);
+        named(new QPushButton(u"結果をコピー(&C)"_s, this), u"copyButton"_s, u"結果をコピー"_s);
     bar->addWidget(copyButton);
     top->addLayout(bar);
 
@@ -119,14 +135,14 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
         characters->addItem(characterTargetCaption(t), int(t));
     sharedPupils = spin(box, u"共通文の人数"_s, kSharedPupilsMin, 40, QString(), u"人から"_s);
-    left->addRow(u"上限文字数"_s, maxLength);
-    left->addRow(u"下限文字数"_s, minLength);
-    middle->addRow(u"1行の文字数"_s, boxColumns);
-    middle->addRow(u"行数"_s, boxRows);
-    right->addRow(u"半角の数え方"_s, halfWidth);
-    right->addRow(u"改行の数え方"_s, lineBreak);
-    right->addRow(u"使える文字"_s, characters);
-    right->addRow(u"共通文の人数"_s, sharedPupils);
+    left->addRow(u"上限文字数(&U)"_s, maxLength);
+    left->addRow(u"下限文字数(&L)"_s, minLength);
+    middle->addRow(u"1行の文字数(&W)"_s, boxColumns);
+    middle->addRow(u"行数(&R)"_s, boxRows);
+    right->addRow(u"半角の数え方(&H)"_s, halfWidth);
+    right->addRow(u"改行の数え方(&B)"_s, lineBreak);
+    right->addRow(u"使える文字(&J)"_s, characters);
+    right->addRow(u"共通文の人数(&N)"_s, sharedPupils);
     grid->addLayout(left);
     grid->addLayout(middle);
     grid->addLayout(right);
@@ -135,6 +151,11 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     note->setWordWrap(true);
     note->hide();
     top->addWidget(note);
+
+    // Esc closes the window, as in every other window of the program.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
 
     connect(filter, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
     connect(list, &QTreeWidget::itemActivated, this,

@@ -17,7 +17,7 @@ import hashlib
 import pathlib
 import sys
 
-EDITION = 2
+EDITION = 3
 
 root = pathlib.Path(__file__).resolve().parent.parent
 src = root / "data" / "source"

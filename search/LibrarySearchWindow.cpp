@@ -3,13 +3,16 @@
 
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
+#include "shell/FitToScreen.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +25,9 @@ const QString kDelivered = u"delivered"_s;
 const QString kBoxes = u"boxes"_s;
 const QString kClasses = u"classes"_s;
 const QString kCategory = u"category:"_s;
+const QString kSettingsApplication = u"Sazanami"_s;
+const QString kSettingsSection = u"search"_s;
+const QString kGradeKey = u"gradeBand"_s;
 } // namespace
 
 LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost host, QWidget *parent)
@@ -31,10 +37,19 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     setWindowTitle(u"文例検索"_s);
     setAccessibleName(u"文例検索"_s);
     setFont(pGothic(9.75));
+    keepInWorkArea(this);
 
     queryBox = named(new QLineEdit(this), u"queryBox"_s, u"検索語"_s);
     queryBox->setPlaceholderText(u"例：音読　係活動 -新聞（空白で区切った語をすべて含む文）"_s);
     queryBox->setClearButtonEnabled(true);
+    // Qt's ⊗ button has no name of its own; a screen reader says what it does.
+    if (auto *clear = queryBox->findChild<QAction *>(u"_q_qlineeditclearaction"_s)) {
+        clear->setText(u"検索語を消す"_s);
+        clear->setToolTip(u"検索語を消す"_s);
+        // The line edit's only tool button is the one that shows this action.
+        for (QToolButton *button : queryBox->findChildren<QToolButton *>())
+            button->setAccessibleName(u"検索語を消す"_s);
+    }
     queryBox->installEventFilter(this);
     auto *queryLabel = new QLabel(u"検索語(&S)"_s, this);
     queryLabel->setBuddy(queryBox);
@@ -49,7 +64,39 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
                     u"ひらがなとカタカナを区別しない"_s);
     kanaBox->setChecked(true);
 
+    orderBox = named(new QComboBox(this), u"並べ方"_s, u"並べ方"_s);
+    orderBox->addItem(u"関連の強い順"_s, true);
+    orderBox->addItem(u"分類順"_s, false);
+    orderBox->setToolTip(
+        u"関連の強い順：入力した語そのものを含む文、担当学年の文、ふつうの長さの文を先に並べます"_s);
+    auto *orderLabel = new QLabel(u"並べ方(&O)"_s, this);
+    orderLabel->setBuddy(orderBox);
+    gradeBox = named(new QComboBox(this), u"担当学年"_s, u"担当学年"_s);
+    gradeBox->addItem(u"全学年"_s, int(GradeBand::All));
+    gradeBox->addItem(u"低学年（1・2年）"_s, int(GradeBand::Lower));
+    gradeBox->addItem(u"中学年（3・4年）"_s, int(GradeBand::Middle));
+    gradeBox->addItem(u"高学年（5・6年）"_s, int(GradeBand::Upper));
+    if (host_.settings) {
+        const std::optional<QString> kept =
+            host_.settings->value(kSettingsApplication, kSettingsSection, kGradeKey);
+        const int at = kept ? gradeBox->findData(kept->toInt()) : -1;
+        if (at >= 0)
+            gradeBox->setCurrentIndex(at);
+    }
+    auto *gradeLabel = new QLabel(u"担当学年(&G)"_s, this);
+    gradeLabel->setBuddy(gradeBox);
+
     countLabel = named(new QLabel(this), u"countLabel"_s, u"件数"_s);
+    suggestionLabel = new QLabel(u"もしかして："_s, this);
+    suggestionList = named(new QListWidget(this), u"suggestionList"_s, u"もしかして"_s);
+    suggestionList->setFlow(QListView::LeftToRight);
+    suggestionList->setWrapping(true);
+    suggestionList->setSpacing(2);
+    suggestionList->setFixedHeight(fontMetrics().height() * 2 + 8);
+    suggestionList->setToolTip(u"クリックか Enter で、この語で検索します"_s);
+    suggestionLabel->setBuddy(suggestionList);
+    suggestionLabel->hide();
+    suggestionList->hide();
     results = named(new ResultView(this), u"results"_s, u"検索結果"_s);
     results->setFont(gothic(10.5));
     insertButton =
@@ -68,6 +115,13 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     second->addWidget(scopeLabel);
     second->addWidget(scopeBox, 1);
     second->addWidget(kanaBox);
+    auto *third = new QHBoxLayout;
+    third->addWidget(orderLabel);
+    third->addWidget(orderBox);
+    third->addSpacing(12);
+    third->addWidget(gradeLabel);
+    third->addWidget(gradeBox);
+    third->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(insertButton);
     buttons->addWidget(categoryButton);
@@ -75,7 +129,12 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(second);
+    layout->addLayout(third);
     layout->addWidget(countLabel);
+    auto *suggestionRow = new QHBoxLayout;
+    suggestionRow->addWidget(suggestionLabel);
+    suggestionRow->addWidget(suggestionList, 1);
+    layout->addLayout(suggestionRow);
     layout->addWidget(results, 1);
     layout->addLayout(buttons);
     layout->addWidget(statusLabel);
@@ -98,11 +157,24 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     connect(queryBox, &QLineEdit::textChanged, this, [this] { startSearch(); });
     connect(scopeBox, &QComboBox::currentIndexChanged, this, [this] { startSearch(); });
     connect(kanaBox, &QCheckBox::toggled, this, [this] { startSearch(); });
+    connect(orderBox, &QComboBox::currentIndexChanged, this, [this] { startSearch(); });
+    connect(gradeBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (host_.settings)
+            host_.settings->setValue(kSettingsApplication, kSettingsSection, kGradeKey,
+                                     QString::number(gradeBox->currentData().toInt()));
+        startSearch();
+    });
     connect(results, &ResultView::partDragged, this, [this](const QString &part) {
         if (host_.insertRemark)
             host_.insertRemark(opener_, part);
     });
     connect(results, &ResultView::rowActivated, this, [this] { insertCurrent(); });
+    auto searchSuggestion = [this](QListWidgetItem *item) {
+        if (item)
+            queryBox->setText(item->text());
+    };
+    connect(suggestionList, &QListWidget::itemClicked, this, searchSuggestion);
+    connect(suggestionList, &QListWidget::itemActivated, this, searchSuggestion);
     connect(results, &ResultView::currentRowChanged, this, [this] { updateButtons(); });
     connect(insertButton, &QPushButton::clicked, this, [this] { insertCurrent(); });
     connect(categoryButton, &QPushButton::clicked, this, [this] { openCurrentCategory(); });
@@ -189,14 +261,18 @@ void LibrarySearchWindow::startSearch()
     const QString text = queryBox->text();
     const bool kana = kanaBox->isChecked();
     const SearchScope scope = currentScope();
-    pool_.start([this, generation, index, latest, text, kana, scope] {
+    const SearchRanking ranking = currentRanking();
+    pool_.start([this, generation, index, latest, text, kana, scope, ranking] {
         qsizetype total = 0;
         QList<ResultRow> rows;
+        QStringList suggestions;
         // A search that newer typing has overtaken is not worth running.
         if (*latest == generation) {
             const SearchQuery q = parseQuery(text, kana);
-            const QList<int> hits = index->search(q, scope);
+            const QList<int> hits = index->search(q, scope, ranking);
             total = hits.size();
+            if (total < kFewResults)
+                suggestions = index->suggestions(q);
             for (int i = 0; i < hits.size() && i < kShownRows; ++i) {
                 const int e = hits[i];
                 rows.append(ResultRow{index->sourceOf(e), index->entries()[e].text,
@@ -205,18 +281,24 @@ void LibrarySearchWindow::startSearch()
         }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, total, rows = std::move(rows)]() mutable {
-                applyResults(generation, total, std::move(rows));
+            [this, generation, total, rows = std::move(rows),
+             suggestions = std::move(suggestions)]() mutable {
+                applyResults(generation, total, std::move(rows), std::move(suggestions));
             },
             Qt::QueuedConnection);
     });
 }
 
-void LibrarySearchWindow::applyResults(int generation, qsizetype total, QList<ResultRow> rows)
+void LibrarySearchWindow::applyResults(int generation, qsizetype total, QList<ResultRow> rows,
+                                       QStringList suggestions)
 {
     --pendingJobs_;
     if (generation != *latestSearch_)
         return;
+    suggestionList->clear();
+    suggestionList->addItems(suggestions);
+    suggestionLabel->setVisible(!suggestions.isEmpty());
+    suggestionList->setVisible(!suggestions.isEmpty());
     if (host_.usageCounts && !rows.isEmpty()) {
         // Asked here, not in the background: the sheet is the screens' and may change.
         QStringList remarks;
@@ -254,6 +336,14 @@ void LibrarySearchWindow::fillScopes()
     }
     const int at = scopeBox->findData(chosen);
     scopeBox->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+SearchRanking LibrarySearchWindow::currentRanking() const
+{
+    SearchRanking r;
+    r.byRelevance = orderBox->currentData().toBool();
+    r.band = GradeBand(gradeBox->currentData().toInt());
+    return r;
 }
 
 SearchScope LibrarySearchWindow::currentScope() const

@@ -1,6 +1,8 @@
 // Search result list.
 #include "search/ResultView.h"
 
+#include "platform/Contrast.h"
+
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -26,14 +28,18 @@ void ResultView::setRows(const QList<ResultRow> &rows)
     rows_ = rows;
     current_ = -1;
     clear();
+    // The category and the note stand on the system's background (light or dark); the
+    // marked words on their own yellow, in dark text whatever the theme.
+    const QColor base = palette().color(QPalette::Base);
     QTextCharFormat sourceFormat;
-    sourceFormat.setForeground(QColor(90, 90, 90));
+    sourceFormat.setForeground(readableOn(QColor(90, 90, 90), {base}));
     sourceFormat.setFontPointSize(font().pointSizeF() * 0.85);
     QTextCharFormat noteFormat = sourceFormat;
-    noteFormat.setForeground(QColor(190, 90, 0));
+    noteFormat.setForeground(readableOn(QColor(190, 90, 0), {base}));
     const QTextCharFormat plain;
     QTextCharFormat mark;
     mark.setBackground(QColor(255, 230, 120));
+    mark.setForeground(Qt::black);
     mark.setFontWeight(QFont::Bold);
 
     QTextCursor c(document());
@@ -121,6 +127,8 @@ void ResultView::markCurrentRow()
         for (int block : {2 * current_, 2 * current_ + 1}) {
             QTextEdit::ExtraSelection s;
             s.format.setBackground(QColor(222, 236, 252));
+            // The tint is the design's light blue, so the row's text is dark on it.
+            s.format.setForeground(Qt::black);
             s.format.setProperty(QTextFormat::FullWidthSelection, true);
             s.cursor = QTextCursor(document()->findBlockByNumber(block));
             marks.append(s);
@@ -131,6 +139,7 @@ void ResultView::markCurrentRow()
         for (const TextRange &m : rows_[current_].marks) {
             QTextEdit::ExtraSelection s;
             s.format.setBackground(QColor(255, 214, 90));
+            s.format.setForeground(Qt::black);
             s.cursor = QTextCursor(document());
             s.cursor.setPosition(int(start + m.first));
             s.cursor.setPosition(int(start + m.first + m.second), QTextCursor::KeepAnchor);

@@ -97,7 +97,9 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     rowsBox = named(new QComboBox(this), u"rowsBox"_s, u"行"_s);
     rowsBox->addItem(u"全員（40人）"_s, int(ExportRows::All));
-    rowsBox->addItem(u"名簿に名前のある児童だけ"_s, int(ExportRows::Named));
+    rowsBox->addItem(u"名簿に名前のある児童だけ（"_s
+                         + QString::number(namedPupils(pupilRows(sheet_))) + u"人）"_s,
+                     int(ExportRows::Named));
 
     lineBreakBox = named(new QComboBox(this), u"lineBreakBox"_s, u"所見の改行"_s);
     lineBreakBox->addItem(u"そのまま残す（セルの中で改行）"_s, int(RemarkLineBreaks::Keep));
@@ -145,7 +147,12 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     connect(exportButton, &QPushButton::clicked, this, [this] { exportClicked(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
-    showChoices(readExportChoices(services_.settings));
+    connect(rowsBox, &QComboBox::activated, this, [this] { rowsTouched_ = true; });
+
+    kept_ = readExportChoices(services_.settings);
+    ExportChoices shown = kept_;
+    shown.options.rows = initialRows(kept_, pupilRows(sheet_));
+    showChoices(shown);
 }
 
 ExportDialog::~ExportDialog()
@@ -335,6 +342,11 @@ void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportCh
     }
     writtenPath_ = path;
     c.folder = QFileInfo(path).absolutePath();
+    // The rows are kept once the teacher chose them; what the dialog offered by itself (the
+    // roster's pupils, or all 40 for a sheet without names) is offered again next time.
+    c.rowsKept = rowsTouched_ || kept_.rowsKept;
+    if (!rowsTouched_)
+        c.options.rows = kept_.options.rows;
     (void)writeExportChoices(services_.settings, c); // only a convenience for the next time
     dialogs.inform(this, u"書き出し完了"_s,
                    QString::number(pupils) + u" 人分の所見を書き出しました。\n\n"_s
@@ -350,8 +362,11 @@ void copyTableForSpreadsheet(Services &services, const SheetContent &sheet, QWid
                                 MessageIcon::None);
         return;
     }
-    const ExportOptions options = readExportChoices(services.settings).options;
-    const ExportTable table = buildExportTable(pupilRows(sheet), options);
+    const ExportChoices choices = readExportChoices(services.settings);
+    const QList<PupilRow> pupils = pupilRows(sheet);
+    ExportOptions options = choices.options;
+    options.rows = initialRows(choices, pupils);
+    const ExportTable table = buildExportTable(pupils, options);
     if (table.rows.isEmpty()) {
         services.dialogs.inform(
             parent, u"コピー"_s,

@@ -68,7 +68,9 @@ private:
     SheetContent sheet_;
     QString setName_;
     QString writtenPath_;
-    QString folder_; // of the last export, kept with the choices
+    QString folder_;           // of the last export, kept with the choices
+    ExportChoices kept_;       // as the settings had them when the dialog opened
+    bool rowsTouched_ = false; // the teacher chose the rows in this dialog
     QThread *writer_ = nullptr;
 };
 

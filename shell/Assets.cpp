@@ -6,6 +6,7 @@
 static void registerKotopalAssets()
 {
     Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(start_pictures); // rendered at build time
 }
 
 namespace kotopal {

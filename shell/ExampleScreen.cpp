@@ -45,7 +45,7 @@ void ExampleScreen::Timer1_Timer()
 }
 
 void ExampleScreen::buildMenus(const QString &switchCaption,
-                               const QList<std::pair<QString, QString>> &switches)
+                               const QList<std::pair<SwitchControl, QString>> &switches)
 {
     addExitMenu(u"mnuEXIT"_s);
     addHiddenEditMenu();

@@ -35,7 +35,7 @@ protected:
     // Menu bar of the example screens: 終了, the hidden 編集, ☆/★ 画面 移動, 最小化, 使い方,
     // バージョン情報, the hidden 保存所見を開く, 終了.
     void buildMenus(const QString &switchCaption,
-                    const QList<std::pair<QString, QString>> &switches);
+                    const QList<std::pair<SwitchControl, QString>> &switches);
     QAction *mnuload = nullptr;
 
 private:

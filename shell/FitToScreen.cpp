@@ -1,14 +1,18 @@
 // Scroll bars for windows larger than the screen.
 #include "shell/FitToScreen.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -100,8 +104,167 @@ bool scrollContentsIfTooLarge(QWidget &window, QSize clientSize)
     const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize size = fittedSize(clientSize, room, bar);
     scroll->setGeometry(QRect(QPoint(0, 0), size));
+    // Made while the window may already be showing: a new child shows only when told.
+    scroll->show();
     window.resize(size);
     return true;
+}
+
+namespace {
+// The frame around the client area: the window manager's where it is known, else what a
+// title bar and borders usually take (none on a platform without decorations).
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    if (frame != client)
+        return {client.left() - frame.left(), client.top() - frame.top(),
+                frame.right() - client.right(), frame.bottom() - client.bottom()};
+    if (QGuiApplication::platformName() == u"offscreen"_s)
+        return {};
+    return {4, kWindowFrameAllowance - 4, 4, 4};
+}
+
+// How far [low, high] must move to lie within [first, last], keeping `low` inside first.
+int shiftInto(int low, int high, int first, int last)
+{
+    int shift = 0;
+    if (high > last)
+        shift = last - high;
+    if (low + shift < first)
+        shift = first - low;
+    return shift;
+}
+} // namespace
+
+namespace {
+void fit(QWidget &window, bool place)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    const bool framed = window.frameGeometry() != window.geometry();
+    // The room leaves space for the usual frame, or for the real one where it is larger.
+    QSize room = availableClientSize(screen);
+    if (framed)
+        room = room.boundedTo(QSize(area.width() - margins.left() - margins.right(),
+                                    area.height() - margins.top() - margins.bottom()));
+    // A window whose content scrolls shows all of it where there is room for that.
+    if (auto *content = window.findChild<QScrollArea *>(u"contentScroll"_s)) {
+        if (QWidget *inner = content->widget()) {
+            const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            QSize wanted = inner->minimumSizeHint() + (window.size() - content->viewport()->size());
+            if (wanted.height() > room.height())
+                wanted.rwidth() += bar;
+            if (wanted.width() > room.width())
+                wanted.rheight() += bar;
+            const QSize grown = window.size().expandedTo(wanted).boundedTo(room);
+            if (grown != window.size())
+                window.resize(grown.expandedTo(window.size().boundedTo(room)));
+        }
+    }
+    if (window.width() > room.width() || window.height() > room.height()) {
+        auto *scroll = window.findChild<QScrollArea *>(u"fitScroll"_s, Qt::FindDirectChildrenOnly);
+        if (window.layout()) {
+            window.resize(window.size().boundedTo(room));
+        } else if (scroll) {
+            window.resize(window.size().boundedTo(room));
+            scroll->setGeometry(window.rect());
+        } else {
+            scrollContentsIfTooLarge(window, window.size());
+            window.resize(window.size().boundedTo(room));
+            if (auto *made =
+                    window.findChild<QScrollArea *>(u"fitScroll"_s, Qt::FindDirectChildrenOnly))
+                made->setGeometry(window.rect());
+        }
+    }
+    if (!place)
+        return;
+    const QRect frame = window.geometry().marginsAdded(margins);
+    const QPoint shift(shiftInto(frame.left(), frame.right(), area.left(), area.right()),
+                       shiftInto(frame.top(), frame.bottom(), area.top(), area.bottom()));
+    if (!shift.isNull())
+        window.move(window.pos() + shift);
+}
+} // namespace
+
+void fitIntoWorkArea(QWidget &window)
+{
+    fit(window, true);
+}
+
+namespace {
+class WorkAreaKeeper : public QObject {
+public:
+    explicit WorkAreaKeeper(QWidget *window) : QObject(window), window_(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            followScreen();
+            // Its size now, before it is mapped; where it stands once the window manager (and
+            // a placement that waits for the frame) has put it there.
+            fit(*window_, false);
+            fitLater();
+            break;
+        case QEvent::Move:
+            // The first move once the window manager has framed it (and a placement that
+            // waited for the frame has put it in its place): the frame counts from now on.
+            if (!framed_ && window_->frameGeometry() != window_->geometry()) {
+                framed_ = true;
+                fitLater();
+            }
+            break;
+        case QEvent::FontChange:
+            if (window_->isVisible())
+                fitLater();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    // After what the same event set going has done (a placement that waits for the frame
+    // corrects the position on the next turn of the event loop): two turns later.
+    void fitLater()
+    {
+        QPointer<QWidget> w = window_;
+        QTimer::singleShot(0, this, [w, this] {
+            QTimer::singleShot(0, this, [w] {
+                if (w && w->isVisible())
+                    fitIntoWorkArea(*w);
+            });
+        });
+    }
+    void followScreen()
+    {
+        QWindow *native = window_->windowHandle();
+        if (!native || native == followed_)
+            return;
+        followed_ = native;
+        connect(native, &QWindow::screenChanged, this, [this] { fitLater(); });
+    }
+
+    QWidget *window_;
+    QWindow *followed_ = nullptr;
+    bool framed_ = false;
+};
+} // namespace
+
+void keepInWorkArea(QWidget *window)
+{
+    constexpr char kKept[] = "kotopalKeptInWorkArea";
+    if (!window || window->property(kKept).toBool())
+        return;
+    window->setProperty(kKept, true);
+    window->installEventFilter(new WorkAreaKeeper(window));
 }
 
 } // namespace kotopal

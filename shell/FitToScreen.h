@@ -27,4 +27,14 @@ bool scrollCentralWidgetIfTooLarge(QMainWindow &window);
 // what room there is. True when it did.
 bool scrollContentsIfTooLarge(QWidget &window, QSize clientSize);
 
+// Brings `window` inside the work area of the screen it stands on: no larger than the room
+// there (the frame counted; a window whose controls stand at fixed positions gets scroll
+// bars, one with a layout takes the room and its content scrolls where it is made to), and
+// its frame moved inside the area where it runs over an edge.
+void fitIntoWorkArea(QWidget &window);
+
+// Fits `window` into the work area each time it is shown, moves to another screen or its font
+// changes.
+void keepInWorkArea(QWidget *window);
+
 } // namespace kotopal

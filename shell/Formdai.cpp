@@ -6,13 +6,14 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Twips.h"
 #include "shell/Assets.h"
+#include "shell/FormdaiPicture.h"
 #include "shell/core/Captions.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
-#include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
 
@@ -22,18 +23,36 @@ namespace {
 constexpr int kWidth = 4590, kHeight = 4620;
 constexpr int kButtonTop = 4080, kButtonWidth = 1125, kButtonHeight = 405;
 
-QPixmap startPicture(QSize size, qreal dpr)
-{
-    QPixmap pm(size * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::white);
-    initAssets();
-    QSvgRenderer svg(u":/kotopal/start.svg"_s);
-    QPainter p(&pm);
-    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pm;
-}
 } // namespace
+
+QPixmap startPicture(QSize size, qreal dpr, bool *prerendered)
+{
+    initAssets();
+    if (size == kStartPictureSize) {
+        for (const int percent : kPrerenderedScales) {
+            if (!qFuzzyCompare(dpr * 100, qreal(percent)))
+                continue;
+            const QSize pixels = size * dpr;
+            const QByteArray data =
+                QResource(prerenderedStartPictureName(percent)).uncompressedData();
+            if (data.size() == qsizetype(pixels.width()) * pixels.height() * 4) {
+                // A copy: an image over `data` would be handed to the pixmap as it is and
+                // outlive it.
+                QPixmap pm = QPixmap::fromImage(
+                    QImage(reinterpret_cast<const uchar *>(data.constData()), pixels.width(),
+                           pixels.height(), pixels.width() * 4, QImage::Format_RGB32)
+                        .copy());
+                pm.setDevicePixelRatio(dpr);
+                if (prerendered)
+                    *prerendered = true;
+                return pm;
+            }
+        }
+    }
+    if (prerendered)
+        *prerendered = false;
+    return QPixmap::fromImage(renderStartPicture(u":/kotopal/start.svg"_s, size, dpr));
+}
 
 Formdai::Formdai(Services &services, SingleInstance &instance, std::function<void()> onOk)
     : services_(services), instance_(instance), onOk_(std::move(onOk))

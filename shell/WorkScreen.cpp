@@ -94,14 +94,13 @@ QMenu *WorkScreen::addHiddenEditMenu()
 }
 
 QMenu *WorkScreen::addSwitchMenu(const QString &caption,
-                                 const QList<std::pair<QString, QString>> &items)
+                                 const QList<std::pair<SwitchControl, QString>> &items)
 {
     QMenu *m = menuBar()->addMenu(caption);
     m->setObjectName(u"mnujump"_s);
-    for (const auto &[name, text] : items) {
+    for (const auto &[control, text] : items) {
         QAction *a = m->addAction(text);
-        a->setObjectName(name);
-        const QString control = name;
+        a->setObjectName(designName(control));
         connect(a, &QAction::triggered, this, [this, control] { bench_.runSwitch(id_, control); });
     }
     return m;
@@ -131,12 +130,11 @@ void WorkScreen::addAboutMenu(const QString &caption)
     connect(a, &QAction::triggered, this, [this] { bench_.openAbout(); });
 }
 
-QPushButton *WorkScreen::makeSwitchButton(const QString &designName, const QString &caption)
+QPushButton *WorkScreen::makeSwitchButton(SwitchControl control, const QString &caption)
 {
-    auto *b = named(new QPushButton(caption, body_), designName, caption);
+    auto *b = named(new QPushButton(caption, body_), designName(control), caption);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this,
-            [this, designName] { bench_.runSwitch(id_, designName); });
+    connect(b, &QPushButton::clicked, this, [this, control] { bench_.runSwitch(id_, control); });
     return b;
 }
 

@@ -4,6 +4,7 @@
 
 #include "shell/TextBox.h"
 #include "shell/core/ProgramState.h"
+#include "shell/core/SwitchTable.h"
 
 #include <QMainWindow>
 
@@ -59,13 +60,14 @@ protected:
     // Builders for the menu bar, in the order each screen lays it out.
     QAction *addCommandMenu(const QString &designName, const QString &caption);
     QMenu *addHiddenEditMenu();
-    QMenu *addSwitchMenu(const QString &caption, const QList<std::pair<QString, QString>> &items);
+    QMenu *addSwitchMenu(const QString &caption,
+                         const QList<std::pair<SwitchControl, QString>> &items);
     void addExitMenu(const QString &designName);
     void addMinimiseMenu();
     void addUsageMenu();
     void addAboutMenu(const QString &caption);
     // A button that runs the switch of the table row named `designName`.
-    QPushButton *makeSwitchButton(const QString &designName, const QString &caption);
+    QPushButton *makeSwitchButton(SwitchControl control, const QString &caption);
 
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;

@@ -77,7 +77,7 @@ WorkScreen &Workbench::screen(ScreenId id) const
     return *frmHiper_;
 }
 
-void Workbench::runSwitch(ScreenId from, const QString &control)
+void Workbench::runSwitch(ScreenId from, SwitchControl control)
 {
     const SwitchRow *row = findSwitch(from, control);
     if (!row || !screensLoaded())

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "shell/RecoveryKeeper.h"
 #include "shell/core/ProgramState.h"
+#include "shell/core/SwitchTable.h"
 
 #include <QList>
 #include <QObject>
@@ -58,7 +59,7 @@ public:
     WorkScreen &screen(ScreenId id) const;
 
     // Runs the switch of `control` on screen `from` (a row of the switch table).
-    void runSwitch(ScreenId from, const QString &control);
+    void runSwitch(ScreenId from, SwitchControl control);
     void minimise(ScreenId id);
     void exitCommand(ScreenId id);
 

@@ -256,6 +256,8 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
         return Error{ErrorCode::InvalidName, QString(), *problem};
 
     const ClassDataSet set(appFolder, setName);
+    if (std::optional<Error> linked = linkedFolderProblem(appFolder, set.pupilFile(0)))
+        return *linked;
     if (!QDir().mkpath(set.saveFolder())) {
         return Error{ErrorCode::WriteFailed, set.saveFolder(),
                      u"保存用のフォルダーを作れませんでした。"_s};
@@ -298,6 +300,8 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
     files.append({set.markerFile(), fileBytes(setName)});
     files.append({lastSavePointerPath(appFolder), fileBytes(setName)});
 
+    // The switch from the old set to the new one is one step across a crash.
+    opts.journalFolder = appFolder;
     QStringList replaced;
     if (Result<> r = replaceFiles(files, opts, &replaced); !r) {
         if (replaced.isEmpty())
@@ -317,6 +321,22 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
                 + u"\n\nそのほかのファイルは元のままです。もう一度「全データの保存とコピー」をしてください。"_s};
     }
     return saved;
+}
+
+std::optional<QString> completeInterruptedSave(const QString &appFolder)
+{
+    const InterruptedReplace earlier = finishInterruptedReplace(appFolder);
+    if (earlier.completed())
+        return std::nullopt;
+    QStringList shown;
+    for (const QString &path : earlier.notCompleted)
+        shown.append(QFileInfo(path).fileName());
+    QString msg =
+        u"前回の「全データの保存とコピー」が途中で止まっていたため、続きを済ませようとしましたが、できませんでした。"_s;
+    if (!shown.isEmpty())
+        msg += u"\n\n新しい内容にできなかったファイル: "_s + shown.join(u"、"_s);
+    msg += u"\n\n"_s + errorMessage(*earlier.problem);
+    return msg;
 }
 
 QString saveFailedMessage(const Error &error)
@@ -403,6 +423,11 @@ Result<QString> readMarkerFile(const QString &path)
 QString LoadedSet::problemMessage() const
 {
     QString msg;
+    if (interruptedSave)
+        msg +=
+            u"このデータの前回の保存は途中で止まったままです。所見ファイルには、前回の保存の内容とその前の保存の内容が混ざっているかもしれません。内容を確かめてから、もう一度「全データの保存とコピー」をしてください。"_s;
+    if (!missingRows.isEmpty() && !msg.isEmpty())
+        msg += u"\n\n"_s;
     if (!missingRows.isEmpty())
         msg += u"次の児童の所見ファイルが見つからなかったため、その所見枠は空のままです。\n\n"_s
                + rowList(missingRows);
@@ -425,6 +450,11 @@ Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setN
 {
     LoadedSet out;
     const ClassDataSet set(appFolder, setName);
+    if (const QStringList pending = pendingReplaceTargets(appFolder); !pending.isEmpty()) {
+        const QString marker = QDir::cleanPath(set.markerFile());
+        const QString firstPupil = QDir::cleanPath(set.pupilFile(0));
+        out.interruptedSave = pending.contains(marker) || pending.contains(firstPupil);
+    }
     for (int row = 0; row < kPupilRows; ++row) {
         const QString path = set.pupilFile(row);
         Result<QStringList> lines = readOwnLines(path, kPupilFileLimit);

@@ -100,6 +100,11 @@ struct SavedSet {
 Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setName,
                                   const SheetContent &sheet, const FileSetOptions &options = {});
 
+// A save cut by a crash after every new file was durable is completed at the next start and
+// before a load (its journal lies in the application folder). Nothing when there was none or
+// it has been completed; otherwise the message saying which files could not be completed.
+std::optional<QString> completeInterruptedSave(const QString &appFolder);
+
 // The message of a failed save, saying what happened to the set's files.
 QString saveFailedMessage(const Error &error);
 
@@ -130,12 +135,16 @@ struct LoadedSet {
     QList<std::pair<int, QString>>
         unreadableRows;                 // rows whose pupil file could not be read, and why
     std::optional<Error> rosterProblem; // the set roster file exists but could not be read
+    // A save of this set was cut and could not be completed: its files may be a mix of the
+    // old save and the new one.
+    bool interruptedSave = false;
     // Japanese note on what was missing, or empty when the whole set was read.
     QString problemMessage() const;
 };
 // Reads the 40 pupil files (lines joined with CR LF, so a remark comes back as saved) and
 // the first 40 lines of the set roster file. Missing or unreadable files leave their part
-// empty; when not one file of the set is there, the load fails (NotFound).
+// empty; when not one file of the set is there, the load fails (NotFound). A save of the set
+// still waiting to be completed (completeInterruptedSave could not) is told in the result.
 Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName);
 
 // Line `row + 1` of the set roster file of `setName`, which may be an empty line; nothing

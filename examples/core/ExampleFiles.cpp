@@ -5,6 +5,7 @@
 #include "platform/core/Cp932.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +50,10 @@ QList<char32_t> exampleUnmappable(const QString &paneText)
 
 Result<> writeExampleFile(const QString &path, const QString &paneText)
 {
+    // Data/ (or Data/extra/) itself may not be a link either.
+    const QString dataParent = QFileInfo(QFileInfo(path).absolutePath()).absolutePath();
+    if (std::optional<Error> linked = linkedFolderProblem(dataParent, path))
+        return *linked;
     return writeCp932Text(path, toFileText(paneText));
 }
 

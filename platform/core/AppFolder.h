@@ -42,6 +42,13 @@ bool seedFolder(const QString &from, const QString &to);
 // per-user folder of an installed copy.
 QString teacherFilesFolder(const QString &appFolder);
 
+// What a cut write left in the application folder, put right at the start (with the single-
+// instance lock held, so no other copy is writing): a set switch whose journal is there is
+// completed (finishInterruptedReplace), and the program's own temporary files are removed
+// from the folder, syoken/, Data/ and Data/extra/. The message when the switch could not be
+// completed is left to the load of that set.
+void tidyAppFolder(const QString &appFolder);
+
 // Absolute path of a file of the application folder, whatever folder is current.
 QString appFile(const QString &appFolder, const QString &relative);
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kotopal {
 
@@ -29,7 +30,22 @@ struct FileSetOptions {
     std::function<int(native::FileHandle file, const QString &targetPath)> sync;
     // Files removed once the whole set is in place (a stale backup, say).
     QStringList removeAfter;
+    // Where the journal of the switch is kept (kJournalName). With one, the switch from the
+    // old files to the new ones is a single step across a crash: the journal is made durable
+    // once every new file is, before the first rename, and a switch cut after that point is
+    // completed by finishInterruptedReplace (before it, only temporary files are left, which
+    // removeLeftoverTemporaries removes). Without one, a crash during the renames can leave
+    // some old files beside new ones.
+    QString journalFolder;
+    // Called at each step of the switch: -1 when every new file is durable and no journal is
+    // written yet, 0 once the journal is, k after the k-th rename, files.size() + 1 once the
+    // removals and folder syncs are done and the journal is still there. (For tests that cut
+    // a save at each of those points.)
+    std::function<void(int step)> progress;
 };
+
+// The journal of a switch in progress, in its FileSetOptions::journalFolder.
+inline constexpr char16_t kJournalName[] = u".kotopal-journal";
 
 // Replaces every `files[i].path` with its bytes; the renames run in the given order.
 // Refused before any write: a target that is a symbolic link (also a dangling one) or a
@@ -40,5 +56,29 @@ struct FileSetOptions {
 // targets already replaced, and is left empty otherwise.
 Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions &options = {},
                       QStringList *replaced = nullptr);
+
+// What finishInterruptedReplace found and did.
+struct InterruptedReplace {
+    bool found = false;           // a journal was there
+    QStringList targets;          // every file the interrupted switch was replacing
+    QStringList notCompleted;     // targets that could not be given their new content
+    std::optional<Error> problem; // why not (or why the journal itself could not be used)
+    bool completed() const { return !problem.has_value(); }
+};
+
+// Completes a switch that a crash (or a power cut) cut after its journal in `journalFolder`
+// was durable: every new file still waiting under its temporary name takes its target's
+// place, the removals are done, the folders are synced and the journal goes. Run before the
+// files are used again (at the start, before a load) and by replaceFiles itself. A journal
+// that names anything other than the program's temporary files beside their targets is not
+// followed (and stays, reported as the problem).
+InterruptedReplace finishInterruptedReplace(const QString &journalFolder);
+
+// The targets a journal in `journalFolder` names, when one is waiting to be completed.
+QStringList pendingReplaceTargets(const QString &journalFolder);
+
+// Removes the program's temporary files (native::isTemporaryName) left in `folder` by a
+// write that was cut, except those a waiting journal still needs. Returns how many went.
+int removeLeftoverTemporaries(const QString &folder);
 
 } // namespace kotopal

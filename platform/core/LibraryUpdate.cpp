@@ -1,6 +1,8 @@
 // Updating the teacher's copy of the example library edition by edition.
 #include "platform/core/LibraryUpdate.h"
 
+#include "platform/core/BoundedRead.h"
+
 #include "platform/core/TextFile.h"
 
 #include <QCryptographicHash>
@@ -21,24 +23,23 @@ QByteArray sha256(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
+// The delivered and the teacher's example files are small; a pipe or a device in their place
+// is refused, not read.
+constexpr qint64 kLibraryFileLimit = 16 * 1024 * 1024;
+
 Result<QByteArray> readAll(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    return bytes;
+    return readRegularFile(path, kLibraryFileLimit);
 }
 
 int recordedEdition(const QString &userData)
 {
-    QFile f(userData + u'/' + QString::fromUtf16(kLibraryEditionMark));
-    if (!f.open(QIODevice::ReadOnly))
+    const Result<QByteArray> bytes =
+        readRegularFile(userData + u'/' + QString::fromUtf16(kLibraryEditionMark), 64);
+    if (!bytes)
         return 0;
     bool ok = false;
-    const int n = QString::fromLatin1(f.readAll()).trimmed().toInt(&ok);
+    const int n = QString::fromLatin1(*bytes).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
@@ -153,6 +154,11 @@ LibraryUpdateReport updateLibrary(const QString &deliveredData, const QString &u
                 listed = &report.kept;
             }
         }
+        if (std::optional<Error> linked =
+                linkedFolderProblem(QFileInfo(userData).absolutePath(), writeTo)) {
+            report.failures.append(*linked);
+            continue;
+        }
         QDir().mkpath(QFileInfo(writeTo).absolutePath());
         const Result<> w = writeFileAtomically(writeTo, *delivered);
         if (!w) {
@@ -184,7 +190,9 @@ QString libraryUpdateMessage(const LibraryUpdateReport &report)
     if (!report.kept.isEmpty()) {
         QStringList text = {u"例文ライブラリが新しい版になりました。"_s, QString(),
                             u"次の例文ファイルは先生が手を加えたものなので、そのまま残しました。"_s,
-                            u"新しい版の例文は、同じフォルダーに別の名前で置いてあります。"_s};
+                            u"新しい版の例文は、同じフォルダーに別の名前で置いてあります。"_s,
+                            u"その分類を開くと、先生のファイルにない新しい版の例文が例文の下に"_s
+                            u"表示され、「選んだ例文を加える」「すべて加える」で取り込めます。"_s};
         for (const QString &name : report.kept)
             text.append(u"　%1（新しい版：%2）"_s.arg(name, newEditionName(name)));
         text.append(u"フォルダー：%1"_s.arg(QDir::toNativeSeparators(report.folder)));

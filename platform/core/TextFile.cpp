@@ -1,12 +1,15 @@
 // Reading and writing the program's code page 932 text files.
 #include "platform/core/TextFile.h"
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
+#include "platform/core/FileSet.h"
+#include "platform/core/NativeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -39,15 +42,10 @@ QStringList splitLines(QStringView text, bool *lastLineEnded)
 
 Result<TextLines> readLines(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        const ErrorCode code = f.exists() ? ErrorCode::ReadFailed : ErrorCode::NotFound;
-        return Error{code, path, f.errorString()};
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Error{ErrorCode::ReadFailed, path, f.errorString()};
-    Cp932Decoded d = decodeCp932(bytes);
+    Result<QByteArray> bytes = readRegularFile(path, kTextFileLimit);
+    if (!bytes)
+        return bytes.error();
+    Cp932Decoded d = decodeCp932(bytes.value());
     TextLines r;
     r.invalidSequences = d.invalidSequences;
     r.lines = splitLines(d.text, &r.lastLineEnded);
@@ -62,67 +60,64 @@ Result<JoinedText> readJoinedText(const QString &path)
     return JoinedText{r->lines.join(u"\r\n"_s), r->invalidSequences};
 }
 
-Result<> writeFileAtomically(const QString &path, const QByteArray &bytes)
+Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, WriteTarget target)
 {
-    const auto failed = [&path](const QString &reason) {
-        return Error{ErrorCode::WriteFailed, path, reason};
-    };
-    const QFileInfo info(path);
-    // The permission bits decide, not access(): a read-only file or folder stays read-only
-    // for every user, as a read-only attribute does on Windows. (QSaveFile alone would
-    // rename over a read-only file.)
-    if (info.exists() && info.isDir())
-        return failed(u"同じ名前のフォルダーがあります。"_s);
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        return failed(u"ファイルは読み取り専用です。"_s);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.exists())
-        return failed(u"保存先のフォルダーがありません。"_s);
-    if (!(folder.permissions() & QFileDevice::WriteOwner))
-        return failed(u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s);
-    // Unbuffered, so that every write reaches the system and its failure (a full disk) is
-    // seen here: QSaveFile::commit() does not report a failed flush of its own buffer and
-    // would rename a cut temporary file over the real one.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(f.errorString());
-    // A disk that fills during the write takes part of it without an error; writing the
-    // rest then fails with the system's reason (no space left).
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += qsizetype(n);
+    QString writeTo = path;
+    if (target == WriteTarget::ChosenFile && native::isLink(path)) {
+        // The teacher chose the link: the file it leads to is replaced, as any editor does.
+        const QFileInfo link(path);
+        const QString resolved = link.canonicalFilePath();
+        writeTo = resolved.isEmpty() ? link.symLinkTarget() : resolved;
     }
-    if (written != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        return failed(reason);
+    // One file replaced as a unit of its own: written to a temporary file beside it, synced,
+    // renamed over it. A link, a folder or a read-only file or folder is refused first.
+    QStringList replaced;
+    Result<> r = replaceFiles({{writeTo, bytes}}, {}, &replaced);
+    if (!r) {
+        Error e = r.error();
+        if (e.code == ErrorCode::Other)
+            e.code = ErrorCode::WriteFailed; // the rename failed: the old file is unchanged
+        e.path = path;
+        return e;
     }
-    if (!f.commit())
-        return failed(f.errorString());
-    if (info.exists())
-        QFile::setPermissions(path, info.permissions());
     return {};
 }
 
-Result<> appendFileAtomically(const QString &path, const QByteArray &bytes)
+std::optional<Error> linkedFolderProblem(const QString &root, const QString &path)
+{
+    const QString top = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    QStringList between;
+    while (folder.size() > top.size() && folder.startsWith(top + u'/')) {
+        between.prepend(folder);
+        folder = QFileInfo(folder).absolutePath();
+    }
+    for (const QString &f : between) {
+        if (native::isLink(f))
+            return Error{
+                ErrorCode::SymbolicLink, path,
+                u"フォルダー「"_s + QDir::toNativeSeparators(f)
+                    + u"」がリンクになっています。プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+    }
+    return std::nullopt;
+}
+
+Result<> appendFileAtomically(const QString &path, const QByteArray &bytes, WriteTarget target)
 {
     QByteArray all;
-    QFile old(path);
     // An old file that cannot be read cannot be appended to: the write fails, and the old
-    // file stays as it is.
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return Error{ErrorCode::WriteFailed, path, old.errorString()};
-        all = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            return Error{ErrorCode::WriteFailed, path, old.errorString()};
-        old.close();
+    // file stays as it is. A pipe or a device is not read at all.
+    if (QFileInfo::exists(path)) {
+        Result<QByteArray> old = readRegularFile(path, kTextFileLimit);
+        if (!old) {
+            Error e = old.error();
+            e.code = ErrorCode::WriteFailed;
+            return e;
+        }
+        all = old.value();
     }
     all += bytes;
-    return writeFileAtomically(path, all);
+    return writeFileAtomically(path, all, target);
 }
 
 Result<> writeCp932Text(const QString &path, QStringView text)

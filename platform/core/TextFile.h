@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kotopal {
 
 struct TextLines {
@@ -18,8 +20,13 @@ struct TextLines {
     qsizetype invalidSequences = 0; // bytes that were not valid code page 932 (shown as U+FFFD)
 };
 
+// The largest text file the program reads or appends to whole (the remark files are far
+// smaller; the limit keeps a device or a stray huge file from taking the program).
+inline constexpr qint64 kTextFileLimit = 64 * 1024 * 1024;
+
 // Reads a code page 932 file and splits it into lines. A file that cannot be read is a
-// ReadFailed error (NotFound when there is no such file) with the system's reason.
+// ReadFailed error (NotFound when there is no such file) with the system's reason; a pipe, a
+// device or a folder is NotRegularFile, a file beyond kTextFileLimit TooLarge.
 Result<TextLines> readLines(const QString &path);
 
 // Splits already decoded text the same way (CR LF or lone CR end a line).
@@ -33,13 +40,32 @@ struct JoinedText {
 // CR LF, so that writing it again with writeCp932Text gives the same bytes.
 Result<JoinedText> readJoinedText(const QString &path);
 
-// Replaces `path` with `bytes` atomically. A file or folder without write permission (its
-// permission bits, whoever runs the program) is left alone and reported. A failure is a
-// WriteFailed error on `path` with the reason.
-Result<> writeFileAtomically(const QString &path, const QByteArray &bytes);
+// Whose file a write replaces.
+enum class WriteTarget {
+    // A file the program names itself (its folder's files, the save boxes, the recovery
+    // file): never written through a link, which could lead out of the program's folders;
+    // a link there is refused (SymbolicLink), naming the file.
+    ProgramFile,
+    // A file the teacher chose in a save dialog: a link is followed and the file it leads to
+    // is replaced, as in any editor.
+    ChosenFile,
+};
+
+// Replaces `path` with `bytes` atomically (a temporary file beside it, synced, then renamed
+// over it). A file or folder without write permission (its permission bits, whoever runs the
+// program) is left alone and reported. A failure is a WriteFailed (or SymbolicLink) error on
+// `path` with the reason, and the old file is unchanged.
+Result<> writeFileAtomically(const QString &path, const QByteArray &bytes,
+                             WriteTarget target = WriteTarget::ProgramFile);
 // Appends `bytes` to `path` (created when missing), also by atomic replacement; an old file
-// that cannot be read fails the write too.
-Result<> appendFileAtomically(const QString &path, const QByteArray &bytes);
+// that cannot be read (a pipe, a device, a file beyond kTextFileLimit) fails the write too.
+Result<> appendFileAtomically(const QString &path, const QByteArray &bytes,
+                              WriteTarget target = WriteTarget::ProgramFile);
+
+// The first folder below `root` (which is not itself checked: the application folder may be
+// reached through a link) on the way to `path` that is a link, as an error naming it; a
+// program file is not written through a linked folder (syoken/, Data/, Data/extra/) either.
+std::optional<Error> linkedFolderProblem(const QString &root, const QString &path);
 
 // Converts text with CR LF (or "\n") line ends to code page 932 bytes and writes it,
 // followed by one CR LF. Characters code page 932 cannot hold are substituted; check

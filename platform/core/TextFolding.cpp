@@ -425,10 +425,22 @@ FoldedText FoldedText::mid(qsizetype from, qsizetype length) const
     return f;
 }
 
+void FoldedText::append(QStringView units, qsizetype from, qsizetype to)
+{
+    text_.append(units);
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        start_.append(from);
+        end_.append(to);
+    }
+}
+
 FoldedText FoldedText::withoutLineBreaks() const
 {
     FoldedText f;
     f.originalSize_ = originalSize_;
+    f.text_.reserve(text_.size());
+    f.start_.reserve(text_.size());
+    f.end_.reserve(text_.size());
     for (qsizetype i = 0; i < text_.size(); ++i) {
         if (text_[i] == u'\n')
             continue;

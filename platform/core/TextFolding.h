@@ -36,6 +36,7 @@ public:
     const QString &text() const { return text_; }
     qsizetype size() const { return text_.size(); }
     bool isEmpty() const { return text_.isEmpty(); }
+    qsizetype originalSize() const { return originalSize_; }
 
     // The original range [start, end) that folded units [from, from + length) came from.
     qsizetype originalStart(qsizetype from) const;
@@ -47,6 +48,11 @@ public:
     FoldedText mid(qsizetype from, qsizetype length) const;
     // Without its line breaks.
     FoldedText withoutLineBreaks() const;
+
+    // Building one by hand (a further folding of a folded text): `units` came from the
+    // original range [from, to); `originalSize` is the original's length.
+    void setOriginalSize(qsizetype originalSize) { originalSize_ = originalSize; }
+    void append(QStringView units, qsizetype from, qsizetype to);
 
 private:
     friend class TextFolder;

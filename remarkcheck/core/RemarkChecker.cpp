@@ -200,6 +200,7 @@ QString ruleCaption(Rule r)
     case Rule::Wording: return u"言い換えの候補"_s;
     case Rule::WordingList: return u"語句の一覧"_s;
     case Rule::TabCharacter: return u"タブ文字"_s;
+    case Rule::DoubleSpace: return u"空白の重なり"_s;
     }
     return QString();
 }
@@ -330,7 +331,10 @@ QList<Sentence> splitSentences(const FoldedText &folded)
 
 struct RemarkChecker::Analysis {
     FoldedText folded; // date stamps removed, line breaks kept
-    QString wholeKey;  // the remark as the sharing rules compare it
+    QString wholeKey;  // the remark as the sharing rules compare it, variants made one
+    // The style of the whole remark: None when it has none or both.
+    Style style = Style::None;
+    qsizetype firstSentenceStart = 0, firstSentenceLength = 0; // in the original
     bool empty = true;
     struct SentenceKey {
         QString key;
@@ -352,6 +356,13 @@ void RemarkChecker::setSettings(const CheckSettings &settings)
     cache_.clear();
 }
 
+void RemarkChecker::setVariants(const QList<QStringList> &entries)
+{
+    variants_ =
+        SpellingVariants(entries, [](QStringView t) { return foldRemark(t, false).text(); });
+    cache_.clear();
+}
+
 void RemarkChecker::setWording(WordingList wording)
 {
     wording_ = std::move(wording);
@@ -363,8 +374,11 @@ void RemarkChecker::setWording(WordingList wording)
             w.remove(0, 1);
         while (!w.isEmpty() && (w.back() == u'~' || w.back() == u'〜'))
             w.chop(1);
+        QStringList exceptions;
+        for (const QString &x : wording_.entries[i].exceptions)
+            exceptions.append(foldRemark(x, false).text());
         if (!w.isEmpty())
-            foldedWords_.append({w, i});
+            foldedWords_.append({w, i, exceptions});
     }
     cache_.clear();
 }
@@ -396,7 +410,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         for (qsizetype k = stamps.size() - 1; k >= 0; --k)
             a->folded.erase(stamps[k].start, stamps[k].length);
         const QString &t = a->folded.text();
-        a->wholeKey = a->folded.withoutLineBreaks().text();
+        a->wholeKey = variants_.apply(a->folded.withoutLineBreaks().text());
 
         auto foldedFinding = [&](Rule rule, Severity sev, qsizetype from, qsizetype len,
                                  QString detail) {
@@ -476,6 +490,14 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                     .arg(remark.count(u'\t')));
         }
 
+        // Two spaces in a row (full-width or half-width): a gap on the report card.
+        static const QRegularExpression doubleSpace(u"[ \u3000]{2,}"_s);
+        if (const QRegularExpressionMatch m = doubleSpace.match(remark); m.hasMatch()) {
+            finding(Rule::DoubleSpace, Severity::Info, m.capturedStart(), m.capturedLength(),
+                    u"（空白%1つ）"_s.arg(m.capturedLength()),
+                    u"空白が続いています。1つにするか、詰めてください"_s);
+        }
+
         // Sentences: style, endings, and the keys the sharing rules compare.
         const QList<Sentence> sentences = splitSentences(a->folded);
         QList<qsizetype> polite, plain;
@@ -483,12 +505,18 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             const Sentence &sn = sentences[k];
             const qsizetype os = a->folded.originalStart(sn.start);
             const qsizetype oe = a->folded.originalEnd(sn.start, sn.length);
-            a->sentences.append({sn.key, os, oe - os});
+            a->sentences.append({variants_.apply(sn.key), os, oe - os});
             const Style st = styleOf(sn.key);
             if (st == Style::Polite)
                 polite.append(k);
             else if (st == Style::Plain)
                 plain.append(k);
+        }
+        if (polite.isEmpty() != plain.isEmpty()) {
+            a->style = polite.isEmpty() ? Style::Plain : Style::Polite;
+            const auto &first = a->sentences[(polite.isEmpty() ? plain : polite).first()];
+            a->firstSentenceStart = first.start;
+            a->firstSentenceLength = first.length;
         }
         if (!polite.isEmpty() && !plain.isEmpty()) {
             // The odd one out is what the teacher most likely wants to change.
@@ -524,11 +552,35 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
 
         // Words to reconsider: the first place of each; a word inside a longer one found
         // at the same place ("てあげる" in "させてあげる") is the same finding.
+        // Titles of lessons and materials (「いじめをなくすために」) are not the teacher's words.
+        QList<bool> inQuotes(t.size(), false);
+        for (qsizetype i = 0, depth = 0; i < t.size(); ++i) {
+            if (t[i] == u'「' || t[i] == u'『')
+                ++depth;
+            inQuotes[i] = depth > 0;
+            if ((t[i] == u'」' || t[i] == u'』') && depth > 0)
+                --depth;
+            if (t[i] == u'\n')
+                depth = 0;
+        }
         QList<std::pair<TextSpan, qsizetype>> hits;
         for (const FoldedWord &w : foldedWords_) {
-            const qsizetype at = t.indexOf(w.folded);
-            if (at >= 0)
-                hits.append({{at, w.folded.size()}, w.entry});
+            // An exception that holds this place of the word: the word is used as it should be.
+            auto excepted = [&](qsizetype at) {
+                for (const QString &x : w.exceptions) {
+                    const qsizetype inside = x.indexOf(w.folded);
+                    if (inside >= 0 && at >= inside
+                        && QStringView(t).sliced(at - inside).startsWith(x))
+                        return true;
+                }
+                return false;
+            };
+            for (qsizetype at = t.indexOf(w.folded); at >= 0; at = t.indexOf(w.folded, at + 1)) {
+                if (!inQuotes[at] && !excepted(at)) {
+                    hits.append({{at, w.folded.size()}, w.entry});
+                    break;
+                }
+            }
         }
         std::stable_sort(hits.begin(), hits.end(), [](const auto &x, const auto &y) {
             return x.first.length > y.first.length;
@@ -564,9 +616,37 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
     const qsizetype rows = pupils.size();
     const QString &t = a.folded.text();
     const PupilName &own = pupils[r];
+    // Which parts of which names the remark holds, in one pass over it: the parts by their
+    // first unit (bit 1 the given name, bit 2 the family name, bit 4 the whole line).
+    QHash<QChar, QList<std::pair<qsizetype, int>>> byFirst;
+    for (qsizetype j = 0; j < rows; ++j) {
+        const PupilName &p = pupils[j];
+        if (j == r || p.full.isEmpty())
+            continue;
+        if (!p.given.isEmpty())
+            byFirst[p.given.front()].append({j, 1});
+        if (!p.family.isEmpty())
+            byFirst[p.family.front()].append({j, 2});
+        if (p.given.isEmpty() || p.family.isEmpty())
+            byFirst[p.full.front()].append({j, 4});
+    }
+    QList<int> held(rows, 0);
+    for (qsizetype i = 0; i < t.size() && !byFirst.isEmpty(); ++i) {
+        const auto it = byFirst.constFind(t[i]);
+        if (it == byFirst.constEnd())
+            continue;
+        const QStringView rest = QStringView(t).sliced(i);
+        for (const auto &[j, part] : *it) {
+            const QString &text = part == 1   ? pupils[j].given
+                                  : part == 2 ? pupils[j].family
+                                              : pupils[j].full;
+            if (rest.startsWith(text))
+                held[j] |= part;
+        }
+    }
     for (qsizetype j = 0; j < rows; ++j) {
         const PupilName &other = pupils[j];
-        if (j == r || other.full.isEmpty() || other.full == own.full)
+        if (j == r || other.full.isEmpty() || other.full == own.full || held[j] == 0)
             continue;
         qsizetype best = -1, bestLen = 0;
         auto consider = [&](const QString &pattern, bool bare) {
@@ -591,13 +671,17 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                 return;
             }
         };
-        if (other.full.size() >= 2)
+        // Most remarks hold no other pupil's name: one look for each part before the forms.
+        const bool hasGiven = (held[j] & 1) != 0;
+        const bool hasFamily = (held[j] & 2) != 0;
+        const bool parted = !other.given.isEmpty() && !other.family.isEmpty();
+        if (other.full.size() >= 2 && (parted ? hasGiven && hasFamily : true))
             consider(other.full, true);
-        if (!other.given.isEmpty() && other.given != own.given) {
+        if (hasGiven && other.given != own.given) {
             for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s})
                 consider(other.given + h, false);
         }
-        if (!other.family.isEmpty() && other.family != own.family) {
+        if (hasFamily && other.family != own.family) {
             for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s})
                 consider(other.family + h, false);
         }
@@ -737,6 +821,35 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
         out.append({Rule::SharedSentence, n >= threshold ? Severity::Warning : Severity::Info,
                     u.places, quoted(QStringView(remarks[p0.row]).sliced(p0.start, p0.length)),
                     u"%1人の所見に同じ文があります（%2番）"_s.arg(n).arg(numbers.join(u'・'))});
+    }
+
+    // A remark wholly in one style where the class writes the other: the odd ones out.
+    int politeRemarks = 0, plainRemarks = 0;
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (an[r]->empty)
+            continue;
+        politeRemarks += an[r]->style == Style::Polite ? 1 : 0;
+        plainRemarks += an[r]->style == Style::Plain ? 1 : 0;
+    }
+    const int majority = std::max(politeRemarks, plainRemarks);
+    if (politeRemarks != plainRemarks && majority >= 2
+        && std::min(politeRemarks, plainRemarks) > 0) {
+        const Style odd = politeRemarks > plainRemarks ? Style::Plain : Style::Polite;
+        const QString usual = odd == Style::Plain ? u"です・ます"_s : u"だ・である"_s;
+        const QString own = odd == Style::Plain ? u"だ・である"_s : u"です・ます"_s;
+        for (qsizetype r = 0; r < rows; ++r) {
+            const Analysis &a = *an[r];
+            if (a.empty || a.style != odd)
+                continue;
+            out.append(
+                {Rule::StyleMixed,
+                 Severity::Warning,
+                 {{int(r), a.firstSentenceStart, a.firstSentenceLength}},
+                 quoted(
+                     QStringView(remarks[r]).sliced(a.firstSentenceStart, a.firstSentenceLength)),
+                 u"この所見は%1で、クラスの%2人は%3で書かれています"_s.arg(own).arg(majority).arg(
+                     usual)});
+        }
     }
 
     std::stable_sort(out.begin(), out.end(), [](const Finding &a, const Finding &b) {

@@ -4,6 +4,7 @@
 // that show it. No window: the check window, the sheet's frames and the exports use it.
 #pragma once
 
+#include "platform/core/SpellingVariants.h"
 #include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/RemarkFolding.h"
 #include "remarkcheck/core/Wording.h"
@@ -37,6 +38,7 @@ enum class Rule {
     Wording,            // a word of the wording list
     WordingList,        // the wording list could not be read
     TabCharacter,       // a tab, come in by paste
+    DoubleSpace,        // two spaces in a row
 };
 
 // One place that shows a finding: a range of pupil `row`'s remark (UTF-16 indexes of the
@@ -94,6 +96,8 @@ public:
     void setSettings(const CheckSettings &settings);
     const CheckSettings &settings() const { return settings_; }
     void setWording(WordingList wording);
+    // The spelling variants (variants.txt) the sharing rules fold before they compare.
+    void setVariants(const QList<QStringList> &entries);
 
     // Checks the sheet: `remarks` and `names` are indexed by row ("\n" line breaks; either
     // may be shorter than the sheet). Remarks unchanged since the last call are not read
@@ -112,8 +116,10 @@ private:
     struct FoldedWord {
         QString folded;
         qsizetype entry;
+        QStringList exceptions; // folded
     };
     QList<FoldedWord> foldedWords_;
+    SpellingVariants variants_;
     QHash<QString, std::shared_ptr<const Analysis>> cache_;
     // The names found in each row's remark, for the roster they were found with.
     struct NameRow {

@@ -1,6 +1,9 @@
 // Reading the wording list.
 #include "remarkcheck/core/Wording.h"
 
+#include "platform/core/BoundedRead.h"
+#include "platform/core/FileErrors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +37,14 @@ QList<WordingEntry> parseWordingText(const QString &text)
         if (tab < 0) {
             e.word = line;
         } else {
-            e.word = raw.left(tab).trimmed();
-            e.suggestion = raw.mid(tab + 1).trimmed();
+            const QStringList columns = raw.split(u'\t');
+            e.word = columns[0].trimmed();
+            e.suggestion = columns.value(1).trimmed();
+            static const QRegularExpression separators(u"[、,]"_s);
+            for (const QString &x : columns.value(2).split(separators, Qt::SkipEmptyParts)) {
+                if (!x.trimmed().isEmpty())
+                    e.exceptions.append(x.trimmed());
+            }
         }
         if (!e.word.isEmpty())
             entries.append(e);
@@ -47,21 +56,25 @@ WordingList readWordingList(const QString &path)
 {
     WordingList list;
     const QString name = QFileInfo(path).fileName();
-    QFile f(path);
-    if (!QFileInfo(path).isFile()) {
-        list.problem = u"言い換えの語句の一覧（%1）が見つかりません。"_s.arg(name);
+    const Result<QByteArray> read = readRegularFile(path, kMaxWordingBytes);
+    if (!read) {
+        switch (read.error().code) {
+        case ErrorCode::NotFound:
+        case ErrorCode::NotRegularFile:
+            list.problem = u"言い換えの語句の一覧（%1）が見つかりません。"_s.arg(name);
+            break;
+        case ErrorCode::TooLarge:
+            list.problem =
+                u"言い換えの語句の一覧（%1）が大きすぎるため読みませんでした。"_s.arg(name);
+            break;
+        default:
+            list.problem = u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(
+                name, japaneseFileReason(read.error().reason));
+            break;
+        }
         return list;
     }
-    if (QFileInfo(path).size() > kMaxWordingBytes) {
-        list.problem = u"言い換えの語句の一覧（%1）が大きすぎるため読みませんでした。"_s.arg(name);
-        return list;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        list.problem =
-            u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(name, f.errorString());
-        return list;
-    }
-    const QByteArray bytes = f.readAll();
+    const QByteArray &bytes = read.value();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) {

@@ -1,15 +1,19 @@
 // The list of words a teacher may want to put more kindly: a plain UTF-8 file beside the
-// example library, "word<TAB>suggestion" a line, "#" comments. The teacher may edit it.
+// example library, "word<TAB>suggestion<TAB>exceptions" a line, "#" comments. The
+// exceptions (、-separated, may be left out) are phrases that hold the word and say nothing
+// to reconsider (苦手な種目に挑戦, けがをしないように). The teacher may edit it.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kotopal {
 
 struct WordingEntry {
-    QString word;       // as written in the file ("～できない")
-    QString suggestion; // the direction to take, may be empty
+    QString word;           // as written in the file ("～できない")
+    QString suggestion;     // the direction to take, may be empty
+    QStringList exceptions; // phrases holding the word that are no hint
 };
 
 struct WordingList {

@@ -1,10 +1,13 @@
 // Reading the library for the search.
 #include "search/core/LibraryReader.h"
 
+#include "platform/core/SpellingVariants.h"
+
 #include "classsheet/core/ClassDataSet.h"
 #include "classsheet/core/ClassSheet.h"
 #include "examples/core/Categories.h"
 #include "examples/core/ExampleFiles.h"
+#include "examples/core/NewEdition.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
@@ -19,12 +22,20 @@ namespace {
 void addRemarks(SourceDocument &doc, const QString &text)
 {
     const QStringList lines = text.split(u'\n');
+    const GradeBand ofCategory = gradeBandIn(doc.source.label);
+    GradeBand band = ofCategory;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (line.trimmed().isEmpty() || isHeadingLine(line))
+        if (isHeadingLine(line)) {
+            const GradeBand named = gradeBandIn(line);
+            band = named == GradeBand::All && !line.contains(u"全学年"_s) ? ofCategory : named;
+            continue;
+        }
+        if (line.trimmed().isEmpty())
             continue;
         doc.remarks.append(line);
         doc.lines.append(i);
+        doc.bands.append(band);
     }
 }
 
@@ -41,7 +52,23 @@ void readExampleDocument(LibraryContent &out, SearchSource source, bool mayBeMis
     SourceDocument doc;
     doc.source = std::move(source);
     addRemarks(doc, t->text);
+    // A new edition kept beside a teacher's file: its remarks the file lacks are found too,
+    // under the same category.
+    const QString newer = newEditionPath(doc.source.path);
+    SourceDocument fresh;
+    if (doc.source.kind != SourceKind::SaveBox && QFileInfo(newer).isFile()) {
+        out.filesRead.append(newer);
+        fresh.source = doc.source;
+        fresh.source.label += u"（新しい版）"_s;
+        fresh.source.path = newer;
+        for (const NewRemark &r : newRemarksFor(doc.source.path)) {
+            fresh.remarks.append(r.text);
+            fresh.lines.append(r.line);
+        }
+    }
     out.documents.append(std::move(doc));
+    if (!fresh.remarks.isEmpty())
+        out.documents.append(std::move(fresh));
 }
 
 void readScreenLibrary(LibraryContent &out, const QString &app, const ExampleLibrary &lib,
@@ -139,6 +166,17 @@ QString extraCategoriesFolder(const QString &appFolder)
     return QDir(appFolder).filePath(u"Data/extra"_s);
 }
 
+GradeBand gradeBandIn(QStringView text)
+{
+    if (text.contains(u"低学年"_s))
+        return GradeBand::Lower;
+    if (text.contains(u"中学年"_s))
+        return GradeBand::Middle;
+    if (text.contains(u"高学年"_s))
+        return GradeBand::Upper;
+    return GradeBand::All;
+}
+
 LibraryContent readLibrary(const QString &appFolder)
 {
     LibraryContent out;
@@ -148,6 +186,10 @@ LibraryContent readLibrary(const QString &appFolder)
     readExtraCategories(out, appFolder);
     readScreenLibrary(out, appFolder, gradeLibrary(), true);
     readClassSets(out, appFolder);
+    // A missing or unreadable table leaves the search literal; the check tells the problem.
+    const QString variants = variantsFilePath(appFolder);
+    out.variants = readVariantEntries(variants).entries;
+    out.filesRead.append(variants);
     return out;
 }
 

@@ -32,10 +32,17 @@ struct SearchSource {
     bool hasButtons() const { return group >= 0 && item >= 0; }
 };
 
+// The grade band a remark is written for: the heading above it in its file (【低学年】), else
+// the band its category names, else all grades.
+enum class GradeBand { All, Lower, Middle, Upper };
+// 全学年, 低学年, 中学年, 高学年 in a heading or a label; All when none is named.
+GradeBand gradeBandIn(QStringView text);
+
 struct SourceDocument {
     SearchSource source;
-    QStringList remarks; // "\n" line breaks inside a remark (a pupil's remark may have some)
-    QList<int> lines;    // line of each remark in its file, 0 first (the row for a pupil)
+    QStringList remarks;    // "\n" line breaks inside a remark (a pupil's remark may have some)
+    QList<int> lines;       // line of each remark in its file, 0 first (the row for a pupil)
+    QList<GradeBand> bands; // of each remark
 };
 
 struct LibraryContent {
@@ -43,6 +50,8 @@ struct LibraryContent {
     QStringList skipped;   // files that exist or should, and could not be read
     QStringList filesRead; // every file read, for watching them
     QStringList folders;   // folders whose new files matter
+    // The spelling variants beside Data/ (variants.txt), as the file writes them.
+    QList<QStringList> variants;
 };
 
 // The extra categories' folder under the application folder.

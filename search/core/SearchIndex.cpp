@@ -60,30 +60,57 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         const int source = int(sources_.size());
         sources_.append(doc.source);
         for (int i = 0; i < doc.remarks.size(); ++i) {
-            entries_.append(Entry{source, doc.lines.value(i), doc.remarks[i]});
+            entries_.append(Entry{source, doc.lines.value(i), doc.remarks[i],
+                                  doc.bands.value(i, GradeBand::All)});
             chars += doc.remarks[i].size() + 1;
         }
     }
     for (int m = 0; m < 2; ++m) {
+        const FoldOptions options = searchFolding(m == 1);
+        variants_[m] = SpellingVariants(content.variants, [options](QStringView t) {
+            return TextFolder::forThisThread().fold(t, options);
+        });
         folded_[m].reserve(chars + chars / 8);
         starts_[m].reserve(entries_.size() + 1);
+        variantFolded_[m].reserve(chars + chars / 8);
+        variantStarts_[m].reserve(entries_.size() + 1);
     }
+    QString plain[2];
     for (const Entry &e : std::as_const(entries_)) {
-        starts_[0].append(folded_[0].size());
-        starts_[1].append(folded_[1].size());
-        folder.foldTwice(e.text, searchFolding(false), folded_[0], searchFolding(true), folded_[1]);
-        folded_[0].append(u'\n');
-        folded_[1].append(u'\n');
+        plain[0].clear();
+        plain[1].clear();
+        folder.foldTwice(e.text, searchFolding(false), plain[0], searchFolding(true), plain[1]);
+        for (int m = 0; m < 2; ++m) {
+            starts_[m].append(folded_[m].size());
+            folded_[m].append(plain[m]);
+            folded_[m].append(u'\n');
+            variantStarts_[m].append(variantFolded_[m].size());
+            variantFolded_[m].append(variants_[m].apply(plain[m]));
+            variantFolded_[m].append(u'\n');
+        }
     }
-    starts_[0].append(folded_[0].size());
-    starts_[1].append(folded_[1].size());
+    for (int m = 0; m < 2; ++m) {
+        starts_[m].append(folded_[m].size());
+        variantStarts_[m].append(variantFolded_[m].size());
+    }
+    QList<qsizetype> lengths;
+    for (const Entry &e : std::as_const(entries_)) {
+        const SourceKind k = sources_[e.source].kind;
+        if (k == SourceKind::Category || k == SourceKind::Extra)
+            lengths.append(e.text.size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    if (!lengths.isEmpty())
+        usualLength_ = {lengths[lengths.size() / 4], lengths[(lengths.size() * 3) / 4]};
 }
 
 QList<SearchSource> SearchIndex::categories() const
 {
     QList<SearchSource> out;
     for (const SearchSource &s : sources_) {
-        if (s.kind == SourceKind::Category || s.kind == SourceKind::Extra)
+        // A category's new-edition remarks follow it under the same key: one entry.
+        if ((s.kind == SourceKind::Category || s.kind == SourceKind::Extra)
+            && (out.isEmpty() || out.last().key != s.key))
             out.append(s);
     }
     return out;
@@ -96,58 +123,288 @@ QStringView SearchIndex::folded(int entry, int mode) const
     return QStringView(folded_[mode]).sliced(from, starts_[mode][entry + 1] - from - 1);
 }
 
-bool SearchIndex::matches(int entry, int mode, const SearchQuery &q, qsizetype skipWord) const
+QStringView SearchIndex::variantFolded(int entry, int mode) const
 {
-    const QStringView text = folded(entry, mode);
+    const qsizetype from = variantStarts_[mode][entry];
+    return QStringView(variantFolded_[mode])
+        .sliced(from, variantStarts_[mode][entry + 1] - from - 1);
+}
+
+namespace {
+
+// A word with kanji that inflects — a verb (話し合う, 気付く), the noun of a verb (話し合い,
+// 取り組み, 気付き) or an adjective (優しい): the part every one of its forms begins with
+// (話し合, 取り組, 気付, 優し), or empty.
+QString inflectionStem(const QString &w)
+{
+    static const QString endings = u"うくぐすつぬぶむるいきしちにびみりえけせてねべめれ"_s;
+    if (w.size() < 3 || !endings.contains(w.back()))
+        return QString();
+    const QString stem = w.chopped(1);
+    const bool adjective = w.endsWith(u"しい"_s);
+    return stem.back().script() == QChar::Script_Han || adjective ? stem : QString();
+}
+
+} // namespace
+
+QString SearchIndex::variantWord(int mode, const QString &word) const
+{
+    const QString v = variants_[mode].apply(word);
+    const QString stem = inflectionStem(v);
+    return stem.isEmpty() ? v : variants_[mode].apply(stem);
+}
+
+bool SearchIndex::holds(int entry, int mode, const QString &word, const QString &variantWord) const
+{
+    return folded(entry, mode).contains(word) || variantFolded(entry, mode).contains(variantWord);
+}
+
+bool SearchIndex::matches(int entry, int mode, const SearchQuery &q,
+                          const QStringList &variantInclude,
+                          const QStringList &variantExclude) const
+{
     for (qsizetype i = 0; i < q.include.size(); ++i) {
-        if (i != skipWord && !text.contains(q.include[i]))
+        if (!holds(entry, mode, q.include[i], variantInclude[i]))
             return false;
     }
-    for (const QString &w : q.exclude) {
-        if (text.contains(w))
+    for (qsizetype i = 0; i < q.exclude.size(); ++i) {
+        if (holds(entry, mode, q.exclude[i], variantExclude[i]))
             return false;
     }
     return true;
 }
 
-QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope) const
+QList<int> SearchIndex::candidates(int mode, const QString &word, const QString &variantWord) const
+{
+    QList<int> found;
+    auto walk = [&](const QString &all, const QList<qsizetype> &starts, const QString &w) {
+        if (w.isEmpty())
+            return;
+        qsizetype pos = 0;
+        while ((pos = all.indexOf(w, pos)) >= 0) {
+            const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+            const int entry = int(it - starts.begin()) - 1;
+            found.append(entry);
+            pos = starts[entry + 1];
+        }
+    };
+    walk(folded_[mode], starts_[mode], word);
+    walk(variantFolded_[mode], variantStarts_[mode], variantWord);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
+                               const SearchRanking &ranking) const
 {
     QList<int> out;
     if (q.isEmpty() || entries_.isEmpty())
         return out;
     const int mode = q.foldKana ? 1 : 0;
-    // The longest word is the rarest as a rule: it alone walks the whole library, and the
-    // others are asked only of the remarks it finds.
-    qsizetype lead = 0;
-    for (qsizetype i = 1; i < q.include.size(); ++i) {
-        if (q.include[i].size() > q.include[lead].size())
-            lead = i;
+    QStringList variantInclude, variantExclude;
+    for (const QString &w : q.include)
+        variantInclude.append(variantWord(mode, w));
+    for (const QString &w : q.exclude)
+        variantExclude.append(variants_[mode].apply(w));
+    auto excluded = [&](int entry) {
+        for (qsizetype i = 0; i < q.exclude.size(); ++i) {
+            if (holds(entry, mode, q.exclude[i], variantExclude[i]))
+                return true;
+        }
+        return false;
+    };
+    if (!ranking.byRelevance) {
+        // The longest word is the rarest as a rule: it alone walks the whole library, as
+        // written and with the variants made one, and the others are asked only of the
+        // remarks it finds.
+        qsizetype lead = 0;
+        for (qsizetype i = 1; i < q.include.size(); ++i) {
+            if (q.include[i].size() > q.include[lead].size())
+                lead = i;
+        }
+        for (int entry : candidates(mode, q.include[lead], variantInclude[lead])) {
+            if (scope.admits(sourceOf(entry))
+                && matches(entry, mode, q, variantInclude, variantExclude))
+                out.append(entry);
+        }
+        return out;
     }
-    const QString &word = q.include[lead];
-    const QString &all = folded_[mode];
-    const QList<qsizetype> &starts = starts_[mode];
-    qsizetype pos = 0;
-    while ((pos = all.indexOf(word, pos)) >= 0) {
-        const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-        const int entry = int(it - starts.begin()) - 1;
-        if (scope.admits(sourceOf(entry)) && matches(entry, mode, q, lead))
-            out.append(entry);
-        pos = starts[entry + 1];
+
+    // Every remark with one of the words at least, scored.
+    struct Scored {
+        int entry;
+        int words;   // how many of the words it holds
+        int literal; // how many of them as written
+        int band;    // 0: the teacher's band or all grades
+        int length;  // 0: a usual length
+    };
+    QList<int> any;
+    for (qsizetype i = 0; i < q.include.size(); ++i)
+        any += candidates(mode, q.include[i], variantInclude[i]);
+    std::sort(any.begin(), any.end());
+    any.erase(std::unique(any.begin(), any.end()), any.end());
+    QList<Scored> scored;
+    for (int entry : std::as_const(any)) {
+        if (!scope.admits(sourceOf(entry)) || excluded(entry))
+            continue;
+        Scored s{entry, 0, 0, 0, 0};
+        const QStringView plain = folded(entry, mode);
+        for (qsizetype i = 0; i < q.include.size(); ++i) {
+            if (plain.contains(q.include[i])) {
+                ++s.words;
+                ++s.literal;
+            } else if (variantFolded(entry, mode).contains(variantInclude[i])) {
+                ++s.words;
+            }
+        }
+        if (s.words == 0)
+            continue;
+        const Entry &e = entries_[entry];
+        s.band =
+            ranking.band == GradeBand::All || e.band == GradeBand::All || e.band == ranking.band
+                ? 0
+                : 1;
+        const qsizetype n = e.text.size();
+        s.length = n >= usualLength_.first && n <= usualLength_.second ? 0 : 1;
+        scored.append(s);
+    }
+    // Remarks with only some of the words are listed only when none has them all.
+    const int allWords = int(q.include.size());
+    if (std::any_of(scored.begin(), scored.end(),
+                    [&](const Scored &x) { return x.words == allWords; }))
+        scored.removeIf([&](const Scored &x) { return x.words < allWords; });
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
+        if (a.words != b.words)
+            return a.words > b.words;
+        if (a.literal != b.literal)
+            return a.literal > b.literal;
+        if (a.band != b.band)
+            return a.band < b.band;
+        if (a.length != b.length)
+            return a.length < b.length;
+        return a.entry < b.entry;
+    });
+    for (const Scored &s : std::as_const(scored))
+        out.append(s.entry);
+    return out;
+}
+
+namespace {
+
+// Whether `a` and `b` are at most one insertion, deletion or substitution apart.
+bool withinOneEdit(QStringView a, QStringView b)
+{
+    if (a.size() > b.size())
+        std::swap(a, b);
+    if (b.size() - a.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() == b.size())
+        return a.sliced(std::min(i + 1, a.size())) == b.sliced(std::min(i + 1, b.size()));
+    return a.sliced(i) == b.sliced(i + 1);
+}
+
+} // namespace
+
+const QHash<QString, SearchIndex::Suggestible> &SearchIndex::vocabulary(int mode) const
+{
+    // Made when first asked: only a query that finds little needs it.
+    std::call_once(vocabulary_->made[mode], [this, mode] {
+        const int m = mode;
+        {
+            QHash<QString, Suggestible> &out = vocabulary_->words[m];
+            const QString &all = folded_[m];
+            for (qsizetype i = 0; i < all.size();) {
+                if (all[i].script() != QChar::Script_Han) {
+                    ++i;
+                    continue;
+                }
+                qsizetype j = i + 1;
+                while (j < all.size() && (all[j].script() == QChar::Script_Han || all[j] == u'々'))
+                    ++j;
+                if (j - i >= 2) {
+                    Suggestible &s = out[all.mid(i, j - i)];
+                    if (s.shown.isEmpty())
+                        s.shown = all.mid(i, j - i);
+                    ++s.uses;
+                }
+                i = j;
+            }
+            const SpellingVariants &table = variants_[m];
+            const QList<int> uses = table.countEntries(variantFolded_[m]);
+            for (const auto &[form, entry] : table.forms()) {
+                if (uses[entry] == 0)
+                    continue;
+                Suggestible &s = out[form];
+                if (s.uses < uses[entry]) {
+                    s.shown = table.writtenFirst(entry);
+                    s.uses = uses[entry];
+                }
+            }
+        }
+    });
+    return vocabulary_->words[mode];
+}
+
+QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
+{
+    QStringList out;
+    if (q.isEmpty())
+        return out;
+    const int mode = q.foldKana ? 1 : 0;
+    struct Candidate {
+        qsizetype word;
+        QString shown;
+        int uses;
+    };
+    QList<Candidate> found;
+    for (qsizetype w = 0; w < q.include.size(); ++w) {
+        const QString &word = q.include[w];
+        if (word.size() < 2)
+            continue;
+        const QString variant = variantWord(mode, word);
+        const QHash<QString, Suggestible> &words = vocabulary(mode);
+        for (auto it = words.constBegin(); it != words.constEnd(); ++it) {
+            if (it.key() == word || it.key() == variant || !withinOneEdit(it.key(), word))
+                continue;
+            found.append({w, it->shown, it->uses});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.uses > b.uses; });
+    for (const Candidate &c : std::as_const(found)) {
+        QStringList words = q.include;
+        words[c.word] = c.shown;
+        for (const QString &x : q.exclude)
+            words.append(u'-' + x);
+        const QString text = words.join(u' ');
+        if (!out.contains(text) && !search(parseQuery(text, q.foldKana)).isEmpty())
+            out.append(text);
+        if (out.size() >= max)
+            break;
     }
     return out;
 }
 
 QList<TextRange> SearchIndex::matchRanges(int entry, const SearchQuery &q) const
 {
+    const int mode = q.foldKana ? 1 : 0;
     const FoldedText f =
         TextFolder::forThisThread().foldMapped(entries_[entry].text, searchFolding(q.foldKana));
+    const FoldedText v = variants_[mode].apply(f);
     QList<TextRange> ranges; // as start, end while collecting
+    auto collect = [&](const FoldedText &text, const QString &w) {
+        if (w.isEmpty())
+            return;
+        for (qsizetype at = 0; (at = text.text().indexOf(w, at)) >= 0; ++at)
+            ranges.append({text.originalStart(at), text.originalEnd(at, w.size())});
+    };
     for (const QString &w : q.include) {
-        qsizetype at = 0;
-        while ((at = f.text().indexOf(w, at)) >= 0) {
-            ranges.append({f.originalStart(at), f.originalEnd(at, w.size())});
-            at += 1;
-        }
+        collect(f, w);
+        collect(v, variantWord(mode, w));
     }
     std::sort(ranges.begin(), ranges.end());
     QList<TextRange> merged;

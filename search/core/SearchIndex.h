@@ -1,15 +1,21 @@
 // The library search: an index of every remark the library reader found, and the matching.
 // A query is words separated by spaces; every word must occur in a remark, and a word with a
 // leading "-" must not. Remarks and words are compared folded (width, case and, unless
-// turned off, katakana/hiragana), so the index keeps each remark folded both ways.
+// turned off, katakana/hiragana), so the index keeps each remark folded both ways; a word
+// occurs when it is found as written or with the spelling variants of variants.txt made
+// one in both (友だち finds 友達, 取組 finds 取り組み).
 #pragma once
 
+#include "platform/core/SpellingVariants.h"
 #include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace kotopal {
@@ -38,6 +44,16 @@ struct SearchScope {
     bool admits(const SearchSource &source) const;
 };
 
+// How results are ordered. By relevance (関連の強い順): remarks with all the query's words, or
+// when none has them all, those with some, more words first (only this order lists them); the words
+// as written before a variant of them, the teacher's grade band (with 全学年) before the others,
+// remarks of a usual length (the library's middle half) before very short or long ones, then
+// category order. By category (分類順): the remarks with all the words, in library order.
+struct SearchRanking {
+    bool byRelevance = false;
+    GradeBand band = GradeBand::All; // 担当学年; All puts no band first
+};
+
 // A range of a remark's own text: start and length.
 using TextRange = std::pair<qsizetype, qsizetype>;
 
@@ -47,6 +63,7 @@ public:
         int source = 0;
         int line = 0;
         QString text;
+        GradeBand band = GradeBand::All;
     };
 
     SearchIndex() = default;
@@ -61,16 +78,48 @@ public:
     // The categories a teacher can choose to search in, with the extra ones, in order.
     QList<SearchSource> categories() const;
 
-    // The entries that match, in library order. An empty query matches nothing.
-    QList<int> search(const SearchQuery &query, const SearchScope &scope = {}) const;
+    // The entries that match, in the order `ranking` asks. An empty query matches nothing.
+    QList<int> search(const SearchQuery &query, const SearchScope &scope = {},
+                      const SearchRanking &ranking = {}) const;
+    // For a query that finds little, queries a teacher may have meant (もしかして): each word
+    // replaced by a word of the searched texts within one edit of it — a kanji word of the
+    // texts, or a word of the spelling variants (whose kana forms are readings: きょりょく →
+    // 協力) that the texts hold. The most used first, at most `max`.
+    QStringList suggestions(const SearchQuery &query, int max = 5) const;
+
+    // The library's middle half of remark lengths (delivered remarks only): [low, high].
+    std::pair<qsizetype, qsizetype> usualLength() const { return usualLength_; }
     // Where the query's words stand in an entry's text, merged and in order.
     QList<TextRange> matchRanges(int entry, const SearchQuery &query) const;
 
 private:
-    bool matches(int entry, int mode, const SearchQuery &query, qsizetype skipWord) const;
+    bool matches(int entry, int mode, const SearchQuery &query, const QStringList &variantInclude,
+                 const QStringList &variantExclude) const;
     QStringView folded(int entry, int mode) const;
+    QStringView variantFolded(int entry, int mode) const;
+    // Whether `text` holds word `i` of the query in its folded or its variant-folded form.
+    bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
+
+    QList<int> candidates(int mode, const QString &word, const QString &variantWord) const;
+    // A query word as the variant-folded texts are searched for it: its spelling variants
+    // made one, and a verb or adjective by the stem all its forms share (話し合う as 話し合).
+    QString variantWord(int mode, const QString &word) const;
+
+    // Words a suggestion may offer, per folding: folded form → the word shown and how often
+    // the texts hold it.
+    struct Suggestible {
+        QString shown;
+        int uses = 0;
+    };
+    struct Vocabulary {
+        std::once_flag made[2];
+        QHash<QString, Suggestible> words[2];
+    };
+    std::shared_ptr<Vocabulary> vocabulary_ = std::make_shared<Vocabulary>();
+    const QHash<QString, Suggestible> &vocabulary(int mode) const;
 
     QList<SearchSource> sources_;
+    std::pair<qsizetype, qsizetype> usualLength_{0, 0};
     QList<Entry> entries_;
     QStringList skipped_, filesRead_, folders_;
     // Every entry folded, one after another with "\n" between them (a word never holds a
@@ -78,6 +127,10 @@ private:
     // begins, and starts_[m][count] the end.
     QString folded_[2];
     QList<qsizetype> starts_[2];
+    // The same with the spelling variants made one, and the table for each folding.
+    SpellingVariants variants_[2];
+    QString variantFolded_[2];
+    QList<qsizetype> variantStarts_[2];
 };
 
 } // namespace kotopal

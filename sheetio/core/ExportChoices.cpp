@@ -48,8 +48,13 @@ ExportChoices readExportChoices(const SettingsStore &store)
         {{ExportFormat::Xlsx, u"xlsx"}, {ExportFormat::Csv, u"csv"}, {ExportFormat::Tsv, u"tsv"}});
     c.encoding = readChoice(store, u"encoding"_s, c.encoding,
                             {{TextEncoding::Utf8Bom, u"utf-8"}, {TextEncoding::Cp932, u"cp932"}});
-    c.options.rows = readChoice(store, u"rows"_s, c.options.rows,
-                                {{ExportRows::All, u"all"}, {ExportRows::Named, u"named"}});
+    // "pupils", not the "rows" of earlier versions: those wrote 全員 for every teacher who
+    // never chose, so it says nothing about what the teacher wants.
+    if (const std::optional<QString> v = store.value(kApplication, kSection, u"pupils"_s)) {
+        c.options.rows = readChoice(store, u"pupils"_s, c.options.rows,
+                                    {{ExportRows::All, u"all"}, {ExportRows::Named, u"roster"}});
+        c.rowsKept = v->trimmed() == u"all"_s || v->trimmed() == u"roster"_s;
+    }
     c.options.lineBreaks = readChoice(store, u"lineBreaks"_s, c.options.lineBreaks,
                                       {{RemarkLineBreaks::Keep, u"keep"},
                                        {RemarkLineBreaks::Remove, u"remove"},
@@ -82,7 +87,7 @@ bool writeExportChoices(SettingsStore &store, const ExportChoices &c)
     const QString format = c.format == ExportFormat::Xlsx  ? u"xlsx"_s
                            : c.format == ExportFormat::Csv ? u"csv"_s
                                                            : u"tsv"_s;
-    const QString rows = c.options.rows == ExportRows::All ? u"all"_s : u"named"_s;
+    const QString rows = c.options.rows == ExportRows::All ? u"all"_s : u"roster"_s;
     const QString breaks = c.options.lineBreaks == RemarkLineBreaks::Keep     ? u"keep"_s
                            : c.options.lineBreaks == RemarkLineBreaks::Remove ? u"remove"_s
                                                                               : u"space"_s;
@@ -92,13 +97,35 @@ bool writeExportChoices(SettingsStore &store, const ExportChoices &c)
                         c.encoding == TextEncoding::Cp932 ? u"cp932"_s : u"utf-8"_s)
          && ok;
     ok = store.setValue(kApplication, kSection, u"columns"_s, cols.join(u',')) && ok;
-    ok = store.setValue(kApplication, kSection, u"rows"_s, rows) && ok;
+    if (c.rowsKept)
+        ok = store.setValue(kApplication, kSection, u"pupils"_s, rows) && ok;
     ok = store.setValue(kApplication, kSection, u"lineBreaks"_s, breaks) && ok;
     ok = store.setValue(kApplication, kSection, u"formulas"_s,
                         c.formulas == FormulaCells::Verbatim ? u"verbatim"_s : u"neutralise"_s)
          && ok;
     ok = store.setValue(kApplication, kSection, u"folder"_s, c.folder) && ok;
     return ok;
+}
+
+qsizetype namedPupils(const QList<PupilRow> &pupils)
+{
+    qsizetype n = 0;
+    for (const PupilRow &p : pupils)
+        n += p.name.trimmed().isEmpty() ? 0 : 1;
+    return n;
+}
+
+ExportRows initialRows(const ExportChoices &choices, const QList<PupilRow> &pupils)
+{
+    if (namedPupils(pupils) == 0)
+        return ExportRows::All;
+    if (choices.rowsKept)
+        return choices.options.rows;
+    for (const PupilRow &p : pupils) {
+        if (p.name.trimmed().isEmpty() && !p.remark.trimmed().isEmpty())
+            return ExportRows::All;
+    }
+    return ExportRows::Named;
 }
 
 QList<OverLimitPupil> pupilsOverLimit(const QList<PupilRow> &pupils, const ExportOptions &options,

@@ -16,6 +16,7 @@ struct ExportChoices {
     ExportFormat format = ExportFormat::Xlsx;
     TextEncoding encoding = TextEncoding::Utf8Bom;
     ExportOptions options;
+    bool rowsKept = false; // options.rows was read from the settings, not a default
     FormulaCells formulas = FormulaCells::Neutralise; // of CSV and TSV files
     QString folder; // where the last export went; empty for the documents folder
 
@@ -26,6 +27,13 @@ struct ExportChoices {
 // defaults; a column list without a known column reads as the default columns.
 ExportChoices readExportChoices(const SettingsStore &store);
 bool writeExportChoices(SettingsStore &store, const ExportChoices &choices);
+
+// The rows an export of `pupils` starts with. Without a name in the roster, all 40; else the
+// kept choice, or, the first time, the pupils the roster names — unless a remark stands in a
+// row without a name, which that choice would leave out.
+ExportRows initialRows(const ExportChoices &choices, const QList<PupilRow> &pupils);
+// How many of `pupils` the roster names.
+qsizetype namedPupils(const QList<PupilRow> &pupils);
 
 // A pupil whose remark, as it is written, goes beyond the remark check's 上限文字数 or
 // does not fit its box shape (when one is set), counted as the check counts.

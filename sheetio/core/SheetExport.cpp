@@ -29,7 +29,7 @@ Result<> writeExport(const QString &path, const ExportTable &table, ExportFormat
         e.path = path;
         return e;
     }
-    return writeFileAtomically(path, *bytes);
+    return writeFileAtomically(path, *bytes, WriteTarget::ChosenFile); // from the save dialog
 }
 
 QString clipboardTsv(const ExportTable &table)

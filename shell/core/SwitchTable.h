@@ -20,9 +20,22 @@ enum class SwitchStep {
     EntryReminder, // the continue reminder test on entry to screen ③
 };
 
+// The buttons and menu items that switch screens, by their design names. Each screen has
+// some of them; designName() gives the name its control carries.
+enum class SwitchControl {
+    Command2, // screen ③'s "画面①へ"
+    Command5, // ①'s "画面 ② へ", ②'s "画面 ① へ", ③'s "画面②へ"
+    Command6, // "画面 ③ へ" of ① and ②
+    mnujump1,
+    mnujump2,
+    mnujump3,
+};
+
+QString designName(SwitchControl control);
+
 struct SwitchRow {
     ScreenId from;
-    QString control; // design name of the button or menu item
+    SwitchControl control;
     QString caption;
     ScreenId to;
     QList<SwitchStep> steps;
@@ -30,6 +43,6 @@ struct SwitchRow {
 
 const QList<SwitchRow> &switchTable();
 // The row of `control` on screen `from`, or nullptr.
-const SwitchRow *findSwitch(ScreenId from, QStringView control);
+const SwitchRow *findSwitch(ScreenId from, SwitchControl control);
 
 } // namespace kotopal

@@ -5,15 +5,20 @@
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
+#include "editor/FilePicker.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
+#include "remarkcheck/RemarkCheck.h"
+#include "search/LibrarySearchWindow.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -28,7 +33,23 @@ private Q_SLOTS:
     void undrawnPictureButtonsAreHidden();
     void clickZonesAreNotAnnounced();
     void hintIsSpoken();
+    void windowsAreAnnouncedAsWindows_data();
+    void windowsAreAnnouncedAsWindows();
+    void pupilChecksSayTheName();
+    void searchClearButtonHasAName();
 };
+
+namespace {
+template <typename W>
+W *topLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<W *>(w))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
 
 void TestAccessibility::balloonTipsAreDescriptions_data()
 {
@@ -98,6 +119,17 @@ void TestAccessibility::linksTakeTheKeyboard()
     env.launcher.pages.clear();
     QTest::keyClick(link, Qt::Key_Return);
     QCOMPARE(env.launcher.pages.size(), 1);
+
+    // A screen reader meets a link, and its press action opens the page too.
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::Link);
+    QVERIFY(!spoken->text(QAccessible::Name).isEmpty());
+    QAccessibleActionInterface *actions = spoken->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(env.launcher.pages.size(), 2);
 }
 
 void TestAccessibility::undrawnPictureButtonsAreHidden()
@@ -154,6 +186,89 @@ void TestAccessibility::hintIsSpoken()
     f1.Image1[0]->click();
     QVERIFY(f1.Label2->text() != first);
     QCOMPARE(f1.Label2->accessibleDescription(), f1.Label2->text());
+}
+
+// Windows built on a plain widget were announced as "filler": each is a window (or a dialog).
+void TestAccessibility::windowsAreAnnouncedAsWindows_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *w : {"使い方③", "所見チェック", "文例検索", "保存所見を開く",
+                          "全員分所見を開く", "バージョン情報"})
+        QTest::newRow(w) << QString::fromUtf8(w);
+}
+
+void TestAccessibility::windowsAreAnnouncedAsWindows()
+{
+    QFETCH(QString, window);
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QWidget *w = nullptr;
+    if (window == u"使い方③"_s) {
+        bench.openUsageWindow(ScreenId::FrmHiper);
+        w = bench.usageWindow(ScreenId::FrmHiper);
+    } else if (window == u"所見チェック"_s) {
+        auto *check = bench.frmHiper().findChild<RemarkCheck *>();
+        QVERIFY(check);
+        check->openWindow();
+        w = check->window();
+    } else if (window == u"文例検索"_s) {
+        bench.openLibrarySearch(ScreenId::Form1);
+        w = topLevel<LibrarySearchWindow>();
+    } else if (window == u"保存所見を開く"_s) {
+        bench.openSavedRemarkPicker();
+        w = topLevel<FilePicker>();
+    } else if (window == u"全員分所見を開く"_s) {
+        bench.openClassRemarkPicker();
+        w = topLevel<FilePicker>();
+    } else {
+        bench.openAbout();
+        w = bench.aboutBox();
+    }
+    QVERIFY(w);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(spoken);
+    QVERIFY2(spoken->role() == QAccessible::Window || spoken->role() == QAccessible::Dialog,
+             qPrintable(QString::number(spoken->role(), 16)));
+    QVERIFY(!spoken->text(QAccessible::Name).isEmpty());
+    // Its controls are still its children for the reader.
+    QVERIFY(spoken->childCount() > 0);
+}
+
+// A check says whom it is for: the number and, once the roster has one, the name.
+void TestAccessibility::pupilChecksSayTheName()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番"_s);
+    f3.Text8->setPlainText(u"山田 太郎\n\n　佐藤 花子　"_s);
+    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番 山田 太郎"_s);
+    QCOMPARE(f3.Check1[1]->accessibleName(), u"2番"_s);
+    QCOMPARE(f3.Check1[2]->accessibleName(), u"3番 佐藤 花子"_s);
+    QCOMPARE(f3.Check1[39]->accessibleName(), u"40番"_s);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(f3.Check1[2]);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), u"3番 佐藤 花子"_s);
+    // A name taken out of the roster is no longer said.
+    f3.Text8->setPlainText(QString());
+    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番"_s);
+}
+
+void TestAccessibility::searchClearButtonHasAName()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openLibrarySearch(ScreenId::Form1);
+    auto *search = topLevel<LibrarySearchWindow>();
+    QVERIFY(search);
+    const QList<QToolButton *> buttons = search->queryBox->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 1);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(buttons.first());
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), u"検索語を消す"_s);
 }
 
 QTEST_MAIN(TestAccessibility)

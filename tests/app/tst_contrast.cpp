@@ -2,16 +2,21 @@
 // AA): the hints of 簡易ナビ in both colours, the teaser over the painted background, the
 // stock, and the usage windows' labels. The backgrounds are read from what the windows paint.
 #include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
 #include "platform/Contrast.h"
+#include "search/ResultView.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -40,7 +45,36 @@ private Q_SLOTS:
     void exampleScreens_data();
     void exampleScreens();
     void usageWindows();
+    void aboutBox_data();
+    void aboutBox();
+    void classScreenUnderADarkPalette();
+    void searchResults_data();
+    void searchResults();
 };
+
+namespace {
+// A dark theme as qt6ct or a desktop gives it to Fusion.
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xd6));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// Puts the application's palette back when a test ends, however it ends.
+struct PaletteGuard {
+    QPalette saved = QApplication::palette();
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+};
+} // namespace
 
 void TestContrast::ratios_data()
 {
@@ -71,6 +105,10 @@ void TestContrast::lightnessMovesOnlyAsFarAsNeeded()
     for (const QColor design : {QColor(255, 0, 0), QColor(255, 128, 0), QColor(255, 0, 255)}) {
         const QColor readable = readableOn(design, {pale});
         QVERIFY(contrastRatio(readable, pale) >= kReadableContrast);
+        // As painted, eight bits a channel (#b35a00 was 4.49:1 on the hint's yellow).
+        const QColor painted(readable.red(), readable.green(), readable.blue());
+        QVERIFY2(contrastRatio(painted, pale) >= kReadableContrast,
+                 qPrintable(painted.name() + u' ' + QString::number(contrastRatio(painted, pale))));
         // Just past the line, not black.
         QVERIFY2(contrastRatio(readable, pale) < kReadableContrast + 0.3,
                  qPrintable(readable.name()));
@@ -142,6 +180,132 @@ void TestContrast::usageWindows()
             ++checked;
         }
         QVERIFY(checked >= 5);
+    }
+}
+
+void TestContrast::aboutBox_data()
+{
+    QTest::addColumn<int>("palette"); // 0 the system's light one, 1 dark from the start,
+                                      // 2 dark chosen while the box is open
+    QTest::newRow("light") << 0;
+    QTest::newRow("dark") << 1;
+    QTest::newRow("dark, chosen while open") << 2;
+}
+
+// The About box stands on the system's background: its texts read on it, light or dark (the
+// disclaimer's orange was 2.19:1 on the light grey).
+void TestContrast::aboutBox()
+{
+    QFETCH(int, palette);
+    PaletteGuard guard;
+    if (palette == 1)
+        QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openAbout();
+    QWidget *about = bench.aboutBox();
+    QVERIFY(about);
+    if (palette == 2) {
+        QApplication::setPalette(darkPalette());
+        QCoreApplication::processEvents();
+    }
+    const QColor back = about->palette().color(QPalette::Window);
+    QCOMPARE(back, palette == 0 ? guard.saved.color(QPalette::Window)
+                                : darkPalette().color(QPalette::Window));
+    int checked = 0;
+    for (QLabel *l : about->findChildren<QLabel *>()) {
+        if (l->text().isEmpty() || l->autoFillBackground())
+            continue;
+        const double ratio = contrastRatio(l->palette().color(QPalette::WindowText), back);
+        QVERIFY2(ratio >= kReadableContrast,
+                 qPrintable(l->objectName() + u": "_s + QString::number(ratio)));
+        ++checked;
+    }
+    QVERIFY(checked >= 5);
+    test::saveScreenshot(about, palette == 0 ? u"frmabout-light"_s : u"frmabout-dark"_s);
+}
+
+// Screen ③ draws its own white: under a dark theme the texts on it keep the design's dark
+// colours (日付の挿入 was white on white), while the About box (above) follows the theme.
+void TestContrast::classScreenUnderADarkPalette()
+{
+    PaletteGuard guard;
+    QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f3));
+    const QColor sheet = f3.body()->palette().color(QPalette::Window);
+    QCOMPARE(sheet, QColor(Qt::white));
+    QList<QWidget *> texts{f3.Check2};
+    for (QCheckBox *c : f3.Check1)
+        texts.append(c);
+    for (QWidget *t : texts) {
+        const double ratio = contrastRatio(t->palette().color(QPalette::WindowText), sheet);
+        QVERIFY2(ratio >= kReadableContrast,
+                 qPrintable(t->objectName() + u": "_s + QString::number(ratio)));
+    }
+    test::saveScreenshot(&f3, u"dark-frmhiper"_s);
+}
+
+void TestContrast::searchResults_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// 文例検索's rows: the category and the note on the system's background, the current row's
+// tint and the marked words on their own colours (white on the tint, 1.19:1, and white on
+// yellow, 1.4:1, under a dark theme).
+void TestContrast::searchResults()
+{
+    QFETCH(bool, dark);
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    ResultView view;
+    ResultRow first;
+    first.source.label = u"国語・読む"_s;
+    first.text = u"音読を進んで行いました。"_s;
+    first.marks = {{0, 2}};
+    first.note = u"3人に使用中"_s;
+    ResultRow second = first;
+    second.source.label = u"算数・数と計算"_s;
+    view.setRows({first, second});
+    view.setCurrentRow(0);
+    const QColor base = view.palette().color(QPalette::Base);
+    const QColor text = view.palette().color(QPalette::Text);
+
+    // The rows that are not current: every piece of text on what it stands on.
+    int pieces = 0;
+    for (QTextBlock b = view.document()->findBlockByNumber(2); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QColor fore =
+                f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text;
+            const QColor back =
+                f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : base;
+            const double ratio = contrastRatio(fore, back);
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(u"「%1」 %2 on %3: %4"_s
+                                    .arg(it.fragment().text(), fore.name(), back.name())
+                                    .arg(ratio)));
+            ++pieces;
+        }
+    }
+    QVERIFY(pieces >= 4);
+    // The current row's tint and its marks: their own text colour on their own background.
+    const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+    QVERIFY(marks.size() >= 3);
+    for (const QTextEdit::ExtraSelection &m : marks) {
+        QVERIFY(m.format.hasProperty(QTextFormat::ForegroundBrush));
+        const double ratio =
+            contrastRatio(m.format.foreground().color(), m.format.background().color());
+        QVERIFY2(ratio >= kReadableContrast, qPrintable(QString::number(ratio)));
     }
 }
 

@@ -3,15 +3,25 @@
 // with Shift and the arrows goes into 選択所見文 with Enter, and the main buttons have keys.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
+#include "editor/FilePicker.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/core/TextFile.h"
+#include "remarkcheck/RemarkCheck.h"
+#include "shell/FocusFrame.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +70,11 @@ private Q_SLOTS:
     void tabNeverLandsInARemark();
     void keyboardOnlyCompositionOnScreenOne();
     void mainButtonsHaveKeys();
+    void escCloses_data();
+    void escCloses();
+    void remarkCheckHasMnemonics();
+    void savedRemarkPickerListsTheTeachersFiles();
+    void pupilBoxShowsFocusByAFrame();
 };
 
 void TestKeyboard::tabOrderFollowsReading_data()
@@ -236,6 +251,169 @@ void TestKeyboard::mainButtonsHaveKeys()
     QVERIFY(QTest::qWaitForWindowActive(&f3));
     QTest::keyClick(&f3, Qt::Key_2, Qt::AltModifier);
     QTRY_VERIFY(f2.isVisible());
+}
+
+void TestKeyboard::escCloses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("使い方③") << u"使い方③"_s;
+    QTest::newRow("所見チェック") << u"所見チェック"_s;
+}
+
+// Esc closes the small windows from whatever control has the focus, as it closes 書き出し.
+void TestKeyboard::escCloses()
+{
+    QFETCH(QString, window);
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QPointer<QWidget> w;
+    if (window == u"使い方③"_s) {
+        bench.openUsageWindow(ScreenId::FrmHiper);
+        w = bench.usageWindow(ScreenId::FrmHiper);
+    } else {
+        auto *check = bench.frmHiper().findChild<RemarkCheck *>();
+        QVERIFY(check);
+        check->openWindow();
+        w = check->window();
+    }
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // The focus on one of its controls (a spin box of the settings, a button), not the window.
+    QWidget *control = w->findChild<QAbstractSpinBox *>();
+    if (!control)
+        control = w->findChild<QPushButton *>();
+    if (control) {
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+    }
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!w || !w->isVisible());
+}
+
+// Every setting of 所見チェック and its button are reached with Alt and a letter, each its own.
+void TestKeyboard::remarkCheckHasMnemonics()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto *check = bench.frmHiper().findChild<RemarkCheck *>();
+    QVERIFY(check);
+    check->openWindow();
+    QWidget *w = check->window();
+    QVERIFY(w);
+    static const QRegularExpression mnemonic(u"&([A-Za-z0-9])"_s);
+    QStringList letters;
+    QList<QWidget *> reached;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        const auto m = mnemonic.match(label->text());
+        if (m.hasMatch() && label->buddy()) {
+            letters.append(m.captured(1).toUpper());
+            reached.append(label->buddy());
+        }
+    }
+    for (QPushButton *button : w->findChildren<QPushButton *>()) {
+        const auto m = mnemonic.match(button->text());
+        QVERIFY2(m.hasMatch(), qPrintable(button->text()));
+        letters.append(m.captured(1).toUpper());
+        reached.append(button);
+    }
+    const QList<QWidget *> settings = [w] {
+        QList<QWidget *> all;
+        for (QAbstractSpinBox *b : w->findChildren<QAbstractSpinBox *>())
+            all.append(b);
+        for (QComboBox *b : w->findChildren<QComboBox *>())
+            all.append(b);
+        return all;
+    }();
+    for (QWidget *setting : settings)
+        QVERIFY2(reached.contains(setting), qPrintable(setting->objectName()));
+    QStringList distinct = letters;
+    distinct.removeDuplicates();
+    QCOMPARE(distinct.size(), letters.size());
+
+    // Alt+U goes to 上限文字数.
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+}
+
+// 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and
+// Enter on a file opens it as ＯＫ does.
+void TestKeyboard::savedRemarkPickerListsTheTeachersFiles()
+{
+    test::TestEnv env;
+    env.folder.write(u"所見01.txt"_s, test::sjis(u"1-よく頑張りました。\r\n"_s));
+    env.folder.write(u"wording.txt"_s, QByteArray("\xe3\x81\x82\t\xe3\x81\x84\n"));
+    env.folder.write(u"library-editions.txt"_s, QByteArray("1\tx11.dat\t0\n"));
+    env.folder.write(u"variants.txt"_s, QByteArray("a\tb\n"));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openSavedRemarkPicker();
+    FilePicker *picker = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<FilePicker *>(w))
+            picker = p;
+    }
+    QVERIFY(picker);
+    QStringList listed;
+    for (int i = 0; i < picker->File1->count(); ++i)
+        listed.append(picker->File1->item(i)->text());
+    QCOMPARE(listed, QStringList{u"所見01.txt"_s});
+
+    QPointer<FilePicker> open = picker;
+    picker->show();
+    picker->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(picker));
+    picker->File1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker->File1, Qt::Key_Down);
+    QTest::keyClick(picker->File1, Qt::Key_Return);
+    QTRY_VERIFY(!open);
+    QWidget *editor = bench.openEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->windowTitle().contains(u"所見01.txt"_s));
+}
+
+// The forty pupil boxes showed focus only by a 1 px caret: a frame goes round the one with the
+// focus, follows Tab, and goes when the focus leaves them.
+void TestKeyboard::pupilBoxShowsFocusByAFrame()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f3));
+    auto *frame = f3.findChild<FocusFrame *>(u"focusFrame"_s);
+    QVERIFY(frame);
+    QVERIFY(!frame->isVisible());
+    for (int row : {0, 17, 39}) {
+        f3.Text4[row]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f3.Text4[row]->hasFocus());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->framed(), f3.Text4[row]);
+        QVERIFY(frame->geometry().contains(f3.Text4[row]->geometry()));
+        QVERIFY(frame->geometry() != f3.Text4[row]->geometry());
+        // Drawn: the frame's ring has the frame's colour, its inside lets the box show.
+        const QImage ring = frame->grab().toImage();
+        QCOMPARE(QColor(ring.pixel(0, ring.height() / 2)), QColor(0, 0, 128));
+        if (row == 17)
+            test::saveScreenshot(&f3, u"frmhiper-focus-frame"_s);
+    }
+    // Tab from a box goes on to the next check, and the frame goes with the focus.
+    QTest::keyClick(f3.Text4[5], Qt::Key_Tab);
+    QTRY_VERIFY(!f3.Text4[5]->hasFocus());
+    QVERIFY(!frame->isVisible() || frame->framed() != f3.Text4[5]);
+    f3.Text8->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f3.Text8->hasFocus());
+    QVERIFY(!frame->isVisible());
+    // The mouse goes through it to the box below.
+    QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -88,11 +88,11 @@ void work(Run &r)
     h.Check1[16]->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
     h.Text4[39]->setText(u"最後の行😀\n\n空行のあと"_s);
-    r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s); // to ①
+    r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
     r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
-    r.bench->runSwitch(ScreenId::Form1, u"Command5"_s); // to ②
+    r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
     r.bench->form2().Text3->setText(u"組み立て中の所見②\r改行"_s);
-    r.bench->runSwitch(ScreenId::Form2, u"Command6"_s); // to ③: carries ②'s box over
+    r.bench->runSwitch(ScreenId::Form2, SwitchControl::Command6); // to ③: carries ②'s box over
     r.bench->frmHiper().Text3->setText(u"③で書き足した所見"_s);
 }
 
@@ -106,6 +106,7 @@ private Q_SLOTS:
     void declinedWorkThatCannotBeWrittenStays();
     void restoreFollowsTheSheetRules_data();
     void restoreFollowsTheSheetRules();
+    void partsLeftOutStayWhenTheyCannotBeWrittenOut();
     void writesWaitForTheTimerOrASwitch();
     void exitQuestionsNameUnsavedWork_data();
     void exitQuestionsNameUnsavedWork();
@@ -159,7 +160,7 @@ void TestRecovery::declinedRestoreStartsEmpty()
     {
         Run first(env);
         work(first);
-        first.bench->runSwitch(ScreenId::FrmHiper, u"Command5"_s);
+        first.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command5);
         QVERIFY(first.recoveryExists());
     }
     env.dialogs.clear();
@@ -358,7 +359,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
 
     // A switch writes at once.
     r.sheet().Text4[6]->setText(u"切り替え直前"_s);
-    r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!keeper.timer().isActive());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(decodeRecovery(f.readAll())->remarks.value(6), u"切り替え直前"_s);
@@ -367,7 +368,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     // Once nothing is unsaved, the file goes at the next write.
     r.sheet().Text4[5]->setText(QString());
     r.sheet().Text4[6]->setText(QString());
-    r.bench->runSwitch(ScreenId::Form1, u"Command6"_s);
+    r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(!r.recoveryExists());
 }
 
@@ -433,7 +434,7 @@ void TestRecovery::exitRemovesTheRecoveryFile()
     {
         Run r(env);
         work(r);
-        r.bench->runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+        r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
         QVERIFY(r.recoveryExists());
         // Answered No: nothing ends, the file stays.
         env.dialogs.answers.enqueue(false);
@@ -460,6 +461,31 @@ void TestRecovery::damagedRecoveryFileIsKeptAndReported()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(env.folder.read(u"recovery.json.bad"_s),
              QByteArray("{\"program\":\"Kotopal\",\"format\":1,\"remar"));
+}
+
+void TestRecovery::partsLeftOutStayWhenTheyCannotBeWrittenOut()
+{
+    test::TestEnv env;
+    RecoveryData d;
+    d.setName = u"../../../tmp/x"_s;
+    d.roster = QString(u"名\r\n"_s).repeated(45);
+    for (int i = 0; i < 40; ++i)
+        d.remarks.append(u"所見%1"_s.arg(i + 1));
+    d.selected = {QString(), QString(), QString()};
+    const QByteArray bytes = encodeRecovery(d);
+    QVERIFY(env.folder.write(u"recovery.json"_s, bytes));
+    QVERIFY(env.folder.write(u"復元しなかった作業"_s, "not a folder"));
+    env.dialogs.answers.enqueue(true);
+    Run r(env);
+    // The sheet within the rules is back and kept safe as ever ...
+    QCOMPARE(r.sheet().Text4[39]->text(), u"所見40"_s);
+    QCOMPARE(int(r.sheet().Text8->text().count(u'\n')), 40);
+    QVERIFY(r.recoveryExists());
+    // ... and the work as it was, which could not be written out, is set aside whole.
+    QCOMPARE(env.dialogs.calls.size(), 2);
+    const QString told = env.dialogs.calls[1].text;
+    QVERIFY2(told.contains(u"recovery.json.20090305-100000"_s), qPrintable(told));
+    QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), bytes);
 }
 
 void TestRecovery::formatRoundTrip()

@@ -7,19 +7,28 @@
 #include "classsheet/FrmHiper.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
+#include "remarkcheck/RemarkCheck.h"
+#include "search/LibrarySearchWindow.h"
 #include "shell/FitToScreen.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -28,6 +37,19 @@ namespace {
 QString scaleName;
 
 // Every control a teacher uses, once the window has scrolled to it, shows inside the window.
+// The scroll area that brings `w` into view: the one the window was put in to fit.
+QScrollArea *scrollAreaOf(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(p);
+            scroll
+            && (scroll->objectName() == u"fitScroll"_s
+                || scroll->objectName() == u"contentScroll"_s))
+            return scroll;
+    }
+    return nullptr;
+}
+
 void checkReachable(QWidget *window)
 {
     const QRect area = window->screen()->availableGeometry();
@@ -38,20 +60,45 @@ void checkReachable(QWidget *window)
                             .arg(window->height())
                             .arg(area.width())
                             .arg(area.height())));
-    auto *scroll = window->findChild<QScrollArea *>(u"fitScroll"_s);
+    // Where it stands, too: not below or beside the work area.
+    QVERIFY2(area.contains(window->frameGeometry()),
+             qPrintable(u"%1 at %2,%3 %4×%5 runs off %6×%7"_s.arg(window->objectName())
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    QList<QScrollArea *> scrolled;
     int controls = 0;
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        const bool control =
-            qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w);
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w)
+                             || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)
+                             || qobject_cast<QLineEdit *>(w)
+                             || qobject_cast<QAbstractItemView *>(w);
         if (!control || !w->isVisible() || w->width() < 4 || w->height() < 4)
             continue;
+        // The line edit inside a spin box or a combo box is its box's.
+        if (qobject_cast<QLineEdit *>(w)
+            && (qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+                || qobject_cast<QComboBox *>(w->parentWidget())))
+            continue;
         ++controls;
+        QScrollArea *scroll = scrollAreaOf(w);
+        if (scroll && !scrolled.contains(scroll))
+            scrolled.append(scroll);
         if (scroll) {
             // The whole control into view (ensureWidgetVisible would bring only a text box's
             // caret).
             const QRect r(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());
             scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 2,
                                   r.height() / 2 + 2);
+            // One larger than the view: as much of it as the view holds, from its top left.
+            const QSize view = scroll->viewport()->size();
+            if (r.width() >= view.width())
+                scroll->horizontalScrollBar()->setValue(r.left());
+            if (r.height() >= view.height())
+                scroll->verticalScrollBar()->setValue(r.top());
         }
         QWidget *view = scroll ? scroll->viewport() : window;
         const QRect shown(view->mapTo(window, QPoint(0, 0)), view->size());
@@ -77,7 +124,7 @@ void checkReachable(QWidget *window)
                                 .arg(shown.height())));
     }
     QVERIFY(controls > 0);
-    if (scroll) {
+    for (QScrollArea *scroll : scrolled) {
         scroll->horizontalScrollBar()->setValue(0);
         scroll->verticalScrollBar()->setValue(0);
     }
@@ -89,6 +136,10 @@ class TestSmallScreen : public QObject {
 private Q_SLOTS:
     void everyScreenFitsAndReaches_data();
     void everyScreenFitsAndReaches();
+    void toolWindowsFitAndReach_data();
+    void toolWindowsFitAndReach();
+    void windowsComeOntoTheWorkArea_data();
+    void windowsComeOntoTheWorkArea();
 };
 
 void TestSmallScreen::everyScreenFitsAndReaches_data()
@@ -133,6 +184,97 @@ void TestSmallScreen::everyScreenFitsAndReaches()
                                                         usage ? u"-usage"_s : QString()));
 }
 
+void TestSmallScreen::toolWindowsFitAndReach_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("所見チェック") << u"所見チェック"_s;
+    QTest::newRow("文例検索") << u"文例検索"_s;
+}
+
+// The windows opened from the screens: on the screen, and every setting within reach (the
+// check's 共通文の人数 was cut in half at 200 %).
+void TestSmallScreen::toolWindowsFitAndReach()
+{
+    QFETCH(QString, window);
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QWidget *w = nullptr;
+    if (window == u"所見チェック"_s) {
+        auto *check = bench.frmHiper().findChild<RemarkCheck *>();
+        QVERIFY(check);
+        check->openWindow();
+        w = check->window();
+    } else {
+        bench.frmHiper().hide();
+        bench.form1().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.form1()));
+        bench.openLibrarySearch(ScreenId::Form1);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *search = qobject_cast<LibrarySearchWindow *>(top))
+                w = search;
+        }
+    }
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Settled: after the placement that waits for the window manager's frame.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    checkReachable(w);
+    // A larger font later (the teacher's choice in the system settings) still fits.
+    QFont bigger = w->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+    w->setFont(bigger);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    checkReachable(w);
+    test::saveScreenshot(w, u"small-%1-%2"_s.arg(scaleName, window));
+}
+
+void TestSmallScreen::windowsComeOntoTheWorkArea_data()
+{
+    QTest::addColumn<bool>("layout");   // laid out, or controls at fixed places
+    QTest::addColumn<QPoint>("offset"); // from the work area's bottom right
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("laid out, over the bottom right")
+        << true << QPoint(-100, -50) << QSize(300, 200);
+    QTest::newRow("laid out, above the top left")
+        << true << QPoint(INT_MIN, INT_MIN) << QSize(300, 200);
+    QTest::newRow("fixed, taller than the screen")
+        << false << QPoint(-300, -100) << QSize(280, 2000);
+}
+
+// A window that would stand over an edge of the work area, or is larger than it, comes onto it
+// when shown; a window of fixed places that is too tall scrolls.
+void TestSmallScreen::windowsComeOntoTheWorkArea()
+{
+    QFETCH(bool, layout);
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, size);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setObjectName(u"probe"_s);
+    auto *button = new QPushButton(u"OK"_s, &window);
+    if (layout) {
+        auto *box = new QVBoxLayout(&window);
+        box->addWidget(button);
+    } else {
+        button->setGeometry(10, size.height() - 40, 80, 30);
+    }
+    window.resize(size);
+    window.move(offset.x() == INT_MIN ? area.topLeft() - QPoint(200, 200)
+                                      : area.bottomRight() + offset);
+    keepInWorkArea(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(area.contains(window.frameGeometry()),
+                 qPrintable(u"%1,%2 %3×%4"_s.arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
+    checkReachable(&window);
+}
+
 int main(int argc, char *argv[])
 {
     // The scale and the screen file come first; what follows them (or starts with "-") is
@@ -146,7 +288,10 @@ int main(int argc, char *argv[])
                 : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
     qputenv("QT_SCALE_FACTOR", scale);
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile);
-    scaleName = QString::fromLatin1(scale) + u'x';
+    // The screen's file in the name too, so that two runs at one scale keep their pictures.
+    scaleName =
+        QString::fromLatin1(scale) + u'x'
+        + (argc > 2 ? u'-' + QFileInfo(QString::fromLocal8Bit(argv[2])).baseName() : QString());
     int appArgc = 1;
     QApplication app(appArgc, argv);
     TestSmallScreen test;

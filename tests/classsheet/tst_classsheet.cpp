@@ -1259,7 +1259,7 @@ void TestClassSheet::loadWhileClassScreenHidden()
     h->Text4[3]->setText(QString());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
-    s.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    s.bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!h->isVisible());
     d->Command1_Click();
     QCOMPARE(h->Text4[3]->text(), u"所見"_s);

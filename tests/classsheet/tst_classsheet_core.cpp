@@ -124,6 +124,7 @@ private Q_SLOTS:
     void replacementFailingHalfWaySaysWhatChanged();
     void linksAreNotWrittenThrough_data();
     void linksAreNotWrittenThrough();
+    void linkedSaveFolderIsNotWrittenThrough();
     void tooLongSetNames_data();
     void tooLongSetNames();
     void loadReadsOnlySmallRegularFiles();
@@ -649,7 +650,13 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     QVERIFY2(!msg.contains(u"元のファイルは変更されていません"_s), qPrintable(msg));
     QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
     QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(sheet.remarks[0])));
+    // The rest waits under its journal; once the way is clear, it is completed.
+    QVERIFY(completeInterruptedSave(app.path()).has_value());
+    QVERIFY(loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QVERIFY(QDir(app.path()).rmdir(u"ydata.dtt"_s));
+    QCOMPARE(completeInterruptedSave(app.path()), std::nullopt);
+    QCOMPARE(app.read(u"ydata.dtt"_s), QByteArray("A\r\n"));
+    QVERIFY(!loadClassDataSet(app.path(), u"A"_s)->interruptedSave);
     QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).filter(u".kotopal"_s),
              QStringList());
 }
@@ -705,6 +712,30 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
     QCOMPARE(writeRosterScratch(app.path(), u"x"_s).error().code, ErrorCode::SymbolicLink);
     if (link == u"ydata.dtt"_s)
         QCOMPARE(writeLastSavePointer(app.path(), u"A"_s).error().code, ErrorCode::SymbolicLink);
+}
+
+// syoken/ replaced by a link to a folder elsewhere: the save refuses it, naming the folder, and
+// the files the link leads to stay as they were.
+void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
+{
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const SheetContent sheet = savedTwice(app.path());
+    const QString moved = outside.filePath(u"syoken"_s);
+    QVERIFY(QDir().rename(app.file(u"syoken"_s), moved));
+    QVERIFY(QFile::link(moved, app.file(u"syoken"_s)));
+    const QMap<QString, QByteArray> before = snapshot(moved);
+
+    const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().code, ErrorCode::SymbolicLink);
+    const QString msg = saveFailedMessage(saved.error());
+    QVERIFY2(msg.contains(app.file(u"syoken"_s)), qPrintable(msg));
+    QCOMPARE(snapshot(moved), before);
+#endif
 }
 
 void TestClassSheetCore::tooLongSetNames_data()

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void loadProgressAndCancel_data();
     void loadProgressAndCancel();
     void loadProgressIsPainted();
+    void loadedLinesAreLines();
     void escBeforeALoadHasNoEffect();
     void tooLargeAndMissingFiles();
     void failedSaveLeavesEverything_data();
@@ -84,6 +85,17 @@ void TestEditorFiles::roundTrips_data()
     const QString sj = u"①②Ⅰ髙﨑～－￠\r\n最後の行"_s;
     QTest::newRow("Shift-JIS, NEC and IBM rows")
         << 932 << test::sjis(sj) << u"①②Ⅰ髙﨑～－￠\n最後の行"_s;
+    // The document holds its lines a few dozen to a paragraph, parted by U+2028; a file with
+    // U+2028 of its own (here in the second block, and in the first) keeps them as characters.
+    const QString many = lines(2500, u"所見の例文"_s);
+    const QString own = many + u"行の\u2028区切り\r\n"_s + lines(100, u"続き"_s);
+    QTest::newRow("UTF-8, its own U+2028 after the first block")
+        << 65001 << utf8Bom(own) << QString(own).replace(u"\r\n"_s, u"\n"_s);
+    const QString ownFirst = u"\u2028"_s + many;
+    QTest::newRow("UTF-8, its own U+2028 at the start")
+        << 65001 << utf8Bom(ownFirst) << QString(ownFirst).replace(u"\r\n"_s, u"\n"_s);
+    const QString lf = QString(many).replace(u"\r\n"_s, u"\n"_s) + u"\n\n"_s;
+    QTest::newRow("UTF-16LE, LF lines and empty ones at the end") << 1200 << utf16le(lf) << lf;
     QTest::newRow("auto, Shift-JIS written back")
         << 50932 << test::sjis(lines(40, u"所見の例文"_s))
         << QString(lines(40, u"所見の例文"_s)).replace(u"\r\n"_s, u"\n"_s);
@@ -122,6 +134,10 @@ void TestEditorFiles::longLinesSavedWhole_data()
     QTest::newRow("UTF-16LE") << 1200 << utf16le(text);
     QTest::newRow("UTF-16BE, LF lines")
         << 1201 << utf16be(QString(text).replace(u"\r\n"_s, u"\n"_s));
+    // Three such lines in one paragraph: longer than the save copies at once.
+    const QString longer = u"😀見"_s.repeated(140000);
+    QTest::newRow("UTF-16LE, a paragraph of long lines")
+        << 1200 << utf16le(longer + u"\r\n"_s + longer + u"\r\n"_s + longer + u"\r\n"_s);
     QTest::newRow("UTF-8, one line only")
         << 65001 << utf8Bom(u"😀見"_s.repeated(160000) + u"\u00A0"_s);
 }
@@ -267,7 +283,26 @@ void TestEditorFiles::loadProgressIsPainted()
     const QString total = QLocale(QLocale::Japanese).toString(double(bytes.size()) / 1e6, 'f', 1);
 
     ProgressWatch watch(e.w);
+    bool textPaintedEarly = false;
+    struct TextPaint : QObject {
+        TextPaint(WndMain *w, bool *seen) : w_(w), seen_(seen) {}
+        bool eventFilter(QObject *, QEvent *ev) override
+        {
+            // Painted with text while no more than a quarter of the file has been taken.
+            if (ev->type() == QEvent::Paint && w_->inProgress()
+                && !w_->rtfEdit->document()->isEmpty()
+                && w_->mnuProgress->text().contains(
+                    QRegularExpression(u"　([0-9]|1[0-9]|2[0-5])%"_s)))
+                *seen_ = true;
+            return false;
+        }
+        WndMain *w_;
+        bool *seen_;
+    } textPaint(e.w, &textPaintedEarly);
+    e.w->rtfEdit->viewport()->installEventFilter(&textPaint);
     QVERIFY(e.w->OpenTextFile(path, false));
+    // The first lines were shown while the load had hardly begun.
+    QVERIFY(textPaintedEarly);
 
     // The item was painted again and again while the load ran, each time further on.
     const QRegularExpression item(u"^読み込み中\\.\\.\\. \\(\\[ESC\\]キーでキャンセル\\)　(\\d+)%（"
@@ -295,6 +330,47 @@ void TestEditorFiles::loadProgressIsPainted()
     QCOMPARE(e.w->windowTitle(), u"big.txt - VozaDodu"_s);
     QVERIFY(!e.w->mnuProgress->isVisible());
     QCOMPARE(e.w->text(), toWidgetText(decodeCp932(bytes).text));
+}
+
+// However the document holds them, the lines of a loaded file are lines to the teacher: the
+// caret goes down a line, a triple click selects one, a copy has a line end between lines,
+// and positions count each line end as one character.
+void TestEditorFiles::loadedLinesAreLines()
+{
+    Editor e;
+    e.w->SetCodePage(932);
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += u"所見"_s + QString::number(i) + u"\r\n"_s;
+    QVERIFY(e.w->OpenTextFile(e.file(u"lines.txt"_s, test::sjis(body)), false));
+    const QString shown = QString(body).replace(u"\r\n"_s, u"\n"_s);
+    QCOMPARE(e.w->text(), shown);
+
+    // A triple click on a line selects that line and its line end, not its paragraph.
+    QTextCursor second(e.w->rtfEdit->document());
+    second.setPosition(int(shown.indexOf(u"所見1\n"_s)));
+    const QPoint onSecond = e.w->rtfEdit->cursorRect(second).center() + QPoint(8, 0);
+    QWidget *viewport = e.w->rtfEdit->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, onSecond);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onSecond);
+    e.w->EditCopy();
+    QCOMPARE(e.env.clipboard.text(), u"所見1\n"_s);
+
+    e.w->SetSelection(0, 0);
+    e.w->rtfEdit->setFocus();
+    for (int i = 0; i < 70; ++i)
+        QTest::keyClick(e.w->rtfEdit, Qt::Key_Down);
+    QCOMPARE(e.w->GetSelection().first, shown.indexOf(u"所見70\n"_s));
+    QTest::keyClick(e.w->rtfEdit, Qt::Key_End);
+    QTest::keyClick(e.w->rtfEdit, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(e.w->rtfEdit, Qt::Key_Up, Qt::ShiftModifier);
+    e.w->EditCopy();
+    QCOMPARE(e.env.clipboard.text(), u"所見69\n所見70"_s);
+
+    e.w->SelectAllOrNone(true);
+    QCOMPARE(e.w->GetSelection(), qMakePair(0, int(shown.size())));
+    e.w->EditCopy();
+    QCOMPARE(e.env.clipboard.text(), shown);
 }
 
 void TestEditorFiles::escBeforeALoadHasNoEffect()

@@ -22,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -87,7 +88,8 @@ struct Rig {
     // The user goes from screen ③ to screen ① or ②.
     ExampleForm &open(int screen)
     {
-        bench->runSwitch(ScreenId::FrmHiper, screen == 1 ? u"Command2"_s : u"Command5"_s);
+        bench->runSwitch(ScreenId::FrmHiper,
+                         screen == 1 ? SwitchControl::Command2 : SwitchControl::Command5);
         ExampleForm &f = form(screen);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f))
@@ -179,6 +181,10 @@ private Q_SLOTS:
     void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
     void pipeInPlaceOfAnExampleFileIsRefused();
+    void newEditionRemarksAreOfferedOnTheCategory_data();
+    void newEditionRemarksAreOfferedOnTheCategory();
+    void newEditionTakeInThatFailsNamesTheFile();
+    void newEditionCanBeDismissed();
 
     void twoDragsAreJoinedInAllThreeBoxes_data();
     void twoDragsAreJoinedInAllThreeBoxes();
@@ -481,7 +487,7 @@ void TestExamples::subjectClickRestartsTheHintRotation()
     QCOMPARE(rig.bench->state().hintTopic, 3);
     QCOMPARE(rig.bench->state().hintStep, 0);
     // Every way out of screen ① stops it.
-    rig.bench->runSwitch(ScreenId::Form1, u"mnujump3"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::mnujump3);
     QVERIFY(!f.Timer2.isActive());
 }
 
@@ -792,6 +798,133 @@ void TestExamples::failedSaveNamesTheFileAndKeepsIt()
     QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
     QVERIFY(m.text.contains(u"書き込めませんでした"_s));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
+}
+
+void TestExamples::newEditionRemarksAreOfferedOnTheCategory_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("① 国語・書く") << 1 << 0 << 1 << u"x12"_s;
+    QTest::newRow("② 中学年・行動性格") << 2 << 1 << 4 << u"z25"_s;
+}
+
+void TestExamples::newEditionRemarksAreOfferedOnTheCategory()
+{
+    QFETCH(int, screen);
+    QFETCH(int, group);
+    QFETCH(int, item);
+    QFETCH(QString, file);
+    Rig rig;
+    const QString own = u"Data/"_s + file + u".dat"_s;
+    rig.env.folder.write(own,
+                         sjis(u"【低学年】\r\n先生が直した文。\r\n【中学年】\r\n中の文。\r\n"_s));
+    rig.env.folder.write(
+        u"Data/"_s + file + u".new.dat"_s,
+        sjis(
+            u"【低学年】\r\n直す前の文。\r\n新しい低の文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
+    ExampleForm &f = rig.open(screen);
+    const QRect pane = f.Text1->geometry();
+    NewEditionPanel *panel = f.newEdition;
+    QVERIFY(!panel->isVisible());
+
+    click(f.Image1[group]);
+    click(f.Image2[size_t(item)]);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->list->count(), 3);
+    QCOMPARE(panel->list->item(0)->text(), u"新　直す前の文。"_s);
+    QVERIFY(panel->title->text().contains(file + u".dat"_s));
+    // The pane gives up its foot; nothing of the two overlaps, and the stock stays in front.
+    QVERIFY(f.Text1->geometry().bottom() < panel->geometry().top());
+    QCOMPARE(f.Text1->geometry().top(), pane.top());
+    QVERIFY(panel->geometry().right() < f.Text4->geometry().left());
+    QVERIFY(!panel->takeInChosen->isEnabled());
+
+    // The teacher's unsaved edit of the pane stays; one remark goes into file and pane.
+    f.Text1->setText(f.Text1->text() + u"\n手で足した文。"_s);
+    panel->list->item(2)->setCheckState(Qt::Checked);
+    QVERIFY(panel->takeInChosen->isEnabled());
+    click(panel->takeInChosen);
+    QCOMPARE(
+        rig.env.folder.read(own),
+        sjis(u"【低学年】\r\n先生が直した文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
+    QCOMPARE(
+        f.Text1->text(),
+        u"【低学年】\n先生が直した文。\n【中学年】\n中の文。\n手で足した文。\n新しい中の文。"_s);
+    QCOMPARE(panel->list->count(), 2);
+
+    // All the rest at once: the strip goes and the pane has its whole place again.
+    click(panel->takeInAll);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(f.Text1->geometry(), pane);
+    QCOMPARE(
+        rig.env.folder.read(own),
+        sjis(
+            u"【低学年】\r\n先生が直した文。\r\n直す前の文。\r\n新しい低の文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
+    QVERIFY(rig.env.dialogs.calls.isEmpty());
+
+    // The file rewritten: the new edition is offered again; a group click hides the strip.
+    rig.env.folder.write(own, sjis(u"先生の文だけ。\r\n"_s));
+    click(f.Image2[size_t(item)]);
+    QVERIFY(panel->isVisible());
+    click(f.Image1[group == 0 ? 1 : 0]);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(f.Text1->geometry(), pane);
+}
+
+void TestExamples::newEditionTakeInThatFailsNamesTheFile()
+{
+    Rig rig;
+    const QByteArray old = sjis(u"先生の文。\r\n"_s);
+    rig.env.folder.write(u"Data/x13.dat"_s, old);
+    rig.env.folder.write(u"Data/x13.new.dat"_s, sjis(u"新しい文。\r\n"_s));
+    const QString path = rig.env.folder.file(u"Data/x13.dat"_s);
+    ExampleForm &f = rig.open(1);
+    click(f.Image1[0]);
+    click(f.Image2[2]);
+    QVERIFY(f.newEdition->isVisible());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    click(f.newEdition->takeInAll);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(rig.env.dialogs.calls.size(), 1);
+    QVERIFY2(rig.env.dialogs.calls[0].text.contains(QDir::toNativeSeparators(path)),
+             qPrintable(rig.env.dialogs.calls[0].text));
+    QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
+    QCOMPARE(f.Text1->text(), u"先生の文。"_s);
+    QCOMPARE(f.newEdition->list->count(), 1);
+}
+
+void TestExamples::newEditionCanBeDismissed()
+{
+    Rig rig;
+    const QByteArray own = sjis(u"先生の文。\r\n"_s);
+    rig.env.folder.write(u"Data/x13.dat"_s, own);
+    rig.env.folder.write(u"Data/x13.new.dat"_s, sjis(u"新しい文。\r\n"_s));
+    ExampleForm &f = rig.open(1);
+    click(f.Image1[0]);
+    click(f.Image2[2]);
+    QVERIFY(f.newEdition->isVisible());
+
+    // Asked first, with No as the default; No changes nothing.
+    rig.env.dialogs.answers.enqueue(false);
+    click(f.newEdition->dismiss);
+    QCOMPARE(rig.env.dialogs.calls.size(), 1);
+    QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::YesNo);
+    QVERIFY(rig.env.dialogs.calls[0].defaultNo);
+    QVERIFY(rig.env.dialogs.calls[0].text.contains(u"x13.new.dat"_s));
+    QVERIFY(f.newEdition->isVisible());
+    QVERIFY(rig.env.folder.exists(u"Data/x13.new.dat"_s));
+
+    // Yes: the new edition's file goes, the teacher's stays, the strip does not come back.
+    rig.env.dialogs.answers.enqueue(true);
+    click(f.newEdition->dismiss);
+    QVERIFY(!f.newEdition->isVisible());
+    QVERIFY(!rig.env.folder.exists(u"Data/x13.new.dat"_s));
+    QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), own);
+    click(f.Image2[2]);
+    QVERIFY(!f.newEdition->isVisible());
+    QCOMPARE(f.Text1->text(), u"先生の文。"_s);
 }
 
 void TestExamples::saveOnAFullDiskKeepsTheOldFile_data()
@@ -1306,7 +1439,7 @@ void TestExamples::screenshots()
     test::saveScreenshot(&f1, u"form1_kokugo_yomu"_s);
 
     Form2 &f2 = rig.f2();
-    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     test::saveScreenshot(&f2, u"form2_start"_s);
     click(f2.Image1[2]);
     click(f2.Image2[4]);
@@ -1314,6 +1447,20 @@ void TestExamples::screenshots()
     test::saveScreenshot(&f2, u"form2_koudou"_s);
     click(f2.Image1[3]);
     test::saveScreenshot(&f2, u"form2_savebox"_s);
+
+    // A teacher's 国語・書く without three remarks of the new edition kept beside it.
+    const QByteArray edition = rig.env.folder.read(u"Data/x12.dat"_s);
+    QList<QByteArray> lines = edition.split('\n');
+    for (int i : {10, 5, 2})
+        lines.removeAt(i);
+    rig.env.folder.write(u"Data/x12.new.dat"_s, edition);
+    rig.env.folder.write(u"Data/x12.dat"_s, lines.join('\n'));
+    rig.bench->runSwitch(ScreenId::Form2, SwitchControl::Command5);
+    click(f1.Image1[0]);
+    click(f1.Image2[1]);
+    QCOMPARE(f1.newEdition->list->count(), 3);
+    f1.newEdition->list->item(1)->setCheckState(Qt::Checked);
+    test::saveScreenshot(&f1, u"form1_new_edition"_s);
 }
 
 QTEST_MAIN(TestExamples)

@@ -5,6 +5,7 @@
 #include "examples/core/ExampleFiles.h"
 #include "examples/core/ExampleTexts.h"
 #include "examples/core/Gradient.h"
+#include "examples/core/NewEdition.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
@@ -49,6 +50,11 @@ private Q_SLOTS:
     void failedWriteKeepsTheOldFile();
     void unmappableCharactersAreFound_data();
     void unmappableCharactersAreFound();
+    void newEditionRemarksTheFileLacks_data();
+    void newEditionRemarksTheFileLacks();
+    void takingInNewRemarks_data();
+    void takingInNewRemarks();
+    void takeInWritesOnlyTheFileOnDisk();
 
     void colourParts();
     void gradientLines_data();
@@ -60,6 +66,115 @@ private Q_SLOTS:
     void teaserIsDrawnEvenly();
     void saveBoxGuide();
 };
+
+void TestExamplesCore::newEditionRemarksTheFileLacks_data()
+{
+    // The teacher's text, the new edition's, and the remarks offered as "heading|text".
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("newer");
+    QTest::addColumn<QStringList>("offered");
+    const QString edition =
+        u"【低学年】\n音読が上手です。\n絵日記を書きました。\n【中学年】\n新聞を作りました。"_s;
+    QTest::newRow("nothing changed") << edition << edition << QStringList();
+    QTest::newRow("teacher rewrote one")
+        << u"【低学年】\n音読がとても上手です。\n絵日記を書きました。\n【中学年】\n新聞を作りました。"_s
+        << edition << QStringList{u"【低学年】|音読が上手です。"_s};
+    QTest::newRow("teacher's own file without headings")
+        << u"絵日記を書きました。\n先生の文。"_s << edition
+        << QStringList{u"【低学年】|音読が上手です。"_s, u"【中学年】|新聞を作りました。"_s};
+    QTest::newRow("spaces around a line still hold it")
+        << u"　音読が上手です。 \n絵日記を書きました。\n新聞を作りました。\t"_s << edition
+        << QStringList();
+    QTest::newRow("a remark twice in the new edition is offered once")
+        << QString() << u"同じ文。\n\n同じ文。\n【高学年】\n同じ文。"_s
+        << QStringList{u"|同じ文。"_s};
+    QTest::newRow("headings and empty lines are no remarks")
+        << u"文。"_s << u"【低学年】\n\n　\n文。\n【中学年】"_s << QStringList();
+}
+
+void TestExamplesCore::newEditionRemarksTheFileLacks()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, newer);
+    QFETCH(QStringList, offered);
+    QStringList got;
+    for (const NewRemark &r : missingRemarks(own, newer)) {
+        got.append(r.heading + u'|' + r.text);
+        QCOMPARE(newer.split(u'\n').value(r.line), r.text);
+    }
+    QCOMPARE(got, offered);
+}
+
+void TestExamplesCore::takingInNewRemarks_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QStringList>("taken"); // "heading|text"
+    QTest::addColumn<QString>("after");
+    const QString own = u"【低学年】\n低の一。\n\n【中学年】\n中の一。\n中の二。\n"_s;
+    QTest::newRow("under its heading, after the section's last remark")
+        << own << QStringList{u"【低学年】|低の新。"_s}
+        << u"【低学年】\n低の一。\n低の新。\n\n【中学年】\n中の一。\n中の二。\n"_s;
+    QTest::newRow("last section, before the final empty line")
+        << own << QStringList{u"【中学年】|中の新。"_s, u"【中学年】|中の新二。"_s}
+        << u"【低学年】\n低の一。\n\n【中学年】\n中の一。\n中の二。\n中の新。\n中の新二。\n"_s;
+    QTest::newRow("a heading the file lacks comes with it, once")
+        << own << QStringList{u"【高学年】|高の新。"_s, u"【高学年】|高の新二。"_s}
+        << u"【低学年】\n低の一。\n\n【中学年】\n中の一。\n中の二。\n【高学年】\n高の新。\n高の新二。\n"_s;
+    QTest::newRow("without a heading, at the end")
+        << u"先生の文。"_s << QStringList{u"|新しい文。"_s} << u"先生の文。\n新しい文。"_s;
+    QTest::newRow("into an empty file")
+        << QString() << QStringList{u"【低学年】|低の新。"_s} << u"【低学年】\n低の新。"_s;
+    QTest::newRow("what the file holds is not added again")
+        << own << QStringList{u"【中学年】|中の一。"_s, u"|低の一。"_s} << own;
+}
+
+void TestExamplesCore::takingInNewRemarks()
+{
+    QFETCH(QString, own);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, after);
+    QList<NewRemark> remarks;
+    QStringList edition; // a new edition that holds them
+    for (const QString &t : taken) {
+        remarks.append({t.section(u'|', 1), t.section(u'|', 0, 0)});
+        edition << remarks.last().heading << remarks.last().text;
+    }
+    const QString result = withRemarksTakenIn(own, remarks);
+    QCOMPARE(result, after);
+    // Before, the new ones were offered; once taken in, none is.
+    QCOMPARE(missingRemarks(own, edition.join(u'\n')).isEmpty(), own == after);
+    QCOMPARE(missingRemarks(result, edition.join(u'\n')), QList<NewRemark>());
+}
+
+void TestExamplesCore::takeInWritesOnlyTheFileOnDisk()
+{
+    TempAppFolder folder;
+    const QByteArray own = sjis(u"【低学年】\r\n先生の文。\r\n【中学年】\r\n中の文。\r\n"_s);
+    QVERIFY(folder.write(u"Data/x12.dat"_s, own));
+    QVERIFY(folder.write(
+        u"Data/x12.new.dat"_s,
+        sjis(u"【低学年】\r\n新しい文①～②。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s)));
+    const QString path = folder.file(u"Data/x12.dat"_s);
+    QCOMPARE(newEditionPath(path), folder.file(u"Data/x12.new.dat"_s));
+    const QList<NewRemark> offered = newRemarksFor(path);
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(offered[0].text, u"新しい文①～②。"_s);
+
+    QVERIFY(takeInRemarks(path, {offered[1]}));
+    QCOMPARE(folder.read(u"Data/x12.dat"_s),
+             sjis(u"【低学年】\r\n先生の文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
+    QCOMPARE(newRemarksFor(path), QList<NewRemark>{offered[0]});
+    QVERIFY(takeInRemarks(path, offered));
+    QVERIFY(newRemarksFor(path).isEmpty());
+    QVERIFY(folder.read(u"Data/x12.dat"_s).contains(sjis(u"先生の文。\r\n新しい文①～②。\r\n"_s)));
+    // The new edition beside it is left as it was delivered.
+    QVERIFY(folder.read(u"Data/x12.new.dat"_s).startsWith(sjis(u"【低学年】"_s)));
+
+    // No new edition: nothing is offered. A file that is not there cannot take anything in.
+    QVERIFY(newRemarksFor(folder.file(u"Data/x13.dat"_s)).isEmpty());
+    QVERIFY(!takeInRemarks(folder.file(u"Data/x13.dat"_s), offered));
+    QVERIFY(!QFile::exists(folder.file(u"Data/x13.dat"_s)));
+}
 
 void TestExamplesCore::fileNumbering_data()
 {

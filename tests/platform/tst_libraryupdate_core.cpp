@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace kotopal;
 using kotopal::test::readBytes;
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void newEditionNames_data();
     void newEditionNames();
     void installedCopyIsUpdatedAtStartUp();
+    void pipeAsTheEditionMarkIsNotWaitedFor();
+    void linkedExtraFolderIsNotWrittenThrough();
 };
 
 void TestLibraryUpdate::eachFileByItsHistory_data()
@@ -141,7 +147,8 @@ void TestLibraryUpdate::eachFileByItsHistory()
     const QString message = libraryUpdateMessage(r);
     QCOMPARE(message.isEmpty(), listedAs != u"kept"_s);
     if (listedAs == u"kept"_s)
-        QVERIFY2(message.contains(file) && message.contains(newEditionName(file)),
+        QVERIFY2(message.contains(file) && message.contains(newEditionName(file))
+                     && message.contains(u"その分類を開くと"_s),
                  qPrintable(message));
 }
 
@@ -346,6 +353,49 @@ void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
     QCOMPARE(readBytes(user + u"/x12.new.dat"_s), kX12Second);
     QCOMPARE(readBytes(user + u"/extra/外国語.dat"_s), kExtraSecond);
     QCOMPARE(report.kept, QStringList{u"x12.dat"_s});
+}
+
+// A pipe where the edition mark lies would hold the program before its first window if it were
+// opened for reading: it is not read, and the update goes on.
+void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
+{
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo are POSIX");
+#else
+    Delivery delivery;
+    delivery.deliverStandard();
+    QTemporaryDir user;
+    const QString mark = user.filePath(QString::fromUtf16(kLibraryEditionMark));
+    QCOMPARE(::mkfifo(QFile::encodeName(mark).constData(), 0600), 0);
+    const LibraryUpdateReport r = updateLibrary(delivery.data(), user.path());
+    QVERIFY2(r.failures.isEmpty(), qPrintable(libraryUpdateMessage(r)));
+    QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
+    QVERIFY(QFileInfo(mark).isFile());
+#endif
+}
+
+// Data/extra/ replaced by a link to a folder elsewhere: the new category is not written there;
+// the failure names the folder and is tried again at the next start.
+void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
+{
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
+    Delivery delivery;
+    delivery.deliverStandard();
+    QTemporaryDir user;
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(elsewhere.path(), user.filePath(u"extra"_s)));
+    const LibraryUpdateReport r = updateLibrary(delivery.data(), user.path());
+    QCOMPARE(r.failures.size(), 1);
+    QCOMPARE(r.failures.first().code, ErrorCode::SymbolicLink);
+    QVERIFY2(errorMessage(r.failures.first()).contains(user.filePath(u"extra"_s)),
+             qPrintable(errorMessage(r.failures.first())));
+    QCOMPARE(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestLibraryUpdate)

@@ -1,8 +1,11 @@
 // Code page 932 conversion, the line reader and writer, atomic writes, the reminder flag and
 // the single-instance lock.
 #include "platform/core/AppFolder.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/FileSet.h"
 #include "platform/core/InputMethodCheck.h"
+#include "platform/core/NativeFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
@@ -14,8 +17,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -42,15 +50,24 @@ private Q_SLOTS:
     void fullDiskFailsEveryWriter_data();
     void fullDiskFailsEveryWriter();
     void commonReasonsInJapanese();
+    void settingsOnAFullDiskKeepTheOldFile();
     void reminderFlag_data();
     void reminderFlag();
     void singleInstance();
     void appFolderFallsBackToUserFolder();
     void installedCopyFindsSharedData_data();
     void installedCopyFindsSharedData();
+    void userFolderIsTheTeachersAlone();
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
+    void leftoverTemporaryFilesAreRemoved_data();
+    void leftoverTemporaryFilesAreRemoved();
+    void aWriteInProgressIsNoLeftover();
+    void linksAreRefusedUnlessChosen_data();
+    void linksAreRefusedUnlessChosen();
+    void specialFilesAreNotReadOrAppendedTo_data();
+    void specialFilesAreNotReadOrAppendedTo();
     void earlierUserFolderCarriedOverOnce_data();
     void earlierUserFolderCarriedOverOnce();
 };
@@ -170,7 +187,7 @@ void TestPlatformCore::readErrorsNameTheFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
     QTest::newRow("no such file") << u"missing.txt"_s << int(ErrorCode::NotFound);
-    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::ReadFailed);
+    QTest::newRow("a folder") << u"folder"_s << int(ErrorCode::NotRegularFile);
 }
 
 void TestPlatformCore::readErrorsNameTheFile()
@@ -351,6 +368,59 @@ void TestPlatformCore::commonReasonsInJapanese()
     QVERIFY(writeFailedMessage(u"a"_s, u"Something odd"_s).contains(u"Something odd"_s));
 }
 
+// A settings value the disk has no room for fails, and the settings file stays as it was
+// (QSettings alone reported success and left the file cut at its buffer's size).
+void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
+{
+    test::FullDisk disk;
+    if (!disk.usable())
+        QSKIP("no temporary folder");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    QSettingsStore store;
+    const QString app = u"Kotopal"_s, section = u"export"_s;
+    QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
+    QVERIFY(store.setValue(app, section, u"format"_s, u"csv"_s));
+    const QString file = QSettingsStore::fileOf(app);
+    QVERIFY(file.startsWith(disk.path()));
+    // The very file QSettings itself would use.
+    QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
+             file);
+    const QByteArray old = readBytes(file);
+    QVERIFY(old.contains("csv"));
+
+    const QString large(60000, u'所');
+    if (disk.isRealFileSystem())
+        disk.fillLeaving(12 * 1024);
+    else
+        disk.fill();
+    QVERIFY(!store.setValue(app, section, u"note"_s, large));
+    disk.release();
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(store.value(app, section, u"format"_s), std::optional<QString>(u"csv"_s));
+    QCOMPARE(store.value(app, section, u"note"_s), std::nullopt);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(file).fileName()});
+
+    // With room again, the value is kept whole beside the others.
+    QVERIFY(store.setValue(app, section, u"note"_s, large));
+    QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
+    QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
+
+#ifndef Q_OS_WIN
+    // A pipe in the file's place is not opened (QSettings would wait for a writer for good).
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QCOMPARE(store.value(app, section, u"folder"_s), std::nullopt);
+    QVERIFY(!store.setValue(app, section, u"folder"_s, u"x"_s));
+#endif
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 void TestPlatformCore::reminderFlag_data()
 {
     QTest::addColumn<QString>("stored");
@@ -459,6 +529,63 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
 }
 
+#ifndef Q_OS_WIN
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+} // namespace
+#endif
+
+// The per-user folder holds pupils' names and remarks: under the usual umask 022 its folders are
+// 0700 and every file the program writes there 0600; an existing folder others could read is
+// tightened. A portable folder keeps what the umask gives.
+void TestPlatformCore::userFolderIsTheTeachersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits; the profile folder is private on Windows");
+#else
+    const mode_t savedMask = ::umask(022);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QTemporaryDir prefix;
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/extra/外国語.dat"_s), "extra\r\n"));
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/wording.txt"_s), "a\tb\n"));
+    QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
+    // An earlier start (or another program) left the folder and a file readable by others.
+    const QString user = userAppFolder();
+    QVERIFY(writeBytes(user + u"/recovery.json"_s, "{}"));
+    QVERIFY(::chmod(QFile::encodeName(user).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(user + u"/recovery.json"_s).constData(), 0644) == 0);
+
+    QCOMPARE(resolveAppFolder(prefix.filePath(u"bin"_s)), user);
+    for (const QString &folder : {u""_s, u"/syoken"_s, u"/Data"_s, u"/Data/extra"_s})
+        QCOMPARE(modeOf(user + folder), 0700);
+    for (const QString &file : {u"/Data/x11.dat"_s, u"/Data/extra/外国語.dat"_s, u"/wording.txt"_s})
+        QCOMPARE(modeOf(user + file), 0600);
+
+    QVERIFY(writeFileAtomically(user + u"/recovery.json"_s, "{\"x\":1}").ok());
+    QCOMPARE(modeOf(user + u"/recovery.json"_s), 0600);
+    FileSetOptions journal;
+    journal.journalFolder = user;
+    QVERIFY(
+        replaceFiles({{user + u"/syoken/A0.txt"_s, "a"}, {user + u"/A.dta"_s, "A"}}, journal).ok());
+    QCOMPARE(modeOf(user + u"/syoken/A0.txt"_s), 0600);
+    QCOMPARE(modeOf(user + u"/A.dta"_s), 0600);
+
+    // A portable folder: the umask the program started with decides, as for any program (the
+    // usual 022 or 002 let others read).
+    test::TempAppFolder portable;
+    QVERIFY(::chmod(QFile::encodeName(portable.path()).constData(), 0755) == 0);
+    QVERIFY(writeFileAtomically(portable.file(u"A.dta"_s), "A").ok());
+    QCOMPARE(modeOf(portable.file(u"A.dta"_s)) & 0744, 0644);
+    ::umask(savedMask);
+#endif
+}
+
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
 {
     KOTOPAL_LINUX_ONLY("Windows finds the documents folder through the shell, not through HOME");
@@ -473,6 +600,146 @@ void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
     // A program folder the teacher chose (a build, a copy on a stick): that folder itself.
     QCOMPARE(teacherFilesFolder(home.filePath(u"Kotopal"_s)), home.filePath(u"Kotopal"_s));
     qputenv("HOME", oldHome);
+}
+
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("atStart"); // else by a write into that folder
+    for (const QString &folder : {u""_s, u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString shown = folder.isEmpty() ? u"application folder"_s : folder;
+        QTest::addRow("%s, at the start", qPrintable(shown)) << folder << true;
+        QTest::addRow("%s, before a write", qPrintable(shown)) << folder << false;
+    }
+}
+
+// A write cut by a crash leaves its temporary file; the next start, and the next write into
+// that folder, remove the program's own (and only those).
+void TestPlatformCore::leftoverTemporaryFilesAreRemoved()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, atStart);
+    test::TempAppFolder app;
+    const QString dir = folder.isEmpty() ? app.path() : app.file(folder);
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList ours{u".kotopal-Ab12Cd"_s, u".kotopal-000000"_s};
+    const QStringList others{u".kotopal-toolong7"_s, u"x.kotopal-Ab12Cd"_s, u"teacher.txt"_s,
+                             u".kotopal-ab_12c"_s};
+    for (const QString &name : ours + others)
+        QVERIFY(writeBytes(dir + u'/' + name, "remarks of a pupil"));
+    if (atStart)
+        tidyAppFolder(app.path());
+    else
+        QVERIFY(writeFileAtomically(dir + u"/z41.dat"_s, "new").ok());
+    for (const QString &name : ours)
+        QVERIFY2(!QFileInfo::exists(dir + u'/' + name), qPrintable(name));
+    for (const QString &name : others)
+        QCOMPARE(readBytes(dir + u'/' + name), QByteArray("remarks of a pupil"));
+}
+
+// The leftovers are removed before a write, and a write may run on another thread: a file that
+// is being written now is not a leftover.
+void TestPlatformCore::aWriteInProgressIsNoLeftover()
+{
+    test::TempAppFolder app;
+    const QString target = app.file(u"export.csv"_s);
+    int removed = -1;
+    FileSetOptions options;
+    options.sync = [&](native::FileHandle fd, const QString &) {
+        removed = removeLeftoverTemporaries(app.path());
+        return native::syncData(fd);
+    };
+    QVERIFY(replaceFiles({{target, "a,b\r\n"}}, options).ok());
+    QCOMPARE(removed, 0);
+    QCOMPARE(readBytes(target), QByteArray("a,b\r\n"));
+}
+
+void TestPlatformCore::linksAreRefusedUnlessChosen_data()
+{
+    QTest::addColumn<QString>("link"); // relative to the application folder
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("chosen"); // chosen by the teacher in a save dialog
+    QTest::newRow("recovery file") << u"recovery.json"_s << false << false;
+    QTest::newRow("save box") << u"Data/z41.dat"_s << false << false;
+    QTest::newRow("save box, dangling") << u"Data/z41.dat"_s << true << false;
+    QTest::newRow("stock export") << u"所見ストック.txt"_s << false << false;
+    QTest::newRow("chosen export") << u"所見.csv"_s << false << true;
+    QTest::newRow("chosen export, dangling") << u"所見.csv"_s << true << true;
+}
+
+// A program file that is a link is refused, naming the file, and what the link leads to is
+// left alone; a file the teacher chose may be a link, and the file it leads to is replaced.
+void TestPlatformCore::linksAreRefusedUnlessChosen()
+{
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
+    QFETCH(QString, link);
+    QFETCH(bool, dangling);
+    QFETCH(bool, chosen);
+    test::TempAppFolder app;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(u"outside.txt"_s);
+    if (!dangling)
+        QVERIFY(writeBytes(outside, "outside"));
+    const QString path = app.file(link);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(QFile::link(outside, path));
+
+    const Result<> w = writeFileAtomically(
+        path, "new", chosen ? WriteTarget::ChosenFile : WriteTarget::ProgramFile);
+    const Result<> a = appendFileAtomically(
+        path, "+", chosen ? WriteTarget::ChosenFile : WriteTarget::ProgramFile);
+    QVERIFY(native::isLink(path));
+    if (chosen) {
+        QVERIFY(w.ok());
+        QVERIFY(a.ok());
+        QCOMPARE(readBytes(outside), QByteArray("new+"));
+        return;
+    }
+    for (const Result<> &r : {w, a}) {
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().code, ErrorCode::SymbolicLink);
+        QVERIFY2(r.message().contains(path), qPrintable(r.message()));
+    }
+    QCOMPARE(readBytes(outside), dangling ? QByteArray("<missing>") : QByteArray("outside"));
+#endif
+}
+
+void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
+{
+    QTest::addColumn<QString>("special");
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to /dev/zero") << u"/dev/zero"_s;
+    QTest::newRow("folder") << u"folder"_s;
+}
+
+// A pipe would block the reader for good and /dev/zero never ends: neither is opened for a
+// whole read, nor appended to; the read says what the file is.
+void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
+{
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo and /dev/zero are POSIX");
+#else
+    QFETCH(QString, special);
+    test::TempAppFolder app;
+    const QString path = app.file(u"special.txt"_s);
+    if (special == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (special == u"folder"_s)
+        QVERIFY(QDir().mkdir(path));
+    else
+        QVERIFY(QFile::link(special, path));
+
+    const Result<TextLines> lines = kotopal::readLines(path);
+    QVERIFY(!lines.ok());
+    QCOMPARE(lines.error().code, ErrorCode::NotRegularFile);
+    QVERIFY(lines.message().contains(path));
+    const Result<> appended = appendFileAtomically(path, "x", WriteTarget::ChosenFile);
+    QVERIFY(!appended.ok());
+    QVERIFY2(appended.message().contains(path), qPrintable(appended.message()));
+    QVERIFY(!readRegularFile(path, 1024).ok());
+#endif
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()

@@ -103,6 +103,11 @@ private Q_SLOTS:
     void jisPositions();
     void jisTableWhole();
     void standardFormsAreNoForeignCharacters();
+    void wordingHintsInContext_data();
+    void wordingHintsInContext();
+    void sharingWithVariants();
+    void styleAcrossTheClass_data();
+    void styleAcrossTheClass();
     void personCount_data();
     void personCount();
     void lineBreaksCountTowardsTheLimit_data();
@@ -325,6 +330,14 @@ void TestRemarkCheckCore::rules_data()
         d, Rule::StyleMixed, none, 0, QString());
     add("near miss: all plain", rowsOf({{0, u"漢字の練習を続けた。計算も速くなった。"_s}}), d,
         Rule::StyleMixed, none, 0, QString());
+
+    // Double spaces.
+    add("double full-width space", rowsOf({{0, u"音読が上手です。　　計算も得意です。"_s}}), d,
+        Rule::DoubleSpace, I, 0, u"　　"_s);
+    add("double half-width space, mixed", rowsOf({{0, u"音読が上手です。 　計算も得意です。"_s}}),
+        d, Rule::DoubleSpace, I, 0, u" 　"_s);
+    add("near miss: one space", rowsOf({{0, u"音読が上手です。　計算も得意です。"_s}}), d,
+        Rule::DoubleSpace, none, 0, QString());
 
     // Ending repeated.
     add("ending repeated three times",
@@ -605,6 +618,107 @@ void TestRemarkCheckCore::settingsBadValues()
     QCOMPARE(r.sharedSentencePupils, kSharedPupilsMin);
 }
 
+void TestRemarkCheckCore::wordingHintsInContext_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QStringList>("hints");
+    QTest::newRow("the word itself")
+        << u"いじめについて話し合いました。"_s << QStringList{u"いじめ"_s};
+    QTest::newRow("a title in 「」")
+        << u"「いじめをなくすために」を読み、考えました。"_s << QStringList();
+    QTest::newRow("a title in 『』")
+        << u"『いじめのない学級』の話し合いで発言しました。"_s << QStringList();
+    QTest::newRow("outside the title too")
+        << u"「いじめをなくすために」を読み、いじめについて考えました。"_s
+        << QStringList{u"いじめ"_s};
+    QTest::newRow("an exception") << u"差別をしないで接しています。"_s << QStringList();
+    QTest::newRow("けがをしないように") << u"けがをしないように気を付けました。"_s << QStringList();
+    QTest::newRow("the word beside its exception")
+        << u"けがをしないように気を付けましたが、片付けをしない日もありました。"_s
+        << QStringList{u"しない"_s};
+    QTest::newRow("苦手でしたが") << u"虫が苦手でしたが、観察を続けました。"_s << QStringList();
+    QTest::newRow("苦手 as a judgement") << u"計算は苦手です。"_s << QStringList{u"苦手"_s};
+}
+
+void TestRemarkCheckCore::wordingHintsInContext()
+{
+    QFETCH(QString, remark);
+    QFETCH(QStringList, hints);
+    RemarkChecker checker;
+    WordingList list;
+    list.entries = parseWordingText(u"いじめ\t直接話す\n"
+                                    u"～しない\tこれからの見通しで\tしないよう、差別をしない\n"
+                                    u"苦手\t前向きに\t苦手な、苦手でしたが\n"_s);
+    QCOMPARE(list.entries[1].exceptions, (QStringList{u"しないよう"_s, u"差別をしない"_s}));
+    checker.setWording(list);
+    const QStringList remarks = {remark};
+    QStringList found;
+    for (const Finding &f : ofRule(checker.check(remarks, {u"山田 太郎"_s}), Rule::Wording))
+        found.append(selected(remarks, f.places.first()));
+    QCOMPARE(found, hints);
+}
+
+void TestRemarkCheckCore::sharingWithVariants()
+{
+    // One remark, one sentence written two ways: the same to the sharing rules.
+    RemarkChecker checker;
+    checker.setVariants(parseVariantText(u"友達\t友だち\tともだち\n取り組\t取組\n"_s));
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤 花子"_s}, {2, u"森 大地"_s}});
+    const QList<Finding> whole = ofRule(
+        checker.check(
+            rowsOf({{0, u"友達と取り組みました。"_s}, {1, u"ともだちと取組みました。"_s}}), names),
+        Rule::SharedRemark);
+    QCOMPARE(whole.size(), 1);
+    QCOMPARE(whole.first().rows(), (QList<int>{0, 1}));
+    const QString a = u"友達と協力して取り組みました。"_s, b = u"友だちと協力して取組みました。"_s;
+    const QList<Finding> sentence = ofRule(
+        checker.check(rowsOf({{0, u"絵が上手です。"_s + a}, {1, b + u"歌も得意です。"_s}}), names),
+        Rule::SharedSentence);
+    QCOMPARE(sentence.size(), 1);
+    QCOMPARE(sentence.first().places.size(), 2);
+    // Each place is the sentence as that pupil's remark writes it.
+    QCOMPARE(sentence.first().places[1].length, b.size());
+    // Near miss: without the table they differ.
+    RemarkChecker literal;
+    QVERIFY(ofRule(literal.check(rowsOf({{0, u"友達と取り組みました。"_s},
+                                         {1, u"ともだちと取組みました。"_s}}),
+                                 names),
+                   Rule::SharedRemark)
+                .isEmpty());
+}
+
+void TestRemarkCheckCore::styleAcrossTheClass_data()
+{
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QList<int>>("flagged");
+    const QString polite = u"毎日元気に登校しました。"_s, polite2 = u"音読が上手です。"_s;
+    const QString plain = u"毎日元気に登校した。"_s, plain2 = u"音読が上手である。"_s;
+    QTest::newRow("one plain remark in a polite class")
+        << rowsOf({{0, polite}, {1, polite2}, {2, plain}}) << QList<int>{2};
+    QTest::newRow("one polite remark in a plain class")
+        << rowsOf({{0, plain}, {1, plain2}, {2, polite}}) << QList<int>{2};
+    QTest::newRow("near miss: as many of each")
+        << rowsOf({{0, polite}, {1, plain}}) << QList<int>{};
+    QTest::newRow("near miss: all polite")
+        << rowsOf({{0, polite}, {1, polite2}, {2, polite + polite2}}) << QList<int>{};
+    QTest::newRow("near miss: a remark of no style")
+        << rowsOf({{0, polite}, {1, polite2}, {2, u"元気。"_s}}) << QList<int>{};
+}
+
+void TestRemarkCheckCore::styleAcrossTheClass()
+{
+    QFETCH(QStringList, remarks);
+    QFETCH(QList<int>, flagged);
+    RemarkChecker checker;
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤 花子"_s}, {2, u"森 大地"_s}});
+    QList<int> rows;
+    for (const Finding &f : ofRule(checker.check(remarks, names), Rule::StyleMixed)) {
+        QCOMPARE(f.severity, Severity::Warning);
+        rows.append(f.row());
+    }
+    QCOMPARE(rows, flagged);
+}
+
 void TestRemarkCheckCore::wordingFile()
 {
     // The delivered list: about forty entries, each a word and a suggestion.
@@ -758,11 +872,16 @@ void TestRemarkCheckCore::summaryAndClipboardText()
 void TestRemarkCheckCore::deliveredLibrary()
 {
     // Every remark of the delivered library, checked as one pupil's remark: no error
-    // except the placeholders, which are exactly the remarks that hold 〇〇, and no mixed
-    // style. A heading line 【…】 is not a remark.
+    // except the placeholders, which are exactly the remarks that hold 〇〇, no 注意 and no
+    // wording hint (a title in 「」 is not the teacher's words). A heading line 【…】 is not a
+    // remark.
     const QDir dir(sourceFile(u"data/Data"_s));
-    const QStringList files = dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name);
+    QStringList files = dir.entryList({u"*.dat"_s}, QDir::Files, QDir::Name);
     QVERIFY(files.size() > 40);
+    const QStringList extra = QDir(dir.filePath(u"extra"_s)).entryList({u"*.dat"_s}, QDir::Files);
+    QVERIFY(!extra.isEmpty());
+    for (const QString &e : extra)
+        files.append(u"extra/"_s + e);
     RemarkChecker checker;
     checker.setWording(readWordingList(sourceFile(u"data/wording.txt"_s)));
     const QStringList names = {u"山田 太郎"_s};
@@ -782,7 +901,7 @@ void TestRemarkCheckCore::deliveredLibrary()
             for (const Finding &f : found) {
                 if (f.rule == Rule::Placeholder)
                     placeholderFound = true;
-                else if (f.severity == Severity::Error || f.rule == Rule::StyleMixed)
+                else if (f.severity != Severity::Info || f.rule == Rule::Wording)
                     faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(ruleCaption(f.rule),
                                                                             findingContent(f)));
             }

@@ -19,7 +19,9 @@
 #include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QTest>
+
 #include <QTextBlock>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +59,8 @@ struct Rig {
     // From screen ③ to screen ① or ②, then Ctrl+F there.
     LibrarySearchWindow *openSearch(ScreenId id)
     {
-        bench->runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        bench->runSwitch(ScreenId::FrmHiper,
+                         id == ScreenId::Form1 ? SwitchControl::Command2 : SwitchControl::Command5);
         ExampleForm &f = form(id);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f))
@@ -129,6 +132,8 @@ private Q_SLOTS:
     void openCategoryShowsIt_data();
     void openCategoryShowsIt();
     void savedFilesAreFoundWithoutReopening();
+    void orderAndGradeBand();
+    void suggestionsForASlip();
     void usageCountIsShown();
     void usageCountFromTheClassSheet();
     void screenshots();
@@ -169,7 +174,7 @@ void TestSearch::menuAndShortcutOpenOneWindow()
     QVERIFY(scopes.contains(u"外国語"_s));
 
     // The menu of screen ② brings the same window forward, now for screen ②.
-    rig.bench->runSwitch(ScreenId::Form1, u"Command5"_s);
+    rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     rig.form(ScreenId::Form2).mnuSearch->trigger();
     QCOMPARE(searchWindows(), 1);
     QCOMPARE(Rig::window(), w);
@@ -195,9 +200,10 @@ void TestSearch::typingShowsResults_data()
     QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
                                          << QStringList{u"所見03|"_s + kBoxRemark};
     QTest::newRow("one extra category")
-        << u"ました"_s << u"外国語"_s << u"2件"_s
+        << u"ました"_s << u"外国語"_s << u"3件"_s
         << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
-                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
+                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s,
+                       u"外国語（新しい版）|英語の歌を歌いました。"_s};
     QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
 }
 
@@ -240,7 +246,8 @@ void TestSearch::dragOverResultInsertsIntoTheOpenersBox()
     LibrarySearchWindow *w = rig.openSearch(id);
     QTRY_VERIFY(w->index() != nullptr);
     QVERIFY(search(w, u"係活動 新聞"_s));
-    QCOMPARE(shownRows(w), QStringList{u"所見03|"_s + kBoxRemark});
+    // The remark with both words comes first.
+    QCOMPARE(shownRows(w).value(0), u"所見03|"_s + kBoxRemark);
 
     ExampleForm &s = rig.form(id);
     ExampleForm &o = rig.otherForm(id);
@@ -324,7 +331,7 @@ void TestSearch::openCategoryShowsIt_data()
     QTest::newRow("screen ②'s category on ②")
         << int(ScreenId::Form2) << u"責任"_s << int(ScreenId::Form2) << 1 << 4;
     QTest::newRow("an extra category has no buttons")
-        << int(ScreenId::Form1) << u"英語"_s << -1 << -1 << -1;
+        << int(ScreenId::Form1) << u"自己紹介"_s << -1 << -1 << -1;
     QTest::newRow("a past class has no buttons")
         << int(ScreenId::Form1) << u"黒板"_s << -1 << -1 << -1;
 }
@@ -382,6 +389,57 @@ void TestSearch::savedFilesAreFoundWithoutReopening()
     QCOMPARE(shownRows(w).last(), u"1組 6番|運動会のリレーで最後まで走り抜きました。"_s);
 }
 
+void TestSearch::orderAndGradeBand()
+{
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    QCOMPARE(w->orderBox->accessibleName(), u"並べ方"_s);
+    QCOMPARE(w->gradeBox->accessibleName(), u"担当学年"_s);
+    QCOMPARE(w->orderBox->currentText(), u"関連の強い順"_s);
+    QCOMPARE(w->gradeBox->currentText(), u"全学年"_s);
+    // When no remark has both words, by relevance those with one are listed; by category
+    // only remarks with both, so none.
+    QVERIFY(search(w, u"係活動 鉄棒"_s));
+    const QStringList ranked = shownRows(w);
+    QVERIFY2(ranked.size() > 1, qPrintable(ranked.join(u'\n')));
+    QVERIFY(std::all_of(ranked.begin(), ranked.end(),
+                        [](const QString &r) { return r.contains(u"係活動"_s); }));
+    w->orderBox->setCurrentIndex(w->orderBox->findText(u"分類順"_s));
+    QVERIFY(QTest::qWaitFor([w] { return !w->isBusy(); }, 5000));
+    QCOMPARE(shownRows(w), QStringList{});
+    QCOMPARE(w->countLabel->text(), u"0件"_s);
+    // The band is remembered for the next window.
+    w->gradeBox->setCurrentIndex(w->gradeBox->findText(u"中学年（3・4年）"_s));
+    LibrarySearchHost host;
+    host.settings = &rig.env.services.settings;
+    LibrarySearchWindow again(rig.env.folder.path(), host);
+    QCOMPARE(again.gradeBox->currentText(), u"中学年（3・4年）"_s);
+}
+
+void TestSearch::suggestionsForASlip()
+{
+    Rig rig;
+    LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
+    QTRY_VERIFY(w->index() != nullptr);
+    QCOMPARE(w->suggestionList->accessibleName(), u"もしかして"_s);
+    QVERIFY(search(w, u"音続"_s));
+    QCOMPARE(w->countLabel->text(), u"0件"_s);
+    QVERIFY(w->suggestionList->isVisible());
+    QVERIFY(w->suggestionList->count() >= 1);
+    QListWidgetItem *first = w->suggestionList->item(0);
+    QCOMPARE(first->text(), u"音読"_s);
+    // A click searches for it.
+    const QRect r = w->suggestionList->visualItemRect(first);
+    QTest::mouseClick(w->suggestionList->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w->queryBox->text(), u"音読"_s);
+    QVERIFY(QTest::qWaitFor([w] { return !w->isBusy(); }, 5000));
+    QVERIFY(!shownRows(w).isEmpty());
+    QVERIFY(!w->suggestionList->isVisible());
+    QVERIFY(search(w, u"音続"_s));
+    test::saveScreenshot(w, u"search_suggestions"_s);
+}
+
 void TestSearch::usageCountIsShown()
 {
     test::TempAppFolder folder;
@@ -434,7 +492,7 @@ void TestSearch::screenshots()
         w->results->setCurrentRow(1);
         test::saveScreenshot(w, id == ScreenId::Form1 ? u"search_form1"_s : u"search_form2"_s);
         w->close();
-        rig.bench->runSwitch(id, u"Command6"_s);
+        rig.bench->runSwitch(id, SwitchControl::Command6);
     }
 }
 

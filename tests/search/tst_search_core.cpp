@@ -2,7 +2,12 @@
 // reader finds, and what a table of queries answers over a small fixture library.
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
+
+#include <QSet>
+
+#include "tests/search/JudgedQueries.h"
 #include "tests/search/LibraryFixture.h"
+#include <algorithm>
 
 #include <QDir>
 #include <QTest>
@@ -43,6 +48,8 @@ const QString kPupil = u"1組 3番|係活動で黒板をきれいにしました
 const QString kEnglish = u"外国語|英語で自己紹介をすることができました。"_s;
 const QString kAlphabet = u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s;
 const QString kPupil2 = u"2組 1番|ALPHABETの歌を覚えました。"_s;
+// Beside the teacher's 外国語, an update left the new edition with one remark the file lacks.
+const QString kNewEnglish = u"外国語（新しい版）|英語の歌を歌いました。"_s;
 
 } // namespace
 
@@ -61,8 +68,19 @@ private Q_SLOTS:
     void sourcesAreNamedAsTheScreensNameThem();
     void unreadableFilesAreSkippedAndNamed();
     void missingExtraFolderIsNoProblem();
+    void newEditionRemarksAreFoundUnderTheirCategory();
     void headingLines_data();
     void headingLines();
+
+    void deliveredVariantTable();
+    void variantQueries_data();
+    void variantQueries();
+    void variantHighlight();
+    void ranking_data();
+    void ranking();
+    void suggestions_data();
+    void suggestions();
+    void judgedQueries();
 
 private:
     TempAppFolder folder_;
@@ -185,16 +203,16 @@ void TestSearchCore::queries_data()
     QTest::newRow("past classes") << u"係活動"_s << true << scope(SearchScope::PastClasses)
                                   << QStringList{kPupil};
     QTest::newRow("extra categories are delivered")
-        << u"英語"_s << true << scope(SearchScope::Delivered) << QStringList{kEnglish};
+        << u"英語"_s << true << scope(SearchScope::Delivered) << QStringList{kEnglish, kNewEnglish};
     QTest::newRow("one category") << u"ました"_s << true
                                   << scope(SearchScope::OneCategory, u"x13"_s)
                                   << QStringList{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf,
                                                  kAbc};
     QTest::newRow("one extra category")
         << u"ました"_s << true << scope(SearchScope::OneCategory, u"extra:外国語"_s)
-        << QStringList{kEnglish, kAlphabet};
-    QTest::newRow("an update's new edition is not read")
-        << u"歌"_s << true << all << QStringList{kAbc, kPupil2};
+        << QStringList{kEnglish, kAlphabet, kNewEnglish};
+    QTest::newRow("an update's new edition is found under its category")
+        << u"歌"_s << true << all << QStringList{kAbc, kNewEnglish, kPupil2};
     QTest::newRow("headings are never results") << u"学年"_s << true << all << QStringList{};
     QTest::newRow("no words") << u"　 "_s << true << all << QStringList{};
     QTest::newRow("exclusions alone find nothing") << u"-音読"_s << true << all << QStringList{};
@@ -278,6 +296,41 @@ void TestSearchCore::missingExtraFolderIsNoProblem()
     QCOMPARE(again.categories().size(), index.categories().size());
 }
 
+void TestSearchCore::newEditionRemarksAreFoundUnderTheirCategory()
+{
+    TempAppFolder folder;
+    folder.write(u"Data/x13.dat"_s,
+                 test::fileLines({u"【低学年】"_s, u"先生が直した音読の文。"_s}));
+    folder.write(u"Data/x13.new.dat"_s,
+                 test::fileLines({u"【低学年】"_s, u"音読の文。"_s, u"新しい音読の文。"_s,
+                                  u"先生が直した音読の文。"_s}));
+    // A save box never has a new edition; a file named so beside one is not read.
+    folder.write(u"Data/z43.dat"_s, test::fileLines({u"箱の音読の文。"_s}));
+    folder.write(u"Data/z43.new.dat"_s, test::fileLines({u"箱の新しい音読の文。"_s}));
+    const SearchIndex index(readLibrary(folder.path()));
+    QCOMPARE(
+        resultsOf(index, index.search(parseQuery(u"音読"_s, true), SearchScope())),
+        (QStringList{u"国語・読む|先生が直した音読の文。"_s, u"国語・読む（新しい版）|音読の文。"_s,
+                     u"国語・読む（新しい版）|新しい音読の文。"_s, u"所見03|箱の音読の文。"_s}));
+    // The results open the category itself; its scope is listed once and holds both.
+    const auto fresh =
+        std::find_if(index.sources().begin(), index.sources().end(),
+                     [](const SearchSource &s) { return s.label == u"国語・読む（新しい版）"_s; });
+    QVERIFY(fresh != index.sources().end());
+    QCOMPARE(fresh->kind, SourceKind::Category);
+    QCOMPARE(std::pair(fresh->group, fresh->item), std::pair(0, 2));
+    QCOMPARE(fresh->key, u"x13"_s);
+    int listed = 0;
+    for (const SearchSource &s : index.categories())
+        listed += s.key == u"x13"_s ? 1 : 0;
+    QCOMPARE(listed, 1);
+    QCOMPARE(
+        index.search(parseQuery(u"音読"_s, true), scope(SearchScope::OneCategory, u"x13"_s)).size(),
+        3);
+    // Watched, so that taking the remarks in (or the next update) is seen.
+    QVERIFY(index.filesRead().contains(folder.file(u"Data/x13.new.dat"_s)));
+}
+
 void TestSearchCore::headingLines_data()
 {
     QTest::addColumn<QString>("line");
@@ -296,6 +349,311 @@ void TestSearchCore::headingLines()
     QFETCH(QString, line);
     QFETCH(bool, heading);
     QCOMPARE(isHeadingLine(line), heading);
+}
+
+namespace {
+
+QString deliveredAppFolder()
+{
+    return QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data"_s;
+}
+
+bool isJapaneseWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.script() == QChar::Script_Han || (u >= 0x3041 && u <= 0x309F)
+           || (u >= 0x30A0 && u <= 0x30FF) || c.isDigit() || u == u'〜' || u == u'～' || u == u'－';
+}
+
+bool isWhollyKana(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(),
+                       [](QChar c) { return (c.unicode() >= 0x3041 && c.unicode() <= 0x30FF); });
+}
+
+QSet<QChar> kanjiOf(const QString &s)
+{
+    QSet<QChar> k;
+    for (QChar c : s) {
+        if (c.script() == QChar::Script_Han && c != u'々')
+            k.insert(c);
+    }
+    return k;
+}
+
+// The kana of `form` in order, as they must stand in the kana spelling of the same word.
+bool kanaFollow(const QString &form, const QString &kanaSpelling)
+{
+    qsizetype at = 0;
+    for (QChar c : form) {
+        if (c.script() == QChar::Script_Han || c.isDigit())
+            continue;
+        at = kanaSpelling.indexOf(c, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestSearchCore::deliveredVariantTable()
+{
+    const LibraryContent delivered = readLibrary(deliveredAppFolder());
+    const QList<QStringList> &entries = delivered.variants;
+    QVERIFY2(entries.size() >= 200, qPrintable(QString::number(entries.size())));
+    const FoldOptions o = searchFolding(true);
+    auto fold = [o](QStringView t) { return TextFolder::forThisThread().fold(t, o); };
+    const SpellingVariants table(entries, fold);
+    // A form that another entry took first would make this entry smaller.
+    QCOMPARE(table.size(), entries.size());
+
+    QHash<QString, qsizetype> owner;
+    QString library;
+    for (const SourceDocument &d : delivered.documents)
+        library += fold(d.remarks.join(u'\n')) + u'\n';
+    int occurring = 0;
+    for (qsizetype e = 0; e < entries.size(); ++e) {
+        const QStringList &forms = entries[e];
+        const QString first = table.apply(fold(forms.first()));
+        const auto kana = std::find_if(forms.begin(), forms.end(), isWhollyKana);
+        bool occurs = false;
+        for (const QString &form : forms) {
+            const QString why = forms.join(u'・') + u" : "_s + form;
+            // Written in the scripts of a Japanese word.
+            QVERIFY2(std::all_of(form.begin(), form.end(), isJapaneseWordChar), qPrintable(why));
+            // No form in two entries, and every form becomes the entry's first: a form
+            // holding another entry's form would come out mixed.
+            const QString f = writeOutMarks(fold(form));
+            QVERIFY2(owner.value(f, e) == e, qPrintable(why));
+            owner.insert(f, e);
+            QVERIFY2(table.apply(fold(form)) == first, qPrintable(why));
+            // One word: a form shares a kanji with another form of its entry, or it is the
+            // kanji spelling of the entry's kana form, its own kana in the same order.
+            if (!isWhollyKana(form)) {
+                const QSet<QChar> k = kanjiOf(form);
+                const bool shares = std::any_of(forms.begin(), forms.end(), [&](const QString &x) {
+                    return x != form && kanjiOf(x).intersects(k);
+                });
+                const bool spells = kana != forms.end() && kanaFollow(fold(form), fold(*kana));
+                QVERIFY2(shares || spells || k.isEmpty(), qPrintable(why));
+            }
+            occurs = occurs || library.contains(f);
+        }
+        occurring += occurs ? 1 : 0;
+    }
+    qInfo("%d of %lld entries have a form in the delivered library", occurring,
+          qlonglong(entries.size()));
+    QVERIFY(occurring >= 60);
+}
+
+void TestSearchCore::variantQueries_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("found");
+    const QStringList friends = {u"友達と遊びました。"_s, u"友だちに優しくしました。"_s,
+                                 u"ともだちの話を聞きました。"_s, u"友達と取組んだ。"_s};
+    const QStringList effort = {u"進んで取り組みました。"_s, u"学習に取組む姿"_s,
+                                u"友達と取組んだ。"_s};
+    QTest::newRow("友達 finds every form") << u"友達"_s << friends;
+    QTest::newRow("友だち too") << u"友だち"_s << friends;
+    QTest::newRow("ともだち in katakana") << u"トモダチ"_s << friends;
+    QTest::newRow("取組 finds 取り組み") << u"取組"_s << effort;
+    QTest::newRow("a part of a form still finds what holds it literally")
+        << u"とも"_s << QStringList{u"ともだちの話を聞きました。"_s};
+    QTest::newRow("〜 finds ～") << u"〜"_s << QStringList{u"1～2年生で"_s};
+    QTest::newRow("時々 finds 時時") << u"時時"_s << QStringList{u"時々手伝いました。"_s};
+    QTest::newRow("two words, each in its own form")
+        << u"ともだち 取り組"_s << QStringList{u"友達と取組んだ。"_s};
+    QTest::newRow("an excluded word in another form excludes")
+        << u"友達 -取り組"_s
+        << QStringList{u"友達と遊びました。"_s, u"友だちに優しくしました。"_s,
+                       u"ともだちの話を聞きました。"_s};
+}
+
+void TestSearchCore::variantQueries()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, found);
+    LibraryContent c;
+    SourceDocument d;
+    d.source.key = u"x1"_s;
+    d.remarks = {
+        u"友達と遊びました。"_s,     u"友だちに優しくしました。"_s, u"ともだちの話を聞きました。"_s,
+        u"進んで取り組みました。"_s, u"学習に取組む姿"_s,           u"1～2年生で"_s,
+        u"時々手伝いました。"_s,     u"仲間と話しました。"_s,       u"友達と取組んだ。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"友達\t友だち\tともだち\n取り組\t取組\n〜\t～\n"_s);
+    const SearchIndex index(c);
+    QStringList texts;
+    for (int e : index.search(parseQuery(query)))
+        texts.append(index.entries()[e].text);
+    QCOMPARE(texts, found);
+}
+
+void TestSearchCore::variantHighlight()
+{
+    LibraryContent c;
+    SourceDocument d;
+    d.remarks = {u"友だちと取組んだ。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"友達\t友だち\n取り組\t取組\n"_s);
+    const SearchIndex index(c);
+    // The highlight is on the form the remark writes.
+    QCOMPARE(index.matchRanges(0, parseQuery(u"友達 取り組"_s)),
+             (QList<TextRange>{{0, 3}, {4, 2}}));
+}
+
+Q_DECLARE_METATYPE(kotopal::GradeBand)
+
+void TestSearchCore::ranking_data()
+{
+    // Each row: the remarks of one category in library order (a "|" starts a second
+    // category; "[低]" and the like give a remark's grade band), the query, the band of the
+    // teacher, and the order by relevance.
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<GradeBand>("band");
+    QTest::addColumn<QStringList>("ranked");
+    QTest::addColumn<QStringList>("byCategory");
+    const QString pad = u"毎日の学習にこつこつと取り組み、着実に力を付けています。"_s;
+    QTest::newRow("the word as written before a variant")
+        << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s} << u"友達"_s
+        << GradeBand::All << QStringList{u"友達と遊びました。"_s, u"友だちと遊びました。"_s}
+        << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s};
+    QTest::newRow("only all the words when a remark has them")
+        << QStringList{u"音読をしました。"_s, u"音読で協力しました。"_s, u"協力しました。"_s}
+        << u"音読 協力"_s << GradeBand::All << QStringList{u"音読で協力しました。"_s}
+        << QStringList{u"音読で協力しました。"_s};
+    QTest::newRow("else more of the words before fewer")
+        << QStringList{u"音読をしました。"_s, u"係で協力し、音読しました。"_s, u"協力しました。"_s}
+        << u"音読 協力 新聞"_s << GradeBand::All
+        << QStringList{u"係で協力し、音読しました。"_s, u"音読をしました。"_s, u"協力しました。"_s}
+        << QStringList{};
+    QTest::newRow("the teacher's band, all grades with it")
+        << QStringList{u"[高]音読が上手です。"_s, u"[低]音読が好きです。"_s,
+                       u"[全]音読を続けます。"_s}
+        << u"音読"_s << GradeBand::Lower
+        << QStringList{u"音読が好きです。"_s, u"音読を続けます。"_s, u"音読が上手です。"_s}
+        << QStringList{u"音読が上手です。"_s, u"音読が好きです。"_s, u"音読を続けます。"_s};
+    QTest::newRow("no band chosen keeps library order")
+        << QStringList{u"[高]音読が上手です。"_s, u"[低]音読が好きです。"_s} << u"音読"_s
+        << GradeBand::All << QStringList{u"音読が上手です。"_s, u"音読が好きです。"_s}
+        << QStringList{u"音読が上手です。"_s, u"音読が好きです。"_s};
+    const QString usual = u"音読"_s + pad.mid(2);
+    QTest::newRow("a usual length before a very short one")
+        << QStringList{u"音読。"_s, pad, pad + u"A"_s, pad + u"B"_s, pad + u"C"_s, usual}
+        << u"音読"_s << GradeBand::All << QStringList{usual, u"音読。"_s}
+        << QStringList{u"音読。"_s, usual};
+    QTest::newRow("ties in category order")
+        << QStringList{u"係の仕事をしました。"_s, u"|係の仕事をしました。"_s} << u"係"_s
+        << GradeBand::All << QStringList{u"a:係の仕事をしました。"_s, u"b:係の仕事をしました。"_s}
+        << QStringList{u"a:係の仕事をしました。"_s, u"b:係の仕事をしました。"_s};
+}
+
+void TestSearchCore::ranking()
+{
+    QFETCH(QStringList, remarks);
+    QFETCH(QString, query);
+    QFETCH(GradeBand, band);
+    QFETCH(QStringList, ranked);
+    QFETCH(QStringList, byCategory);
+    LibraryContent c;
+    SourceDocument d;
+    d.source.label = u"a"_s;
+    const bool twoCategories = std::any_of(remarks.begin(), remarks.end(),
+                                           [](const QString &r) { return r.startsWith(u'|'); });
+    for (QString r : remarks) {
+        if (r.startsWith(u'|')) {
+            c.documents.append(d);
+            d = SourceDocument();
+            d.source.label = u"b"_s;
+            r.remove(0, 1);
+        }
+        GradeBand b = GradeBand::All;
+        if (r.startsWith(u'[')) {
+            b = r.startsWith(u"[低]"_s)   ? GradeBand::Lower
+                : r.startsWith(u"[高]"_s) ? GradeBand::Upper
+                                          : GradeBand::All;
+            r.remove(0, 3);
+        }
+        d.remarks.append(r);
+        d.bands.append(b);
+    }
+    c.documents.append(d);
+    c.variants = parseVariantText(u"友達\t友だち\n"_s);
+    const SearchIndex index(c);
+    auto shown = [&](const QList<int> &hits) {
+        QStringList out;
+        for (int e : hits)
+            out.append((twoCategories ? index.sourceOf(e).label + u':' : QString())
+                       + index.entries()[e].text);
+        return out;
+    };
+    SearchRanking relevance;
+    relevance.byRelevance = true;
+    relevance.band = band;
+    QCOMPARE(shown(index.search(parseQuery(query), {}, relevance)), ranked);
+    QCOMPARE(shown(index.search(parseQuery(query))), byCategory);
+}
+
+void TestSearchCore::suggestions_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("a reading one kana short") << u"きょりょく"_s << QStringList{u"協力"_s};
+    QTest::newRow("a reading in katakana") << u"キョリョク"_s << QStringList{u"協力"_s};
+    QTest::newRow("a kanji slip") << u"協刀"_s << QStringList{u"協力"_s};
+    QTest::newRow("the most used first")
+        << u"音続"_s << QStringList{u"音読"_s, u"連続"_s}; // 音読 three times, 連続 once
+    QTest::newRow("one word of two") << u"音読 きょりょく"_s << QStringList{u"音読 協力"_s};
+    QTest::newRow("an exclusion is kept") << u"きょりょく -音読"_s << QStringList{u"協力 -音読"_s};
+    QTest::newRow("near miss: two edits away") << u"きようりよく"_s << QStringList{};
+    QTest::newRow("near miss: a word of the variants the texts lack")
+        << u"あいさ"_s << QStringList{};
+    QTest::newRow("near miss: a suggestion that would find nothing")
+        << u"音読 協刀 -協力"_s << QStringList{};
+}
+
+void TestSearchCore::suggestions()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, offered);
+    LibraryContent c;
+    SourceDocument d;
+    d.remarks = {u"友達と協力して音読しました。"_s, u"音読を続けました。"_s,
+                 u"毎日の音読で連続して読めました。"_s, u"協力して掃除をしました。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"協力\tきょうりょく\n挨拶\tあいさつ\n"_s);
+    const SearchIndex index(c);
+    QCOMPARE(index.suggestions(parseQuery(query)), offered);
+}
+
+void TestSearchCore::judgedQueries()
+{
+    // Words, variants, readings, slips and two words, judged over the delivered library.
+    const QList<test::JudgedQuery> queries = test::readJudgedQueries(
+        QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/tests/search/judged-queries.tsv"_s);
+    QVERIFY(queries.size() >= 40);
+    const SearchIndex index(readLibrary(deliveredAppFolder()));
+    const QList<test::JudgedScore> scores = test::scoreJudgedQueries(index, queries);
+    QStringList weak;
+    for (const test::JudgedScore &s : scores) {
+        QVERIFY2(s.relevant > 0, qPrintable(s.query)); // a judged query has something to find
+        if (s.recall() < 0.95 || s.precision() < 0.9)
+            weak.append(u"%1 (%2): recall %3/%4, precision %3/%5"_s.arg(s.query, s.searched)
+                            .arg(s.foundRelevant)
+                            .arg(s.relevant)
+                            .arg(s.found));
+    }
+    const auto [recall, precision] = test::overallScore(scores);
+    qInfo("recall %.3f, precision %.3f over %lld queries", recall, precision,
+          qlonglong(scores.size()));
+    if (!weak.isEmpty())
+        qInfo("%s", qPrintable(weak.join(u'\n')));
+    QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
+    QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

@@ -1,6 +1,7 @@
 // Screen ③'s way out to spreadsheets and school systems, driven as a teacher drives it: the
 // 書き出し dialog and its questions, the files it writes, the spreadsheet copy on the
 // clipboard, and rosters from CSV and Excel files through 名簿ファイルを開く.
+#include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/frmFO.h"
@@ -9,6 +10,7 @@
 #include "platform/Clipboard.h"
 #include "platform/core/TextFile.h"
 #include "sheetio/ExportDialog.h"
+#include "sheetio/SpreadsheetTools.h"
 #include "sheetio/core/SheetExport.h"
 #include "sheetio/core/XlsxExport.h"
 #include "sheetio/core/XlsxReader.h"
@@ -37,7 +39,9 @@ Q_DECLARE_METATYPE(kotopal::TextEncoding)
 
 namespace {
 
+// Screen ③ with its spreadsheet tools, as the program attaches them.
 struct Sheet : test::ClassScreenRig {
+    Sheet() { attachSpreadsheetTools(*hiper, env.services); }
     void fill(const SheetContent &s)
     {
         for (int i = 0; i < 40; ++i)
@@ -96,6 +100,7 @@ class SheetIoTest : public QObject {
 private Q_SLOTS:
     void menuItemsAndAccessibleNames();
     void menuOpensTheDialogWithTheSetName();
+    void rowsDefaultToTheRoster();
     void exportWritesTheFile_data();
     void exportWritesTheFile();
     void columnsInTheChosenOrder();
@@ -166,33 +171,97 @@ void SheetIoTest::menuItemsAndAccessibleNames()
 
 void SheetIoTest::menuOpensTheDialogWithTheSetName()
 {
-    Sheet s;
-    s.fill(test::awkwardClass(false));
-    // The modal dialog is answered from inside its own event loop.
-    bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        seen = true;
-        d->exportClicked(); // the save dialog is answered with nothing: cancelled
-        QVERIFY(d->isVisible());
-        d->reject();
-    });
-    s.hiper->mnuExport->trigger();
-    QVERIFY(seen);
-    QCOMPARE(s.env.fileDialogs.asked.size(), 1);
+    // The program as main puts it together: the sheet's menu item opens the dialog.
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto *hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+    SheetContent sheet = test::awkwardClass(false);
+    auto askedName = [&] {
+        bool seen = false;
+        // The modal dialog is answered from inside its own event loop.
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            seen = true;
+            d->exportClicked(); // the save dialog is answered with nothing: cancelled
+            QVERIFY(d->isVisible());
+            d->reject();
+        });
+        hiper->mnuExport->trigger();
+        if (!seen || env.fileDialogs.asked.isEmpty())
+            return QStringList();
+        return env.fileDialogs.asked.last().split(u'|');
+    };
     // No set loaded: "所見.xlsx" in the documents folder (or home, where there is none).
-    const QStringList asked = s.env.fileDialogs.asked.first().split(u'|');
+    hiper->restoreSheet(QString(), sheet);
+    QStringList asked = askedName();
+    QCOMPARE(asked.size(), 3);
     QCOMPARE(asked[0], u"書き出し"_s);
     QCOMPARE(QFileInfo(asked[1]).fileName(), u"所見.xlsx"_s);
     QVERIFY(QFileInfo(QFileInfo(asked[1]).absolutePath()).isDir());
     QCOMPARE(asked[2], u"Excel ブック (*.xlsx)"_s);
-
     // With a set on the sheet the name carries it.
-    ExportDialog named(s.env.services, s.hiper->sheetContent(), u"3年2組"_s, s.hiper);
-    named.exportClicked();
-    QCOMPARE(QFileInfo(s.env.fileDialogs.asked.last().split(u'|')[1]).fileName(),
-             u"3年2組_所見.xlsx"_s);
+    hiper->restoreSheet(u"3年2組"_s, sheet);
+    asked = askedName();
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(QFileInfo(asked[1]).fileName(), u"3年2組_所見.xlsx"_s);
+}
+
+void SheetIoTest::rowsDefaultToTheRoster()
+{
+    Sheet s;
+    SheetContent c = test::awkwardClass(false);
+    QStringList names;
+    for (int i = 1; i <= 35; ++i)
+        names.append(u"児童"_s + QString::number(i));
+    c.roster = names.join(u"\r\n"_s) + u"\r\n"_s;
+    c.remarks[39].clear(); // no remark beyond the roster
+    s.fill(c);
+    const QString out = QDir(s.env.folder.path()).filePath(u"35.csv"_s);
+    {
+        ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::Named);
+        QCOMPARE(d.rowsBox->currentText(), u"名簿に名前のある児童だけ（35人）"_s);
+        setChoice(d.formatBox, int(ExportFormat::Csv));
+        s.env.fileDialogs.saveAnswers.enqueue(out);
+        d.exportClicked();
+        QTRY_VERIFY(!d.isWriting());
+        QVERIFY(s.informTexts().last().startsWith(u"35 人分の所見を書き出しました。"_s));
+        QCOMPARE(readBack(out, ExportFormat::Csv).size(), 36);
+    }
+    // A remark in a row the roster does not name would be left out: all 40 are offered.
+    SheetContent stray = c;
+    stray.remarks[37] = u"名簿にない児童の所見"_s;
+    {
+        ExportDialog d(s.env.services, stray, QString(), s.hiper);
+        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::All);
+    }
+    // Without a roster, all 40, whatever was chosen before.
+    SheetContent noRoster = c;
+    noRoster.roster.clear();
+    ExportChoices kept;
+    kept.options.rows = ExportRows::Named;
+    kept.rowsKept = true;
+    QVERIFY(writeExportChoices(s.env.settings, kept));
+    {
+        ExportDialog d(s.env.services, noRoster, QString(), s.hiper);
+        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::All);
+        QCOMPARE(d.rowsBox->itemText(1), u"名簿に名前のある児童だけ（0人）"_s);
+    }
+    // What the teacher chose is kept: 全員 stays 全員 for the next export of a full roster.
+    {
+        ExportDialog d(s.env.services, stray, QString(), s.hiper);
+        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::Named);
+        d.rowsBox->setCurrentIndex(d.rowsBox->findData(int(ExportRows::All)));
+        Q_EMIT d.rowsBox->activated(d.rowsBox->currentIndex());
+        s.env.fileDialogs.saveAnswers.enqueue(out);
+        d.exportClicked();
+        QTRY_VERIFY(!d.isWriting());
+        QVERIFY(s.informTexts().last().startsWith(u"40 人分の所見を書き出しました。"_s));
+    }
+    ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
+    QCOMPARE(ExportRows(again.rowsBox->currentData().toInt()), ExportRows::All);
 }
 
 void SheetIoTest::exportWritesTheFile_data()
@@ -229,6 +298,8 @@ void SheetIoTest::exportWritesTheFile()
     QVERIFY(!d.exportButton->isEnabled());
     QVERIFY(!d.cancelButton->isEnabled());
     QCOMPARE(d.noteLabel->text(), u"書き出しています…"_s);
+    if (format == ExportFormat::Xlsx)
+        test::saveScreenshot(&d, u"export_dialog_writing"_s);
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(d.isVisible());
     d.exportClicked();
@@ -429,7 +500,7 @@ void SheetIoTest::failedWriteNamesTheFile()
     QTRY_VERIFY(!d.isWriting());
     const test::DialogCall *c = s.env.dialogs.last();
     QCOMPARE(c->icon, MessageIcon::Warning);
-    QVERIFY2(c->text.contains(out), qPrintable(c->text));
+    QVERIFY2(c->text.contains(QDir::toNativeSeparators(out)), qPrintable(c->text));
     QVERIFY(c->text.contains(u"元のファイルは変更されていません"_s));
     QCOMPARE(readAll(out), QByteArray("old workbook"));
     QVERIFY(d.isVisible());
@@ -466,6 +537,7 @@ void SheetIoTest::clipboardHoldsBothFormats()
     // The rows and line breaks of the last export hold for the copy too.
     ExportChoices c;
     c.options.rows = ExportRows::Named;
+    c.rowsKept = true;
     c.options.lineBreaks = RemarkLineBreaks::Remove;
     QVERIFY(writeExportChoices(s.env.settings, c));
     s.hiper->mnuCopyTable->trigger();

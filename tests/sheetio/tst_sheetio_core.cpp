@@ -375,7 +375,7 @@ void SheetIoCoreTest::workbookRefusesAnOverlongCell()
     QVERIFY(writeBytes(path, "old"));
     const Result<> w = writeExport(path, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
     QVERIFY(!w.ok());
-    QVERIFY(w.message().contains(path));
+    QVERIFY(w.message().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("old"));
 }
 
@@ -626,7 +626,7 @@ void SheetIoCoreTest::failedWriteKeepsOldFile()
         const Result<> r = writeExport(path, t, f, TextEncoding::Utf8Bom);
         QVERIFY(!r.ok());
         QCOMPARE(r.error().code, ErrorCode::WriteFailed);
-        QVERIFY(r.message().contains(path));
+        QVERIFY(r.message().contains(QDir::toNativeSeparators(path)));
         QVERIFY(r.message().contains(u"元のファイルは変更されていません"_s));
         QCOMPARE(readAll(path), QByteArray("old"));
     }
@@ -634,7 +634,7 @@ void SheetIoCoreTest::failedWriteKeepsOldFile()
     const QString missing = dir.filePath(u"ない/所見.xlsx"_s);
     const Result<> r = writeExport(missing, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
     QVERIFY(!r.ok());
-    QVERIFY(r.message().contains(missing));
+    QVERIFY(r.message().contains(QDir::toNativeSeparators(missing)));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
 
@@ -912,7 +912,7 @@ void SheetIoCoreTest::rosterFileErrors()
     QVERIFY(!r.ok());
     QCOMPARE(r.error().path, path);
     QVERIFY2(r.message().contains(reason), qPrintable(r.message()));
-    QVERIFY(r.message().contains(path));
+    QVERIFY(r.message().contains(QDir::toNativeSeparators(path)));
 }
 
 void SheetIoCoreTest::choicesAreKept()
@@ -924,6 +924,7 @@ void SheetIoCoreTest::choicesAreKept()
     c.encoding = TextEncoding::Cp932;
     c.options.columns = {ExportColumn::Name, ExportColumn::Length, ExportColumn::Number};
     c.options.rows = ExportRows::Named;
+    c.rowsKept = true;
     c.options.lineBreaks = RemarkLineBreaks::FullWidthSpace;
     c.formulas = FormulaCells::Verbatim;
     c.folder = u"/home/先生/書類"_s;
@@ -936,6 +937,10 @@ void SheetIoCoreTest::choicesAreKept()
     QCOMPARE(back.format, ExportFormat::Xlsx);
     QCOMPARE(back.options.columns, ExportOptions().columns);
     QCOMPARE(back.encoding, TextEncoding::Cp932);
+    // The "rows" that earlier versions wrote for every export is no choice of the teacher's.
+    test::MemorySettings older;
+    older.values.insert(u"Sazanami|export|rows"_s, u"all"_s);
+    QVERIFY(!readExportChoices(older).rowsKept);
     store.values.insert(u"Sazanami|export|columns"_s, u"remark,remark,number"_s);
     QCOMPARE(readExportChoices(store).options.columns,
              (QList<ExportColumn>{ExportColumn::Remark, ExportColumn::Number}));

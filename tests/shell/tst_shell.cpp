@@ -118,12 +118,13 @@ void TestShell::startShowsClassScreenAndItsUsageWindow()
 void TestShell::switches_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<SwitchControl>("control");
     QTest::addColumn<int>("to");
     QTest::addColumn<bool>("stopsRotation");
     QTest::addColumn<bool>("remindsOnEntry");
     for (const SwitchRow &row : switchTable()) {
-        const QByteArray name = (QString::number(int(row.from) + 1) + u' ' + row.control).toUtf8();
+        const QByteArray name =
+            (QString::number(int(row.from) + 1) + u' ' + designName(row.control)).toUtf8();
         QTest::newRow(name.constData())
             << int(row.from) << row.control << int(row.to) << (row.from == ScreenId::Form1)
             << (row.to == ScreenId::FrmHiper);
@@ -133,7 +134,7 @@ void TestShell::switches_data()
 void TestShell::switches()
 {
     QFETCH(int, from);
-    QFETCH(QString, control);
+    QFETCH(SwitchControl, control);
     QFETCH(int, to);
     QFETCH(bool, stopsRotation);
     QFETCH(bool, remindsOnEntry);
@@ -182,13 +183,13 @@ void TestShell::switchMenusAndButtonsRunTheirRows()
     // A switch button made by a screen runs the row of its own name.
     auto *button = new QPushButton(&bench.frmHiper());
     QObject::connect(button, &QPushButton::clicked, &bench,
-                     [&bench] { bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s); });
+                     [&bench] { bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); });
     bench.frmHiper().Text3->setText(u"持っていく"_s);
     button->click();
     QVERIFY(bench.form1().isVisible());
     QCOMPARE(bench.form1().Text3->text(), u"持っていく"_s);
-    // An unknown control switches nothing.
-    bench.runSwitch(ScreenId::Form1, u"Command9"_s);
+    // A control that another screen has, but this one not, switches nothing.
+    bench.runSwitch(ScreenId::Form1, SwitchControl::mnujump1);
     QVERIFY(bench.form1().isVisible());
 }
 
@@ -218,21 +219,21 @@ void TestShell::reminderAcrossRuns()
         bench.startFromOk();
         QCOMPARE(remindersShown(env.dialogs), atStart);
         env.dialogs.clear();
-        bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
-        bench.runSwitch(ScreenId::Form1, u"Command6"_s);
+        bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
+        bench.runSwitch(ScreenId::Form1, SwitchControl::Command6);
         QCOMPARE(remindersShown(env.dialogs), onFirstEntry);
         env.dialogs.clear();
-        bench.runSwitch(ScreenId::FrmHiper, u"Command5"_s);
-        bench.runSwitch(ScreenId::Form2, u"mnujump3"_s);
+        bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command5);
+        bench.runSwitch(ScreenId::Form2, SwitchControl::mnujump3);
         QCOMPARE(remindersShown(env.dialogs), onSecondEntry);
 
         // Exit from screen ① answered No still writes 0: the next entry reminds again.
-        bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+        bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
         env.dialogs.answers.enqueue(false);
         env.dialogs.clear();
         bench.exitCommand(ScreenId::Form1);
         QCOMPARE(env.settings.reminder(), std::optional<QString>(u"0"_s));
-        bench.runSwitch(ScreenId::Form1, u"mnujump3"_s);
+        bench.runSwitch(ScreenId::Form1, SwitchControl::mnujump3);
         QCOMPARE(remindersShown(env.dialogs), 1);
 
         // Leaving from screen ③ this time.
@@ -249,8 +250,8 @@ void TestShell::reminderAcrossRuns()
         env.dialogs.calls.last().text,
         u"前回の所見作成の続きをする場合は、\r\n\r\n必ず右上の　「作成データの読み込み」　から、\r\n\r\n前回の保存データを読み込んで始めて下さい！　"_s);
     QCOMPARE(env.dialogs.calls.last().icon, MessageIcon::None);
-    next.runSwitch(ScreenId::FrmHiper, u"mnujump1"_s);
-    next.runSwitch(ScreenId::Form1, u"Command6"_s);
+    next.runSwitch(ScreenId::FrmHiper, SwitchControl::mnujump1);
+    next.runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QCOMPARE(remindersShown(env.dialogs), 1);
 }
 
@@ -260,12 +261,12 @@ void TestShell::noPointerNoReminder()
     env.settings.setValue(u"Sazanami"_s, u"startup"_s, u"zdata"_s, u"1"_s);
     Workbench bench(env.services, standIns());
     bench.startFromOk();
-    bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
-    bench.runSwitch(ScreenId::Form1, u"Command6"_s);
+    bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
+    bench.runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QCOMPARE(remindersShown(env.dialogs), 0);
     const int writesBefore = env.settings.writes;
-    bench.runSwitch(ScreenId::FrmHiper, u"Command5"_s);
-    bench.runSwitch(ScreenId::Form2, u"Command6"_s);
+    bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command5);
+    bench.runSwitch(ScreenId::Form2, SwitchControl::Command6);
     QCOMPARE(env.settings.writes, writesBefore);
 }
 
@@ -346,14 +347,14 @@ void TestShell::minimise()
     test::TestEnv env;
     Workbench bench(env.services, standIns());
     bench.startFromOk();
-    bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     // Usage window ① never opened: only the screen is minimised.
     bench.minimise(ScreenId::Form1);
     QVERIFY(bench.form1().isMinimized());
     QVERIFY(!bench.usageWindow(ScreenId::Form1));
     QVERIFY(!bench.usageWindow(ScreenId::FrmHiper)->isMinimized());
     bench.form1().showNormal();
-    bench.runSwitch(ScreenId::Form1, u"Command6"_s);
+    bench.runSwitch(ScreenId::Form1, SwitchControl::Command6);
     bench.minimise(ScreenId::FrmHiper);
     QVERIFY(bench.frmHiper().isMinimized());
     QVERIFY(bench.usageWindow(ScreenId::FrmHiper)->isMinimized());
@@ -380,7 +381,8 @@ void TestShell::framesStandAtTheDesignPlaces()
     Workbench bench(env.services, standIns());
     bench.startFromOk();
     if (id != ScreenId::FrmHiper) {
-        bench.runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        bench.runSwitch(ScreenId::FrmHiper,
+                        id == ScreenId::Form1 ? SwitchControl::Command2 : SwitchControl::Command5);
         bench.openUsageWindow(id);
     }
     QWidget *w = usage ? bench.usageWindow(id) : &bench.screen(id);
@@ -399,21 +401,21 @@ void TestShell::switchNeverShowsAMinimisedScreen_data()
 {
     // The screen minimised, then left (still minimised) and entered again by a switch.
     QTest::addColumn<int>("screen");
-    QTest::addColumn<QString>("leave"); // switch control on that screen
+    QTest::addColumn<SwitchControl>("leave"); // switch control on that screen
     QTest::addColumn<int>("via");
-    QTest::addColumn<QString>("back"); // switch control on `via` that returns
-    QTest::newRow("③ → ① → ③") << 2 << u"Command2"_s << 0 << u"Command6"_s;
-    QTest::newRow("③ → ② → ③") << 2 << u"mnujump2"_s << 1 << u"mnujump3"_s;
-    QTest::newRow("① → ② → ①") << 0 << u"Command5"_s << 1 << u"Command5"_s;
-    QTest::newRow("② → ③ → ②") << 1 << u"Command6"_s << 2 << u"Command5"_s;
+    QTest::addColumn<SwitchControl>("back"); // switch control on `via` that returns
+    QTest::newRow("③ → ① → ③") << 2 << SwitchControl::Command2 << 0 << SwitchControl::Command6;
+    QTest::newRow("③ → ② → ③") << 2 << SwitchControl::mnujump2 << 1 << SwitchControl::mnujump3;
+    QTest::newRow("① → ② → ①") << 0 << SwitchControl::Command5 << 1 << SwitchControl::Command5;
+    QTest::newRow("② → ③ → ②") << 1 << SwitchControl::Command6 << 2 << SwitchControl::Command5;
 }
 
 void TestShell::switchNeverShowsAMinimisedScreen()
 {
     QFETCH(int, screen);
-    QFETCH(QString, leave);
+    QFETCH(SwitchControl, leave);
     QFETCH(int, via);
-    QFETCH(QString, back);
+    QFETCH(SwitchControl, back);
     const auto id = ScreenId(screen), other = ScreenId(via);
     test::TestEnv env;
     Workbench bench(env.services, standIns());
@@ -422,7 +424,8 @@ void TestShell::switchNeverShowsAMinimisedScreen()
         bench.openUsageWindow(u);
     // Come to the screen the way a user would.
     if (id != ScreenId::FrmHiper)
-        bench.runSwitch(ScreenId::FrmHiper, id == ScreenId::Form1 ? u"Command2"_s : u"Command5"_s);
+        bench.runSwitch(ScreenId::FrmHiper,
+                        id == ScreenId::Form1 ? SwitchControl::Command2 : SwitchControl::Command5);
     QVERIFY(bench.screen(id).isVisible());
     bench.minimise(id);
     QVERIFY(bench.screen(id).isMinimized());
@@ -446,7 +449,7 @@ void TestShell::usageWindowsOneAtATime()
     test::TestEnv env;
     Workbench bench(env.services, standIns());
     bench.startFromOk();
-    bench.runSwitch(ScreenId::FrmHiper, u"Command5"_s);
+    bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command5);
     bench.openUsageWindow(ScreenId::Form2);
     auto *usage = qobject_cast<UsageWindow *>(bench.usageWindow(ScreenId::Form2));
     QVERIFY(usage && usage->isVisible());
@@ -603,7 +606,7 @@ void TestShell::startWindow()
 
     // What a second start asks for: the screen the teacher is on, restored and in front, with
     // its usage window; the hidden screens stay hidden.
-    bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(bench.form1().isVisible());
     bench.minimise(ScreenId::Form1);
     QVERIFY(bench.form1().isMinimized());

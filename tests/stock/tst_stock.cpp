@@ -763,18 +763,18 @@ void TestStock::hintRotationStopsWhenLeavingScreenOne()
     Program p;
     Form1 &s = p.f1();
     StockTools &t = p.tools(ScreenId::Form1);
-    p.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    p.bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(s.isVisible());
     s.Image1_Click(4);
     t.Timer2_Timer();
     t.Timer2_Timer();
     QCOMPARE(s.Label2->text(), hintText(4, 1));
 
-    p.bench.runSwitch(ScreenId::Form1, u"Command5"_s);
+    p.bench.runSwitch(ScreenId::Form1, SwitchControl::Command5);
     QVERIFY(!s.Timer2.isActive());
     QCOMPARE(p.bench.state().hintTopic, 0);
     QCOMPARE(p.bench.state().hintStep, 0);
-    p.bench.runSwitch(ScreenId::Form2, u"Command5"_s);
+    p.bench.runSwitch(ScreenId::Form2, SwitchControl::Command5);
     QVERIFY(s.isVisible());
     // Back on screen ①: no rotation until a subject is chosen again, the last text stays.
     QVERIFY(!s.Timer2.isActive());
@@ -797,7 +797,7 @@ void TestStock::screenshots()
         test::saveScreenshot(dialog, dialog->objectName().toLower());
         dialog->close();
     }
-    p.bench.runSwitch(ScreenId::FrmHiper, u"Command2"_s);
+    p.bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(QTest::qWaitForWindowExposed(&p.f1()));
     test::saveScreenshot(&p.f1(), u"form1-stock"_s);
 }

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void suggestions_data();
     void suggestions();
     void judgedQueries();
+    void kanaFindsKanjiInATeachersBox();
 
 private:
     TempAppFolder folder_;
@@ -654,6 +655,26 @@ void TestSearchCore::judgedQueries()
         qInfo("%s", qPrintable(weak.join(u'\n')));
     QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
     QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
+}
+
+void TestSearchCore::kanaFindsKanjiInATeachersBox()
+{
+    // The delivered variant table's kana forms read the words of a teacher's own text too.
+    LibraryContent c = readLibrary(deliveredAppFolder());
+    SourceDocument box;
+    box.source.kind = SourceKind::SaveBox;
+    box.source.label = u"所見01"_s;
+    box.remarks = {u"一生懸命に音読し、班で協力しました。"_s};
+    c.documents.append(box);
+    const SearchIndex index(c);
+    SearchScope boxes;
+    boxes.kind = SearchScope::TeacherBoxes;
+    for (const QString &q :
+         {u"おんどく"_s, u"きょうりょく"_s, u"いっしょうけんめい"_s, u"おんどく きょうりょく"_s}) {
+        const QList<int> hits = index.search(parseQuery(q), boxes);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(index.entries()[hits.first()].text, box.remarks.first());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

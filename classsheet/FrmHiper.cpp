@@ -20,6 +20,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -327,8 +328,16 @@ void FrmHiper::buildSheet()
         connect(Text4[row], &QPlainTextEdit::textChanged, this,
                 [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
-    // A roster file dropped on the roster box is read as 名簿ファイルを開く reads it.
-    Text8->viewport()->installEventFilter(this);
+    // A roster file dropped on the roster box is read as 名簿ファイルを開く reads it; a class
+    // data set's marker file dropped anywhere on the sheet opens the load dialog on that set.
+    body()->setAcceptDrops(true);
+    QList<QWidget *> dropTargets{body(), Text8->viewport(), Text3->viewport(), Text6->viewport()};
+    for (TextBox *box : Text4)
+        dropTargets.append(box->viewport());
+    for (QWidget *target : dropTargets) {
+        target->setProperty("kotopalSheetDrop", true);
+        target->installEventFilter(this);
+    }
     // A screen reader says whom a check is for: the number and the roster's name.
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] {
         const QStringList names = rosterNames();
@@ -795,6 +804,67 @@ QString droppedFile(const QMimeData *mime)
 }
 } // namespace
 
+namespace {
+bool isMarkerFile(const QString &path)
+{
+    return path.endsWith(u".dta"_s, Qt::CaseInsensitive);
+}
+} // namespace
+
+void FrmHiper::offerSetOfMarker(const QString &path)
+{
+    const QFileInfo info(path);
+    if (QFileInfo(info.absolutePath()).canonicalFilePath()
+        != QFileInfo(services().appFolder).canonicalFilePath()) {
+        services().dialogs.inform(
+            this, QString(),
+            u"学級のデータは、Kotopal のデータのフォルダーにあるものだけ読み込めます。\n"_s
+                + QDir::toNativeSeparators(services().appFolder),
+            MessageIcon::Warning);
+        return;
+    }
+    Command6_Click();
+    Rfiles *dialog = loadDialog();
+    if (!dialog)
+        return;
+    for (int row = 0; row < dialog->File1->count(); ++row) {
+        if (dialog->File1->item(row)->text() == info.fileName()) {
+            dialog->File1->setCurrentRow(row);
+            dialog->File1_Click(row);
+            dialog->Command1->setFocus();
+            return;
+        }
+    }
+}
+
+bool FrmHiper::markerDropEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (!isMarkerFile(droppedFile(e->mimeData())))
+            return false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const QString path = droppedFile(e->mimeData());
+        if (!isMarkerFile(path))
+            return false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        // After the drop has ended: the dialog is no part of the drag.
+        QMetaObject::invokeMethod(
+            this, [this, path] { offerSetOfMarker(path); }, Qt::QueuedConnection);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool FrmHiper::rosterDropEvent(QEvent *event)
 {
     switch (event->type()) {
@@ -1054,6 +1124,8 @@ bool FrmHiper::isSheetTextBox(QObject *o) const
 
 bool FrmHiper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property("kotopalSheetDrop").toBool() && markerDropEvent(event))
+        return true;
     if (Text8 && watched == Text8->viewport() && rosterDropEvent(event))
         return true;
     if (event->type() == QEvent::KeyPress && isVisible() && isSheetTextBox(watched)) {

@@ -93,45 +93,6 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         starts_[m].append(folded_[m].size());
         variantStarts_[m].append(variantFolded_[m].size());
     }
-    // The words a suggestion may offer: the kanji words of the texts, and the words of the
-    // variant table the texts hold, under each of their forms.
-    for (int m = 0; m < 2; ++m) {
-        QHash<QString, Suggestible> &vocabulary = vocabulary_[m];
-        const QString &all = folded_[m];
-        for (qsizetype i = 0; i < all.size();) {
-            if (all[i].script() != QChar::Script_Han) {
-                ++i;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < all.size() && (all[j].script() == QChar::Script_Han || all[j] == u'々'))
-                ++j;
-            if (j - i >= 2) {
-                Suggestible &s = vocabulary[all.mid(i, j - i)];
-                if (s.shown.isEmpty())
-                    s.shown = all.mid(i, j - i);
-                ++s.uses;
-            }
-            i = j;
-        }
-        const FoldOptions options = searchFolding(m == 1);
-        for (const QStringList &forms : content.variants) {
-            const QString first =
-                variants_[m].apply(TextFolder::forThisThread().fold(forms.first(), options));
-            const int uses = int(variantFolded_[m].count(first));
-            if (uses == 0)
-                continue;
-            for (const QString &form : forms) {
-                const QString key = writeOutMarks(TextFolder::forThisThread().fold(form, options));
-                Suggestible &s = vocabulary[key];
-                if (s.uses < uses) {
-                    s.shown = forms.first();
-                    s.uses = uses;
-                }
-            }
-        }
-    }
-
     QList<qsizetype> lengths;
     for (const Entry &e : std::as_const(entries_)) {
         const SourceKind k = sources_[e.source].kind;
@@ -348,6 +309,46 @@ bool withinOneEdit(QStringView a, QStringView b)
 
 } // namespace
 
+const QHash<QString, SearchIndex::Suggestible> &SearchIndex::vocabulary(int mode) const
+{
+    // Made when first asked: only a query that finds little needs it.
+    std::call_once(vocabulary_->made[mode], [this, mode] {
+        const int m = mode;
+        {
+            QHash<QString, Suggestible> &out = vocabulary_->words[m];
+            const QString &all = folded_[m];
+            for (qsizetype i = 0; i < all.size();) {
+                if (all[i].script() != QChar::Script_Han) {
+                    ++i;
+                    continue;
+                }
+                qsizetype j = i + 1;
+                while (j < all.size() && (all[j].script() == QChar::Script_Han || all[j] == u'々'))
+                    ++j;
+                if (j - i >= 2) {
+                    Suggestible &s = out[all.mid(i, j - i)];
+                    if (s.shown.isEmpty())
+                        s.shown = all.mid(i, j - i);
+                    ++s.uses;
+                }
+                i = j;
+            }
+            const SpellingVariants &table = variants_[m];
+            const QList<int> uses = table.countEntries(variantFolded_[m]);
+            for (const auto &[form, entry] : table.forms()) {
+                if (uses[entry] == 0)
+                    continue;
+                Suggestible &s = out[form];
+                if (s.uses < uses[entry]) {
+                    s.shown = table.writtenFirst(entry);
+                    s.uses = uses[entry];
+                }
+            }
+        }
+    });
+    return vocabulary_->words[mode];
+}
+
 QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
 {
     QStringList out;
@@ -365,7 +366,8 @@ QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
         if (word.size() < 2)
             continue;
         const QString variant = variantWord(mode, word);
-        for (auto it = vocabulary_[mode].constBegin(); it != vocabulary_[mode].constEnd(); ++it) {
+        const QHash<QString, Suggestible> &words = vocabulary(mode);
+        for (auto it = words.constBegin(); it != words.constEnd(); ++it) {
             if (it.key() == word || it.key() == variant || !withinOneEdit(it.key(), word))
                 continue;
             found.append({w, it->shown, it->uses});

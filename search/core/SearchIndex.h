@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace kotopal {
@@ -109,7 +111,12 @@ private:
         QString shown;
         int uses = 0;
     };
-    QHash<QString, Suggestible> vocabulary_[2];
+    struct Vocabulary {
+        std::once_flag made[2];
+        QHash<QString, Suggestible> words[2];
+    };
+    std::shared_ptr<Vocabulary> vocabulary_ = std::make_shared<Vocabulary>();
+    const QHash<QString, Suggestible> &vocabulary(int mode) const;
 
     QList<SearchSource> sources_;
     std::pair<qsizetype, qsizetype> usualLength_{0, 0};

@@ -377,6 +377,7 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
         QSKIP("no temporary folder");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
     QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
@@ -384,7 +385,6 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     const QString file = QSettingsStore::fileOf(app);
     QVERIFY(file.startsWith(disk.path()));
     // The very file QSettings itself would use.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
              file);
     const QByteArray old = readBytes(file);

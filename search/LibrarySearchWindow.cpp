@@ -87,6 +87,16 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     gradeLabel->setBuddy(gradeBox);
 
     countLabel = named(new QLabel(this), u"countLabel"_s, u"件数"_s);
+    suggestionLabel = new QLabel(u"もしかして："_s, this);
+    suggestionList = named(new QListWidget(this), u"suggestionList"_s, u"もしかして"_s);
+    suggestionList->setFlow(QListView::LeftToRight);
+    suggestionList->setWrapping(true);
+    suggestionList->setSpacing(2);
+    suggestionList->setFixedHeight(fontMetrics().height() * 2 + 8);
+    suggestionList->setToolTip(u"クリックか Enter で、この語で検索します"_s);
+    suggestionLabel->setBuddy(suggestionList);
+    suggestionLabel->hide();
+    suggestionList->hide();
     results = named(new ResultView(this), u"results"_s, u"検索結果"_s);
     results->setFont(gothic(10.5));
     insertButton =
@@ -121,6 +131,10 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     layout->addLayout(second);
     layout->addLayout(third);
     layout->addWidget(countLabel);
+    auto *suggestionRow = new QHBoxLayout;
+    suggestionRow->addWidget(suggestionLabel);
+    suggestionRow->addWidget(suggestionList, 1);
+    layout->addLayout(suggestionRow);
     layout->addWidget(results, 1);
     layout->addLayout(buttons);
     layout->addWidget(statusLabel);
@@ -155,6 +169,12 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
             host_.insertRemark(opener_, part);
     });
     connect(results, &ResultView::rowActivated, this, [this] { insertCurrent(); });
+    auto searchSuggestion = [this](QListWidgetItem *item) {
+        if (item)
+            queryBox->setText(item->text());
+    };
+    connect(suggestionList, &QListWidget::itemClicked, this, searchSuggestion);
+    connect(suggestionList, &QListWidget::itemActivated, this, searchSuggestion);
     connect(results, &ResultView::currentRowChanged, this, [this] { updateButtons(); });
     connect(insertButton, &QPushButton::clicked, this, [this] { insertCurrent(); });
     connect(categoryButton, &QPushButton::clicked, this, [this] { openCurrentCategory(); });
@@ -245,11 +265,14 @@ void LibrarySearchWindow::startSearch()
     pool_.start([this, generation, index, latest, text, kana, scope, ranking] {
         qsizetype total = 0;
         QList<ResultRow> rows;
+        QStringList suggestions;
         // A search that newer typing has overtaken is not worth running.
         if (*latest == generation) {
             const SearchQuery q = parseQuery(text, kana);
             const QList<int> hits = index->search(q, scope, ranking);
             total = hits.size();
+            if (total < kFewResults)
+                suggestions = index->suggestions(q);
             for (int i = 0; i < hits.size() && i < kShownRows; ++i) {
                 const int e = hits[i];
                 rows.append(ResultRow{index->sourceOf(e), index->entries()[e].text,
@@ -258,18 +281,24 @@ void LibrarySearchWindow::startSearch()
         }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, total, rows = std::move(rows)]() mutable {
-                applyResults(generation, total, std::move(rows));
+            [this, generation, total, rows = std::move(rows),
+             suggestions = std::move(suggestions)]() mutable {
+                applyResults(generation, total, std::move(rows), std::move(suggestions));
             },
             Qt::QueuedConnection);
     });
 }
 
-void LibrarySearchWindow::applyResults(int generation, qsizetype total, QList<ResultRow> rows)
+void LibrarySearchWindow::applyResults(int generation, qsizetype total, QList<ResultRow> rows,
+                                       QStringList suggestions)
 {
     --pendingJobs_;
     if (generation != *latestSearch_)
         return;
+    suggestionList->clear();
+    suggestionList->addItems(suggestions);
+    suggestionLabel->setVisible(!suggestions.isEmpty());
+    suggestionList->setVisible(!suggestions.isEmpty());
     if (host_.usageCounts && !rows.isEmpty()) {
         // Asked here, not in the background: the sheet is the screens' and may change.
         QStringList remarks;

@@ -15,6 +15,7 @@
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
@@ -52,15 +53,20 @@ public:
 
     // The most results listed at once; the count line says when there are more.
     static constexpr int kShownRows = 200;
+    // Fewer results than this bring the suggestions.
+    static constexpr int kFewResults = 3;
 
-    QLineEdit *queryBox = nullptr;       // 検索語
-    QComboBox *scopeBox = nullptr;       // 検索範囲
-    QCheckBox *kanaBox = nullptr;        // ひらがな・カタカナを区別しない
-    QComboBox *orderBox = nullptr;       // 並べ方: 関連の強い順, 分類順
-    QComboBox *gradeBox = nullptr;       // 担当学年: 全学年, 低学年, 中学年, 高学年
-    QLabel *countLabel = nullptr;        // N件
-    ResultView *results = nullptr;       // 検索結果
-    QPushButton *insertButton = nullptr; // 選択所見文へ
+    QLineEdit *queryBox = nullptr; // 検索語
+    QComboBox *scopeBox = nullptr; // 検索範囲
+    QCheckBox *kanaBox = nullptr;  // ひらがな・カタカナを区別しない
+    QComboBox *orderBox = nullptr; // 並べ方: 関連の強い順, 分類順
+    QComboBox *gradeBox = nullptr; // 担当学年: 全学年, 低学年, 中学年, 高学年
+    QLabel *countLabel = nullptr;  // N件
+    // When a query finds little: queries the teacher may have meant; a click searches one.
+    QLabel *suggestionLabel = nullptr;     // もしかして：
+    QListWidget *suggestionList = nullptr; // もしかして
+    ResultView *results = nullptr;         // 検索結果
+    QPushButton *insertButton = nullptr;   // 選択所見文へ
     QPushButton *categoryButton = nullptr; // この分類を開く
     QLabel *statusLabel = nullptr;
 
@@ -79,7 +85,8 @@ private:
     void startBuild();
     void applyIndex(int generation, std::shared_ptr<const SearchIndex> index);
     void startSearch();
-    void applyResults(int generation, qsizetype total, QList<ResultRow> rows);
+    void applyResults(int generation, qsizetype total, QList<ResultRow> rows,
+                      QStringList suggestions);
     void fillScopes();
     SearchScope currentScope() const;
     SearchRanking currentRanking() const;

@@ -170,6 +170,12 @@ bool RecoveryKeeper::offerRestore()
     const QString keptPath =
         QDir(keptWorkFolder()).filePath(keptWorkFileName(bench_.services().clock.now()));
     const QString shownKept = QDir::toNativeSeparators(keptPath);
+    // Keeps the recovery file under a name no start offers or replaces; where it now is.
+    auto setAside = [&] {
+        const QString aside =
+            path + u"."_s + bench_.services().clock.now().toString(u"yyyyMMdd-HHmmss"_s);
+        return QFile::rename(path, aside) ? aside : path;
+    };
     const bool yes = dialogs.askYesNo(
         parent, QString(),
         u"前回は「終了」を使わずにKotopalが終わったため、保存していない作業が残っています。\r\n\r\n前回の作業を復元しますか？"_s
@@ -183,20 +189,34 @@ bool RecoveryKeeper::offerRestore()
             QFile::remove(path);
             return false;
         }
-        // The work stays in the recovery file, under a name no start offers or replaces.
-        const QString aside =
-            path + u"."_s + bench_.services().clock.now().toString(u"yyyyMMdd-HHmmss"_s);
-        const QString stays = QFile::rename(path, aside) ? aside : path;
         dialogs.inform(
             parent, QString(),
             errorMessage(kept.error())
                 + u"\r\n\r\n前回の作業は消していません。ファイル「%1」に残してあります。"_s.arg(
-                    QDir::toNativeSeparators(stays)),
+                    QDir::toNativeSeparators(setAside())),
             MessageIcon::Exclamation);
         return false;
     }
     Sheet sheet{data->setName, data->remarks, data->roster};
     const QStringList leftOut = sheet_.check ? sheet_.check(sheet) : QStringList();
+    // What is left out is not lost: the whole work as it was kept goes out to a file first,
+    // before the restored sheet replaces the recovery file.
+    QString message;
+    if (!leftOut.isEmpty()) {
+        message =
+            u"前回の作業を復元しましたが、次のものは決まりに合わないため、元に戻していません。\r\n"_s;
+        for (const QString &line : leftOut)
+            message += u"・"_s + line + u"\r\n"_s;
+        const Result<QString> kept = keepWork(*data, keptPath, workTime);
+        message +=
+            kept
+                ? u"\r\n戻していないものも含めて、前回の作業はすべて次のファイルに書き出しました（%1日間残します）。\r\n%2"_s
+                      .arg(kKeptWorkDays)
+                      .arg(shownKept)
+                : u"\r\n"_s + errorMessage(kept.error())
+                      + u"\r\n\r\n前回の作業はそのまま、ファイル「%1」に残してあります。"_s.arg(
+                          QDir::toNativeSeparators(setAside()));
+    }
     restoring_ = true;
     if (sheet_.restore)
         sheet_.restore(sheet);
@@ -207,21 +227,8 @@ bool RecoveryKeeper::offerRestore()
     compositionChanged_ = true;
     dirtySinceWrite_ = true;
     writeNow();
-    if (!leftOut.isEmpty()) {
-        // What was left out is not lost: the whole work as it was kept goes out to a file.
-        const Result<QString> kept = keepWork(*data, keptPath, workTime);
-        QString text =
-            u"前回の作業を復元しましたが、次のものは決まりに合わないため、元に戻していません。\r\n"_s;
-        for (const QString &line : leftOut)
-            text += u"・"_s + line + u"\r\n"_s;
-        text +=
-            kept
-                ? u"\r\n戻していないものも含めて、前回の作業はすべて次のファイルに書き出しました（%1日間残します）。\r\n%2"_s
-                      .arg(kKeptWorkDays)
-                      .arg(shownKept)
-                : u"\r\n"_s + errorMessage(kept.error());
-        dialogs.inform(parent, QString(), text, MessageIcon::Exclamation);
-    }
+    if (!message.isEmpty())
+        dialogs.inform(parent, QString(), message, MessageIcon::Exclamation);
     return true;
 }
 

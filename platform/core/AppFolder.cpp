@@ -1,8 +1,11 @@
 // Finding the application folder.
 #include "platform/core/AppFolder.h"
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/LibraryUpdate.h"
+#include "platform/core/NativeFile.h"
+#include "platform/core/TextFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,21 +40,42 @@ bool isInstalledCopy(const QString &programFolder)
            && QFileInfo(program + u"/../share/kotopal/Data"_s).isDir();
 }
 
+namespace {
+// A library file, a wording list or a file of an earlier version's folder: small files. A pipe,
+// a device or a link in the way is not read or written through.
+constexpr qint64 kCopiedFileLimit = 64 * 1024 * 1024;
+
+bool copyFile(const QString &from, const QString &to)
+{
+    const Result<QByteArray> bytes = readRegularFile(from, kCopiedFileLimit);
+    return bytes && writeFileAtomically(to, *bytes).ok();
+}
+
+// Creates `folder` (and what leads to it) when missing; in the per-user folder it is the
+// owner's alone.
+void makeFolder(const QString &folder, bool privateFolder)
+{
+    QDir().mkpath(folder);
+    if (!privateFolder)
+        return;
+    bool tightened = false;
+    native::makePrivateFolder(folder, &tightened);
+}
+} // namespace
+
 bool seedFolder(const QString &from, const QString &to)
 {
-    QDir().mkpath(to);
+    makeFolder(to, true);
     bool ok = true;
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
         const QString dst = QDir(to).filePath(rel);
-        if (QFileInfo::exists(dst))
+        if (QFileInfo::exists(dst) || native::isLink(dst))
             continue;
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        ok = QFile::copy(src, dst) && ok;
-        QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                  | QFile::ReadOther);
+        makeFolder(QFileInfo(dst).absolutePath(), true);
+        ok = copyFile(src, dst) && ok;
     }
     return ok;
 }
@@ -73,13 +97,6 @@ QString deliveredDataFolder(const QString &programFolder)
 namespace {
 QString dataHome()
 {
-#ifdef Q_OS_WIN
-    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
-    // where the school's domain has roaming profiles.
-    const QString roaming = qEnvironmentVariable("APPDATA");
-    if (!roaming.isEmpty())
-        return QDir::fromNativeSeparators(roaming);
-#endif
     QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
         home = QDir::homePath() + u"/.local/share"_s;
@@ -93,7 +110,13 @@ constexpr char16_t kCarriedOverMark[] = u".carried-over";
 QString userAppFolder()
 {
 #ifdef Q_OS_WIN
-    return QDir::cleanPath(dataHome() + u"/Kotopal"_s);
+    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
+    // where the school's domain has roaming profiles.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty())
+        return QDir::cleanPath(QDir::fromNativeSeparators(roaming) + u"/Kotopal"_s);
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + u"/Kotopal"_s);
 #else
     return QDir::cleanPath(dataHome() + u"/kotopal"_s);
 #endif
@@ -115,8 +138,7 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
         // One rename moves everything at once when both are on the same file system.
         if (QDir().rename(from, to)) {
             QDir().rmdir(QFileInfo(from).absolutePath()); // the empty organisation folder
-            QFile mark(to + u'/' + QString::fromUtf16(kCarriedOverMark));
-            return mark.open(QIODevice::WriteOnly);
+            return writeFileAtomically(to + u'/' + QString::fromUtf16(kCarriedOverMark), {}).ok();
         }
     }
     // Copy what the new folder lacks; the earlier folder stays, so a file that could not be
@@ -126,16 +148,14 @@ bool carryOverEarlierUserFolder(const QString &from, const QString &to)
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = QDir(to).filePath(QDir(from).relativeFilePath(src));
-        if (QFileInfo::exists(dst))
+        if (QFileInfo::exists(dst) || native::isLink(dst))
             continue;
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        if (!QFile::copy(src, dst))
+        makeFolder(QFileInfo(dst).absolutePath(), true);
+        if (!copyFile(src, dst))
             complete = false;
     }
-    if (complete) {
-        QFile mark(to + u'/' + QString::fromUtf16(kCarriedOverMark));
-        complete = mark.open(QIODevice::WriteOnly);
-    }
+    if (complete)
+        complete = writeFileAtomically(to + u'/' + QString::fromUtf16(kCarriedOverMark), {}).ok();
     return complete;
 }
 
@@ -152,7 +172,19 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     const QString user = userAppFolder();
     carryOverEarlierUserFolder(earlierUserAppFolder(), user);
     QDir().mkpath(user);
+    // Pupils' names and remarks: the per-user folder is the teacher's alone, whatever the
+    // umask, and so is every file the program writes in it (see native::takePermissionsOf).
+    bool tightened = false;
+    if (native::makePrivateFolder(user, &tightened) == 0 && tightened)
+        qInfo("kotopal: the folder %s could be read by other users; it is now the user's alone.",
+              qPrintable(QDir::toNativeSeparators(user)));
     const QString delivered = deliveredDataFolder(program);
+    // The library's folders first, so that what the update writes there is private too.
+    makeFolder(user + u"/Data"_s, true);
+    QDirIterator folders(delivered, QDir::Dirs | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        makeFolder(user + u"/Data/"_s + QDir(delivered).relativeFilePath(folders.next()), true);
     LibraryUpdateReport report = updateLibrary(delivered, user + u"/Data"_s);
     if (update)
         *update = std::move(report);
@@ -161,14 +193,15 @@ QString resolveAppFolder(const QString &programFolder, LibraryUpdateReport *upda
     // teacher may edit their copies.
     for (const QString &name : {u"wording.txt"_s, u"variants.txt"_s}) {
         const QString from = QFileInfo(delivered).absolutePath() + u'/' + name;
-        if (QFileInfo(from).isFile() && !QFileInfo::exists(user + u'/' + name)) {
-            QFile::copy(from, user + u'/' + name);
-            QFile(user + u'/' + name)
-                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                | QFile::ReadOther);
-        }
+        const QString to = user + u'/' + name;
+        if (QFileInfo(from).isFile() && !QFileInfo::exists(to) && !native::isLink(to))
+            copyFile(from, to);
     }
-    QDir(user).mkpath(u"syoken"_s);
+    for (const QString &sub : {u"syoken"_s, u"Data"_s, u"Data/extra"_s}) {
+        const QString folder = user + u'/' + sub;
+        if (sub == u"syoken"_s || QFileInfo(folder).isDir())
+            makeFolder(folder, true);
+    }
     return user;
 }
 

@@ -57,8 +57,14 @@ bool isTemporaryName(const QString &fileName);
 // a new file of the program gets (see newFileMode), not yet those of any target.
 int createTemporary(const QString &folder, FileHandle *handle, QString *path);
 // Gives an open file the permission bits of `existing` when that file exists, else those of
-// a new file. The bits of a file replaced are kept that way.
+// a new file (as the umask says). The bits of a file replaced are kept that way. In a private
+// folder (one only its owner may enter, see makePrivateFolder) the file is its owner's alone
+// whatever the umask: no bits for the group or others.
 int takePermissionsOf(FileHandle handle, const QString &existing);
+// Makes `folder` its owner's alone (0700 on POSIX) when the group or others may read, write
+// or enter it; `*tightened` tells whether it had to. (On Windows the per-user folder lies in
+// the user's profile, which is private already.)
+int makePrivateFolder(const QString &folder, bool *tightened);
 // Writes every byte (a disk that fills part-way fails with the system's reason).
 int writeAll(FileHandle handle, const char *data, qint64 size);
 inline int writeAll(FileHandle handle, const QByteArray &bytes)

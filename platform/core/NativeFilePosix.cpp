@@ -4,6 +4,7 @@
 #include "platform/core/NativeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,13 +25,32 @@ int lastError()
     return errno;
 }
 
-mode_t newFileMode()
+mode_t currentUmask()
 {
-    // umask() can only be read by setting it; it is set straight back. No other thread of
-    // the program creates files while it runs (saves run on the GUI thread).
+    // Linux says it in /proc without changing it; elsewhere umask() can only be read by setting
+    // it, and it is set straight back.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+mode_t newFileMode()
+{
+    // Read once: the saves of the export run on another thread, and a umask changed for a
+    // moment there would give a file of that thread the wrong bits.
+    static const mode_t mode = 0666 & ~currentUmask();
+    return mode;
 }
 } // namespace
 
@@ -127,9 +147,27 @@ int createTemporary(const QString &folder, FileHandle *handle, QString *path)
 int takePermissionsOf(FileHandle handle, const QString &existing)
 {
     struct stat old {};
-    const mode_t mode =
+    mode_t mode =
         ::stat(encoded(existing).constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    const QByteArray folder = encoded(QFileInfo(existing).absolutePath());
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) == 0 && (dir.st_mode & 077) == 0)
+        mode &= ~mode_t(077);
     return ::fchmod(handle, mode) == 0 ? 0 : lastError();
+}
+
+int makePrivateFolder(const QString &folder, bool *tightened)
+{
+    *tightened = false;
+    struct stat st {};
+    if (::stat(encoded(folder).constData(), &st) != 0)
+        return lastError();
+    if ((st.st_mode & 077) == 0)
+        return 0;
+    if (::chmod(encoded(folder).constData(), (st.st_mode & 07700) | 0700) != 0)
+        return lastError();
+    *tightened = true;
+    return 0;
 }
 
 int writeAll(FileHandle handle, const char *data, qint64 size)

@@ -8,24 +8,49 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
+namespace {
+constexpr qint64 kSettingsFileLimit = 16 * 1024 * 1024;
+
+// QSettings opens its file with a plain open: a pipe there would stop the program and a link to
+// a device would never end. Such a file is taken as no settings.
+bool readableSettingsFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && info.size() <= kSettingsFileLimit);
+}
+
+// Where QSettings keeps an application's INI file in the user's scope (constructing one to ask
+// would already read the file).
+QString settingsFile(const QString &application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Kotopal/"_s
+           + application + u".ini"_s;
+}
+} // namespace
+
+QString QSettingsStore::fileOf(const QString &application)
+{
+    return settingsFile(application);
+}
+
 std::optional<QString> QSettingsStore::value(const QString &application, const QString &section,
                                              const QString &key) const
 {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, application);
+    const QString path = settingsFile(application);
+    if (!readableSettingsFile(path))
+        return std::nullopt;
+    const QSettings s(path, QSettings::IniFormat);
     const QString full = section + u'/' + key;
     if (!s.contains(full))
         return std::nullopt;
     return s.value(full).toString();
-}
-
-namespace {
-constexpr qint64 kSettingsFileLimit = 16 * 1024 * 1024;
 }
 
 bool QSettingsStore::setValue(const QString &application, const QString &section,
@@ -35,8 +60,7 @@ bool QSettingsStore::setValue(const QString &application, const QString &section
     // disk fills during the write, leaving the file cut. So QSettings only edits a scratch
     // copy; the copy is read back to check it holds the value, and the program's own atomic
     // writer replaces the settings file with it (or leaves the old one, when it cannot).
-    const QString path =
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, application).fileName();
+    const QString path = settingsFile(application);
     const QString full = section + u'/' + key;
     QTemporaryDir scratch;
     if (!scratch.isValid())

@@ -10,9 +10,12 @@
 #include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace kotopal {
@@ -41,11 +44,11 @@ struct SearchScope {
     bool admits(const SearchSource &source) const;
 };
 
-// How results are ordered. By relevance (関連の強い順): remarks with all the query's words
-// before those with some (only this order lists those), the words as written before a
-// variant of them, the teacher's grade band (with 全学年) before the others, remarks of a
-// usual length (the library's middle half) before very short or long ones, then category
-// order. By category (分類順): the remarks with all the words, in library order.
+// How results are ordered. By relevance (関連の強い順): remarks with all the query's words, or
+// when none has them all, those with some, more words first (only this order lists them); the words
+// as written before a variant of them, the teacher's grade band (with 全学年) before the others,
+// remarks of a usual length (the library's middle half) before very short or long ones, then
+// category order. By category (分類順): the remarks with all the words, in library order.
 struct SearchRanking {
     bool byRelevance = false;
     GradeBand band = GradeBand::All; // 担当学年; All puts no band first
@@ -78,6 +81,12 @@ public:
     // The entries that match, in the order `ranking` asks. An empty query matches nothing.
     QList<int> search(const SearchQuery &query, const SearchScope &scope = {},
                       const SearchRanking &ranking = {}) const;
+    // For a query that finds little, queries a teacher may have meant (もしかして): each word
+    // replaced by a word of the searched texts within one edit of it — a kanji word of the
+    // texts, or a word of the spelling variants (whose kana forms are readings: きょりょく →
+    // 協力) that the texts hold. The most used first, at most `max`.
+    QStringList suggestions(const SearchQuery &query, int max = 5) const;
+
     // The library's middle half of remark lengths (delivered remarks only): [low, high].
     std::pair<qsizetype, qsizetype> usualLength() const { return usualLength_; }
     // Where the query's words stand in an entry's text, merged and in order.
@@ -92,6 +101,22 @@ private:
     bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
 
     QList<int> candidates(int mode, const QString &word, const QString &variantWord) const;
+    // A query word as the variant-folded texts are searched for it: its spelling variants
+    // made one, and a verb or adjective by the stem all its forms share (話し合う as 話し合).
+    QString variantWord(int mode, const QString &word) const;
+
+    // Words a suggestion may offer, per folding: folded form → the word shown and how often
+    // the texts hold it.
+    struct Suggestible {
+        QString shown;
+        int uses = 0;
+    };
+    struct Vocabulary {
+        std::once_flag made[2];
+        QHash<QString, Suggestible> words[2];
+    };
+    std::shared_ptr<Vocabulary> vocabulary_ = std::make_shared<Vocabulary>();
+    const QHash<QString, Suggestible> &vocabulary(int mode) const;
 
     QList<SearchSource> sources_;
     std::pair<qsizetype, qsizetype> usualLength_{0, 0};

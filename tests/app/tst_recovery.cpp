@@ -106,6 +106,7 @@ private Q_SLOTS:
     void declinedWorkThatCannotBeWrittenStays();
     void restoreFollowsTheSheetRules_data();
     void restoreFollowsTheSheetRules();
+    void partsLeftOutStayWhenTheyCannotBeWrittenOut();
     void writesWaitForTheTimerOrASwitch();
     void exitQuestionsNameUnsavedWork_data();
     void exitQuestionsNameUnsavedWork();
@@ -460,6 +461,31 @@ void TestRecovery::damagedRecoveryFileIsKeptAndReported()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(env.folder.read(u"recovery.json.bad"_s),
              QByteArray("{\"program\":\"Kotopal\",\"format\":1,\"remar"));
+}
+
+void TestRecovery::partsLeftOutStayWhenTheyCannotBeWrittenOut()
+{
+    test::TestEnv env;
+    RecoveryData d;
+    d.setName = u"../../../tmp/x"_s;
+    d.roster = QString(u"名\r\n"_s).repeated(45);
+    for (int i = 0; i < 40; ++i)
+        d.remarks.append(u"所見%1"_s.arg(i + 1));
+    d.selected = {QString(), QString(), QString()};
+    const QByteArray bytes = encodeRecovery(d);
+    QVERIFY(env.folder.write(u"recovery.json"_s, bytes));
+    QVERIFY(env.folder.write(u"復元しなかった作業"_s, "not a folder"));
+    env.dialogs.answers.enqueue(true);
+    Run r(env);
+    // The sheet within the rules is back and kept safe as ever ...
+    QCOMPARE(r.sheet().Text4[39]->text(), u"所見40"_s);
+    QCOMPARE(int(r.sheet().Text8->text().count(u'\n')), 40);
+    QVERIFY(r.recoveryExists());
+    // ... and the work as it was, which could not be written out, is set aside whole.
+    QCOMPARE(env.dialogs.calls.size(), 2);
+    const QString told = env.dialogs.calls[1].text;
+    QVERIFY2(told.contains(u"recovery.json.20090305-100000"_s), qPrintable(told));
+    QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), bytes);
 }
 
 void TestRecovery::formatRoundTrip()

@@ -1046,7 +1046,7 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
     h->Text4[0]->setText(u"所見"_s);
     QTemporaryDir outside;
     const QString target = outside.filePath(u"x.txt"_s);
-    QVERIFY(QFile::link(target, s.file(u"syoken/A0.txt"_s)));
+    KOTOPAL_MAKE_SYMLINK(target, s.file(u"syoken/A0.txt"_s));
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
     d->Text3->setText(u"A"_s);

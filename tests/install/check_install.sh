@@ -61,13 +61,17 @@ check_started_copy() {
   local how=$1
   export HOME=$work/home-$how XDG_DATA_HOME=$work/home-$how/.local/share XDG_CONFIG_HOME=$work/home-$how/.config
   mkdir -p "$HOME"
-  QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotopal" >/dev/null 2>&1 || true
+  (umask 022; QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotopal" >/dev/null 2>&1 || true)
   local user=$XDG_DATA_HOME/kotopal
   [ -f "$user/Data/x11.dat" ] || fail "$how: the per-user folder $user was not seeded from share/kotopal/Data"
   cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "$how: seeded file differs"
   cmp -s "$user/wording.txt" "$prefix/share/kotopal/wording.txt" || fail "$how: the wording list was not seeded beside Data/"
   cmp -s "$user/variants.txt" "$prefix/share/kotopal/variants.txt" || fail "$how: the spelling variants were not seeded beside Data/"
   [ -d "$user/syoken" ] || fail "$how: no syoken/ in the per-user folder"
+  # Pupils' data: the per-user folder and what the program writes there are the user's alone.
+  [ "$(stat -c %a "$user")" = 700 ] || fail "$how: $user is $(stat -c %a "$user"), not 700"
+  [ "$(stat -c %a "$user/syoken")" = 700 ] || fail "$how: syoken/ is not 700"
+  [ "$(stat -c %a "$user/Data/x11.dat")" = 600 ] || fail "$how: Data/x11.dat is not 600"
   [ ! -e "$XDG_DATA_HOME/Kotopal/Kotopal" ] || fail "$how: the doubled folder was created"
   local beside
   beside=$(ls -A "$prefix/bin")

@@ -10,8 +10,10 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/MemorySettings.h"
 #include "tests/support/core/TempAppFolder.h"
+#include "tests/support/core/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -53,6 +57,7 @@ private Q_SLOTS:
     void appFolderFallsBackToUserFolder();
     void installedCopyFindsSharedData_data();
     void installedCopyFindsSharedData();
+    void userFolderIsTheTeachersAlone();
     void teacherFilesAreOfferedWhereAPersonLooks();
     void uimWithoutQtModule_data();
     void uimWithoutQtModule();
@@ -263,6 +268,7 @@ void TestPlatformCore::failedWritesLeaveTheOldFile()
     QVERIFY(!r.ok());
     QVERIFY(!folder.exists(u"no-such-folder/a.txt"_s));
 
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute: it can still be written");
     QDir(folder.path()).mkdir(u"locked"_s);
     QVERIFY(folder.write(u"locked/a.txt"_s, "old"));
     QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
@@ -369,14 +375,18 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     test::FullDisk disk;
     if (!disk.usable())
         QSKIP("no temporary folder");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
     QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
     QVERIFY(store.setValue(app, section, u"format"_s, u"csv"_s));
-    const QString file =
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName();
+    const QString file = QSettingsStore::fileOf(app);
     QVERIFY(file.startsWith(disk.path()));
+    // The very file QSettings itself would use.
+    QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
+             file);
     const QByteArray old = readBytes(file);
     QVERIFY(old.contains("csv"));
 
@@ -397,6 +407,18 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     QVERIFY(store.setValue(app, section, u"note"_s, large));
     QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
     QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
+
+#ifndef Q_OS_WIN
+    // A pipe in the file's place is not opened (QSettings would wait for a writer for good).
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QCOMPARE(store.value(app, section, u"folder"_s), std::nullopt);
+    QVERIFY(!store.setValue(app, section, u"folder"_s, u"x"_s));
+#endif
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 void TestPlatformCore::reminderFlag_data()
@@ -445,7 +467,7 @@ void TestPlatformCore::singleInstance()
 void TestPlatformCore::appFolderFallsBackToUserFolder()
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     QTemporaryDir program;
     QDir(program.path()).mkpath(u"Data"_s);
     QFile f(program.filePath(u"Data/x11.dat"_s));
@@ -460,7 +482,7 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(program.path());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
+    QCOMPARE(user, test::userFolderIn(home.path()));
     QFile seeded(user + u"/Data/x11.dat"_s);
     QVERIFY(seeded.open(QIODevice::ReadOnly));
     QCOMPARE(seeded.readAll(), QByteArray("example\r\n"));
@@ -481,7 +503,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
 {
     QFETCH(bool, binWritable);
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     QTemporaryDir prefix;
     QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
     QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
@@ -493,7 +515,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
+    QCOMPARE(user, test::userFolderIn(home.path()));
     QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -505,8 +527,66 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
 }
 
+#ifndef Q_OS_WIN
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+} // namespace
+#endif
+
+// The per-user folder holds pupils' names and remarks: under the usual umask 022 its folders are
+// 0700 and every file the program writes there 0600; an existing folder others could read is
+// tightened. A portable folder keeps what the umask gives.
+void TestPlatformCore::userFolderIsTheTeachersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits; the profile folder is private on Windows");
+#else
+    const mode_t savedMask = ::umask(022);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QTemporaryDir prefix;
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/extra/外国語.dat"_s), "extra\r\n"));
+    QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/wording.txt"_s), "a\tb\n"));
+    QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
+    // An earlier start (or another program) left the folder and a file readable by others.
+    const QString user = userAppFolder();
+    QVERIFY(writeBytes(user + u"/recovery.json"_s, "{}"));
+    QVERIFY(::chmod(QFile::encodeName(user).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(user + u"/recovery.json"_s).constData(), 0644) == 0);
+
+    QCOMPARE(resolveAppFolder(prefix.filePath(u"bin"_s)), user);
+    for (const QString &folder : {u""_s, u"/syoken"_s, u"/Data"_s, u"/Data/extra"_s})
+        QCOMPARE(modeOf(user + folder), 0700);
+    for (const QString &file : {u"/Data/x11.dat"_s, u"/Data/extra/外国語.dat"_s, u"/wording.txt"_s})
+        QCOMPARE(modeOf(user + file), 0600);
+
+    QVERIFY(writeFileAtomically(user + u"/recovery.json"_s, "{\"x\":1}").ok());
+    QCOMPARE(modeOf(user + u"/recovery.json"_s), 0600);
+    FileSetOptions journal;
+    journal.journalFolder = user;
+    QVERIFY(
+        replaceFiles({{user + u"/syoken/A0.txt"_s, "a"}, {user + u"/A.dta"_s, "A"}}, journal).ok());
+    QCOMPARE(modeOf(user + u"/syoken/A0.txt"_s), 0600);
+    QCOMPARE(modeOf(user + u"/A.dta"_s), 0600);
+
+    // A portable folder: the umask the program started with decides, as for any program (the
+    // usual 022 or 002 let others read).
+    test::TempAppFolder portable;
+    QVERIFY(::chmod(QFile::encodeName(portable.path()).constData(), 0755) == 0);
+    QVERIFY(writeFileAtomically(portable.file(u"A.dta"_s), "A").ok());
+    QCOMPARE(modeOf(portable.file(u"A.dta"_s)) & 0744, 0644);
+    ::umask(savedMask);
+#endif
+}
+
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
 {
+    KOTOPAL_LINUX_ONLY("Windows finds the documents folder through the shell, not through HOME");
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
@@ -589,6 +669,9 @@ void TestPlatformCore::linksAreRefusedUnlessChosen_data()
 // left alone; a file the teacher chose may be a link, and the file it leads to is replaced.
 void TestPlatformCore::linksAreRefusedUnlessChosen()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     QFETCH(QString, link);
     QFETCH(bool, dangling);
     QFETCH(bool, chosen);
@@ -618,6 +701,7 @@ void TestPlatformCore::linksAreRefusedUnlessChosen()
         QVERIFY2(r.message().contains(path), qPrintable(r.message()));
     }
     QCOMPARE(readBytes(outside), dangling ? QByteArray("<missing>") : QByteArray("outside"));
+#endif
 }
 
 void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
@@ -632,6 +716,9 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
 // whole read, nor appended to; the read says what the file is.
 void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo and /dev/zero are POSIX");
+#else
     QFETCH(QString, special);
     test::TempAppFolder app;
     const QString path = app.file(u"special.txt"_s);
@@ -650,6 +737,7 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
     QVERIFY(!appended.ok());
     QVERIFY2(appended.message().contains(path), qPrintable(appended.message()));
     QVERIFY(!readRegularFile(path, 1024).ok());
+#endif
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()
@@ -662,6 +750,7 @@ void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()
 void TestPlatformCore::earlierUserFolderCarriedOverOnce()
 {
     QFETCH(bool, newFolderExists);
+    KOTOPAL_LINUX_ONLY("the earlier per-user folder is the Linux versions' (XDG data home)");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString old = earlierUserAppFolder();

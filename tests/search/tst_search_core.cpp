@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "tests/search/JudgedQueries.h"
 #include "tests/search/LibraryFixture.h"
 #include <algorithm>
 
@@ -77,6 +78,9 @@ private Q_SLOTS:
     void variantHighlight();
     void ranking_data();
     void ranking();
+    void suggestions_data();
+    void suggestions();
+    void judgedQueries();
 
 private:
     TempAppFolder folder_;
@@ -518,11 +522,15 @@ void TestSearchCore::ranking_data()
         << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s} << u"友達"_s
         << GradeBand::All << QStringList{u"友達と遊びました。"_s, u"友だちと遊びました。"_s}
         << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s};
-    QTest::newRow("all words before some")
+    QTest::newRow("only all the words when a remark has them")
         << QStringList{u"音読をしました。"_s, u"音読で協力しました。"_s, u"協力しました。"_s}
-        << u"音読 協力"_s << GradeBand::All
-        << QStringList{u"音読で協力しました。"_s, u"音読をしました。"_s, u"協力しました。"_s}
+        << u"音読 協力"_s << GradeBand::All << QStringList{u"音読で協力しました。"_s}
         << QStringList{u"音読で協力しました。"_s};
+    QTest::newRow("else more of the words before fewer")
+        << QStringList{u"音読をしました。"_s, u"係で協力し、音読しました。"_s, u"協力しました。"_s}
+        << u"音読 協力 新聞"_s << GradeBand::All
+        << QStringList{u"係で協力し、音読しました。"_s, u"音読をしました。"_s, u"協力しました。"_s}
+        << QStringList{};
     QTest::newRow("the teacher's band, all grades with it")
         << QStringList{u"[高]音読が上手です。"_s, u"[低]音読が好きです。"_s,
                        u"[全]音読を続けます。"_s}
@@ -588,6 +596,64 @@ void TestSearchCore::ranking()
     relevance.band = band;
     QCOMPARE(shown(index.search(parseQuery(query), {}, relevance)), ranked);
     QCOMPARE(shown(index.search(parseQuery(query))), byCategory);
+}
+
+void TestSearchCore::suggestions_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("a reading one kana short") << u"きょりょく"_s << QStringList{u"協力"_s};
+    QTest::newRow("a reading in katakana") << u"キョリョク"_s << QStringList{u"協力"_s};
+    QTest::newRow("a kanji slip") << u"協刀"_s << QStringList{u"協力"_s};
+    QTest::newRow("the most used first")
+        << u"音続"_s << QStringList{u"音読"_s, u"連続"_s}; // 音読 three times, 連続 once
+    QTest::newRow("one word of two") << u"音読 きょりょく"_s << QStringList{u"音読 協力"_s};
+    QTest::newRow("an exclusion is kept") << u"きょりょく -音読"_s << QStringList{u"協力 -音読"_s};
+    QTest::newRow("near miss: two edits away") << u"きようりよく"_s << QStringList{};
+    QTest::newRow("near miss: a word of the variants the texts lack")
+        << u"あいさ"_s << QStringList{};
+    QTest::newRow("near miss: a suggestion that would find nothing")
+        << u"音読 協刀 -協力"_s << QStringList{};
+}
+
+void TestSearchCore::suggestions()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, offered);
+    LibraryContent c;
+    SourceDocument d;
+    d.remarks = {u"友達と協力して音読しました。"_s, u"音読を続けました。"_s,
+                 u"毎日の音読で連続して読めました。"_s, u"協力して掃除をしました。"_s};
+    c.documents = {d};
+    c.variants = parseVariantText(u"協力\tきょうりょく\n挨拶\tあいさつ\n"_s);
+    const SearchIndex index(c);
+    QCOMPARE(index.suggestions(parseQuery(query)), offered);
+}
+
+void TestSearchCore::judgedQueries()
+{
+    // Words, variants, readings, slips and two words, judged over the delivered library.
+    const QList<test::JudgedQuery> queries = test::readJudgedQueries(
+        QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/tests/search/judged-queries.tsv"_s);
+    QVERIFY(queries.size() >= 40);
+    const SearchIndex index(readLibrary(deliveredAppFolder()));
+    const QList<test::JudgedScore> scores = test::scoreJudgedQueries(index, queries);
+    QStringList weak;
+    for (const test::JudgedScore &s : scores) {
+        QVERIFY2(s.relevant > 0, qPrintable(s.query)); // a judged query has something to find
+        if (s.recall() < 0.95 || s.precision() < 0.9)
+            weak.append(u"%1 (%2): recall %3/%4, precision %3/%5"_s.arg(s.query, s.searched)
+                            .arg(s.foundRelevant)
+                            .arg(s.relevant)
+                            .arg(s.found));
+    }
+    const auto [recall, precision] = test::overallScore(scores);
+    qInfo("recall %.3f, precision %.3f over %lld queries", recall, precision,
+          qlonglong(scores.size()));
+    if (!weak.isEmpty())
+        qInfo("%s", qPrintable(weak.join(u'\n')));
+    QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
+    QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

@@ -4,6 +4,7 @@
 #include "classsheet/Formhozon3.h"
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/RecentSets.h"
 #include "classsheet/core/RosterFile.h"
 #include "classsheet/frmFO.h"
 #include "platform/Accessible.h"
@@ -923,6 +924,7 @@ void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
         setRosterText(sheet.roster);
     }
     setOnSheetChanged(setName);
+    rememberRecentSet(services().settings, setName);
     markSheetSaved();
     for (int row = 0; row < kPupilRows; ++row) {
         setCheckCaptionColour(row, kBlack);
@@ -938,6 +940,7 @@ void FrmHiper::sheetSavedAs(const QString &setName, const SheetContent &saved)
             toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
     savedTexts_[kPupilRows] = toWidgetText(saved.roster);
     setOnSheetChanged(setName);
+    rememberRecentSet(services().settings, setName);
     // Whatever was typed while the dialog was open stays unsaved.
     for (int i = 0; i <= kPupilRows; ++i)
         sheetBoxChanged(i);

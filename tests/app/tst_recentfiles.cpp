@@ -1,6 +1,10 @@
 // 最近使ったファイル in the editor: a file opened or saved is offered again, in the next
 // session too, opens from the menu, and one that has gone is said and taken off the list.
+#include "app/ProgramWindows.h"
+#include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
 #include "editor/WndMain.h"
+#include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 
 #include <QMenu>
@@ -26,6 +30,7 @@ class TestRecentFiles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void offeredAgainAndOpened();
+    void loadDialogListsTheLastSetsFirst();
 };
 
 void TestRecentFiles::offeredAgainAndOpened()
@@ -64,6 +69,30 @@ void TestRecentFiles::offeredAgainAndOpened()
     QVERIFY(env.dialogs.last());
     QVERIFY(env.dialogs.last()->text.contains(u"b.txt"_s));
     QCOMPARE(recentItems(w).size(), 1);
+}
+
+// 作成データの読み込み lists the sets last loaded or saved first, the others by name after them.
+void TestRecentFiles::loadDialogListsTheLastSetsFirst()
+{
+    test::TestEnv env;
+    for (const QString &set : {u"1組"_s, u"2組"_s, u"3組"_s})
+        QVERIFY(env.folder.write(set + u".dta"_s, test::sjis(set + u"\r\n"_s)));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    const auto listed = [&f3] {
+        f3.Command6_Click();
+        QStringList names;
+        for (int i = 0; i < f3.loadDialog()->File1->count(); ++i)
+            names.append(f3.loadDialog()->File1->item(i)->text());
+        f3.loadDialog()->Command2_Click();
+        return names;
+    };
+    QCOMPARE(listed(), (QStringList{u"1組.dta"_s, u"2組.dta"_s, u"3組.dta"_s}));
+    f3.showLoadedSet(u"3組"_s, SheetContent{});
+    QCOMPARE(listed(), (QStringList{u"3組.dta"_s, u"1組.dta"_s, u"2組.dta"_s}));
+    f3.sheetSavedAs(u"2組"_s, SheetContent{});
+    QCOMPARE(listed(), (QStringList{u"2組.dta"_s, u"3組.dta"_s, u"1組.dta"_s}));
 }
 
 QTEST_MAIN(TestRecentFiles)

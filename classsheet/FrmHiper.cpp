@@ -4,6 +4,7 @@
 #include "classsheet/Formhozon3.h"
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/RecentSets.h"
 #include "classsheet/core/RosterFile.h"
 #include "classsheet/frmFO.h"
 #include "platform/Accessible.h"
@@ -20,13 +21,16 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QUrl>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -268,6 +272,7 @@ void FrmHiper::buildSheet()
                 Text4_Click(row);
         });
         Text4[row] = box;
+        countBadges_[row] = new CountBadge(box);
 
         const int checkLeft = row == 9 ? 2880 : row == 20 ? 8550 : kCheckLeft[col];
         auto *check = named(new QCheckBox(b), u"Check1(%1)"_s.arg(row), pupilCheckCaption(row));
@@ -327,8 +332,16 @@ void FrmHiper::buildSheet()
         connect(Text4[row], &QPlainTextEdit::textChanged, this,
                 [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
-    // A roster file dropped on the roster box is read as 名簿ファイルを開く reads it.
-    Text8->viewport()->installEventFilter(this);
+    // A roster file dropped on the roster box is read as 名簿ファイルを開く reads it; a class
+    // data set's marker file dropped anywhere on the sheet opens the load dialog on that set.
+    body()->setAcceptDrops(true);
+    QList<QWidget *> dropTargets{body(), Text8->viewport(), Text3->viewport(), Text6->viewport()};
+    for (TextBox *box : Text4)
+        dropTargets.append(box->viewport());
+    for (QWidget *target : dropTargets) {
+        target->setProperty("kotopalSheetDrop", true);
+        target->installEventFilter(this);
+    }
     // A screen reader says whom a check is for: the number and the roster's name.
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] {
         const QStringList names = rosterNames();
@@ -341,6 +354,9 @@ void FrmHiper::buildSheet()
         }
     });
     connect(Text6, &QPlainTextEdit::textChanged, this, [this] { updateHeaderWarning(); });
+    countRules_ = readCountRules(services().settings);
+    for (int row = 0; row < kPupilRows; ++row)
+        updatePupilCount(row);
 }
 
 void FrmHiper::setDateCaption()
@@ -627,6 +643,28 @@ void FrmHiper::setOverLimitTest(std::function<bool(const QString &)> test)
     updateHeaderWarning();
 }
 
+void FrmHiper::setRemarkLimit(const RemarkLimit &limit, const CountRules &rules)
+{
+    if (limit == remarkLimit_ && rules == countRules_)
+        return;
+    remarkLimit_ = limit;
+    countRules_ = rules;
+    for (int row = 0; row < kPupilRows; ++row)
+        updatePupilCount(row);
+}
+
+void FrmHiper::updatePupilCount(int row)
+{
+    const RemarkCount c = countRemark(Text4[row]->text(), countRules_, remarkLimit_);
+    countBadges_[row]->setCount(c.badgeText(),
+                                c.level == RemarkCount::Level::Over   ? CountBadge::Level::Over
+                                : c.level == RemarkCount::Level::Near ? CountBadge::Level::Near
+                                                                      : CountBadge::Level::Within);
+    const QString description = c.description();
+    if (Text4[row]->accessibleDescription() != description)
+        Text4[row]->setAccessibleDescription(description);
+}
+
 void FrmHiper::updateHeaderWarning()
 {
     // Only while the header names a pupil: at rest it is the instruction line.
@@ -653,6 +691,51 @@ void FrmHiper::Command3_Click()
     Label3_2->setText(
         pupilHeaderWithName(selectedRow + 1, selectedName,
                             characterCountText(text, readCountRules(services().settings))));
+}
+
+int FrmHiper::neighbourPupil(int row, int step) const
+{
+    const QStringList names = rosterNames();
+    const bool anyName = std::any_of(names.begin(), names.end(),
+                                     [](const QString &n) { return !n.trimmed().isEmpty(); });
+    for (int r = row + step; r >= 0 && r < kPupilRows; r += step) {
+        if (!anyName || !names.at(r).trimmed().isEmpty())
+            return r;
+    }
+    return -1;
+}
+
+void FrmHiper::showPupilBox(int row)
+{
+    for (QWidget *w = body()->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            // The whole box, not only its caret (ensureWidgetVisible shows a text box's caret).
+            const QRect box(Text4[row]->mapTo(area->widget(), QPoint()), Text4[row]->size());
+            area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 1,
+                                box.height() / 2 + 1);
+            break;
+        }
+    }
+    Text4[row]->ensureCursorVisible();
+}
+
+void FrmHiper::writeBackAndStep(int step)
+{
+    // With no pupil in the edit box there is nothing to write back to; what was typed stays.
+    if (!Command3->isEnabled()) {
+        QApplication::beep();
+        return;
+    }
+    Command3_Click();
+    const int next = neighbourPupil(selectedRow, step);
+    if (next < 0) {
+        // The first or last pupil: the remark is written, the edit box stays on it.
+        Text6->moveCaretToEnd();
+        return;
+    }
+    Text4_Click(next);
+    Text6->moveCaretToEnd();
+    showPupilBox(next);
 }
 
 void FrmHiper::Image1_Click(int row)
@@ -795,6 +878,67 @@ QString droppedFile(const QMimeData *mime)
 }
 } // namespace
 
+namespace {
+bool isMarkerFile(const QString &path)
+{
+    return path.endsWith(u".dta"_s, Qt::CaseInsensitive);
+}
+} // namespace
+
+void FrmHiper::offerSetOfMarker(const QString &path)
+{
+    const QFileInfo info(path);
+    if (QFileInfo(info.absolutePath()).canonicalFilePath()
+        != QFileInfo(services().appFolder).canonicalFilePath()) {
+        services().dialogs.inform(
+            this, QString(),
+            u"学級のデータは、Kotopal のデータのフォルダーにあるものだけ読み込めます。\n"_s
+                + QDir::toNativeSeparators(services().appFolder),
+            MessageIcon::Warning);
+        return;
+    }
+    Command6_Click();
+    Rfiles *dialog = loadDialog();
+    if (!dialog)
+        return;
+    for (int row = 0; row < dialog->File1->count(); ++row) {
+        if (dialog->File1->item(row)->text() == info.fileName()) {
+            dialog->File1->setCurrentRow(row);
+            dialog->File1_Click(row);
+            dialog->Command1->setFocus();
+            return;
+        }
+    }
+}
+
+bool FrmHiper::markerDropEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (!isMarkerFile(droppedFile(e->mimeData())))
+            return false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const QString path = droppedFile(e->mimeData());
+        if (!isMarkerFile(path))
+            return false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        // After the drop has ended: the dialog is no part of the drag.
+        QMetaObject::invokeMethod(
+            this, [this, path] { offerSetOfMarker(path); }, Qt::QueuedConnection);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool FrmHiper::rosterDropEvent(QEvent *event)
 {
     switch (event->type()) {
@@ -853,6 +997,7 @@ void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
         setRosterText(sheet.roster);
     }
     setOnSheetChanged(setName);
+    rememberRecentSet(services().settings, setName);
     markSheetSaved();
     for (int row = 0; row < kPupilRows; ++row) {
         setCheckCaptionColour(row, kBlack);
@@ -868,6 +1013,7 @@ void FrmHiper::sheetSavedAs(const QString &setName, const SheetContent &saved)
             toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
     savedTexts_[kPupilRows] = toWidgetText(saved.roster);
     setOnSheetChanged(setName);
+    rememberRecentSet(services().settings, setName);
     // Whatever was typed while the dialog was open stays unsaved.
     for (int i = 0; i <= kPupilRows; ++i)
         sheetBoxChanged(i);
@@ -916,6 +1062,7 @@ void FrmHiper::sheetBoxChanged(int index)
         return;
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
     if (index < kPupilRows) {
+        updatePupilCount(index);
         // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
         // (escaped, so that a remark that looks like markup is shown as it is).
         Text4[index]->setToolTip(now.isEmpty() ? QString()
@@ -1054,12 +1201,22 @@ bool FrmHiper::isSheetTextBox(QObject *o) const
 
 bool FrmHiper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property("kotopalSheetDrop").toBool() && markerDropEvent(event))
+        return true;
     if (Text8 && watched == Text8->viewport() && rosterDropEvent(event))
         return true;
     if (event->type() == QEvent::KeyPress && isVisible() && isSheetTextBox(watched)) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            if (ke->modifiers() & Qt::ControlModifier)
+            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+            if (watched == Text6 && (mods & Qt::ControlModifier)) {
+                writeBackAndStep(mods & Qt::ShiftModifier ? -1 : 1);
+                return true;
+            }
+            // In the edit box Ctrl+Enter goes on to the next pupil; Shift+Enter breaks the line.
+            if (watched == Text6 && mods == Qt::ShiftModifier)
+                Text6->insertAtCaret(u"\n"_s);
+            else if (ke->modifiers() & Qt::ControlModifier)
                 static_cast<TextBox *>(watched)->insertAtCaret(u"\n"_s);
             else
                 Command6_Click();

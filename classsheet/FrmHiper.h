@@ -18,6 +18,7 @@
 namespace kotopal {
 
 class ClickZone;
+class CountBadge;
 class RosterBox;
 class RowNumberStrip;
 class Formhozon3;
@@ -95,6 +96,9 @@ public:
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;
+    // Ctrl+Enter (step 1) / Ctrl+Shift+Enter (step -1) in the edit box: write back, then
+    // the next or previous pupil of the roster into the edit box, caret at the end.
+    void writeBackAndStep(int step);
 
     // --- What the dialogs use ---------------------------------------------------------------
     // The sheet in file form (CR LF line breaks).
@@ -113,6 +117,9 @@ public:
     // as 名簿ファイルを開く does; a file that cannot be read is named in a message over
     // `dialogParent` and the roster stays as it was. True when the roster was replaced.
     bool importRosterFile(const QString &path, QWidget *dialogParent);
+    // Opens the load dialog with the set of the marker file `path` chosen (a set lies in the
+    // application folder; one elsewhere is refused with a message).
+    void offerSetOfMarker(const QString &path);
 
     // --- The sheet as a whole, for keeping unsaved work safe ---------------------------------
     // The set whose files the sheet shows: named by the last completed load or save, empty
@@ -141,6 +148,11 @@ public:
     // remark the pupil header is shown on red.
     void setOverLimitTest(std::function<bool(const QString &)> test);
     bool headerShowsOverLimit() const { return headerOverLimit_; }
+    // The limit and the count the pupil boxes' counts use (the remark check's settings).
+    void setRemarkLimit(const RemarkLimit &limit, const CountRules &rules);
+    RemarkLimit remarkLimit() const { return remarkLimit_; }
+    // The count shown in the corner of pupil box `row`.
+    const CountBadge *countBadge(int row) const { return countBadges_[row]; }
 
 Q_SIGNALS:
     // A pupil remark box or the roster changed, by typing or by any command.
@@ -166,9 +178,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A drag of one local file over the roster box, and its drop. True when handled.
     bool rosterDropEvent(QEvent *event);
+    // A class data set's marker file dragged over the sheet, and its drop: the load dialog
+    // opens with that set chosen. True when handled.
+    bool markerDropEvent(QEvent *event);
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The pupil of the roster `step` rows on from `row` (blank roster lines are no pupil;
+    // an empty roster has 40), or -1 when there is none.
+    int neighbourPupil(int row, int step) const;
+    // Scrolls the window, where it scrolls, so that pupil `row`'s box shows.
+    void showPupilBox(int row);
     // The text box of this screen that has the keyboard focus, or null.
     TextBox *focusedTextBox() const;
     void buildSheet();
@@ -191,6 +211,11 @@ private:
     bool fillingSheet_ = false; // a whole sheet is being put into the boxes
 
     void updateHeaderWarning();
+    // The count in the corner of pupil box `row` and its accessible description.
+    void updatePupilCount(int row);
+    std::array<CountBadge *, kPupilRows> countBadges_{};
+    RemarkLimit remarkLimit_;
+    CountRules countRules_;
     std::array<class MarkFrame *, kPupilRows> markFrames_{};
     std::function<bool(const QString &)> overLimitTest_;
     bool headerOverLimit_ = false;

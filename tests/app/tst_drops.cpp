@@ -3,12 +3,15 @@
 // when the teacher says so.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -42,6 +45,8 @@ private Q_SLOTS:
     void rosterFileOnTheRosterBox_data();
     void rosterFileOnTheRosterBox();
     void severalFilesAreNotTaken();
+    void markerFileOpensTheLoadDialogOnItsSet_data();
+    void markerFileOpensTheLoadDialogOnItsSet();
 };
 
 void TestDrops::rosterFileOnTheRosterBox_data()
@@ -130,6 +135,61 @@ void TestDrops::severalFilesAreNotTaken()
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f3.Text8->viewport(), &drop);
     QVERIFY(f3.Text8->toPlainText().contains(u"田中 次郎"_s));
+}
+
+void TestDrops::markerFileOpensTheLoadDialogOnItsSet_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("inAppFolder");
+    QTest::newRow("on a pupil box") << u"Text4(3)"_s << true;
+    QTest::newRow("on the roster") << u"Text8"_s << true;
+    QTest::newRow("on the sheet's background") << u"body"_s << true;
+    QTest::newRow("from another folder") << u"Text4(3)"_s << false;
+}
+
+// A class data set's marker file dropped on screen ③: the load dialog opens with that set
+// chosen, and the teacher says ＯＫ (with its own question when the sheet holds data) or 戻る.
+// Nothing is typed into the box it fell on.
+void TestDrops::markerFileOpensTheLoadDialogOnItsSet()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, inAppFolder);
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    QVERIFY(env.folder.write(u"2組.dta"_s, test::sjis(u"2組\r\n"_s)));
+    QVERIFY(env.folder.write(u"3年1組.dta"_s, test::sjis(u"3年1組\r\n"_s)));
+    QTemporaryDir elsewhere;
+    const QString path =
+        inAppFolder ? env.folder.file(u"3年1組.dta"_s) : elsewhere.filePath(u"3年1組.dta"_s);
+    if (!inAppFolder) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(test::sjis(u"3年1組\r\n"_s));
+    }
+    QWidget *box = target == u"body"_s    ? f3.body()
+                   : target == u"Text8"_s ? f3.Text8->viewport()
+                                          : f3.Text4[3]->viewport();
+    env.dialogs.clear();
+    const auto [taken, dropped] = dropFiles(box, {path});
+    QVERIFY(taken);
+    QVERIFY(dropped);
+    QCoreApplication::processEvents();
+    QCOMPARE(f3.Text4[3]->toPlainText(), QString());
+    QCOMPARE(f3.Text8->toPlainText(), QString());
+    if (!inAppFolder) {
+        QVERIFY(!f3.loadDialog() || !f3.loadDialog()->isVisible());
+        QVERIFY(env.dialogs.last());
+        QVERIFY(env.dialogs.last()->text.contains(u"フォルダー"_s));
+        return;
+    }
+    Rfiles *dialog = f3.loadDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->Label1->text(), u"3年1組"_s);
+    QCOMPARE(dialog->File1->currentItem()->text(), u"3年1組.dta"_s);
+    QVERIFY(env.dialogs.calls.isEmpty());
 }
 
 QTEST_MAIN(TestDrops)

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void remarkCheckHasMnemonics();
     void savedRemarkPickerListsTheTeachersFiles();
     void pupilBoxShowsFocusByAFrame();
+    void screenOpensAtTheStartOfItsReading_data();
+    void screenOpensAtTheStartOfItsReading();
 };
 
 void TestKeyboard::tabOrderFollowsReading_data()
@@ -414,6 +416,34 @@ void TestKeyboard::pupilBoxShowsFocusByAFrame()
     QVERIFY(!frame->isVisible());
     // The mouse goes through it to the box below.
     QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+void TestKeyboard::screenOpensAtTheStartOfItsReading_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("screen ①") << int(ScreenId::Form1);
+    QTest::newRow("screen ②") << int(ScreenId::Form2);
+}
+
+// Entering screen ① put the focus in the pane, so Tab met the subjects last, after 画面③へ:
+// the screen opens on its first button, and Tab goes on in reading order from there.
+void TestKeyboard::screenOpensAtTheStartOfItsReading()
+{
+    QFETCH(int, screen);
+    test::TestEnv env;
+    copyDeliveredExamples(env.folder);
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    (ScreenId(screen) == ScreenId::Form1 ? f3.Command2 : f3.Command5)->click();
+    auto &s = static_cast<ExampleForm &>(bench.screen(ScreenId(screen)));
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), u"Image1_0"_s);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Image1_1"_s);
 }
 
 QTEST_MAIN(TestKeyboard)

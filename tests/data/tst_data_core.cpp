@@ -278,6 +278,16 @@ QList<Band> requiredBands(const QString &stem)
     return bands.value(stem);
 }
 
+// The band a file of screen ② is, by its name: z11..z19 低学年, z21..z26 中学年, z31..z38 高学年.
+std::optional<Band> oneBandOf(const QString &stem)
+{
+    static const QRegularExpression re(u"^z([123])[0-9]$"_s);
+    const QRegularExpressionMatch m = re.match(stem);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Band(m.captured(1).toInt() - 1);
+}
+
 struct Line {
     QString text; // trimmed
     int number = 0;
@@ -354,18 +364,22 @@ QList<PlacedRemark> placedRemarks(const QStringList &lines)
 // Headings in order, only the bands of the file, every required band with enough remarks, no
 // remark before the first heading, and no stray 【 】 in a remark. Grade headings stand inside
 // their own band in ascending order, and where a band has them, each of its grades finds
-// enough remarks under the band's own heading and its grade's.
-QStringList bandFaults(const QString &name, const QStringList &lines, const QList<Band> &required)
+// enough remarks under the band's own heading and its grade's. A file that is one band
+// (`oneBand`, screen ②) has no band heading, but may have grade headings of its band.
+QStringList bandFaults(const QString &name, const QStringList &lines, const QList<Band> &required,
+                       std::optional<Band> oneBand = std::nullopt)
 {
     QStringList faults;
-    QHash<Band, int> count;      // remarks under each heading met so far
-    QHash<Band, int> general;    // of them, the ones before the band's first grade heading
-    QHash<int, int> perGrade;    // remarks under each grade's headings
-    QSet<int> gradesMarked;      // grades with a heading of their own
-    std::optional<Band> current; // the band of the last heading
+    QHash<Band, int> count;   // remarks under each heading met so far
+    QHash<Band, int> general; // of them, the ones before the band's first grade heading
+    QHash<int, int> perGrade; // remarks under each grade's headings
+    QSet<int> gradesMarked;   // grades with a heading of their own
+    std::optional<Band> current = oneBand; // the band of the last heading
     int gradeKey = 0;            // grade * 2 + term-bound of the last grade heading in the band
     std::optional<int> gradeNow; // the grade of the last grade heading in the band
     bool reportedHeadless = false;
+    if (oneBand)
+        count.insert(*oneBand, 0);
     for (const Line &l : nonBlankLines(lines)) {
         if (!isHeading(l.text)) {
             if (l.text.contains(u'【') || l.text.contains(u'】'))
@@ -386,13 +400,14 @@ QStringList bandFaults(const QString &name, const QStringList &lines, const QLis
             }
             continue;
         }
-        if (required.isEmpty()) {
+        const std::optional<GradeHeading> g = gradeHeading(l.text);
+        if (required.isEmpty() && !(g && oneBand)) {
             faults.append(
                 u"%1 line %2: heading %3 in a file of one grade band"_s.arg(name).arg(l.number).arg(
                     l.text));
             continue;
         }
-        if (const std::optional<GradeHeading> g = gradeHeading(l.text)) {
+        if (g) {
             const int key = g->grade * 2 + (g->termBound ? 1 : 0);
             if (!current || *current == Band::All || bandOfGrade(g->grade) != *current)
                 faults.append(
@@ -481,7 +496,8 @@ const QList<Forbidden> &forbiddenList()
             {u"一人ひとり|ひとりひとり"_s, u"一人一人"_s},
             {u"仲良く"_s, u"仲よく"_s},
             {u"出来(る|ま|た|な|て)"_s, u"できる"_s},
-            {u"くり返"_s, u"繰り返す"_s},
+            {u"くり(返|上が|下が)"_s, u"繰り返す・繰り上がり・繰り下がり"_s},
+            {u"目もり"_s, u"目盛り"_s},
             {u"やりとげ|やりぬ|走りぬ"_s, u"やり遂げる・やり抜く"_s},
             {u"あきらめ"_s, u"諦める"_s},
             {u"力[がを]つ[いかきくけ]"_s, u"力が付く・力を付ける"_s},
@@ -543,7 +559,7 @@ const QList<Forbidden> &forbiddenList()
             // A remark speaks to the family reading it, never orders the pupil.
             {u"(して|って|んで|いて)ください。"_s, u"…を願っています。"_s},
         };
-        constexpr int kSpellingRows = 37; // the rows above the family rule
+        constexpr int kSpellingRows = 38; // the rows above the family rule
         QList<Forbidden> out;
         for (const auto &[pattern, instead] : rows)
             out.append({QRegularExpression(pattern), instead, out.size() < kSpellingRows});
@@ -1320,6 +1336,16 @@ void TestDataCore::bandCheckFindsFaults_data()
         << (QStringList{mid} + two + QStringList{g3} + a + QStringList{g4} + d.mid(0, 3)
             + QStringList{high} + c)
         << u"MH"_s << u"a teacher of grade 4 finds 5 remark(s), fewer than 6"_s;
+    QTest::newRow("grades in a file of one band")
+        << (two + QStringList{g3} + a + QStringList{g4} + b) << u"=M"_s << QString();
+    QTest::newRow("a grade of another band in a file of one band")
+        << (two + QStringList{g3} + a + QStringList{g5} + b) << u"=M"_s
+        << u"grade heading 【5年】 outside its band"_s;
+    QTest::newRow("a band heading in a file of one band")
+        << (two + QStringList{mid} + a) << u"=M"_s << u"in a file of one grade band"_s;
+    QTest::newRow("a grade of a file of one band left short")
+        << (two + QStringList{g3} + a + QStringList{g4} + d.mid(0, 3)) << u"=M"_s
+        << u"a teacher of grade 4 finds 5 remark(s), fewer than 6"_s;
     QTest::newRow("the other grade of a marked band counts too")
         << (QStringList{mid} + two + QStringList{g3} + a + QStringList{high} + c) << u"MH"_s
         << u"a teacher of grade 4 finds 2 remark(s), fewer than 6"_s;
@@ -1330,8 +1356,14 @@ void TestDataCore::bandCheckFindsFaults()
     QFETCH(QStringList, lines);
     QFETCH(QString, bands);
     QFETCH(QString, fault);
+    // "=M": a file that is one band, 中学年, as screen ②'s are.
+    std::optional<Band> oneBand;
+    if (bands.startsWith(u'=')) {
+        oneBand = bandsFromCode(bands.mid(1)).first();
+        bands.clear();
+    }
     const QString problem =
-        expectFault(bandFaults(u"x11.dat"_s, lines, bandsFromCode(bands)), fault);
+        expectFault(bandFaults(u"z21.dat"_s, lines, bandsFromCode(bands), oneBand), fault);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -1727,7 +1759,8 @@ void TestDataCore::deliveredFile()
     c.faults += wordingFaults(name, c.remarks);
     c.faults += shapeFaults(name, c.remarks);
     c.faults +=
-        bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
+        bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()),
+                   oneBandOf(QFileInfo(name).completeBaseName()));
     c.faults += fileEndingFaults(name, c.remarks, topEndingShareOf(name));
     QVERIFY2(c.faults.isEmpty(), allFaults(c.faults).constData());
 }

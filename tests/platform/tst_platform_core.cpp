@@ -377,6 +377,7 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
         QSKIP("no temporary folder");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
     QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
@@ -384,7 +385,6 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     const QString file = QSettingsStore::fileOf(app);
     QVERIFY(file.startsWith(disk.path()));
     // The very file QSettings itself would use.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
              file);
     const QByteArray old = readBytes(file);
@@ -479,6 +479,8 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QVERIFY(QFileInfo(program.filePath(u"syoken"_s)).isDir());
 
     // Installed read-only: the per-user folder, seeded with the examples, takes its place.
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute; its installed copy is "
+                       "known by the installer's mark");
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(program.path());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void sourcesAreNamedAsTheScreensNameThem();
     void unreadableFilesAreSkippedAndNamed();
     void missingExtraFolderIsNoProblem();
+    void gradeHeadingsKeepTheirBand();
     void newEditionRemarksAreFoundUnderTheirCategory();
     void headingLines_data();
     void headingLines();
@@ -295,6 +296,30 @@ void TestSearchCore::missingExtraFolderIsNoProblem()
     QVERIFY(QDir().mkpath(empty.file(u"Data/extra"_s)));
     const SearchIndex again(readLibrary(empty.path()));
     QCOMPARE(again.categories().size(), index.categories().size());
+}
+
+void TestSearchCore::gradeHeadingsKeepTheirBand()
+{
+    // The remarks under a grade's heading inside a band are of that grade's band; the
+    // category's band is taken only where a heading names none.
+    TempAppFolder folder;
+    folder.write(u"Data/x23.dat"_s,
+                 test::fileLines({u"【中学年】"_s, u"地図の文。"_s, u"【4年】"_s, u"ごみの文。"_s,
+                                  u"【高学年】"_s, u"【6年・卒業】"_s, u"憲法の文。"_s,
+                                  u"【全学年】"_s, u"語句の文。"_s}));
+    folder.write(u"Data/z21.dat"_s,
+                 test::fileLines({u"国語の文。"_s, u"【3年】"_s, u"大豆の文。"_s}));
+    const LibraryContent content = readLibrary(folder.path());
+    QMap<QString, QList<GradeBand>> bands;
+    for (const SourceDocument &d : content.documents)
+        bands.insert(d.source.key, d.bands);
+    QCOMPARE(bands.value(u"x23"_s), (QList<GradeBand>{GradeBand::Middle, GradeBand::Middle,
+                                                      GradeBand::Upper, GradeBand::All}));
+    QCOMPARE(bands.value(u"z21"_s), (QList<GradeBand>{GradeBand::Middle, GradeBand::Middle}));
+    QCOMPARE(gradeBandIn(u"高学年・5年トータル"_s), GradeBand::Upper);
+    QCOMPARE(gradeBandIn(u"1年1学期"_s), GradeBand::Lower);
+    QCOMPARE(gradeBandIn(u"所見10"_s), GradeBand::All);
+    QCOMPARE(gradeBandIn(u"【16年】"_s), GradeBand::All);
 }
 
 void TestSearchCore::newEditionRemarksAreFoundUnderTheirCategory()

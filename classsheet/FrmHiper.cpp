@@ -28,7 +28,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QUrl>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -270,6 +272,7 @@ void FrmHiper::buildSheet()
                 Text4_Click(row);
         });
         Text4[row] = box;
+        countBadges_[row] = new CountBadge(box);
 
         const int checkLeft = row == 9 ? 2880 : row == 20 ? 8550 : kCheckLeft[col];
         auto *check = named(new QCheckBox(b), u"Check1(%1)"_s.arg(row), pupilCheckCaption(row));
@@ -351,6 +354,9 @@ void FrmHiper::buildSheet()
         }
     });
     connect(Text6, &QPlainTextEdit::textChanged, this, [this] { updateHeaderWarning(); });
+    countRules_ = readCountRules(services().settings);
+    for (int row = 0; row < kPupilRows; ++row)
+        updatePupilCount(row);
 }
 
 void FrmHiper::setDateCaption()
@@ -637,6 +643,28 @@ void FrmHiper::setOverLimitTest(std::function<bool(const QString &)> test)
     updateHeaderWarning();
 }
 
+void FrmHiper::setRemarkLimit(const RemarkLimit &limit, const CountRules &rules)
+{
+    if (limit == remarkLimit_ && rules == countRules_)
+        return;
+    remarkLimit_ = limit;
+    countRules_ = rules;
+    for (int row = 0; row < kPupilRows; ++row)
+        updatePupilCount(row);
+}
+
+void FrmHiper::updatePupilCount(int row)
+{
+    const RemarkCount c = countRemark(Text4[row]->text(), countRules_, remarkLimit_);
+    countBadges_[row]->setCount(c.badgeText(),
+                                c.level == RemarkCount::Level::Over   ? CountBadge::Level::Over
+                                : c.level == RemarkCount::Level::Near ? CountBadge::Level::Near
+                                                                      : CountBadge::Level::Within);
+    const QString description = c.description();
+    if (Text4[row]->accessibleDescription() != description)
+        Text4[row]->setAccessibleDescription(description);
+}
+
 void FrmHiper::updateHeaderWarning()
 {
     // Only while the header names a pupil: at rest it is the instruction line.
@@ -663,6 +691,51 @@ void FrmHiper::Command3_Click()
     Label3_2->setText(
         pupilHeaderWithName(selectedRow + 1, selectedName,
                             characterCountText(text, readCountRules(services().settings))));
+}
+
+int FrmHiper::neighbourPupil(int row, int step) const
+{
+    const QStringList names = rosterNames();
+    const bool anyName = std::any_of(names.begin(), names.end(),
+                                     [](const QString &n) { return !n.trimmed().isEmpty(); });
+    for (int r = row + step; r >= 0 && r < kPupilRows; r += step) {
+        if (!anyName || !names.at(r).trimmed().isEmpty())
+            return r;
+    }
+    return -1;
+}
+
+void FrmHiper::showPupilBox(int row)
+{
+    for (QWidget *w = body()->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            // The whole box, not only its caret (ensureWidgetVisible shows a text box's caret).
+            const QRect box(Text4[row]->mapTo(area->widget(), QPoint()), Text4[row]->size());
+            area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 1,
+                                box.height() / 2 + 1);
+            break;
+        }
+    }
+    Text4[row]->ensureCursorVisible();
+}
+
+void FrmHiper::writeBackAndStep(int step)
+{
+    // With no pupil in the edit box there is nothing to write back to; what was typed stays.
+    if (!Command3->isEnabled()) {
+        QApplication::beep();
+        return;
+    }
+    Command3_Click();
+    const int next = neighbourPupil(selectedRow, step);
+    if (next < 0) {
+        // The first or last pupil: the remark is written, the edit box stays on it.
+        Text6->moveCaretToEnd();
+        return;
+    }
+    Text4_Click(next);
+    Text6->moveCaretToEnd();
+    showPupilBox(next);
 }
 
 void FrmHiper::Image1_Click(int row)
@@ -989,6 +1062,7 @@ void FrmHiper::sheetBoxChanged(int index)
         return;
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
     if (index < kPupilRows) {
+        updatePupilCount(index);
         // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
         // (escaped, so that a remark that looks like markup is shown as it is).
         Text4[index]->setToolTip(now.isEmpty() ? QString()
@@ -1134,7 +1208,15 @@ bool FrmHiper::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && isVisible() && isSheetTextBox(watched)) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            if (ke->modifiers() & Qt::ControlModifier)
+            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+            if (watched == Text6 && (mods & Qt::ControlModifier)) {
+                writeBackAndStep(mods & Qt::ShiftModifier ? -1 : 1);
+                return true;
+            }
+            // In the edit box Ctrl+Enter goes on to the next pupil; Shift+Enter breaks the line.
+            if (watched == Text6 && mods == Qt::ShiftModifier)
+                Text6->insertAtCaret(u"\n"_s);
+            else if (ke->modifiers() & Qt::ControlModifier)
                 static_cast<TextBox *>(watched)->insertAtCaret(u"\n"_s);
             else
                 Command6_Click();

@@ -18,6 +18,7 @@
 namespace kotopal {
 
 class ClickZone;
+class CountBadge;
 class RosterBox;
 class RowNumberStrip;
 class Formhozon3;
@@ -95,6 +96,9 @@ public:
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;
+    // Ctrl+Enter (step 1) / Ctrl+Shift+Enter (step -1) in the edit box: write back, then
+    // the next or previous pupil of the roster into the edit box, caret at the end.
+    void writeBackAndStep(int step);
 
     // --- What the dialogs use ---------------------------------------------------------------
     // The sheet in file form (CR LF line breaks).
@@ -144,6 +148,11 @@ public:
     // remark the pupil header is shown on red.
     void setOverLimitTest(std::function<bool(const QString &)> test);
     bool headerShowsOverLimit() const { return headerOverLimit_; }
+    // The limit and the count the pupil boxes' counts use (the remark check's settings).
+    void setRemarkLimit(const RemarkLimit &limit, const CountRules &rules);
+    RemarkLimit remarkLimit() const { return remarkLimit_; }
+    // The count shown in the corner of pupil box `row`.
+    const CountBadge *countBadge(int row) const { return countBadges_[row]; }
 
 Q_SIGNALS:
     // A pupil remark box or the roster changed, by typing or by any command.
@@ -175,6 +184,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The pupil of the roster `step` rows on from `row` (blank roster lines are no pupil;
+    // an empty roster has 40), or -1 when there is none.
+    int neighbourPupil(int row, int step) const;
+    // Scrolls the window, where it scrolls, so that pupil `row`'s box shows.
+    void showPupilBox(int row);
     // The text box of this screen that has the keyboard focus, or null.
     TextBox *focusedTextBox() const;
     void buildSheet();
@@ -197,6 +211,11 @@ private:
     bool fillingSheet_ = false; // a whole sheet is being put into the boxes
 
     void updateHeaderWarning();
+    // The count in the corner of pupil box `row` and its accessible description.
+    void updatePupilCount(int row);
+    std::array<CountBadge *, kPupilRows> countBadges_{};
+    RemarkLimit remarkLimit_;
+    CountRules countRules_;
     std::array<class MarkFrame *, kPupilRows> markFrames_{};
     std::function<bool(const QString &)> overLimitTest_;
     bool headerOverLimit_ = false;

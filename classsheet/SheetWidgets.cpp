@@ -219,4 +219,69 @@ bool MarkFrame::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+CountBadge::CountBadge(QAbstractScrollArea *box) : QWidget(box), box_(box)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    QFont f = font();
+    f.setPixelSize(9);
+    setFont(f);
+    box->installEventFilter(this);
+    box->viewport()->installEventFilter(this);
+}
+
+QColor CountBadge::fill(Level level)
+{
+    switch (level) {
+    case Level::Near: return QColor(255, 153, 0);
+    case Level::Over: return QColor(220, 0, 0);
+    case Level::Within: break;
+    }
+    return QColor();
+}
+
+void CountBadge::setCount(const QString &text, Level level)
+{
+    if (text == text_ && level == level_)
+        return;
+    const bool longer = text.size() != text_.size();
+    text_ = text;
+    level_ = level;
+    if (longer || !isVisibleTo(box_))
+        place();
+    update();
+}
+
+void CountBadge::place()
+{
+    const QFontMetrics fm(font());
+    const QSize size(fm.horizontalAdvance(text_) + 4, fm.height());
+    const QRect area = box_->viewport()->geometry();
+    setGeometry(QRect(area.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size));
+    raise();
+    show();
+}
+
+void CountBadge::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QColor back = fill(level_);
+    if (back.isValid()) {
+        p.fillRect(rect(), back);
+        p.setPen(level_ == Level::Over ? Qt::white : Qt::black);
+    } else {
+        // On the box's own colour, so that the remark's last line does not run through it.
+        p.fillRect(rect(), box_->viewport()->palette().color(QPalette::Base));
+        p.setPen(QColor(96, 96, 96));
+    }
+    p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+bool CountBadge::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == box_ || watched == box_->viewport()) && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
 } // namespace kotopal

@@ -5,6 +5,7 @@
 
 #include "shell/TextBox.h"
 
+#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -84,6 +85,29 @@ protected:
 
 private:
     QColor colour_;
+};
+
+// A pupil box's count against its limit, in the lower right corner of the box's text area:
+// grey at rest, on amber within 10 % of the limit, on red beyond it. It lets the mouse through.
+class CountBadge : public QWidget {
+    Q_OBJECT
+public:
+    enum class Level { Within, Near, Over };
+    explicit CountBadge(QAbstractScrollArea *box);
+    void setCount(const QString &text, Level level);
+    QString text() const { return text_; }
+    Level level() const { return level_; }
+    static QColor fill(Level level); // invalid for Within
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    QAbstractScrollArea *box_;
+    QString text_;
+    Level level_ = Level::Within;
 };
 
 } // namespace kotopal

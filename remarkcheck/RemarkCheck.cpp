@@ -35,7 +35,14 @@ RemarkCheck::RemarkCheck(FrmHiper &sheet, QList<ExampleForm *> panes, Services &
 
     sheet_.setOverLimitTest(
         [this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
+    showLimitOnSheet();
     checkNow();
+}
+
+void RemarkCheck::showLimitOnSheet()
+{
+    const CheckSettings &s = checker_.settings();
+    sheet_.setRemarkLimit(RemarkLimit{s.maxLength, s.boxColumns, s.boxRows}, s.countRules());
 }
 
 RemarkCheck::~RemarkCheck()
@@ -113,6 +120,7 @@ void RemarkCheck::settingsEdited(const CheckSettings &s)
             u"設定を保存できませんでした。この設定は次に起動したときには元に戻ります。"_s);
     sheet_.setOverLimitTest(
         [this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
+    showLimitOnSheet();
     checkTimer_.start();
 }
 

@@ -42,6 +42,8 @@ public:
 
 private:
     void settingsEdited(const CheckSettings &settings);
+    // The pupil boxes' counts show the limit and count the check uses.
+    void showLimitOnSheet();
     void placeChosen(const FindingPlace &place);
     void markPane(ExampleForm *pane);
     void readWording();

@@ -20,6 +20,33 @@ QString characterCountText(QStringView text, const CountRules &rules)
     return countText(text, rules);
 }
 
+RemarkCount countRemark(QStringView text, const CountRules &rules, const RemarkLimit &limit)
+{
+    RemarkCount c;
+    c.maxLength = limit.maxLength;
+    c.halves = personCount(text, rules).halves;
+    const qint64 limitHalves = qint64(limit.maxLength) * 2;
+    const bool overBox =
+        limit.hasBoxShape()
+        && layInBox(text, limit.boxColumns, limit.boxRows, rules.halfWidthIsHalf).lines
+               > limit.boxRows;
+    if (c.halves > limitHalves || overBox)
+        c.level = RemarkCount::Level::Over;
+    else if (c.halves * 10 >= limitHalves * 9 && c.halves > 0)
+        c.level = RemarkCount::Level::Near;
+    return c;
+}
+
+QString RemarkCount::badgeText() const
+{
+    return halvesText(halves) + u'/' + QString::number(maxLength);
+}
+
+QString RemarkCount::description() const
+{
+    return halvesText(halves) + u"文字／上限"_s + QString::number(maxLength) + u"文字"_s;
+}
+
 QString dateStamp(const QDate &date)
 {
     // Built from the numbers, not a locale pattern: the stamp is "/"-separated everywhere.

@@ -33,6 +33,28 @@ inline constexpr int kBlinkTicks = 4;
 // sheet shows it: "12" for a whole number, "12.5" otherwise.
 QString characterCountText(QStringView text, const CountRules &rules);
 
+// How long a remark may be: 上限文字数, and where both are set a box of `boxRows` lines of
+// `boxColumns` characters (the remark check's limits).
+struct RemarkLimit {
+    int maxLength = 200;
+    int boxColumns = 0;
+    int boxRows = 0;
+    bool hasBoxShape() const { return boxColumns > 0 && boxRows > 0; }
+    bool operator==(const RemarkLimit &) const = default;
+};
+
+// A remark's length against its limit, as a pupil box shows it.
+struct RemarkCount {
+    enum class Level { Within, Near, Over }; // Near: within 10 % of the limit
+    qint64 halves = 0;
+    int maxLength = 0;
+    Level level = Level::Within;
+    QString badgeText() const;   // "86/200", "86.5/200"
+    QString description() const; // "86文字／上限200文字"
+};
+// Over: beyond 上限文字数, or more lines than the box has (as the remark check finds).
+RemarkCount countRemark(QStringView text, const CountRules &rules, const RemarkLimit &limit);
+
 // "(yy/mm/dd)", each part two digits.
 QString dateStamp(const QDate &date);
 

@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -111,6 +113,14 @@ struct Sheet : test::ClassScreenRig {
     }
 };
 
+// Japanese as an input method commits it into the focused box.
+void commitText(QWidget *box, const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(box, &e);
+}
+
 QByteArray crlf(const QByteArray &b)
 {
     return b + "\r\n";
@@ -138,6 +148,12 @@ private Q_SLOTS:
 
     void selectPupilHeaders();
     void writeBack();
+    void ctrlEnterGoesThroughTheRoster();
+    void ctrlEnterKeys_data();
+    void ctrlEnterKeys();
+    void countsOnTheBoxes_data();
+    void countsOnTheBoxes();
+    void countsFollowTheLimitAndTheText();
     void editBoxWidthAndFont();
     void enterOpensLoadDialog();
     void ctrlVOnTheClassScreen_data();
@@ -562,6 +578,199 @@ void TestClassSheet::writeBack()
     QVERIFY(h->Command3->isEnabled());
     h->Command3_Click();
     QCOMPARE(h->Text4[6]->text(), QString());
+}
+
+void TestClassSheet::ctrlEnterGoesThroughTheRoster()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    // 35 pupils; line 21 of the roster is blank (no pupil), boxes 21 and 37 to 40 are not
+    // the class's and hold something that must stay.
+    QString roster;
+    for (int row = 0; row < 36; ++row)
+        roster += (row == 20 ? QString() : u"児童%1"_s.arg(row + 1)) + u'\n';
+    h->Text8->setText(roster);
+    for (int row : {20, 36, 37, 38, 39})
+        h->Text4[row]->setText(u"ほかの所見"_s);
+    h->Text4[3]->setText(u"前半"_s);
+    // On a screen smaller than the sheet the window scrolls (the test platform's is).
+    auto *area = h->findChild<QScrollArea *>(u"fitScroll"_s);
+    QApplication::processEvents();
+    if (area)
+        area->verticalScrollBar()->setValue(0);
+
+    h->Text6->setFocus();
+    h->Text4_Click(0);
+    QList<int> visited;
+    for (int i = 0; i < 35; ++i) {
+        visited.append(h->selectedRow);
+        commitText(h->Text6, u"所見%1"_s.arg(h->selectedRow + 1));
+        QTest::keyClick(h->Text6, Qt::Key_Return, Qt::ControlModifier);
+        // The edit box holds the next pupil's remark, the caret after its last character,
+        // and that pupil's box shows.
+        QCOMPARE(h->Text6->text(), h->Text4[h->selectedRow]->text());
+        QCOMPARE(h->Text6->textCursor().position(), h->Text6->text().size());
+        QVERIFY(!h->Text6->textCursor().hasSelection());
+        QCOMPARE(h->focusWidget(), h->Text6);
+        if (area) {
+            const QRect box(h->Text4[h->selectedRow]->mapTo(area->viewport(), QPoint()),
+                            h->Text4[h->selectedRow]->size());
+            QVERIFY2(area->viewport()->rect().contains(box),
+                     qPrintable(u"row %1"_s.arg(h->selectedRow + 1)));
+        }
+    }
+    // The last pupil stays in the edit box.
+    QCOMPARE(h->selectedRow, 35);
+    QVERIFY(!visited.contains(20));
+    for (int row = 0; row < kPupilRows; ++row) {
+        const QString want = row == 3                 ? u"前半所見4"_s
+                             : row == 20 || row >= 36 ? u"ほかの所見"_s
+                                                      : u"所見%1"_s.arg(row + 1);
+        QCOMPARE(h->Text4[row]->text(), want);
+    }
+    QVERIFY2(h->Label3_2->text().startsWith(u"名簿番号　36番 【 児童36 】"_s),
+             qPrintable(h->Label3_2->text()));
+}
+
+void TestClassSheet::ctrlEnterKeys_data()
+{
+    // Pupil 6 (row 5) in the edit box, "直し" typed after its remark, then one key.
+    QTest::addColumn<int>("startRow"); // -1: no pupil selected yet
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("rowAfter");
+    QTest::addColumn<QString>("editBoxAfter");
+    QTest::addColumn<QString>("startBoxAfter");
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Return: next")
+        << 5 << int(Qt::Key_Return) << ctrl << 6 << u"七"_s << u"六直し"_s;
+    QTest::newRow("Ctrl+keypad Enter: next")
+        << 5 << int(Qt::Key_Enter) << (ctrl | int(Qt::KeypadModifier)) << 6 << u"七"_s
+        << u"六直し"_s;
+    QTest::newRow("Ctrl+Shift+Return: previous")
+        << 5 << int(Qt::Key_Return) << ctrlShift << 4 << u"五"_s << u"六直し"_s;
+    QTest::newRow("previous of the first stays")
+        << 0 << int(Qt::Key_Return) << ctrlShift << 0 << u"一直し"_s << u"一直し"_s;
+    QTest::newRow("next of the last stays")
+        << 39 << int(Qt::Key_Return) << ctrl << 39 << u"四十直し"_s << u"四十直し"_s;
+    QTest::newRow("Shift+Return breaks the line")
+        << 5 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 5 << u"六直し\n"_s << u"六"_s;
+    QTest::newRow("no pupil yet: nothing written")
+        << -1 << int(Qt::Key_Return) << ctrl << 0 << u"直し"_s << u"一"_s;
+}
+
+void TestClassSheet::ctrlEnterKeys()
+{
+    QFETCH(int, startRow);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, rowAfter);
+    QFETCH(QString, editBoxAfter);
+    QFETCH(QString, startBoxAfter);
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    static const QStringList numbers{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s,
+                                     u"六"_s, u"七"_s, u"八"_s, u"九"_s, u"十"_s};
+    for (int row = 0; row < kPupilRows; ++row)
+        h->Text4[row]->setText(row == 39 ? u"四十"_s : numbers[row % 10]);
+    h->Text6->setFocus();
+    if (startRow >= 0)
+        h->Text4_Click(startRow);
+    h->Text6->moveCaretToEnd();
+    commitText(h->Text6, u"直し"_s);
+    QTest::keyClick(h->Text6, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h->selectedRow, rowAfter);
+    QCOMPARE(h->Text6->text(), editBoxAfter);
+    QCOMPARE(h->Text4[std::max(startRow, 0)]->text(), startBoxAfter);
+    QVERIFY(!h->loadDialog());
+}
+
+void TestClassSheet::countsOnTheBoxes_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QColor>("fill"); // invalid: the box's own colour
+    const QString kanji = u"字"_s;
+    QTest::newRow("86 of 200") << kanji.repeated(86) << u"86/200"_s << u"86文字／上限200文字"_s
+                               << QColor();
+    QTest::newRow("190 of 200: amber")
+        << kanji.repeated(190) << u"190/200"_s << u"190文字／上限200文字"_s << QColor(255, 153, 0);
+    // Half-width letters count half, as the check counts them: 200.5 is beyond 200.
+    QTest::newRow("200.5 of 200: red") << kanji.repeated(200) + u'a' << u"200.5/200"_s
+                                       << u"200.5文字／上限200文字"_s << QColor(220, 0, 0);
+    QTest::newRow("line breaks count")
+        << QString(kanji.repeated(99) + u'\n').repeated(2) << u"200/200"_s
+        << u"200文字／上限200文字"_s << QColor(255, 153, 0);
+}
+
+void TestClassSheet::countsOnTheBoxes()
+{
+    QFETCH(QString, remark);
+    QFETCH(QString, badge);
+    QFETCH(QString, description);
+    QFETCH(QColor, fill);
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[5]->setText(remark);
+    QCOMPARE(h->Text4[5]->accessibleDescription(), description);
+    QCOMPARE(h->Text4[6]->accessibleDescription(), u"0文字／上限200文字"_s);
+    QCOMPARE(h->countBadge(5)->text(), badge);
+
+    // What the teacher sees: the corner of the box, left of its scroll bar, under the text.
+    const QImage shot = h->Text4[5]->grab().toImage();
+    const QRect corner = h->countBadge(5)->geometry();
+    QVERIFY(h->Text4[5]->viewport()->geometry().contains(corner));
+    QVERIFY(corner.width() >= 20 && corner.height() >= 8);
+    const QColor base = h->remarkBackground(5);
+    int filled = 0, red = 0, amber = 0, ink = 0;
+    const qreal dpr = shot.devicePixelRatio();
+    for (int y = 0; y < int(corner.height() * dpr); ++y) {
+        for (int x = 0; x < int(corner.width() * dpr); ++x) {
+            const QColor c = shot.pixelColor(int(corner.x() * dpr) + x, int(corner.y() * dpr) + y);
+            red += c == QColor(220, 0, 0) ? 1 : 0;
+            amber += c == QColor(255, 153, 0) ? 1 : 0;
+            filled += (fill.isValid() ? c == fill : c == base) ? 1 : 0;
+            ink += c.lightness() < 160 || c == Qt::white ? 1 : 0;
+        }
+    }
+    const int area = int(corner.width() * dpr) * int(corner.height() * dpr);
+    QVERIFY2(filled > area / 3, qPrintable(u"%1 of %2"_s.arg(filled).arg(area)));
+    QVERIFY(ink > 10); // the figures are drawn
+    QCOMPARE(red > 0, fill == QColor(220, 0, 0));
+    QCOMPARE(amber > 0, fill == QColor(255, 153, 0));
+}
+
+void TestClassSheet::countsFollowTheLimitAndTheText()
+{
+    Sheet s;
+    FrmHiper *h = s.hiper;
+    h->Text4[0]->setText(u"字"_s.repeated(95));
+    h->Text4[39]->setText(u"ab"_s.repeated(50));
+    QCOMPARE(h->countBadge(0)->level(), CountBadge::Level::Within);
+    // A field of 100 characters, letters counted whole: 95 is near, 100 letters at the limit.
+    h->setRemarkLimit(RemarkLimit{100, 0, 0}, CountRules{false, 1});
+    QCOMPARE(h->Text4[0]->accessibleDescription(), u"95文字／上限100文字"_s);
+    QCOMPARE(h->countBadge(0)->level(), CountBadge::Level::Near);
+    QCOMPARE(h->countBadge(39)->text(), u"100/100"_s);
+    QCOMPARE(h->countBadge(20)->text(), u"0/100"_s);
+    // Typing in a box and 修正 both move its count.
+    h->Text4[0]->moveCaretToEnd();
+    commitText(h->Text4[0], u"六文字の追加"_s);
+    QCOMPARE(h->countBadge(0)->text(), u"101/100"_s);
+    QCOMPARE(h->countBadge(0)->level(), CountBadge::Level::Over);
+    h->Text4_Click(39);
+    h->Text6->setText(u"短く"_s);
+    h->Command3_Click();
+    QCOMPARE(h->Text4[39]->accessibleDescription(), u"2文字／上限100文字"_s);
+    // A loaded set counts too.
+    SheetContent sheet;
+    sheet.remarks = QStringList(40, QString());
+    sheet.remarks[7] = u"字"_s.repeated(120);
+    h->showLoadedSet(u"1組"_s, sheet);
+    QCOMPARE(h->countBadge(7)->level(), CountBadge::Level::Over);
+    QCOMPARE(h->countBadge(0)->text(), u"0/100"_s);
 }
 
 void TestClassSheet::editBoxWidthAndFont()

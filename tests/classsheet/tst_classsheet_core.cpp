@@ -96,6 +96,8 @@ private Q_SLOTS:
     void dateStamp();
     void characterCount_data();
     void characterCount();
+    void remarkCountAgainstItsLimit_data();
+    void remarkCountAgainstItsLimit();
     void pupilHeaders();
     void editBoxWidthSteps();
     void classRemarkTextHasAll40Entries();
@@ -189,6 +191,60 @@ void TestClassSheetCore::characterCount()
     QFETCH(QString, text);
     QFETCH(QString, count);
     QCOMPARE(characterCountText(text, CountRules()), count);
+}
+
+void TestClassSheetCore::remarkCountAgainstItsLimit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("halfWidthIsHalf");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("boxColumns");
+    QTest::addColumn<int>("boxRows");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("level"); // 0 within, 1 near, 2 over
+    const QString kanji = u"字"_s;
+    QTest::newRow("empty") << QString() << true << 200 << 0 << 0 << u"0/200"_s
+                           << u"0文字／上限200文字"_s << 0;
+    QTest::newRow("86 of 200") << kanji.repeated(86) << true << 200 << 0 << 0 << u"86/200"_s
+                               << u"86文字／上限200文字"_s << 0;
+    QTest::newRow("179 of 200: not yet near") << kanji.repeated(179) << true << 200 << 0 << 0
+                                              << u"179/200"_s << u"179文字／上限200文字"_s << 0;
+    QTest::newRow("180 of 200: within 10 %") << kanji.repeated(180) << true << 200 << 0 << 0
+                                             << u"180/200"_s << u"180文字／上限200文字"_s << 1;
+    QTest::newRow("200 of 200: at the limit") << kanji.repeated(200) << true << 200 << 0 << 0
+                                              << u"200/200"_s << u"200文字／上限200文字"_s << 1;
+    QTest::newRow("200.5 of 200: half a character over")
+        << kanji.repeated(200) + u'a' << true << 200 << 0 << 0 << u"200.5/200"_s
+        << u"200.5文字／上限200文字"_s << 2;
+    // The teacher's 半角 rule counts as the check counts: 100 letters are 50 or 100.
+    QTest::newRow("letters as half") << u"a"_s.repeated(100) << true << 60 << 0 << 0 << u"50/60"_s
+                                     << u"50文字／上限60文字"_s << 0;
+    QTest::newRow("letters as whole") << u"a"_s.repeated(100) << false << 60 << 0 << 0
+                                      << u"100/60"_s << u"100文字／上限60文字"_s << 2;
+    // A box of 2 lines of 10: 21 characters need a third line though far below 上限.
+    QTest::newRow("box: fits") << kanji.repeated(20) << true << 200 << 10 << 2 << u"20/200"_s
+                               << u"20文字／上限200文字"_s << 0;
+    QTest::newRow("box: one line too many") << kanji.repeated(21) << true << 200 << 10 << 2
+                                            << u"21/200"_s << u"21文字／上限200文字"_s << 2;
+}
+
+void TestClassSheetCore::remarkCountAgainstItsLimit()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, halfWidthIsHalf);
+    QFETCH(int, maxLength);
+    QFETCH(int, boxColumns);
+    QFETCH(int, boxRows);
+    QFETCH(QString, badge);
+    QFETCH(QString, description);
+    QFETCH(int, level);
+    CountRules rules;
+    rules.halfWidthIsHalf = halfWidthIsHalf;
+    const RemarkCount c = countRemark(text, rules, RemarkLimit{maxLength, boxColumns, boxRows});
+    QCOMPARE(c.badgeText(), badge);
+    QCOMPARE(c.description(), description);
+    QCOMPARE(int(c.level), level);
 }
 
 void TestClassSheetCore::pupilHeaders()

@@ -4,6 +4,7 @@
 #include "platform/core/AppFolder.h"
 #include "platform/core/LibraryUpdate.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
 #include "tests/support/core/UserFolder.h"
 
@@ -330,6 +331,8 @@ void TestLibraryUpdate::newEditionNames()
 void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
 {
     // An installed program (its folder read-only) and a teacher who used the first edition.
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute; its installed copy is "
+                       "known by the installer's mark");
     QTemporaryDir home;
     test::pointUserFolderAt(home.path());
     Delivery program;

@@ -479,6 +479,8 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QVERIFY(QFileInfo(program.filePath(u"syoken"_s)).isDir());
 
     // Installed read-only: the per-user folder, seeded with the examples, takes its place.
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute; its installed copy is "
+                       "known by the installer's mark");
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(program.path());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

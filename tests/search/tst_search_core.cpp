@@ -68,6 +68,7 @@ private Q_SLOTS:
     void sourcesAreNamedAsTheScreensNameThem();
     void unreadableFilesAreSkippedAndNamed();
     void missingExtraFolderIsNoProblem();
+    void gradeHeadingsKeepTheirBand();
     void newEditionRemarksAreFoundUnderTheirCategory();
     void headingLines_data();
     void headingLines();
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void suggestions_data();
     void suggestions();
     void judgedQueries();
+    void kanaFindsKanjiInATeachersBox();
 
 private:
     TempAppFolder folder_;
@@ -294,6 +296,30 @@ void TestSearchCore::missingExtraFolderIsNoProblem()
     QVERIFY(QDir().mkpath(empty.file(u"Data/extra"_s)));
     const SearchIndex again(readLibrary(empty.path()));
     QCOMPARE(again.categories().size(), index.categories().size());
+}
+
+void TestSearchCore::gradeHeadingsKeepTheirBand()
+{
+    // The remarks under a grade's heading inside a band are of that grade's band; the
+    // category's band is taken only where a heading names none.
+    TempAppFolder folder;
+    folder.write(u"Data/x23.dat"_s,
+                 test::fileLines({u"【中学年】"_s, u"地図の文。"_s, u"【4年】"_s, u"ごみの文。"_s,
+                                  u"【高学年】"_s, u"【6年・卒業】"_s, u"憲法の文。"_s,
+                                  u"【全学年】"_s, u"語句の文。"_s}));
+    folder.write(u"Data/z21.dat"_s,
+                 test::fileLines({u"国語の文。"_s, u"【3年】"_s, u"大豆の文。"_s}));
+    const LibraryContent content = readLibrary(folder.path());
+    QMap<QString, QList<GradeBand>> bands;
+    for (const SourceDocument &d : content.documents)
+        bands.insert(d.source.key, d.bands);
+    QCOMPARE(bands.value(u"x23"_s), (QList<GradeBand>{GradeBand::Middle, GradeBand::Middle,
+                                                      GradeBand::Upper, GradeBand::All}));
+    QCOMPARE(bands.value(u"z21"_s), (QList<GradeBand>{GradeBand::Middle, GradeBand::Middle}));
+    QCOMPARE(gradeBandIn(u"高学年・5年トータル"_s), GradeBand::Upper);
+    QCOMPARE(gradeBandIn(u"1年1学期"_s), GradeBand::Lower);
+    QCOMPARE(gradeBandIn(u"所見10"_s), GradeBand::All);
+    QCOMPARE(gradeBandIn(u"【16年】"_s), GradeBand::All);
 }
 
 void TestSearchCore::newEditionRemarksAreFoundUnderTheirCategory()
@@ -654,6 +680,26 @@ void TestSearchCore::judgedQueries()
         qInfo("%s", qPrintable(weak.join(u'\n')));
     QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
     QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
+}
+
+void TestSearchCore::kanaFindsKanjiInATeachersBox()
+{
+    // The delivered variant table's kana forms read the words of a teacher's own text too.
+    LibraryContent c = readLibrary(deliveredAppFolder());
+    SourceDocument box;
+    box.source.kind = SourceKind::SaveBox;
+    box.source.label = u"所見01"_s;
+    box.remarks = {u"一生懸命に音読し、班で協力しました。"_s};
+    c.documents.append(box);
+    const SearchIndex index(c);
+    SearchScope boxes;
+    boxes.kind = SearchScope::TeacherBoxes;
+    for (const QString &q :
+         {u"おんどく"_s, u"きょうりょく"_s, u"いっしょうけんめい"_s, u"おんどく きょうりょく"_s}) {
+        const QList<int> hits = index.search(parseQuery(q), boxes);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(index.entries()[hits.first()].text, box.remarks.first());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

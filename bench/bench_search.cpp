@@ -5,6 +5,10 @@
 // - build: readLibrary (every file read with the screens' readers) and SearchIndex (every
 //   remark folded twice); beside it the floor, which reads the same files the same way and
 //   only copies the remarks into one buffer, unfolded — what any index must at least do.
+// - the library as delivered plus 10 past classes (realSize): the index build beside the
+//   copy of the remarks, every kind of query by relevance with the marks of the rows shown
+//   and by category, beside the literal scan; the suggestions of a slip; recall and
+//   precision of the judged queries (tests/search/judged-queries.tsv).
 // - search: SearchIndex::search for one, two and three words, with and without kana folding,
 //   and the same with the highlight ranges of the first 200 results, which the window shows;
 //   beside it the floor, the same words found in the same remarks by plain QStringView::contains
@@ -15,6 +19,7 @@
 #include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
+#include "tests/search/JudgedQueries.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,8 +52,9 @@ QByteArray cp932Lines(const QStringList &lines)
     return encodeCp932(QString(lines.join(u"\r\n"_s) + u"\r\n"_s)).bytes;
 }
 
-// Builds the application folder; returns the number of library remarks written.
-int makeFolder(const QString &app)
+// Builds the application folder: the delivered library repeated to at least `remarks`
+// remarks (once when 0), and `sets` class data sets; returns the library remarks written.
+int makeFolder(const QString &app, int remarks = kRemarks, int sets = kSets)
 {
     const QString delivered = QStringLiteral(KOTOPAL_SOURCE_DIR "/data/Data");
     const LibraryContent original = readLibrary(QStringLiteral(KOTOPAL_SOURCE_DIR "/data"));
@@ -60,7 +66,7 @@ int makeFolder(const QString &app)
     }
     if (count == 0)
         return 0;
-    const int times = (kRemarks + count - 1) / count;
+    const int times = std::max(1, (remarks + count - 1) / count);
     int written = 0;
     QDir from(delivered);
     QStringList files = from.entryList({u"*.dat"_s}, QDir::Files);
@@ -77,8 +83,10 @@ int makeFolder(const QString &app)
             written += (l.trimmed().isEmpty() || isHeadingLine(l)) ? 0 : times;
         writeBytes(QDir(app).filePath(u"Data/"_s + name), cp932Lines(lines));
     }
+    QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/variants.txt"),
+                QDir(app).filePath(u"variants.txt"_s));
     QRandomGenerator random(1234);
-    for (int s = 1; s <= kSets; ++s) {
+    for (int s = 1; s <= sets; ++s) {
         const QString set = QString::number(s) + u"年組"_s;
         writeBytes(QDir(app).filePath(set + u".dta"_s), cp932Lines({set}));
         for (int row = 0; row < 40; ++row) {
@@ -123,6 +131,81 @@ int floorSearch(const QStringList &remarks, const QStringList &include, const QS
 
 // Kept so that the compiler cannot drop the floor's work.
 volatile int floorHits = 0;
+
+// The library as delivered plus 10 past classes of 40: the index build and every kind of
+// query, by relevance (as the window asks) and by category, with the suggestions of a slip,
+// against the floor, the literal substring scan of the same texts.
+void realSize()
+{
+    QTemporaryDir dir;
+    const int remarks = makeFolder(dir.path(), 0, 10);
+    std::printf("\nlibrary as delivered: %d remarks, 10 class sets x 40 pupils\n", remarks);
+    QList<double> build, floorBuild;
+    SearchIndex index;
+    QStringList flat;
+    const LibraryContent content = readLibrary(dir.path());
+    for (int run = 0; run < 21; ++run) {
+        build.append(msOf([&] { index = SearchIndex(content); }));
+        floorBuild.append(msOf([&] {
+            flat.clear();
+            for (const SourceDocument &d : content.documents)
+                flat += d.remarks;
+        }));
+    }
+    std::printf("index build %.2f ms (floor: the remarks copied, %.2f ms)\n", median(build),
+                median(floorBuild));
+    const QList<QString> queries{
+        u"友達"_s,    u"ともだち"_s,        u"取組"_s, u"話し合う"_s,  u"おんどく"_s,
+        u"係 責任"_s, u"音読 工夫 -算数"_s, u"〜"_s,   u"できました"_s};
+    std::printf("%6s %12s %12s %9s  %s\n", "hits", "relevance ms", "category ms", "floor ms",
+                "query");
+    SearchRanking relevance;
+    relevance.byRelevance = true;
+    double worst = 0;
+    for (const QString &text : queries) {
+        const SearchQuery q = parseQuery(text);
+        const SearchQuery raw = parseQuery(text, false);
+        QList<double> r, c, f;
+        qsizetype hits = 0;
+        for (int run = 0; run < 31; ++run) {
+            // What the window does for one keystroke: the search and the marks of the rows shown.
+            r.append(msOf([&] {
+                const QList<int> found = index.search(q, {}, relevance);
+                hits = found.size();
+                for (int i = 0; i < found.size() && i < 200; ++i)
+                    (void)index.matchRanges(found[i], q);
+            }));
+            c.append(msOf([&] { (void)index.search(q); }));
+            f.append(msOf([&] { floorHits = floorSearch(flat, raw.include, raw.exclude); }));
+        }
+        worst = std::max(worst, median(r));
+        std::printf("%6lld %12.2f %12.2f %9.2f  %s\n", qlonglong(hits), median(r), median(c),
+                    median(f), text.toUtf8().constData());
+    }
+    {
+        // The first suggestions of an index also gather the words they may offer.
+        const SearchIndex fresh(content);
+        const double first = msOf([&] { (void)fresh.suggestions(parseQuery(u"きょりょく"_s)); });
+        std::printf("first suggestions of a new index (its words gathered): %.2f ms\n", first);
+    }
+    for (const QString &slip : {u"きょりょく"_s, u"協刀"_s}) {
+        QList<double> t;
+        QStringList offered;
+        for (int run = 0; run < 31; ++run)
+            t.append(msOf([&] { offered = index.suggestions(parseQuery(slip)); }));
+        std::printf("suggestions for %s: %.2f ms (%s)\n", slip.toUtf8().constData(), median(t),
+                    offered.join(u"、"_s).toUtf8().constData());
+    }
+    std::printf("slowest query with its marks: %.2f ms\n", worst);
+
+    const SearchIndex delivered(readLibrary(QStringLiteral(KOTOPAL_SOURCE_DIR "/data")));
+    const QList<test::JudgedScore> scores = test::scoreJudgedQueries(
+        delivered, test::readJudgedQueries(
+                       QStringLiteral(KOTOPAL_SOURCE_DIR "/tests/search/judged-queries.tsv")));
+    const auto [recall, precision] = test::overallScore(scores);
+    std::printf("judged queries: %lld, recall %.3f, precision %.3f\n", qlonglong(scores.size()),
+                recall, precision);
+}
 
 } // namespace
 
@@ -202,5 +285,6 @@ int main(int argc, char *argv[])
                         text.toUtf8().constData(), int(floorHits));
         }
     }
+    realSize();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "classsheet/Formhozon3.h"
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/RecentSets.h"
+#include "classsheet/core/RosterFile.h"
 #include "classsheet/frmFO.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
@@ -11,16 +13,23 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
+#include "sheetio/core/SpreadsheetRoster.h"
 #include "shell/ExampleScreen.h"
+#include "shell/FocusFrame.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QUrl>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -273,6 +282,9 @@ void FrmHiper::buildSheet()
         setCheckCaptionColour(row, kBlack);
     }
 
+    // The forty small boxes show the keyboard's place by a frame, not only by a caret.
+    new FocusFrame(QList<QWidget *>(Text4.begin(), Text4.end()), kNavy);
+
     Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
     Check2->setGeometry(twipsRect(6690, 7800, 3525, 285));
     selectedRemarkLabel = makeLabel(b, u"selectedRemarkLabel"_s,
@@ -320,6 +332,16 @@ void FrmHiper::buildSheet()
         connect(Text4[row], &QPlainTextEdit::textChanged, this,
                 [this, row] { sheetBoxChanged(row); });
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] { sheetBoxChanged(kPupilRows); });
+    // A roster file dropped on the roster box is read as 名簿ファイルを開く reads it; a class
+    // data set's marker file dropped anywhere on the sheet opens the load dialog on that set.
+    body()->setAcceptDrops(true);
+    QList<QWidget *> dropTargets{body(), Text8->viewport(), Text3->viewport(), Text6->viewport()};
+    for (TextBox *box : Text4)
+        dropTargets.append(box->viewport());
+    for (QWidget *target : dropTargets) {
+        target->setProperty("kotopalSheetDrop", true);
+        target->installEventFilter(this);
+    }
     // A screen reader says whom a check is for: the number and the roster's name.
     connect(Text8, &QPlainTextEdit::textChanged, this, [this] {
         const QStringList names = rosterNames();
@@ -824,6 +846,144 @@ void FrmHiper::setRosterText(const QString &fileText)
     Text8->setText(toWidgetText(fileText));
 }
 
+bool FrmHiper::importRosterFile(const QString &path, QWidget *dialogParent)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        services().dialogs.inform(dialogParent, QString(), u"指定されたファイルが見つかりません"_s,
+                                  MessageIcon::Warning);
+        return false;
+    }
+    const Result<QString> roster = isSpreadsheetRoster(path)
+                                       ? readSpreadsheetRosterText(path, kPupilRows)
+                                       : readRosterFile(path, kPupilRows);
+    if (!roster) {
+        services().dialogs.inform(dialogParent, QString(),
+                                  roster.message() + u"\n\nクラス名簿は変わっていません。"_s,
+                                  MessageIcon::Warning);
+        return false;
+    }
+    setRosterText(roster.value());
+    return true;
+}
+
+namespace {
+// The one local file a drag brings, or nothing.
+QString droppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return QString();
+    const QUrl url = mime->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+} // namespace
+
+namespace {
+bool isMarkerFile(const QString &path)
+{
+    return path.endsWith(u".dta"_s, Qt::CaseInsensitive);
+}
+} // namespace
+
+void FrmHiper::offerSetOfMarker(const QString &path)
+{
+    const QFileInfo info(path);
+    if (QFileInfo(info.absolutePath()).canonicalFilePath()
+        != QFileInfo(services().appFolder).canonicalFilePath()) {
+        services().dialogs.inform(
+            this, QString(),
+            u"学級のデータは、Kotopal のデータのフォルダーにあるものだけ読み込めます。\n"_s
+                + QDir::toNativeSeparators(services().appFolder),
+            MessageIcon::Warning);
+        return;
+    }
+    Command6_Click();
+    Rfiles *dialog = loadDialog();
+    if (!dialog)
+        return;
+    for (int row = 0; row < dialog->File1->count(); ++row) {
+        if (dialog->File1->item(row)->text() == info.fileName()) {
+            dialog->File1->setCurrentRow(row);
+            dialog->File1_Click(row);
+            dialog->Command1->setFocus();
+            return;
+        }
+    }
+}
+
+bool FrmHiper::markerDropEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (!isMarkerFile(droppedFile(e->mimeData())))
+            return false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const QString path = droppedFile(e->mimeData());
+        if (!isMarkerFile(path))
+            return false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        // After the drop has ended: the dialog is no part of the drag.
+        QMetaObject::invokeMethod(
+            this, [this, path] { offerSetOfMarker(path); }, Qt::QueuedConnection);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool FrmHiper::rosterDropEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (droppedFile(e->mimeData()).isEmpty()) {
+            // Several files are no roster (nor are their names roster lines).
+            if (e->mimeData()->hasUrls()) {
+                e->ignore();
+                return true;
+            }
+            return false; // text and the like: the box's own drop
+        }
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const QString path = droppedFile(e->mimeData());
+        if (path.isEmpty()) {
+            if (e->mimeData()->hasUrls()) {
+                e->ignore();
+                return true;
+            }
+            return false;
+        }
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        // A roster the teacher typed or imported goes only when the teacher says so.
+        if (!Text8->text().trimmed().isEmpty()
+            && !services().dialogs.askYesNoDefaultNo(
+                this, QString(),
+                u"クラス名簿を「"_s + QFileInfo(path).fileName()
+                    + u"」の名簿に置き換えますか？\n今の名簿は消えます。"_s,
+                MessageIcon::Question))
+            return true;
+        importRosterFile(path, this);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
 {
     {
@@ -837,6 +997,7 @@ void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
         setRosterText(sheet.roster);
     }
     setOnSheetChanged(setName);
+    rememberRecentSet(services().settings, setName);
     markSheetSaved();
     for (int row = 0; row < kPupilRows; ++row) {
         setCheckCaptionColour(row, kBlack);
@@ -852,6 +1013,7 @@ void FrmHiper::sheetSavedAs(const QString &setName, const SheetContent &saved)
             toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
     savedTexts_[kPupilRows] = toWidgetText(saved.roster);
     setOnSheetChanged(setName);
+    rememberRecentSet(services().settings, setName);
     // Whatever was typed while the dialog was open stays unsaved.
     for (int i = 0; i <= kPupilRows; ++i)
         sheetBoxChanged(i);
@@ -1039,6 +1201,10 @@ bool FrmHiper::isSheetTextBox(QObject *o) const
 
 bool FrmHiper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property("kotopalSheetDrop").toBool() && markerDropEvent(event))
+        return true;
+    if (Text8 && watched == Text8->viewport() && rosterDropEvent(event))
+        return true;
     if (event->type() == QEvent::KeyPress && isVisible() && isSheetTextBox(watched)) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {

@@ -113,6 +113,13 @@ public:
     // After a load or its refusal: 修正 off, edit box empty, header at rest.
     void resetEditBox();
     void setRosterText(const QString &fileText);
+    // Reads a roster file (text in a Japanese encoding, or a spreadsheet) into the roster box,
+    // as 名簿ファイルを開く does; a file that cannot be read is named in a message over
+    // `dialogParent` and the roster stays as it was. True when the roster was replaced.
+    bool importRosterFile(const QString &path, QWidget *dialogParent);
+    // Opens the load dialog with the set of the marker file `path` chosen (a set lies in the
+    // application folder; one elsewhere is refused with a message).
+    void offerSetOfMarker(const QString &path);
 
     // --- The sheet as a whole, for keeping unsaved work safe ---------------------------------
     // The set whose files the sheet shows: named by the last completed load or save, empty
@@ -169,6 +176,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A drag of one local file over the roster box, and its drop. True when handled.
+    bool rosterDropEvent(QEvent *event);
+    // A class data set's marker file dragged over the sheet, and its drop: the load dialog
+    // opens with that set chosen. True when handled.
+    bool markerDropEvent(QEvent *event);
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

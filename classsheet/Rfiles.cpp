@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/RecentSets.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -78,7 +79,9 @@ void Rfiles::Form_Load()
     // lead the list elsewhere.
     File1->blockSignals(true);
     File1->clear();
-    File1->addItems(markerFileNames(sheet_.services().appFolder));
+    // The sets last loaded or saved come first.
+    File1->addItems(recentSetsFirst(markerFileNames(sheet_.services().appFolder),
+                                    readRecentSets(sheet_.services().settings)));
     File1->blockSignals(false);
     sheet_.fmypath();
     if (QScreen *s = QGuiApplication::primaryScreen()) {

@@ -2,12 +2,10 @@
 #include "classsheet/frmFO.h"
 
 #include "classsheet/FrmHiper.h"
-#include "classsheet/core/RosterFile.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Twips.h"
-#include "sheetio/core/SpreadsheetRoster.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +21,6 @@ using namespace Qt::StringLiterals;
 namespace kotopal {
 
 namespace {
-constexpr int kRosterLines = 40;
 const int kPathRole = Qt::UserRole + 1;
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text, int left, int top)
@@ -279,17 +276,10 @@ void frmFO::cmdOK_Click()
         focusName();
         return;
     }
-    const Result<QString> roster = isSpreadsheetRoster(path)
-                                       ? readSpreadsheetRosterText(path, kRosterLines)
-                                       : readRosterFile(path, kRosterLines);
-    if (!roster) {
-        sheet_.services().dialogs.inform(this, QString(),
-                                         roster.message() + u"\n\nクラス名簿は変わっていません。"_s,
-                                         MessageIcon::Warning);
+    if (!sheet_.importRosterFile(path, this)) {
         focusName();
         return;
     }
-    sheet_.setRosterText(roster.value());
     hide();
 }
 

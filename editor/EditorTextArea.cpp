@@ -1,12 +1,16 @@
 // The editor's text area.
 #include "editor/EditorTextArea.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 
 namespace kotopal {
 
@@ -40,6 +44,48 @@ bool EditorTextArea::acceptsDropData(const QMimeData *data)
         }
     }
     return data->hasText();
+}
+
+void EditorTextArea::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) {
+        doubleClicked_.start();
+        doubleClickAt_ = e->position().toPoint();
+    }
+}
+
+void EditorTextArea::mousePressEvent(QMouseEvent *e)
+{
+    // The widget takes a press this soon after a double click, this near it, for a triple
+    // click and selects the paragraph with the break after it.
+    const bool triple = e->button() == Qt::LeftButton && doubleClicked_.isValid()
+                        && doubleClicked_.elapsed() < QApplication::doubleClickInterval()
+                        && (e->position().toPoint() - doubleClickAt_).manhattanLength()
+                               < QApplication::startDragDistance();
+    // Where the pointer is before the widget's selection of the paragraph scrolls the view.
+    const QTextCursor under = cursorForPosition(e->position().toPoint());
+    const int scrolledTo = verticalScrollBar()->value();
+    QPlainTextEdit::mousePressEvent(e);
+    if (!triple)
+        return;
+    doubleClicked_.invalidate();
+    const QTextBlock block = under.block();
+    const QString text = block.text();
+    const qsizetype at = under.position() - block.position();
+    const qsizetype start = at > 0 ? text.lastIndexOf(QChar::LineSeparator, at - 1) + 1 : 0;
+    qsizetype end = text.indexOf(QChar::LineSeparator, at);
+    if (end < 0 && !text.contains(QChar::LineSeparator))
+        return; // one line: the paragraph is the line
+    QTextCursor line(document());
+    line.setPosition(block.position() + int(start));
+    if (end < 0) // the paragraph's last line, with the paragraph's break when there is one
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    else
+        line.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
+    line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    setTextCursor(line);
+    verticalScrollBar()->setValue(scrolledTo);
 }
 
 void EditorTextArea::keyPressEvent(QKeyEvent *e)

@@ -3,7 +3,9 @@
 // follow the window's rules (paste plain text only, drops at the selection, files opened).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPoint>
 
 class QMimeData;
 
@@ -26,12 +28,20 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // A triple click selects the line under the pointer, as the widget selects a paragraph:
+    // a paragraph may hold several lines parted by U+2028.
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    QElapsedTimer doubleClicked_;
+    QPoint doubleClickAt_;
 };
 
 } // namespace kotopal

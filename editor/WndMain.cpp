@@ -6,6 +6,7 @@
 #include "editor/core/DocumentText.h"
 #include "editor/core/LineGroups.h"
 #include "editor/core/ReadAhead.h"
+#include "editor/core/RecentFiles.h"
 #include "editor/core/TextLoader.h"
 #include "editor/core/TextSaver.h"
 #include "platform/Accessible.h"
@@ -19,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -254,6 +256,11 @@ void WndMain::buildMenus()
     mnuFileNew = item(mnuFile, u"mnuFileNew"_s, u"新規(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuFileOpen =
         item(mnuFile, u"mnuFileOpen"_s, u"開く(&O)..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileRecent = named(mnuFile->addMenu(u"最近使ったファイル(&R)"_s), u"mnuFileRecent"_s,
+                          u"最近使ったファイル"_s);
+    mnuFileRecent->menuAction()->setObjectName(u"mnuFileRecent"_s);
+    connect(mnuFileRecent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    fillRecentMenu();
     bar_(mnuFile, u"mnuFileReadBar"_s);
     mnuFileSave =
         item(mnuFile, u"mnuFileSave"_s, u"上書き保存(&S)"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -789,6 +796,7 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
         setPartial(false);
         lineEnd_ = u"\r\n"_s;
         UpdateCaption();
+        rememberRecentFile(file);
         return true;
     case TextLoader::OpenStatus::Ready: break;
     }
@@ -879,7 +887,58 @@ bool WndMain::OpenTextFile(const QString &path, bool askForName)
             unreadableMessage(file, ahead.invalidSequences(), ahead.recognisedCodePage()),
             MessageIcon::Exclamation);
     finishProgress();
+    rememberRecentFile(file);
     return true;
+}
+
+void WndMain::rememberRecentFile(const QString &file)
+{
+    writeRecentFiles(services_.settings, withRecentFile(readRecentFiles(services_.settings), file));
+    fillRecentMenu();
+}
+
+void WndMain::fillRecentMenu()
+{
+    mnuFileRecent->clear();
+    const QStringList files = readRecentFiles(services_.settings);
+    if (files.isEmpty()) {
+        mnuFileRecent->addAction(u"（なし）"_s)->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const QString &file : files) {
+        ++number;
+        const QFileInfo info(file);
+        // "1 所見.txt  (/home/…/Kotopal)": the name first, the folder to tell two apart.
+        QAction *a = mnuFileRecent->addAction(
+            (number < 10 ? u"&%1 "_s.arg(number) : u"%1 "_s.arg(number))
+            + info.fileName().replace(u'&', u"&&"_s) + u"  ("_s
+            + QDir::toNativeSeparators(info.absolutePath()).replace(u'&', u"&&"_s) + u')');
+        a->setObjectName(u"mnuFileRecentItem"_s);
+        a->setData(file);
+        connect(a, &QAction::triggered, this, [this, file] {
+            if (!QFileInfo::exists(file)) {
+                services_.dialogs.inform(this, QString(),
+                                         u"ファイルが見つかりません。\n"_s
+                                             + QDir::toNativeSeparators(file)
+                                             + u"\n\n最近使ったファイルの一覧から外します。"_s,
+                                         MessageIcon::Exclamation);
+                QStringList list = readRecentFiles(services_.settings);
+                list.removeAll(file);
+                writeRecentFiles(services_.settings, list);
+                fillRecentMenu();
+                return;
+            }
+            OpenTextFile(file, false);
+        });
+    }
+    mnuFileRecent->addSeparator();
+    QAction *clear = mnuFileRecent->addAction(u"一覧を消す(&C)"_s);
+    clear->setObjectName(u"mnuFileRecentClear"_s);
+    connect(clear, &QAction::triggered, this, [this] {
+        writeRecentFiles(services_.settings, {});
+        fillRecentMenu();
+    });
 }
 
 Result<> WndMain::commitWithEventPasses(TextSaver &saver)
@@ -1011,6 +1070,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
         setPartial(false); // the file now holds exactly the document
         rtfEdit->document()->setModified(false);
         UpdateCaption();
+        rememberRecentFile(file);
     }
     finishProgress();
     return !failed && !cancelled;

@@ -94,6 +94,7 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileNew = nullptr;
     QAction *mnuFileOpen = nullptr;
+    QMenu *mnuFileRecent = nullptr; // 最近使ったファイル(&R)
     QAction *mnuFileSave = nullptr;
     QAction *mnuFileSaveAs = nullptr;
     QAction *mnuFilePrint = nullptr;
@@ -128,6 +129,10 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    // The files last opened or saved, for 最近使ったファイル.
+    void rememberRecentFile(const QString &file);
+    void fillRecentMenu();
+
     void buildMenus();
     void answerDrag(QDragMoveEvent *e);
     void buildCodePageMenu();

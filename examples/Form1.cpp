@@ -138,9 +138,10 @@ void Form1::Form_Load()
     Label4->setAccessibleName(teaser);
     Label4->adjustSize();
 
-    // The pane has the focus when the screen first shows, so that a remark carried over
-    // by a switch keeps its caret at the start until the user works in the box.
-    Text1->setFocus();
+    // The first subject has the focus when the screen first shows: Tab walks the screen in
+    // reading order from its top, and a remark carried over by a switch keeps its caret at
+    // the start until the user works in the box.
+    Image1[0]->setFocus();
     Timer1.start();
 }
 

@@ -128,7 +128,9 @@ void Form2::Form_Load()
     createTipsAndHook({Text1, Text3});
     for (PictureButton *b : Image2)
         b->setEnabled(false);
-    Text1->setFocus();
+    // The first button has the focus when the screen first shows, so that Tab walks the
+    // screen in reading order from its top (and the selected remark keeps its caret).
+    Image1[0]->setFocus();
     Timer1.start();
 }
 

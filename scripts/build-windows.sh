@@ -15,11 +15,13 @@ root=/opt/win64
 
 # The Debian packages: the MinGW compilers and runtime DLLs, the host Qt tools (moc, rcc, uic
 # of the same Qt version), Wine to run what is built, NSIS for the installer, Qt's Japanese
-# translations, a virtual display and a window manager for the start-up test.
+# translations, a virtual display, a window manager and xdotool for the start-up test, the fonts
+# the offscreen test runs draw with.
 packages=(
   cmake ninja-build pkg-config xz-utils
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
-  qt6-base-dev-tools qt6-translations-l10n wine wine64 nsis xvfb xauth openbox
+  qt6-base-dev-tools qt6-translations-l10n wine wine64 nsis xvfb xauth openbox xdotool x11-utils
+  fonts-ipafont-gothic fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,7 +28,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-wineserver -p
+wineserver -p 2>/dev/null || true # already running for this prefix: that one serves
 
 # A full disk for the tests that need one: 1 MB of tmpfs as drive K:.
 if [ "$(id -u)" -eq 0 ]; then
@@ -41,6 +41,18 @@ if [ "$(id -u)" -eq 0 ]; then
     full_disk=
   fi
 fi
+
+# Qt's offscreen platform on Windows reads its fonts from one folder (no fontconfig): the IPA
+# Gothic faces the Linux build asks for first, and DejaVu for Latin, gathered in one. (The
+# Noto CJK collections make every test program start a minute or more under Wine.)
+fonts="$build/offscreen-fonts"
+rm -rf "$fonts"
+mkdir -p "$fonts"
+for f in /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+         /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf; do
+  [ -e "$f" ] && ln -sfn "$f" "$fonts/$(basename "$f")"
+done
+export QT_QPA_FONTDIR="Z:$fonts"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

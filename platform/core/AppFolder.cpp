@@ -97,13 +97,6 @@ QString deliveredDataFolder(const QString &programFolder)
 namespace {
 QString dataHome()
 {
-#ifdef Q_OS_WIN
-    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
-    // where the school's domain has roaming profiles.
-    const QString roaming = qEnvironmentVariable("APPDATA");
-    if (!roaming.isEmpty())
-        return QDir::fromNativeSeparators(roaming);
-#endif
     QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
         home = QDir::homePath() + u"/.local/share"_s;
@@ -117,7 +110,13 @@ constexpr char16_t kCarriedOverMark[] = u".carried-over";
 QString userAppFolder()
 {
 #ifdef Q_OS_WIN
-    return QDir::cleanPath(dataHome() + u"/Kotopal"_s);
+    // The roaming application data folder (%APPDATA%), which follows the teacher from PC to PC
+    // where the school's domain has roaming profiles.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty())
+        return QDir::cleanPath(QDir::fromNativeSeparators(roaming) + u"/Kotopal"_s);
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + u"/Kotopal"_s);
 #else
     return QDir::cleanPath(dataHome() + u"/kotopal"_s);
 #endif

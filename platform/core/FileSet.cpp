@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSet>
 #include <QThreadPool>
 #include <QUrl>
 
-#include <latch>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -406,16 +406,18 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
         };
         // The last file is synced here while the others are synced by the pool.
         const size_t others = staged.empty() ? 0 : staged.size() - 1;
-        std::latch done{std::ptrdiff_t(others)};
+        // A semaphore, not std::latch: the latch of MinGW's libstdc++ 12 can miss its last
+        // count-down and wait for good (seen under Wine: one wait in a few hundred).
+        QSemaphore done;
         for (size_t i = 0; i < others; ++i) {
             syncThreads().start([&, i] {
                 syncOne(i);
-                done.count_down();
+                done.release();
             });
         }
         if (!staged.empty())
             syncOne(staged.size() - 1);
-        done.wait();
+        done.acquire(int(others));
     }
     for (size_t i = 0; i < staged.size(); ++i) {
         if (syncErrors[i] != 0) {

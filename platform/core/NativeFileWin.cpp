@@ -210,6 +210,13 @@ int takePermissionsOf(FileHandle, const QString &)
     return 0;
 }
 
+int makePrivateFolder(const QString &, bool *tightened)
+{
+    // The per-user folder lies in the user's profile, which only that user may read.
+    *tightened = false;
+    return 0;
+}
+
 int writeAll(FileHandle handle, const char *data, qint64 size)
 {
     while (size > 0) {

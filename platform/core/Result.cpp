@@ -4,8 +4,6 @@
 #include "platform/core/FileErrors.h"
 #include "platform/core/TextFile.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -20,15 +18,14 @@ QString errorMessage(const Error &error)
     case ErrorCode::TooLarge:
     case ErrorCode::InvalidContent: return readFailedMessage(error.path, error.reason);
     case ErrorCode::SymbolicLink:
-        return u"ファイル「"_s + QDir::toNativeSeparators(error.path)
+        return u"ファイル「"_s + error.path
                + u"」はシンボリックリンクのため、書き込みませんでした。"_s
                + (error.reason.isEmpty() ? QString() : u"\n理由: "_s + error.reason);
     case ErrorCode::InvalidName:
     case ErrorCode::Cancelled:
     case ErrorCode::Other: break;
     }
-    QString msg = error.path.isEmpty() ? QString()
-                                       : u"「"_s + QDir::toNativeSeparators(error.path) + u"」: "_s;
+    QString msg = error.path.isEmpty() ? QString() : u"「"_s + error.path + u"」: "_s;
     return msg + japaneseFileReason(error.reason);
 }
 

@@ -23,9 +23,10 @@ public:
                                  const QString &key) const override;
     bool setValue(const QString &application, const QString &section, const QString &key,
                   const QString &value) override;
-    // The INI file of `application`: <XDG config home>/Kotopal/<application>.ini, where
-    // QSettings keeps it in the user's scope. Read only when it is a regular file of at most
-    // 16 MB (a pipe there would stop the program); written through writeFileAtomically.
+    // The INI file of `application`, where QSettings keeps it in the user's scope
+    // (<XDG config home>/Kotopal/<application>.ini; %APPDATA%/Kotopal on Windows). Read only
+    // when it is a regular file of at most 16 MB (a pipe there would stop the program);
+    // written through writeFileAtomically.
     static QString fileOf(const QString &application);
 };
 

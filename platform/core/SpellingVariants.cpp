@@ -67,6 +67,19 @@ Mapped writeOut(QStringView s)
     return m;
 }
 
+quint32 twoUnits(QStringView s, qsizetype i)
+{
+    return (quint32(s[i].unicode()) << 16) | s[i + 1].unicode();
+}
+
+// A bit for each two units that may begin a form, by a hash of them; most places of a text
+// are passed over without a look into the table.
+constexpr quint32 kPairBits = 1u << 20;
+quint32 pairBit(quint32 two)
+{
+    return (two * 2654435761u) >> 12;
+}
+
 } // namespace
 
 QString variantsFilePath(const QString &appFolder)
@@ -115,7 +128,12 @@ VariantEntries readVariantEntries(const QString &path)
 
 QString writeOutMarks(QStringView text)
 {
-    return writeOut(text).text;
+    // Most texts have no mark to write out: one look at each unit, and a copy.
+    const bool any = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'々' || u == u'ゝ' || u == u'ゞ' || u == u'ヽ' || u == u'ヾ' || isDash(u);
+    });
+    return any ? writeOut(text).text : text.toString();
 }
 
 SpellingVariants::SpellingVariants(const QList<QStringList> &entries, const Fold &fold)
@@ -128,41 +146,88 @@ SpellingVariants::SpellingVariants(const QList<QStringList> &entries, const Fold
             const QString f = writeOutMarks(fold(written));
             if (f.isEmpty() || taken.contains(f))
                 continue;
-            if (firstForms_.size() == entry)
+            if (firstForms_.size() == entry) {
                 firstForms_.append(f);
+                writtenFirst_.append(forms.first());
+            }
             taken.insert(f, entry);
-            byFirst_[f.front()].append({f, entry});
+            if (begins_.empty())
+                begins_.assign(0x10000, false);
+            begins_[f.front().unicode()] = true;
+            if (f.size() == 1)
+                byOne_.insert(f.front().unicode(), {f, entry});
+            else
+                byTwo_[twoUnits(f, 0)].append({f, entry});
+            if (f.size() > 1) {
+                if (pairs_.empty())
+                    pairs_.assign(kPairBits, false);
+                pairs_[pairBit(twoUnits(f, 0))] = true;
+            }
             any = true;
         }
         if (any)
             ++entries_;
     }
-    for (QList<Form> &list : byFirst_) {
+    for (QList<Form> &list : byTwo_) {
         std::stable_sort(list.begin(), list.end(), [](const Form &a, const Form &b) {
             return a.form.size() > b.form.size();
         });
     }
 }
 
+const SpellingVariants::Form *SpellingVariants::formAt(QStringView s, qsizetype i) const
+{
+    if (begins_.empty() || !begins_[s[i].unicode()])
+        return nullptr;
+    if (i + 1 < s.size() && !pairs_.empty() && pairs_[pairBit(twoUnits(s, i))]) {
+        if (const auto it = byTwo_.constFind(twoUnits(s, i)); it != byTwo_.constEnd()) {
+            const QStringView rest = s.sliced(i);
+            for (const Form &f : *it) {
+                if (rest.startsWith(f.form))
+                    return &f;
+            }
+        }
+    }
+    const auto one = byOne_.constFind(s[i].unicode());
+    return one == byOne_.constEnd() ? nullptr : &*one;
+}
+
+QList<std::pair<QString, qsizetype>> SpellingVariants::forms() const
+{
+    QList<std::pair<QString, qsizetype>> out;
+    for (const QList<Form> &list : byTwo_) {
+        for (const Form &f : list)
+            out.append({f.form, f.entry});
+    }
+    for (const Form &f : byOne_)
+        out.append({f.form, f.entry});
+    return out;
+}
+
+QList<int> SpellingVariants::countEntries(QStringView applied) const
+{
+    QList<int> counts(firstForms_.size(), 0);
+    for (qsizetype i = 0; i < applied.size();) {
+        const Form *f = formAt(applied, i);
+        if (f && f->form == firstForms_[f->entry]) {
+            ++counts[f->entry];
+            i += f->form.size();
+        } else {
+            ++i;
+        }
+    }
+    return counts;
+}
+
 QString SpellingVariants::apply(QStringView folded) const
 {
     const QString s = writeOutMarks(folded);
-    if (byFirst_.isEmpty())
+    if (isEmpty())
         return s;
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size();) {
-        const auto it = byFirst_.constFind(s[i]);
-        const Form *hit = nullptr;
-        if (it != byFirst_.constEnd()) {
-            const QStringView rest = QStringView(s).sliced(i);
-            for (const Form &f : *it) {
-                if (rest.startsWith(f.form)) {
-                    hit = &f;
-                    break;
-                }
-            }
-        }
+        const Form *hit = formAt(s, i);
         if (hit) {
             out.append(firstForms_[hit->entry]);
             i += hit->form.size();
@@ -186,16 +251,7 @@ FoldedText SpellingVariants::apply(const FoldedText &folded) const
     };
     const QString &s = m.text;
     for (qsizetype i = 0; i < s.size();) {
-        const Form *hit = nullptr;
-        if (const auto it = byFirst_.constFind(s[i]); it != byFirst_.constEnd()) {
-            const QStringView rest = QStringView(s).sliced(i);
-            for (const Form &f : *it) {
-                if (rest.startsWith(f.form)) {
-                    hit = &f;
-                    break;
-                }
-            }
-        }
+        const Form *hit = formAt(s, i);
         const qsizetype len = hit ? hit->form.size() : 1;
         qsizetype os = 0, oe = 0;
         original(i, i + len, os, oe);

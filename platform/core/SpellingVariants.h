@@ -17,6 +17,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace kotopal {
 
@@ -42,7 +44,7 @@ public:
     // iteration marks and dashes written out, before it is looked for.
     SpellingVariants(const QList<QStringList> &entries, const Fold &fold);
 
-    bool isEmpty() const { return byFirst_.isEmpty(); }
+    bool isEmpty() const { return writtenFirst_.isEmpty(); }
     // How many entries the table holds.
     qsizetype size() const { return entries_; }
 
@@ -52,14 +54,29 @@ public:
     // The same, each unit keeping the stretch of the original it came from.
     FoldedText apply(const FoldedText &folded) const;
 
+    // The entries the table kept: each one's first form as the file writes it, and every
+    // folded form with the entry it belongs to.
+    qsizetype entryCount() const { return writtenFirst_.size(); }
+    const QString &writtenFirst(qsizetype entry) const { return writtenFirst_[entry]; }
+    QList<std::pair<QString, qsizetype>> forms() const;
+    // How often each entry's word stands in `applied` (a text `apply` gave), by entry.
+    QList<int> countEntries(QStringView applied) const;
+
 private:
     struct Form {
         QString form;
         qsizetype entry;
     };
-    // The forms by their first unit, longest first.
-    QHash<QChar, QList<Form>> byFirst_;
-    QStringList firstForms_; // per entry, folded
+    // The longest form that begins at `s[i]`, or null.
+    const Form *formAt(QStringView s, qsizetype i) const;
+    // The forms of two units or more by their first two, longest first; the forms of one
+    // unit by it; and which units begin a form at all.
+    QHash<quint32, QList<Form>> byTwo_;
+    QHash<char16_t, Form> byOne_;
+    std::vector<bool> begins_;
+    std::vector<bool> pairs_;
+    QStringList firstForms_;   // per entry, folded
+    QStringList writtenFirst_; // per entry, as written
     qsizetype entries_ = 0;
 };
 

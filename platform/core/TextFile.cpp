@@ -8,6 +8,7 @@
 #include "platform/core/NativeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -167,9 +168,7 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    // The path as the system shows it (backslashes on Windows).
-    QString msg =
-        u"ファイル「"_s + QDir::toNativeSeparators(path) + u"」に書き込めませんでした。"_s;
+    QString msg = u"ファイル「"_s + path + u"」に書き込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     msg += u"\n元のファイルは変更されていません。"_s;
@@ -178,8 +177,7 @@ QString writeFailedMessage(const QString &path, const QString &reason)
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg =
-        u"ファイル「"_s + QDir::toNativeSeparators(path) + u"」を読み込めませんでした。"_s;
+    QString msg = u"ファイル「"_s + path + u"」を読み込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     return msg;

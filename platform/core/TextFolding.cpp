@@ -438,6 +438,9 @@ FoldedText FoldedText::withoutLineBreaks() const
 {
     FoldedText f;
     f.originalSize_ = originalSize_;
+    f.text_.reserve(text_.size());
+    f.start_.reserve(text_.size());
+    f.end_.reserve(text_.size());
     for (qsizetype i = 0; i < text_.size(); ++i) {
         if (text_[i] == u'\n')
             continue;

@@ -616,9 +616,37 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
     const qsizetype rows = pupils.size();
     const QString &t = a.folded.text();
     const PupilName &own = pupils[r];
+    // Which parts of which names the remark holds, in one pass over it: the parts by their
+    // first unit (bit 1 the given name, bit 2 the family name, bit 4 the whole line).
+    QHash<QChar, QList<std::pair<qsizetype, int>>> byFirst;
+    for (qsizetype j = 0; j < rows; ++j) {
+        const PupilName &p = pupils[j];
+        if (j == r || p.full.isEmpty())
+            continue;
+        if (!p.given.isEmpty())
+            byFirst[p.given.front()].append({j, 1});
+        if (!p.family.isEmpty())
+            byFirst[p.family.front()].append({j, 2});
+        if (p.given.isEmpty() || p.family.isEmpty())
+            byFirst[p.full.front()].append({j, 4});
+    }
+    QList<int> held(rows, 0);
+    for (qsizetype i = 0; i < t.size() && !byFirst.isEmpty(); ++i) {
+        const auto it = byFirst.constFind(t[i]);
+        if (it == byFirst.constEnd())
+            continue;
+        const QStringView rest = QStringView(t).sliced(i);
+        for (const auto &[j, part] : *it) {
+            const QString &text = part == 1   ? pupils[j].given
+                                  : part == 2 ? pupils[j].family
+                                              : pupils[j].full;
+            if (rest.startsWith(text))
+                held[j] |= part;
+        }
+    }
     for (qsizetype j = 0; j < rows; ++j) {
         const PupilName &other = pupils[j];
-        if (j == r || other.full.isEmpty() || other.full == own.full)
+        if (j == r || other.full.isEmpty() || other.full == own.full || held[j] == 0)
             continue;
         qsizetype best = -1, bestLen = 0;
         auto consider = [&](const QString &pattern, bool bare) {
@@ -643,13 +671,17 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                 return;
             }
         };
-        if (other.full.size() >= 2)
+        // Most remarks hold no other pupil's name: one look for each part before the forms.
+        const bool hasGiven = (held[j] & 1) != 0;
+        const bool hasFamily = (held[j] & 2) != 0;
+        const bool parted = !other.given.isEmpty() && !other.family.isEmpty();
+        if (other.full.size() >= 2 && (parted ? hasGiven && hasFamily : true))
             consider(other.full, true);
-        if (!other.given.isEmpty() && other.given != own.given) {
+        if (hasGiven && other.given != own.given) {
             for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s, u"ちゃん"_s})
                 consider(other.given + h, false);
         }
-        if (!other.family.isEmpty() && other.family != own.family) {
+        if (hasFamily && other.family != own.family) {
             for (const QString &h : {u"さん"_s, u"くん"_s, u"君"_s})
                 consider(other.family + h, false);
         }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +175,13 @@ GradeBand gradeBandIn(QStringView text)
         return GradeBand::Middle;
     if (text.contains(u"高学年"_s))
         return GradeBand::Upper;
+    // One grade: a heading inside a band (【4年】, 【6年・卒業】) or a category (1年1学期).
+    static const QRegularExpression grade(u"(?<![0-9０-９])([1-6１-６])年"_s);
+    const QRegularExpressionMatch m = grade.match(text.toString());
+    if (m.hasMatch()) {
+        const int g = QChar(m.capturedView(1).front()).digitValue();
+        return g <= 2 ? GradeBand::Lower : g <= 4 ? GradeBand::Middle : GradeBand::Upper;
+    }
     return GradeBand::All;
 }
 

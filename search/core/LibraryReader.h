@@ -35,7 +35,8 @@ struct SearchSource {
 // The grade band a remark is written for: the heading above it in its file (【低学年】), else
 // the band its category names, else all grades.
 enum class GradeBand { All, Lower, Middle, Upper };
-// 全学年, 低学年, 中学年, 高学年 in a heading or a label; All when none is named.
+// 全学年, 低学年, 中学年, 高学年 in a heading or a label, or the band of the one grade it names
+// (【4年】 is 中学年); All when none is named.
 GradeBand gradeBandIn(QStringView text);
 
 struct SourceDocument {

@@ -93,45 +93,6 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         starts_[m].append(folded_[m].size());
         variantStarts_[m].append(variantFolded_[m].size());
     }
-    // The words a suggestion may offer: the kanji words of the texts, and the words of the
-    // variant table the texts hold, under each of their forms.
-    for (int m = 0; m < 2; ++m) {
-        QHash<QString, Suggestible> &vocabulary = vocabulary_[m];
-        const QString &all = folded_[m];
-        for (qsizetype i = 0; i < all.size();) {
-            if (all[i].script() != QChar::Script_Han) {
-                ++i;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < all.size() && (all[j].script() == QChar::Script_Han || all[j] == u'々'))
-                ++j;
-            if (j - i >= 2) {
-                Suggestible &s = vocabulary[all.mid(i, j - i)];
-                if (s.shown.isEmpty())
-                    s.shown = all.mid(i, j - i);
-                ++s.uses;
-            }
-            i = j;
-        }
-        const FoldOptions options = searchFolding(m == 1);
-        for (const QStringList &forms : content.variants) {
-            const QString first =
-                variants_[m].apply(TextFolder::forThisThread().fold(forms.first(), options));
-            const int uses = int(variantFolded_[m].count(first));
-            if (uses == 0)
-                continue;
-            for (const QString &form : forms) {
-                const QString key = writeOutMarks(TextFolder::forThisThread().fold(form, options));
-                Suggestible &s = vocabulary[key];
-                if (s.uses < uses) {
-                    s.shown = forms.first();
-                    s.uses = uses;
-                }
-            }
-        }
-    }
-
     QList<qsizetype> lengths;
     for (const Entry &e : std::as_const(entries_)) {
         const SourceKind k = sources_[e.source].kind;
@@ -167,6 +128,30 @@ QStringView SearchIndex::variantFolded(int entry, int mode) const
     const qsizetype from = variantStarts_[mode][entry];
     return QStringView(variantFolded_[mode])
         .sliced(from, variantStarts_[mode][entry + 1] - from - 1);
+}
+
+namespace {
+
+// A word with kanji that inflects — a verb (話し合う, 気付く), the noun of a verb (話し合い,
+// 取り組み, 気付き) or an adjective (優しい): the part every one of its forms begins with
+// (話し合, 取り組, 気付, 優し), or empty.
+QString inflectionStem(const QString &w)
+{
+    static const QString endings = u"うくぐすつぬぶむるいきしちにびみりえけせてねべめれ"_s;
+    if (w.size() < 3 || !endings.contains(w.back()))
+        return QString();
+    const QString stem = w.chopped(1);
+    const bool adjective = w.endsWith(u"しい"_s);
+    return stem.back().script() == QChar::Script_Han || adjective ? stem : QString();
+}
+
+} // namespace
+
+QString SearchIndex::variantWord(int mode, const QString &word) const
+{
+    const QString v = variants_[mode].apply(word);
+    const QString stem = inflectionStem(v);
+    return stem.isEmpty() ? v : variants_[mode].apply(stem);
 }
 
 bool SearchIndex::holds(int entry, int mode, const QString &word, const QString &variantWord) const
@@ -219,7 +204,7 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
     const int mode = q.foldKana ? 1 : 0;
     QStringList variantInclude, variantExclude;
     for (const QString &w : q.include)
-        variantInclude.append(variants_[mode].apply(w));
+        variantInclude.append(variantWord(mode, w));
     for (const QString &w : q.exclude)
         variantExclude.append(variants_[mode].apply(w));
     auto excluded = [&](int entry) {
@@ -284,6 +269,11 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
         s.length = n >= usualLength_.first && n <= usualLength_.second ? 0 : 1;
         scored.append(s);
     }
+    // Remarks with only some of the words are listed only when none has them all.
+    const int allWords = int(q.include.size());
+    if (std::any_of(scored.begin(), scored.end(),
+                    [&](const Scored &x) { return x.words == allWords; }))
+        scored.removeIf([&](const Scored &x) { return x.words < allWords; });
     std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
         if (a.words != b.words)
             return a.words > b.words;
@@ -319,6 +309,46 @@ bool withinOneEdit(QStringView a, QStringView b)
 
 } // namespace
 
+const QHash<QString, SearchIndex::Suggestible> &SearchIndex::vocabulary(int mode) const
+{
+    // Made when first asked: only a query that finds little needs it.
+    std::call_once(vocabulary_->made[mode], [this, mode] {
+        const int m = mode;
+        {
+            QHash<QString, Suggestible> &out = vocabulary_->words[m];
+            const QString &all = folded_[m];
+            for (qsizetype i = 0; i < all.size();) {
+                if (all[i].script() != QChar::Script_Han) {
+                    ++i;
+                    continue;
+                }
+                qsizetype j = i + 1;
+                while (j < all.size() && (all[j].script() == QChar::Script_Han || all[j] == u'々'))
+                    ++j;
+                if (j - i >= 2) {
+                    Suggestible &s = out[all.mid(i, j - i)];
+                    if (s.shown.isEmpty())
+                        s.shown = all.mid(i, j - i);
+                    ++s.uses;
+                }
+                i = j;
+            }
+            const SpellingVariants &table = variants_[m];
+            const QList<int> uses = table.countEntries(variantFolded_[m]);
+            for (const auto &[form, entry] : table.forms()) {
+                if (uses[entry] == 0)
+                    continue;
+                Suggestible &s = out[form];
+                if (s.uses < uses[entry]) {
+                    s.shown = table.writtenFirst(entry);
+                    s.uses = uses[entry];
+                }
+            }
+        }
+    });
+    return vocabulary_->words[mode];
+}
+
 QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
 {
     QStringList out;
@@ -335,8 +365,9 @@ QStringList SearchIndex::suggestions(const SearchQuery &q, int max) const
         const QString &word = q.include[w];
         if (word.size() < 2)
             continue;
-        const QString variant = variants_[mode].apply(word);
-        for (auto it = vocabulary_[mode].constBegin(); it != vocabulary_[mode].constEnd(); ++it) {
+        const QString variant = variantWord(mode, word);
+        const QHash<QString, Suggestible> &words = vocabulary(mode);
+        for (auto it = words.constBegin(); it != words.constEnd(); ++it) {
             if (it.key() == word || it.key() == variant || !withinOneEdit(it.key(), word))
                 continue;
             found.append({w, it->shown, it->uses});
@@ -373,7 +404,7 @@ QList<TextRange> SearchIndex::matchRanges(int entry, const SearchQuery &q) const
     };
     for (const QString &w : q.include) {
         collect(f, w);
-        collect(v, variants_[mode].apply(w));
+        collect(v, variantWord(mode, w));
     }
     std::sort(ranges.begin(), ranges.end());
     QList<TextRange> merged;

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace kotopal {
@@ -42,11 +44,11 @@ struct SearchScope {
     bool admits(const SearchSource &source) const;
 };
 
-// How results are ordered. By relevance (関連の強い順): remarks with all the query's words
-// before those with some (only this order lists those), the words as written before a
-// variant of them, the teacher's grade band (with 全学年) before the others, remarks of a
-// usual length (the library's middle half) before very short or long ones, then category
-// order. By category (分類順): the remarks with all the words, in library order.
+// How results are ordered. By relevance (関連の強い順): remarks with all the query's words, or
+// when none has them all, those with some, more words first (only this order lists them); the words
+// as written before a variant of them, the teacher's grade band (with 全学年) before the others,
+// remarks of a usual length (the library's middle half) before very short or long ones, then
+// category order. By category (分類順): the remarks with all the words, in library order.
 struct SearchRanking {
     bool byRelevance = false;
     GradeBand band = GradeBand::All; // 担当学年; All puts no band first
@@ -99,6 +101,9 @@ private:
     bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
 
     QList<int> candidates(int mode, const QString &word, const QString &variantWord) const;
+    // A query word as the variant-folded texts are searched for it: its spelling variants
+    // made one, and a verb or adjective by the stem all its forms share (話し合う as 話し合).
+    QString variantWord(int mode, const QString &word) const;
 
     // Words a suggestion may offer, per folding: folded form → the word shown and how often
     // the texts hold it.
@@ -106,7 +111,12 @@ private:
         QString shown;
         int uses = 0;
     };
-    QHash<QString, Suggestible> vocabulary_[2];
+    struct Vocabulary {
+        std::once_flag made[2];
+        QHash<QString, Suggestible> words[2];
+    };
+    std::shared_ptr<Vocabulary> vocabulary_ = std::make_shared<Vocabulary>();
+    const QHash<QString, Suggestible> &vocabulary(int mode) const;
 
     QList<SearchSource> sources_;
     std::pair<qsizetype, qsizetype> usualLength_{0, 0};

@@ -3,13 +3,16 @@
 // with Shift and the arrows goes into 選択所見文 with Enter, and the main buttons have keys.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
 #include "editor/FilePicker.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/core/TextFile.h"
 #include "remarkcheck/RemarkCheck.h"
+#include "shell/FocusFrame.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -71,6 +74,9 @@ private Q_SLOTS:
     void escCloses();
     void remarkCheckHasMnemonics();
     void savedRemarkPickerListsTheTeachersFiles();
+    void pupilBoxShowsFocusByAFrame();
+    void screenOpensAtTheStartOfItsReading_data();
+    void screenOpensAtTheStartOfItsReading();
 };
 
 void TestKeyboard::tabOrderFollowsReading_data()
@@ -373,6 +379,71 @@ void TestKeyboard::savedRemarkPickerListsTheTeachersFiles()
     QWidget *editor = bench.openEditor();
     QVERIFY(editor);
     QTRY_VERIFY(editor->windowTitle().contains(u"所見01.txt"_s));
+}
+
+// The forty pupil boxes showed focus only by a 1 px caret: a frame goes round the one with the
+// focus, follows Tab, and goes when the focus leaves them.
+void TestKeyboard::pupilBoxShowsFocusByAFrame()
+{
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    f3.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f3));
+    auto *frame = f3.findChild<FocusFrame *>(u"focusFrame"_s);
+    QVERIFY(frame);
+    QVERIFY(!frame->isVisible());
+    for (int row : {0, 17, 39}) {
+        f3.Text4[row]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f3.Text4[row]->hasFocus());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->framed(), f3.Text4[row]);
+        QVERIFY(frame->geometry().contains(f3.Text4[row]->geometry()));
+        QVERIFY(frame->geometry() != f3.Text4[row]->geometry());
+        // Drawn: the frame's ring has the frame's colour, its inside lets the box show.
+        const QImage ring = frame->grab().toImage();
+        QCOMPARE(QColor(ring.pixel(0, ring.height() / 2)), QColor(0, 0, 128));
+        if (row == 17)
+            test::saveScreenshot(&f3, u"frmhiper-focus-frame"_s);
+    }
+    // Tab from a box goes on to the next check, and the frame goes with the focus.
+    QTest::keyClick(f3.Text4[5], Qt::Key_Tab);
+    QTRY_VERIFY(!f3.Text4[5]->hasFocus());
+    QVERIFY(!frame->isVisible() || frame->framed() != f3.Text4[5]);
+    f3.Text8->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f3.Text8->hasFocus());
+    QVERIFY(!frame->isVisible());
+    // The mouse goes through it to the box below.
+    QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+void TestKeyboard::screenOpensAtTheStartOfItsReading_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("screen ①") << int(ScreenId::Form1);
+    QTest::newRow("screen ②") << int(ScreenId::Form2);
+}
+
+// Entering screen ① put the focus in the pane, so Tab met the subjects last, after 画面③へ:
+// the screen opens on its first button, and Tab goes on in reading order from there.
+void TestKeyboard::screenOpensAtTheStartOfItsReading()
+{
+    QFETCH(int, screen);
+    test::TestEnv env;
+    copyDeliveredExamples(env.folder);
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    (ScreenId(screen) == ScreenId::Form1 ? f3.Command2 : f3.Command5)->click();
+    auto &s = static_cast<ExampleForm &>(bench.screen(ScreenId(screen)));
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), u"Image1_0"_s);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Image1_1"_s);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -277,10 +277,15 @@ void TestSmallScreen::windowsComeOntoTheWorkArea()
 
 int main(int argc, char *argv[])
 {
-    const QByteArray scale = argc > 1 ? QByteArray(argv[1]) : QByteArray("1.25");
+    // The scale and the screen file come first; what follows them (or starts with "-") is
+    // Qt Test's.
+    int own = 0;
+    while (own < 2 && own + 1 < argc && argv[own + 1][0] != '-')
+        ++own;
+    const QByteArray scale = own > 0 ? QByteArray(argv[1]) : QByteArray("1.25");
     const QByteArray screenFile =
-        argc > 2 ? QByteArray(argv[2])
-                 : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
+        own > 1 ? QByteArray(argv[2])
+                : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
     qputenv("QT_SCALE_FACTOR", scale);
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile);
     // The screen's file in the name too, so that two runs at one scale keep their pictures.
@@ -290,7 +295,10 @@ int main(int argc, char *argv[])
     int appArgc = 1;
     QApplication app(appArgc, argv);
     TestSmallScreen test;
-    return QTest::qExec(&test, 1, argv);
+    QList<char *> testArgs{argv[0]};
+    for (int i = own + 1; i < argc; ++i)
+        testArgs.append(argv[i]);
+    return QTest::qExec(&test, int(testArgs.size()), testArgs.data());
 }
 
 #include "tst_smallscreen.moc"

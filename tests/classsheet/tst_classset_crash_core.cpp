@@ -43,6 +43,8 @@ struct ChildRun {
     QProcess::ExitStatus status = QProcess::NormalExit;
     int exitCode = -1;
     QString errors;
+    // Killed by SIGKILL (or, where there are no signals, ended by TerminateProcess with 137).
+    bool killed() const { return status == QProcess::CrashExit || exitCode == 137; }
 };
 
 ChildRun runChild(const QString &folder, const QString &tag, std::optional<int> cutAt = {})
@@ -154,7 +156,7 @@ void TestClassSetCrash::killedSaveLeavesOneWholeSet()
     const QString folder = dir.path();
     QVERIFY(copySecondSave(folder));
     const ChildRun killed = runChild(folder, u"v3"_s, cutAt);
-    QCOMPARE(killed.status, QProcess::CrashExit);
+    QVERIFY(killed.killed());
 
     const QMap<QString, QByteArray> cut = snapshot(folder);
     if (cutAt >= 1 && cutAt <= filesReplaced() - 3) {
@@ -201,7 +203,7 @@ void TestClassSetCrash::setThatCannotBeCompletedIsToldAtLoad()
     QTemporaryDir dir;
     const QString folder = dir.path();
     QVERIFY(copySecondSave(folder));
-    QCOMPARE(runChild(folder, u"v3"_s, 5).status, QProcess::CrashExit);
+    QVERIFY(runChild(folder, u"v3"_s, 5).killed());
 
     const QStringList pending = pendingReplaceTargets(folder);
     QCOMPARE(pending.size(), filesReplaced());

@@ -1255,7 +1255,7 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
     h->Text4[0]->setText(u"所見"_s);
     QTemporaryDir outside;
     const QString target = outside.filePath(u"x.txt"_s);
-    QVERIFY(QFile::link(target, s.file(u"syoken/A0.txt"_s)));
+    KOTOPAL_MAKE_SYMLINK(target, s.file(u"syoken/A0.txt"_s));
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
     d->Text3->setText(u"A"_s);
@@ -1361,7 +1361,8 @@ void TestClassSheet::loadGivesBackTheSheet()
     QStringList listed;
     for (int i = 0; i < d->File1->count(); ++i)
         listed.append(d->File1->item(i)->text());
-    QCOMPARE(listed, (QStringList{u"3年1組.dta"_s, u"4年2組.dta"_s}));
+    // The set saved last comes first.
+    QCOMPARE(listed, (QStringList{u"4年2組.dta"_s, u"3年1組.dta"_s}));
     QVERIFY(s.choose(d, u"3年1組.dta"_s));
     QCOMPARE(d->Label1->text(), u"3年1組"_s);
     // Choosing alone changes neither the set on the sheet nor the pointer.

@@ -745,7 +745,7 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
         f.write("outside\r\n");
     }
     QFile::remove(app.file(link));
-    QVERIFY(QFile::link(target, app.file(link)));
+    KOTOPAL_MAKE_SYMLINK(target, app.file(link));
     const QMap<QString, QByteArray> before = snapshot(app.path());
 
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
@@ -762,7 +762,7 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
         QCOMPARE(QFileInfo(target).size(), qint64(9));
 
     // The small files written outside a save refuse links the same way.
-    QVERIFY(QFile::link(target, app.file(u"meibo.txt.link"_s)));
+    KOTOPAL_MAKE_SYMLINK(target, app.file(u"meibo.txt.link"_s));
     QFile::remove(app.file(u"meibo.txt"_s));
     QVERIFY(QFile::rename(app.file(u"meibo.txt.link"_s), app.file(u"meibo.txt"_s)));
     QCOMPARE(writeRosterScratch(app.path(), u"x"_s).error().code, ErrorCode::SymbolicLink);
@@ -774,6 +774,9 @@ void TestClassSheetCore::linksAreNotWrittenThrough()
 // the files the link leads to stay as they were.
 void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     TempAppFolder app;
     QTemporaryDir outside;
     const SheetContent sheet = savedTwice(app.path());
@@ -788,6 +791,7 @@ void TestClassSheetCore::linkedSaveFolderIsNotWrittenThrough()
     const QString msg = saveFailedMessage(saved.error());
     QVERIFY2(msg.contains(app.file(u"syoken"_s)), qPrintable(msg));
     QCOMPARE(snapshot(moved), before);
+#endif
 }
 
 void TestClassSheetCore::tooLongSetNames_data()
@@ -808,6 +812,8 @@ void TestClassSheetCore::tooLongSetNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, refused);
+    if (name.front() == u'組')
+        KOTOPAL_LINUX_ONLY("NTFS counts a name in UTF-16 units, not in UTF-8 bytes");
     TempAppFolder app;
     const std::optional<QString> problem = setNameLengthProblem(app.path(), name);
     QCOMPARE(problem.has_value(), refused);

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -277,6 +278,16 @@ QList<Band> requiredBands(const QString &stem)
     return bands.value(stem);
 }
 
+// The band a file of screen ② is, by its name: z11..z19 低学年, z21..z26 中学年, z31..z38 高学年.
+std::optional<Band> oneBandOf(const QString &stem)
+{
+    static const QRegularExpression re(u"^z([123])[0-9]$"_s);
+    const QRegularExpressionMatch m = re.match(stem);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Band(m.captured(1).toInt() - 1);
+}
+
 struct Line {
     QString text; // trimmed
     int number = 0;
@@ -353,18 +364,22 @@ QList<PlacedRemark> placedRemarks(const QStringList &lines)
 // Headings in order, only the bands of the file, every required band with enough remarks, no
 // remark before the first heading, and no stray 【 】 in a remark. Grade headings stand inside
 // their own band in ascending order, and where a band has them, each of its grades finds
-// enough remarks under the band's own heading and its grade's.
-QStringList bandFaults(const QString &name, const QStringList &lines, const QList<Band> &required)
+// enough remarks under the band's own heading and its grade's. A file that is one band
+// (`oneBand`, screen ②) has no band heading, but may have grade headings of its band.
+QStringList bandFaults(const QString &name, const QStringList &lines, const QList<Band> &required,
+                       std::optional<Band> oneBand = std::nullopt)
 {
     QStringList faults;
-    QHash<Band, int> count;      // remarks under each heading met so far
-    QHash<Band, int> general;    // of them, the ones before the band's first grade heading
-    QHash<int, int> perGrade;    // remarks under each grade's headings
-    QSet<int> gradesMarked;      // grades with a heading of their own
-    std::optional<Band> current; // the band of the last heading
+    QHash<Band, int> count;   // remarks under each heading met so far
+    QHash<Band, int> general; // of them, the ones before the band's first grade heading
+    QHash<int, int> perGrade; // remarks under each grade's headings
+    QSet<int> gradesMarked;   // grades with a heading of their own
+    std::optional<Band> current = oneBand; // the band of the last heading
     int gradeKey = 0;            // grade * 2 + term-bound of the last grade heading in the band
     std::optional<int> gradeNow; // the grade of the last grade heading in the band
     bool reportedHeadless = false;
+    if (oneBand)
+        count.insert(*oneBand, 0);
     for (const Line &l : nonBlankLines(lines)) {
         if (!isHeading(l.text)) {
             if (l.text.contains(u'【') || l.text.contains(u'】'))
@@ -385,13 +400,14 @@ QStringList bandFaults(const QString &name, const QStringList &lines, const QLis
             }
             continue;
         }
-        if (required.isEmpty()) {
+        const std::optional<GradeHeading> g = gradeHeading(l.text);
+        if (required.isEmpty() && !(g && oneBand)) {
             faults.append(
                 u"%1 line %2: heading %3 in a file of one grade band"_s.arg(name).arg(l.number).arg(
                     l.text));
             continue;
         }
-        if (const std::optional<GradeHeading> g = gradeHeading(l.text)) {
+        if (g) {
             const int key = g->grade * 2 + (g->termBound ? 1 : 0);
             if (!current || *current == Band::All || bandOfGrade(g->grade) != *current)
                 faults.append(
@@ -480,7 +496,8 @@ const QList<Forbidden> &forbiddenList()
             {u"一人ひとり|ひとりひとり"_s, u"一人一人"_s},
             {u"仲良く"_s, u"仲よく"_s},
             {u"出来(る|ま|た|な|て)"_s, u"できる"_s},
-            {u"くり返"_s, u"繰り返す"_s},
+            {u"くり(返|上が|下が)"_s, u"繰り返す・繰り上がり・繰り下がり"_s},
+            {u"目もり"_s, u"目盛り"_s},
             {u"やりとげ|やりぬ|走りぬ"_s, u"やり遂げる・やり抜く"_s},
             {u"あきらめ"_s, u"諦める"_s},
             {u"力[がを]つ[いかきくけ]"_s, u"力が付く・力を付ける"_s},
@@ -490,7 +507,7 @@ const QList<Forbidden> &forbiddenList()
             {u"ふれ[るた合あ]"_s, u"触れる"_s},
             {u"やさし[いく]"_s, u"優しい"_s},
             {u"子ども"_s, u"子供"_s},
-            {u"[をち]こめ"_s, u"込める"_s},
+            {u"こめ[らりるれろたてま]"_s, u"込める"_s},
             {u"すばらし"_s, u"素晴らしい"_s},
             {u"かがや"_s, u"輝く"_s},
             {u"くわし"_s, u"詳しい"_s},
@@ -542,7 +559,7 @@ const QList<Forbidden> &forbiddenList()
             // A remark speaks to the family reading it, never orders the pupil.
             {u"(して|って|んで|いて)ください。"_s, u"…を願っています。"_s},
         };
-        constexpr int kSpellingRows = 37; // the rows above the family rule
+        constexpr int kSpellingRows = 38; // the rows above the family rule
         QList<Forbidden> out;
         for (const auto &[pattern, instead] : rows)
             out.append({QRegularExpression(pattern), instead, out.size() < kSpellingRows});
@@ -731,29 +748,61 @@ QStringList nearDuplicates(const QList<Located> &all)
         const Unit *second = nullptr;
     };
     std::map<std::pair<qsizetype, qsizetype>, Closest> closest;
-    // By the number of bigrams: two sets of m <= n bigrams are at most 2m / (m + n) alike, so
-    // a unit need only be compared with the ones not too much longer than itself.
-    std::sort(units.begin(), units.end(),
-              [](const Unit &l, const Unit &r) { return l.grams.size() < r.grams.size(); });
-    for (std::size_t a = 0; a < units.size(); ++a)
-        for (std::size_t b = a + 1; b < units.size(); ++b) {
-            const double m = double(units[a].grams.size()), n = double(units[b].grams.size());
-            if (2.0 * m < kNearDuplicate * (m + n))
-                break;
-            const bool inOrder = units[a].remark < units[b].remark;
-            const Unit &u = inOrder ? units[a] : units[b], &v = inOrder ? units[b] : units[a];
-            if (u.remark == v.remark)
+    auto compare = [&](const Unit &a, const Unit &b) {
+        const bool inOrder = a.remark < b.remark;
+        const Unit &u = inOrder ? a : b, &v = inOrder ? b : a;
+        if (u.remark == v.remark)
+            return;
+        // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
+        if (u.text == v.text && !u.sentence && !v.sentence)
+            return;
+        const double d = diceSimilarity(u.grams, v.grams);
+        if (d < kNearDuplicate)
+            return;
+        Closest &c = closest[{u.remark, v.remark}];
+        if (d > c.dice)
+            c = {d, &u, &v};
+    };
+
+    // Only pairs that share a rare bigram are compared (prefix filtering). Two sets of m and n
+    // bigrams at least t alike share at least t m / (2 - t) of them, and n is at least as
+    // many; with each set ordered from the rarest bigram of the library to the commonest, two
+    // such sets share a bigram among the first m - t m / (2 - t) + 1 of each.
+    QHash<quint32, int> frequency;
+    for (const Unit &u : units)
+        for (quint32 g : u.grams)
+            ++frequency[g];
+    std::vector<std::vector<quint32>> prefixes;
+    prefixes.reserve(units.size());
+    for (const Unit &u : units) {
+        std::vector<quint32> byRarity = u.grams;
+        std::sort(byRarity.begin(), byRarity.end(), [&](quint32 l, quint32 r) {
+            const int fl = frequency.value(l), fr = frequency.value(r);
+            return fl != fr ? fl < fr : l < r;
+        });
+        const double shared = kNearDuplicate * double(byRarity.size()) / (2.0 - kNearDuplicate);
+        const qsizetype need = qsizetype(std::ceil(shared - 1e-9));
+        byRarity.resize(std::size_t(qBound<qsizetype>(0, qsizetype(byRarity.size()) - need + 1,
+                                                      qsizetype(byRarity.size()))));
+        prefixes.push_back(std::move(byRarity));
+    }
+    QHash<quint32, std::vector<std::size_t>> holders; // bigram -> units with it in their prefix
+    std::vector<std::size_t> lastMet(units.size(), units.size());
+    for (std::size_t b = 0; b < units.size(); ++b) {
+        for (quint32 g : prefixes[b]) {
+            const auto held = holders.constFind(g);
+            if (held == holders.constEnd())
                 continue;
-            // Two whole lines alike are the repeat checks'; a sentence repeated is ours.
-            if (u.text == v.text && !u.sentence && !v.sentence)
-                continue;
-            const double d = diceSimilarity(u.grams, v.grams);
-            if (d < kNearDuplicate)
-                continue;
-            Closest &c = closest[{u.remark, v.remark}];
-            if (d > c.dice)
-                c = {d, &u, &v};
+            for (std::size_t a : *held) {
+                if (lastMet[a] == b)
+                    continue;
+                lastMet[a] = b;
+                compare(units[a], units[b]);
+            }
         }
+        for (quint32 g : prefixes[b])
+            holders[g].push_back(b);
+    }
     QStringList faults;
     for (const auto &[pair, c] : closest) {
         const Located &x = all[pair.first], &y = all[pair.second];
@@ -1119,6 +1168,7 @@ private Q_SLOTS:
     void closingsServeEveryGrade();
     void libraryIsCleanUnderTheProgramsCheck();
     void manifestRecordsTheDeliveredLibrary();
+    void styleSheetTableIsEnforced();
     void aSecondEditionCopyIsBroughtToTheDeliveredOne();
     void undeclaredFilesAreWellFormed();
 };
@@ -1286,6 +1336,16 @@ void TestDataCore::bandCheckFindsFaults_data()
         << (QStringList{mid} + two + QStringList{g3} + a + QStringList{g4} + d.mid(0, 3)
             + QStringList{high} + c)
         << u"MH"_s << u"a teacher of grade 4 finds 5 remark(s), fewer than 6"_s;
+    QTest::newRow("grades in a file of one band")
+        << (two + QStringList{g3} + a + QStringList{g4} + b) << u"=M"_s << QString();
+    QTest::newRow("a grade of another band in a file of one band")
+        << (two + QStringList{g3} + a + QStringList{g5} + b) << u"=M"_s
+        << u"grade heading 【5年】 outside its band"_s;
+    QTest::newRow("a band heading in a file of one band")
+        << (two + QStringList{mid} + a) << u"=M"_s << u"in a file of one grade band"_s;
+    QTest::newRow("a grade of a file of one band left short")
+        << (two + QStringList{g3} + a + QStringList{g4} + d.mid(0, 3)) << u"=M"_s
+        << u"a teacher of grade 4 finds 5 remark(s), fewer than 6"_s;
     QTest::newRow("the other grade of a marked band counts too")
         << (QStringList{mid} + two + QStringList{g3} + a + QStringList{high} + c) << u"MH"_s
         << u"a teacher of grade 4 finds 2 remark(s), fewer than 6"_s;
@@ -1296,8 +1356,14 @@ void TestDataCore::bandCheckFindsFaults()
     QFETCH(QStringList, lines);
     QFETCH(QString, bands);
     QFETCH(QString, fault);
+    // "=M": a file that is one band, 中学年, as screen ②'s are.
+    std::optional<Band> oneBand;
+    if (bands.startsWith(u'=')) {
+        oneBand = bandsFromCode(bands.mid(1)).first();
+        bands.clear();
+    }
     const QString problem =
-        expectFault(bandFaults(u"x11.dat"_s, lines, bandsFromCode(bands)), fault);
+        expectFault(bandFaults(u"z21.dat"_s, lines, bandsFromCode(bands), oneBand), fault);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -1693,7 +1759,8 @@ void TestDataCore::deliveredFile()
     c.faults += wordingFaults(name, c.remarks);
     c.faults += shapeFaults(name, c.remarks);
     c.faults +=
-        bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()));
+        bandFaults(name, fileLines(path).lines, requiredBands(QFileInfo(name).completeBaseName()),
+                   oneBandOf(QFileInfo(name).completeBaseName()));
     c.faults += fileEndingFaults(name, c.remarks, topEndingShareOf(name));
     QVERIFY2(c.faults.isEmpty(), allFaults(c.faults).constData());
 }
@@ -1846,6 +1913,34 @@ void TestDataCore::manifestRecordsTheDeliveredLibrary()
     for (const kotopal::LibraryEdition &e : *manifest)
         for (auto f = e.files.cbegin(); f != e.files.cend(); ++f)
             QVERIFY2(!kotopal::isSaveBox(QFileInfo(f.key()).fileName()), qPrintable(f.key()));
+}
+
+void TestDataCore::styleSheetTableIsEnforced()
+{
+    // Each form the style sheet's table says not to use, read from the sheet itself, is
+    // refused by the wording check that every remark goes through.
+    QFile sheet(QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/data/source/STYLE.md"_s);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(sheet.readAll()).split(u'\n');
+    const qsizetype header = lines.indexOf(u"| 使う | 使わない |"_s);
+    QVERIFY2(header >= 0, "the table of spellings is missing from STYLE.md");
+    static const QRegularExpression aside(u"（[^）]*）"_s);
+    QStringList forms;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(u'|'); ++i) {
+        const QStringList cells = lines[i].split(u'|');
+        QVERIFY2(cells.size() == 4, qPrintable(lines[i]));
+        const QString notUsed = QString(cells[2]).remove(aside);
+        for (const QString &part : notUsed.split(QRegularExpression(u"・| … "_s)))
+            if (!part.trimmed().isEmpty())
+                forms.append(part.trimmed());
+    }
+    QVERIFY(forms.contains(u"あいさつ"_s)); // the table was read
+    QStringList unchecked;
+    for (const QString &form : forms)
+        if (wordingFaults(u"x11.dat"_s, asRemarks({form + u"。"_s})).isEmpty())
+            unchecked.append(form);
+    QVERIFY2(unchecked.isEmpty(),
+             qPrintable(u"not refused by the data test: "_s + unchecked.join(u", "_s)));
 }
 
 void TestDataCore::aSecondEditionCopyIsBroughtToTheDeliveredOne()

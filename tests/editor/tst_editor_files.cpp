@@ -333,8 +333,8 @@ void TestEditorFiles::loadProgressIsPainted()
 }
 
 // However the document holds them, the lines of a loaded file are lines to the teacher: the
-// caret goes down a line, a copy has a line end between lines, and positions count each line
-// end as one character.
+// caret goes down a line, a triple click selects one, a copy has a line end between lines,
+// and positions count each line end as one character.
 void TestEditorFiles::loadedLinesAreLines()
 {
     Editor e;
@@ -346,6 +346,17 @@ void TestEditorFiles::loadedLinesAreLines()
     const QString shown = QString(body).replace(u"\r\n"_s, u"\n"_s);
     QCOMPARE(e.w->text(), shown);
 
+    // A triple click on a line selects that line and its line end, not its paragraph.
+    QTextCursor second(e.w->rtfEdit->document());
+    second.setPosition(int(shown.indexOf(u"所見1\n"_s)));
+    const QPoint onSecond = e.w->rtfEdit->cursorRect(second).center() + QPoint(8, 0);
+    QWidget *viewport = e.w->rtfEdit->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, onSecond);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onSecond);
+    e.w->EditCopy();
+    QCOMPARE(e.env.clipboard.text(), u"所見1\n"_s);
+
+    e.w->SetSelection(0, 0);
     e.w->rtfEdit->setFocus();
     for (int i = 0; i < 70; ++i)
         QTest::keyClick(e.w->rtfEdit, Qt::Key_Down);

@@ -78,9 +78,10 @@ void TestEditorWindow::windowSetup()
     QStringList file;
     for (QAction *a : e.w->mnuFile->actions())
         file.append(a->isSeparator() ? u"-"_s : a->text());
-    QCOMPARE(file, (QStringList{u"新規(&N)"_s, u"開く(&O)..."_s, u"-"_s, u"上書き保存(&S)"_s,
-                                u"名前を付けて保存(&A)..."_s, u"-"_s, u"印刷(&P)..."_s, u"-"_s,
-                                u"コードページ(&C)"_s, u"-"_s, u"終了(&X)"_s}));
+    QCOMPARE(file,
+             (QStringList{u"新規(&N)"_s, u"開く(&O)..."_s, u"最近使ったファイル(&R)"_s, u"-"_s,
+                          u"上書き保存(&S)"_s, u"名前を付けて保存(&A)..."_s, u"-"_s,
+                          u"印刷(&P)..."_s, u"-"_s, u"コードページ(&C)"_s, u"-"_s, u"終了(&X)"_s}));
     QStringList edit;
     for (QAction *a : e.w->mnuEdit->actions())
         edit.append(a->isSeparator() ? u"-"_s : a->text() + u' ' + a->shortcut().toString());

@@ -378,7 +378,7 @@ void TestExamplesCore::onlyRegularFilesOfExampleSizeAreRead()
         QVERIFY(QDir().mkpath(path));
     } else if (kind == u"link"_s) {
         QVERIFY(app.write(u"Data/real.dat"_s, sjis(u"例文\r\n"_s)));
-        QVERIFY(QFile::link(app.file(u"Data/real.dat"_s), path));
+        KOTOPAL_MAKE_SYMLINK(app.file(u"Data/real.dat"_s), path);
     } else if (!kind.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -4,7 +4,9 @@
 #include "platform/core/AppFolder.h"
 #include "platform/core/LibraryUpdate.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
+#include "tests/support/core/UserFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -327,8 +331,10 @@ void TestLibraryUpdate::newEditionNames()
 void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
 {
     // An installed program (its folder read-only) and a teacher who used the first edition.
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute; its installed copy is "
+                       "known by the installer's mark");
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     Delivery program;
     program.deliverStandard();
     const QString user = userAppFolder() + u"/Data"_s;
@@ -353,6 +359,9 @@ void TestLibraryUpdate::installedCopyIsUpdatedAtStartUp()
 // opened for reading: it is not read, and the update goes on.
 void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo are POSIX");
+#else
     Delivery delivery;
     delivery.deliverStandard();
     QTemporaryDir user;
@@ -362,12 +371,16 @@ void TestLibraryUpdate::pipeAsTheEditionMarkIsNotWaitedFor()
     QVERIFY2(r.failures.isEmpty(), qPrintable(libraryUpdateMessage(r)));
     QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
     QVERIFY(QFileInfo(mark).isFile());
+#endif
 }
 
 // Data/extra/ replaced by a link to a folder elsewhere: the new category is not written there;
 // the failure names the folder and is tried again at the next start.
 void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     Delivery delivery;
     delivery.deliverStandard();
     QTemporaryDir user;
@@ -382,6 +395,7 @@ void TestLibraryUpdate::linkedExtraFolderIsNotWrittenThrough()
         QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
     QCOMPARE(readBytes(user.filePath(u"x11.dat"_s)), kX11Second);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestLibraryUpdate)

@@ -10,8 +10,10 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/FullDisk.h"
+#include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/MemorySettings.h"
 #include "tests/support/core/TempAppFolder.h"
+#include "tests/support/core/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -264,6 +268,7 @@ void TestPlatformCore::failedWritesLeaveTheOldFile()
     QVERIFY(!r.ok());
     QVERIFY(!folder.exists(u"no-such-folder/a.txt"_s));
 
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute: it can still be written");
     QDir(folder.path()).mkdir(u"locked"_s);
     QVERIFY(folder.write(u"locked/a.txt"_s, "old"));
     QFile::setPermissions(folder.file(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
@@ -372,6 +377,7 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
         QSKIP("no temporary folder");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
     QVERIFY(store.setValue(app, section, u"folder"_s, u"/home/先生/所見"_s));
@@ -379,7 +385,6 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     const QString file = QSettingsStore::fileOf(app);
     QVERIFY(file.startsWith(disk.path()));
     // The very file QSettings itself would use.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Kotopal"_s, app).fileName(),
              file);
     const QByteArray old = readBytes(file);
@@ -403,11 +408,13 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
     QCOMPARE(store.value(app, section, u"note"_s), std::optional<QString>(large));
     QCOMPARE(store.value(app, section, u"folder"_s), std::optional<QString>(u"/home/先生/所見"_s));
 
+#ifndef Q_OS_WIN
     // A pipe in the file's place is not opened (QSettings would wait for a writer for good).
     QVERIFY(QFile::remove(file));
     QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     QCOMPARE(store.value(app, section, u"folder"_s), std::nullopt);
     QVERIFY(!store.setValue(app, section, u"folder"_s, u"x"_s));
+#endif
     if (oldConfig.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
     else
@@ -460,7 +467,7 @@ void TestPlatformCore::singleInstance()
 void TestPlatformCore::appFolderFallsBackToUserFolder()
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     QTemporaryDir program;
     QDir(program.path()).mkpath(u"Data"_s);
     QFile f(program.filePath(u"Data/x11.dat"_s));
@@ -472,10 +479,12 @@ void TestPlatformCore::appFolderFallsBackToUserFolder()
     QVERIFY(QFileInfo(program.filePath(u"syoken"_s)).isDir());
 
     // Installed read-only: the per-user folder, seeded with the examples, takes its place.
+    KOTOPAL_LINUX_ONLY("Windows ignores a folder's read-only attribute; its installed copy is "
+                       "known by the installer's mark");
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(program.path());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
+    QCOMPARE(user, test::userFolderIn(home.path()));
     QFile seeded(user + u"/Data/x11.dat"_s);
     QVERIFY(seeded.open(QIODevice::ReadOnly));
     QCOMPARE(seeded.readAll(), QByteArray("example\r\n"));
@@ -496,7 +505,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
 {
     QFETCH(bool, binWritable);
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::pointUserFolderAt(home.path());
     QTemporaryDir prefix;
     QVERIFY(writeBytes(prefix.filePath(u"share/kotopal/Data/x11.dat"_s), "shared\r\n"));
     QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
@@ -508,7 +517,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
     const QString user = resolveAppFolder(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(user, QDir::cleanPath(home.path() + u"/kotopal"_s));
+    QCOMPARE(user, test::userFolderIn(home.path()));
     QCOMPARE(readBytes(user + u"/Data/x11.dat"_s), QByteArray("shared\r\n"));
     QVERIFY(QFileInfo(user + u"/syoken"_s).isDir());
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -520,6 +529,7 @@ void TestPlatformCore::installedCopyFindsSharedData()
     QCOMPARE(resolveAppFolder(bin), QDir::cleanPath(bin));
 }
 
+#ifndef Q_OS_WIN
 namespace {
 int modeOf(const QString &path)
 {
@@ -527,12 +537,16 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 } // namespace
+#endif
 
 // The per-user folder holds pupils' names and remarks: under the usual umask 022 its folders are
 // 0700 and every file the program writes there 0600; an existing folder others could read is
 // tightened. A portable folder keeps what the umask gives.
 void TestPlatformCore::userFolderIsTheTeachersAlone()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits; the profile folder is private on Windows");
+#else
     const mode_t savedMask = ::umask(022);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -569,10 +583,12 @@ void TestPlatformCore::userFolderIsTheTeachersAlone()
     QVERIFY(writeFileAtomically(portable.file(u"A.dta"_s), "A").ok());
     QCOMPARE(modeOf(portable.file(u"A.dta"_s)) & 0744, 0644);
     ::umask(savedMask);
+#endif
 }
 
 void TestPlatformCore::teacherFilesAreOfferedWhereAPersonLooks()
 {
+    KOTOPAL_LINUX_ONLY("Windows finds the documents folder through the shell, not through HOME");
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
@@ -655,6 +671,9 @@ void TestPlatformCore::linksAreRefusedUnlessChosen_data()
 // left alone; a file the teacher chose may be a link, and the file it leads to is replaced.
 void TestPlatformCore::linksAreRefusedUnlessChosen()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes shortcuts (.lnk), not links, on Windows");
+#else
     QFETCH(QString, link);
     QFETCH(bool, dangling);
     QFETCH(bool, chosen);
@@ -684,6 +703,7 @@ void TestPlatformCore::linksAreRefusedUnlessChosen()
         QVERIFY2(r.message().contains(path), qPrintable(r.message()));
     }
     QCOMPARE(readBytes(outside), dangling ? QByteArray("<missing>") : QByteArray("outside"));
+#endif
 }
 
 void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
@@ -698,6 +718,9 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo_data()
 // whole read, nor appended to; the read says what the file is.
 void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes made by mkfifo and /dev/zero are POSIX");
+#else
     QFETCH(QString, special);
     test::TempAppFolder app;
     const QString path = app.file(u"special.txt"_s);
@@ -716,6 +739,7 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
     QVERIFY(!appended.ok());
     QVERIFY2(appended.message().contains(path), qPrintable(appended.message()));
     QVERIFY(!readRegularFile(path, 1024).ok());
+#endif
 }
 
 void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()
@@ -728,6 +752,7 @@ void TestPlatformCore::earlierUserFolderCarriedOverOnce_data()
 void TestPlatformCore::earlierUserFolderCarriedOverOnce()
 {
     QFETCH(bool, newFolderExists);
+    KOTOPAL_LINUX_ONLY("the earlier per-user folder is the Linux versions' (XDG data home)");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString old = earlierUserAppFolder();

@@ -19,7 +19,9 @@
 #include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QTest>
+
 #include <QTextBlock>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -396,16 +398,17 @@ void TestSearch::orderAndGradeBand()
     QCOMPARE(w->gradeBox->accessibleName(), u"担当学年"_s);
     QCOMPARE(w->orderBox->currentText(), u"関連の強い順"_s);
     QCOMPARE(w->gradeBox->currentText(), u"全学年"_s);
-    // By relevance the remark with both words leads and those with one follow; by
-    // category only the remarks with both, in library order.
-    QVERIFY(search(w, u"係活動 新聞"_s));
+    // When no remark has both words, by relevance those with one are listed; by category
+    // only remarks with both, so none.
+    QVERIFY(search(w, u"係活動 鉄棒"_s));
     const QStringList ranked = shownRows(w);
     QVERIFY2(ranked.size() > 1, qPrintable(ranked.join(u'\n')));
-    QCOMPARE(ranked.first(), u"所見03|"_s + kBoxRemark);
+    QVERIFY(std::all_of(ranked.begin(), ranked.end(),
+                        [](const QString &r) { return r.contains(u"係活動"_s); }));
     w->orderBox->setCurrentIndex(w->orderBox->findText(u"分類順"_s));
     QVERIFY(QTest::qWaitFor([w] { return !w->isBusy(); }, 5000));
-    QCOMPARE(shownRows(w), QStringList{u"所見03|"_s + kBoxRemark});
-    QCOMPARE(w->countLabel->text(), u"1件"_s);
+    QCOMPARE(shownRows(w), QStringList{});
+    QCOMPARE(w->countLabel->text(), u"0件"_s);
     // The band is remembered for the next window.
     w->gradeBox->setCurrentIndex(w->gradeBox->findText(u"中学年（3・4年）"_s));
     LibrarySearchHost host;

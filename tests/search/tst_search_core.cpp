@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "tests/search/JudgedQueries.h"
 #include "tests/search/LibraryFixture.h"
 #include <algorithm>
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void sourcesAreNamedAsTheScreensNameThem();
     void unreadableFilesAreSkippedAndNamed();
     void missingExtraFolderIsNoProblem();
+    void gradeHeadingsKeepTheirBand();
     void newEditionRemarksAreFoundUnderTheirCategory();
     void headingLines_data();
     void headingLines();
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void ranking();
     void suggestions_data();
     void suggestions();
+    void judgedQueries();
+    void kanaFindsKanjiInATeachersBox();
 
 private:
     TempAppFolder folder_;
@@ -292,6 +296,30 @@ void TestSearchCore::missingExtraFolderIsNoProblem()
     QVERIFY(QDir().mkpath(empty.file(u"Data/extra"_s)));
     const SearchIndex again(readLibrary(empty.path()));
     QCOMPARE(again.categories().size(), index.categories().size());
+}
+
+void TestSearchCore::gradeHeadingsKeepTheirBand()
+{
+    // The remarks under a grade's heading inside a band are of that grade's band; the
+    // category's band is taken only where a heading names none.
+    TempAppFolder folder;
+    folder.write(u"Data/x23.dat"_s,
+                 test::fileLines({u"【中学年】"_s, u"地図の文。"_s, u"【4年】"_s, u"ごみの文。"_s,
+                                  u"【高学年】"_s, u"【6年・卒業】"_s, u"憲法の文。"_s,
+                                  u"【全学年】"_s, u"語句の文。"_s}));
+    folder.write(u"Data/z21.dat"_s,
+                 test::fileLines({u"国語の文。"_s, u"【3年】"_s, u"大豆の文。"_s}));
+    const LibraryContent content = readLibrary(folder.path());
+    QMap<QString, QList<GradeBand>> bands;
+    for (const SourceDocument &d : content.documents)
+        bands.insert(d.source.key, d.bands);
+    QCOMPARE(bands.value(u"x23"_s), (QList<GradeBand>{GradeBand::Middle, GradeBand::Middle,
+                                                      GradeBand::Upper, GradeBand::All}));
+    QCOMPARE(bands.value(u"z21"_s), (QList<GradeBand>{GradeBand::Middle, GradeBand::Middle}));
+    QCOMPARE(gradeBandIn(u"高学年・5年トータル"_s), GradeBand::Upper);
+    QCOMPARE(gradeBandIn(u"1年1学期"_s), GradeBand::Lower);
+    QCOMPARE(gradeBandIn(u"所見10"_s), GradeBand::All);
+    QCOMPARE(gradeBandIn(u"【16年】"_s), GradeBand::All);
 }
 
 void TestSearchCore::newEditionRemarksAreFoundUnderTheirCategory()
@@ -520,11 +548,15 @@ void TestSearchCore::ranking_data()
         << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s} << u"友達"_s
         << GradeBand::All << QStringList{u"友達と遊びました。"_s, u"友だちと遊びました。"_s}
         << QStringList{u"友だちと遊びました。"_s, u"友達と遊びました。"_s};
-    QTest::newRow("all words before some")
+    QTest::newRow("only all the words when a remark has them")
         << QStringList{u"音読をしました。"_s, u"音読で協力しました。"_s, u"協力しました。"_s}
-        << u"音読 協力"_s << GradeBand::All
-        << QStringList{u"音読で協力しました。"_s, u"音読をしました。"_s, u"協力しました。"_s}
+        << u"音読 協力"_s << GradeBand::All << QStringList{u"音読で協力しました。"_s}
         << QStringList{u"音読で協力しました。"_s};
+    QTest::newRow("else more of the words before fewer")
+        << QStringList{u"音読をしました。"_s, u"係で協力し、音読しました。"_s, u"協力しました。"_s}
+        << u"音読 協力 新聞"_s << GradeBand::All
+        << QStringList{u"係で協力し、音読しました。"_s, u"音読をしました。"_s, u"協力しました。"_s}
+        << QStringList{};
     QTest::newRow("the teacher's band, all grades with it")
         << QStringList{u"[高]音読が上手です。"_s, u"[低]音読が好きです。"_s,
                        u"[全]音読を続けます。"_s}
@@ -622,6 +654,52 @@ void TestSearchCore::suggestions()
     c.variants = parseVariantText(u"協力\tきょうりょく\n挨拶\tあいさつ\n"_s);
     const SearchIndex index(c);
     QCOMPARE(index.suggestions(parseQuery(query)), offered);
+}
+
+void TestSearchCore::judgedQueries()
+{
+    // Words, variants, readings, slips and two words, judged over the delivered library.
+    const QList<test::JudgedQuery> queries = test::readJudgedQueries(
+        QString::fromUtf8(KOTOPAL_SOURCE_DIR) + u"/tests/search/judged-queries.tsv"_s);
+    QVERIFY(queries.size() >= 40);
+    const SearchIndex index(readLibrary(deliveredAppFolder()));
+    const QList<test::JudgedScore> scores = test::scoreJudgedQueries(index, queries);
+    QStringList weak;
+    for (const test::JudgedScore &s : scores) {
+        QVERIFY2(s.relevant > 0, qPrintable(s.query)); // a judged query has something to find
+        if (s.recall() < 0.95 || s.precision() < 0.9)
+            weak.append(u"%1 (%2): recall %3/%4, precision %3/%5"_s.arg(s.query, s.searched)
+                            .arg(s.foundRelevant)
+                            .arg(s.relevant)
+                            .arg(s.found));
+    }
+    const auto [recall, precision] = test::overallScore(scores);
+    qInfo("recall %.3f, precision %.3f over %lld queries", recall, precision,
+          qlonglong(scores.size()));
+    if (!weak.isEmpty())
+        qInfo("%s", qPrintable(weak.join(u'\n')));
+    QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
+    QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
+}
+
+void TestSearchCore::kanaFindsKanjiInATeachersBox()
+{
+    // The delivered variant table's kana forms read the words of a teacher's own text too.
+    LibraryContent c = readLibrary(deliveredAppFolder());
+    SourceDocument box;
+    box.source.kind = SourceKind::SaveBox;
+    box.source.label = u"所見01"_s;
+    box.remarks = {u"一生懸命に音読し、班で協力しました。"_s};
+    c.documents.append(box);
+    const SearchIndex index(c);
+    SearchScope boxes;
+    boxes.kind = SearchScope::TeacherBoxes;
+    for (const QString &q :
+         {u"おんどく"_s, u"きょうりょく"_s, u"いっしょうけんめい"_s, u"おんどく きょうりょく"_s}) {
+        const QList<int> hits = index.search(parseQuery(q), boxes);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(index.entries()[hits.first()].text, box.remarks.first());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchCore)

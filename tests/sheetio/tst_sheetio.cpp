@@ -500,7 +500,7 @@ void SheetIoTest::failedWriteNamesTheFile()
     QTRY_VERIFY(!d.isWriting());
     const test::DialogCall *c = s.env.dialogs.last();
     QCOMPARE(c->icon, MessageIcon::Warning);
-    QVERIFY2(c->text.contains(out), qPrintable(c->text));
+    QVERIFY2(c->text.contains(QDir::toNativeSeparators(out)), qPrintable(c->text));
     QVERIFY(c->text.contains(u"元のファイルは変更されていません"_s));
     QCOMPARE(readAll(out), QByteArray("old workbook"));
     QVERIFY(d.isVisible());

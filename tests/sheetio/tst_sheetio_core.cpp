@@ -375,7 +375,7 @@ void SheetIoCoreTest::workbookRefusesAnOverlongCell()
     QVERIFY(writeBytes(path, "old"));
     const Result<> w = writeExport(path, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
     QVERIFY(!w.ok());
-    QVERIFY(w.message().contains(path));
+    QVERIFY(w.message().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("old"));
 }
 
@@ -626,7 +626,7 @@ void SheetIoCoreTest::failedWriteKeepsOldFile()
         const Result<> r = writeExport(path, t, f, TextEncoding::Utf8Bom);
         QVERIFY(!r.ok());
         QCOMPARE(r.error().code, ErrorCode::WriteFailed);
-        QVERIFY(r.message().contains(path));
+        QVERIFY(r.message().contains(QDir::toNativeSeparators(path)));
         QVERIFY(r.message().contains(u"元のファイルは変更されていません"_s));
         QCOMPARE(readAll(path), QByteArray("old"));
     }
@@ -634,7 +634,7 @@ void SheetIoCoreTest::failedWriteKeepsOldFile()
     const QString missing = dir.filePath(u"ない/所見.xlsx"_s);
     const Result<> r = writeExport(missing, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
     QVERIFY(!r.ok());
-    QVERIFY(r.message().contains(missing));
+    QVERIFY(r.message().contains(QDir::toNativeSeparators(missing)));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
 
@@ -912,7 +912,7 @@ void SheetIoCoreTest::rosterFileErrors()
     QVERIFY(!r.ok());
     QCOMPARE(r.error().path, path);
     QVERIFY2(r.message().contains(reason), qPrintable(r.message()));
-    QVERIFY(r.message().contains(path));
+    QVERIFY(r.message().contains(QDir::toNativeSeparators(path)));
 }
 
 void SheetIoCoreTest::choicesAreKept()

@@ -229,7 +229,14 @@ int main(int argc, char **argv)
                < 0)
         return 1;
     f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    // Qt splits the platform's arguments at colons, so a drive letter ("C:/...") cannot be in
+    // the path: on Windows the path is given from the root of its drive, made the current one.
+    QString configArgument = config;
+    if (configArgument.size() > 2 && configArgument[1] == u':') {
+        QDir::setCurrent(configArgument.left(3));
+        configArgument = configArgument.mid(2);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configArgument));
     // Without scaling the second screen's resolution reaches the widgets as it is (as on an
     // X server whose Xft.dpi is set, where the program runs unscaled).
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

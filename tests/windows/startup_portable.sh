@@ -33,7 +33,7 @@ program="$folder/Kotopal/Kotopal.exe"
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
+unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH WINEQT_QPA_PLATFORM WINEQT_PLUGIN_PATH
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
@@ -59,7 +59,8 @@ wait_for_window() { # name regex, seconds
   return 1
 }
 
-(cd "$folder/Kotopal" && QT_QPA_PLATFORM=windows wine Kotopal.exe >"$work/program.log" 2>&1) &
+# Wine passes QT_* variables on only as WINEQT_*.
+(cd "$folder/Kotopal" && WINEQT_QPA_PLATFORM=windows wine Kotopal.exe >"$work/program.log" 2>&1) &
 start=$SECONDS
 if ! win=$(wait_for_window '^Kotopal$' 90); then
   echo "FAIL: the start window did not appear"; cat "$work/program.log"; exit 1

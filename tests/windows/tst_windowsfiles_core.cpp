@@ -5,6 +5,7 @@
 #include "platform/core/BoundedRead.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/NativeFile.h"
+#include "tests/support/core/LinuxOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void fileHeldOpenIsNeverHalfReplaced();
     void longJapanesePaths();
     void linksAreRefused();
+    void manySetSavesInARowAllFinish();
     void folderThatCannotBeWrittenUsesAppData();
 };
 
@@ -85,7 +87,7 @@ void TestWindowsFiles::fileHeldOpenIsNeverHalfReplaced()
     QVERIFY(!r.ok());
     QCOMPARE(QDir::cleanPath(r.error().path), QDir::cleanPath(held));
     QVERIFY2(r.message().contains(u"ほかのプログラム"_s), qPrintable(r.message()));
-    QVERIFY2(r.message().contains(QDir::toNativeSeparators(held)), qPrintable(r.message()));
+    QVERIFY2(r.message().contains(held), qPrintable(r.message()));
     // The held file is the old one, whole; no temporary file is left beside it.
     QCOMPARE(readBytes(held), QByteArray("old roster\r\n"));
     QCOMPARE(leftovers(dir.path()), QStringList());
@@ -120,17 +122,30 @@ void TestWindowsFiles::linksAreRefused()
     const QString real = dir.filePath(u"real.txt"_s);
     const QString link = dir.filePath(u"link.txt"_s);
     QVERIFY(writeBytes(real, "real\r\n"));
-    if (!::CreateSymbolicLinkW(wide(link).c_str(), wide(real).c_str(),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        QSKIP("this system makes no symbolic links for this user");
-    if (!(::GetFileAttributesW(wide(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
-        QSKIP("this system shows its symbolic links as plain files (Wine 8 does)");
+    KOTOPAL_MAKE_SYMLINK(real, link);
     QVERIFY(native::isLink(link));
     QVERIFY(!native::isLink(real));
     const Result<> r = replaceFiles({{link, "through the link\r\n"}});
     QVERIFY(!r.ok());
     QCOMPARE(r.error().code, ErrorCode::SymbolicLink);
     QCOMPARE(readBytes(real), QByteArray("real\r\n"));
+}
+
+// The syncs of a set run side by side and the save waits for all of them. With MinGW's
+// std::latch that wait missed its wake-up now and then (a save that never returned); run
+// enough sets in a row to meet it.
+void TestWindowsFiles::manySetSavesInARowAllFinish()
+{
+    QTemporaryDir dir;
+    QList<FileReplacement> set;
+    for (int i = 0; i < 8; ++i)
+        set.append({dir.filePath(u"%1.txt"_s.arg(i)), QByteArray::number(i)});
+    FileSetOptions quick;
+    quick.sync = [](native::FileHandle, const QString &) { return 0; };
+    for (int round = 0; round < 1500; ++round)
+        QVERIFY(replaceFiles(set, quick).ok());
+    QCOMPARE(readBytes(dir.filePath(u"7.txt"_s)), QByteArray("7"));
+    QCOMPARE(leftovers(dir.path()), QStringList());
 }
 
 void TestWindowsFiles::folderThatCannotBeWrittenUsesAppData()

@@ -15,9 +15,15 @@
 
 #include <csignal>
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+
+// What the test sees of a kill where there are no signals (Windows).
+constexpr unsigned kKilledExitCode = 137;
 
 int main(int argc, char **argv)
 {
@@ -44,8 +50,13 @@ int main(int argc, char **argv)
     const int cutAt = qEnvironmentVariableIntValue("KOTOPAL_CUT_AT_STEP", &ok);
     if (ok) {
         options.progress = [cutAt](int step) {
-            if (step == cutAt)
-                std::raise(SIGKILL);
+            if (step != cutAt)
+                return;
+#ifdef _WIN32
+            ::TerminateProcess(::GetCurrentProcess(), kKilledExitCode);
+#else
+            std::raise(SIGKILL);
+#endif
         };
     }
     if (Result<> r = writeRosterScratch(folder, sheet.roster); !r) {

@@ -32,7 +32,9 @@
 //             that Qt does not look up the widget's screen for every run of one script), as
 //             the pupil boxes are; and the
 //             40 pupil checks stand where the screen has them, over the boxes' left edges, so
-//             that they are repainted with the boxes as the screen's are: equal work.
+//             that they are repainted with the boxes as the screen's are; each box's count
+//             (personCount of its text) is set on a small label in its corner and as its
+//             accessible description, as the pupil boxes show theirs: equal work.
 //   shaped    the same window with Qt's default font settings (every paragraph shaped by
 //             HarfBuzz), the widgets as they come, for comparison.
 // The three sides take turns in a rotating order.
@@ -52,6 +54,7 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/TextMeasure.h"
 #include "shell/TextBox.h"
 #include "shell/Workbench.h"
 
@@ -62,6 +65,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -295,6 +300,17 @@ struct PlainSheet {
             check->setGeometry(onScreen(screen, design));
             check->setFont(design->font());
         }
+        // Each box shows its count in its corner, as the pupil boxes do.
+        for (int row = 0; row < kPupilRows; ++row) {
+            auto *count = new QLabel(&window);
+            QFont f = count->font();
+            f.setPixelSize(9);
+            count->setFont(f);
+            count->setAutoFillBackground(true);
+            const QRect box = onScreen(screen, screen.Text4[row]);
+            count->setGeometry(QRect(box.bottomRight() - QPoint(40, 12), QSize(32, 11)));
+            counts.push_back(count);
+        }
         roster = new QPlainTextEdit(&window);
         roster->setGeometry(onScreen(screen, screen.Text8));
         roster->setFont(fontOf(screen.Text8->font()));
@@ -307,6 +323,16 @@ struct PlainSheet {
         for (int row = 0; row < kPupilRows; ++row)
             boxes[size_t(row)]->setPlainText(texts.value(row));
     }
+    // The count of every box, as the check counts, on its label and in its description.
+    void showCounts()
+    {
+        for (int row = 0; row < kPupilRows; ++row) {
+            QPlainTextEdit *box = boxes[size_t(row)];
+            const QString count = halvesText(personCount(box->toPlainText(), CountRules()).halves);
+            counts[size_t(row)]->setText(count + u"/200"_s);
+            box->setAccessibleDescription(count + u"文字／上限200文字"_s);
+        }
+    }
     void paint()
     {
         QRegion region(roster->geometry());
@@ -317,6 +343,7 @@ struct PlainSheet {
     QImage dpiDevice{1, 1, QImage::Format_Mono};
     QWidget window;
     std::vector<QPlainTextEdit *> boxes;
+    std::vector<QLabel *> counts;
     QPlainTextEdit *roster = nullptr;
 };
 
@@ -379,6 +406,7 @@ void benchScreen(const QString &base)
                     toWidgetText(readJoinedText(set.pupilFile(row)).value().text));
             sheetSide.roster->setPlainText(
                 toWidgetText(readLines(set.rosterFile()).value().lines.join(u"\r\n"_s)));
+            sheetSide.showCounts();
             sheetSide.paint();
         };
         rotate(15,
@@ -417,6 +445,7 @@ void benchScreen(const QString &base)
             box->moveCursor(QTextCursor::End);
             box->insertPlainText(remark);
         }
+        sheetSide.showCounts();
         sheetSide.paint();
     };
     rotate(15,
@@ -449,6 +478,66 @@ void benchScreen(const QString &base)
     std::printf("individual copy to 40 pupils, 1,350 characters a box:\n");
     printScreen("copy vs 40 plain boxes", program, floor, shaped);
     std::printf("(goals: load and copy <= 1.20 to the plain boxes; the copy under 30 ms)\n");
+
+    // Ctrl+Enter in the edit box with the set of 1,350 characters a box loaded: the edit
+    // box's text into its pupil's box, the next pupil's remark, header and name (read from
+    // the set's roster file) into the edit box, the two boxes' counts; then a repaint of the
+    // two boxes, the edit box and the header.
+    // floor: the same texts set into two plain boxes and a plain edit box, a header label's
+    // text set, the two counts shown; the same repaint.
+    const QString set1350 = u"組1350"_s;
+    screen.showLoadedSet(set1350, loadClassDataSet(app, set1350)->sheet);
+    QPlainTextEdit plainEdit(&plain.window);
+    plainEdit.setGeometry(onScreen(screen, screen.Text6));
+    plainEdit.setFont(screen.Text6->font());
+    QLabel plainHeader(&plain.window);
+    plainHeader.setGeometry(onScreen(screen, screen.Label3_2));
+    plainEdit.show();
+    plainHeader.show();
+    screen.Text6->setFocus();
+    Figures stepProgram, stepFloor;
+    int row = 0;
+    rotate(
+        21, [&] { QApplication::processEvents(); },
+        {[&] {
+             screen.Text4_Click(row % 39);
+             screen.Text6->moveCaretToEnd();
+             stepProgram.add(timed([&] {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+                 QApplication::sendEvent(screen.Text6, &press);
+                 QRegion region(onScreen(screen, screen.Text6));
+                 region += onScreen(screen, screen.Label3_2);
+                 region += onScreen(screen, screen.Text4[row % 39]);
+                 region += onScreen(screen, screen.Text4[row % 39 + 1]);
+                 screen.repaint(region);
+             }));
+             if (screen.selectedRow != row % 39 + 1)
+                 std::printf("Ctrl+Enter did not reach the next pupil\n");
+         },
+         [&] {
+             const int r = row % 39;
+             plainEdit.setPlainText(fullTexts[r]);
+             stepFloor.add(timed([&] {
+                 plain.boxes[size_t(r)]->setPlainText(plainEdit.toPlainText());
+                 plainEdit.setPlainText(plain.boxes[size_t(r) + 1]->toPlainText());
+                 plainHeader.setText(u"名簿番号　%1番 【 児童 %1 】(文字数： %2)"_s.arg(r + 2).arg(
+                     halvesText(personCount(plainEdit.toPlainText(), CountRules()).halves)));
+                 for (int i : {r, r + 1})
+                     plain.counts[size_t(i)]->setText(
+                         halvesText(personCount(plain.boxes[size_t(i)]->toPlainText(), CountRules())
+                                        .halves)
+                         + u"/200"_s);
+                 QRegion region(plainEdit.geometry());
+                 region += plainHeader.geometry();
+                 region += plain.boxes[size_t(r)]->geometry();
+                 region += plain.boxes[size_t(r) + 1]->geometry();
+                 plain.window.repaint(region);
+             }));
+             ++row;
+         }});
+    std::printf("Ctrl+Enter to the next pupil, 1,350 characters a box:\n");
+    print("next pupil vs plain boxes", stepProgram, stepFloor);
+    std::printf("(goal: within one 16 ms frame)\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/AppFolder.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/NativeFile.h"
+#include "platform/core/TextFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void killedSaveLeavesOneWholeSet_data();
     void killedSaveLeavesOneWholeSet();
     void setThatCannotBeCompletedIsToldAtLoad();
+    void pendingSwitchKeepsItsNewFiles_data();
+    void pendingSwitchKeepsItsNewFiles();
 
 private:
     // Puts the folder as the second save left it (the set and the roster scratch file) into
@@ -241,4 +244,42 @@ void TestClassSetCrash::setThatCannotBeCompletedIsToldAtLoad()
 }
 
 QTEST_GUILESS_MAIN(TestClassSetCrash)
+void TestClassSetCrash::pendingSwitchKeepsItsNewFiles_data()
+{
+    QTest::addColumn<bool>("blocked"); // the start cannot complete the switch at first
+    QTest::newRow("a write into syoken/ before the start") << false;
+    QTest::newRow("a start that cannot complete it, then a write") << true;
+}
+
+// The set's journal lies in the application folder, most of its new files in syoken/: they are
+// no leftovers there, whether another write into syoken/ comes before the switch is completed
+// or a start cannot complete it yet.
+void TestClassSetCrash::pendingSwitchKeepsItsNewFiles()
+{
+    QFETCH(bool, blocked);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QVERIFY(copySecondSave(folder));
+    QVERIFY(runChild(folder, u"v3"_s, 1).killed());
+    const QStringList targets = pendingReplaceTargets(folder);
+    QCOMPARE(targets.size(), filesReplaced());
+    const QString syoken = QDir(folder).filePath(u"syoken"_s);
+    if (blocked) {
+        // Something stands at the second file's name for now (on Windows: a program holding
+        // it open).
+        QVERIFY(QFile::remove(targets[1]));
+        QVERIFY(QDir().mkdir(targets[1]));
+        tidyAppFolder(folder);
+        QCOMPARE(pendingReplaceTargets(folder), targets);
+        QVERIFY(writeFileAtomically(syoken + u"/other.txt"_s, "x").ok());
+        QVERIFY(QDir().rmdir(targets[1]));
+    } else {
+        QVERIFY(writeFileAtomically(syoken + u"/other.txt"_s, "x").ok());
+    }
+    tidyAppFolder(folder);
+    QVERIFY(pendingReplaceTargets(folder).isEmpty());
+    QVERIFY(QFile::remove(syoken + u"/other.txt"_s));
+    QVERIFY2(snapshot(folder) == third_, qPrintable(describe(snapshot(folder), second_, third_)));
+}
+
 #include "tst_classset_crash_core.moc"

@@ -155,10 +155,14 @@ bool RecoveryKeeper::offerRestore()
     Dialogs &dialogs = bench_.services().dialogs;
     QWidget *parent = &bench_.frmHiper();
     if (!data) {
-        // Kept under another name rather than deleted: it may still hold the only copy.
-        const QString kept = path + u".bad"_s;
-        QFile::remove(kept);
-        QFile::rename(path, kept);
+        // Kept under another name rather than deleted: it may still hold the only copy, and so
+        // may one an earlier start set aside, which is never written over.
+        QString kept = path + u".bad"_s;
+        const QString stamp = bench_.services().clock.now().toString(u"yyyyMMdd-HHmmss"_s);
+        for (int n = 1; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+            kept = path + u".bad-"_s + stamp + (n > 1 ? u'-' + QString::number(n) : QString());
+        if (!QFile::rename(path, kept))
+            kept = path; // it stays where it is; the next start asks again
         dialogs.inform(parent, QString(),
                        u"前回の作業の復元用ファイル「"_s + QDir::toNativeSeparators(path)
                            + u"」を読み込めませんでした。作業は復元できません。\n（ファイルは「"_s

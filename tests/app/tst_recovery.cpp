@@ -457,10 +457,24 @@ void TestRecovery::damagedRecoveryFileIsKeptAndReported()
     Run r(env);
     QCOMPARE(r.asked(kRestoreQuestion), 0);
     QCOMPARE(env.dialogs.calls.size(), 1);
-    QVERIFY(env.dialogs.calls[0].text.contains(path));
+    QVERIFY(env.dialogs.calls[0].text.contains(QDir::toNativeSeparators(path)));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(env.folder.read(u"recovery.json.bad"_s),
              QByteArray("{\"program\":\"Kotopal\",\"format\":1,\"remar"));
+
+    // A second damaged file is kept beside the first, which stays as it was.
+    r.bench.reset();
+    env.dialogs.clear();
+    QVERIFY(env.folder.write(u"recovery.json"_s, "not json either"));
+    Run again(env);
+    QCOMPARE(env.dialogs.calls.size(), 1);
+    QCOMPARE(env.folder.read(u"recovery.json.bad"_s),
+             QByteArray("{\"program\":\"Kotopal\",\"format\":1,\"remar"));
+    const QStringList kept =
+        QDir(env.folder.path()).entryList({u"recovery.json.bad-*"_s}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(env.folder.read(kept.first()), QByteArray("not json either"));
+    QVERIFY(env.dialogs.calls[0].text.contains(kept.first()));
 }
 
 void TestRecovery::partsLeftOutStayWhenTheyCannotBeWrittenOut()

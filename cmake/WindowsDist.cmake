@@ -84,9 +84,9 @@ file(WRITE ${folder}/qt.conf "[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslatio
 file(COPY ${QTBASE_JA} DESTINATION ${folder}/translations)
 
 file(COPY ${SOURCE_DIR}/data/Data DESTINATION ${folder})
-file(COPY ${SOURCE_DIR}/data/library-editions.txt ${SOURCE_DIR}/data/wording.txt
-     ${SOURCE_DIR}/data/variants.txt
-     DESTINATION ${folder})
+# The files the build puts beside the program, as it puts them.
+file(GLOB beside_program ${SOURCE_DIR}/data/*.txt)
+file(COPY ${beside_program} DESTINATION ${folder})
 
 # The read-me: UTF-8 with a byte-order mark and CR LF, as Notepad on every Windows opens it.
 set(readme_name "はじめにお読みください.txt")

@@ -57,7 +57,9 @@ if [ ! -d "$root/qt6" ]; then
   "${SUDO[@]}" tar -C /opt -xJf "$archive"
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOTOPAL_WERROR=ON \
+# Under Wine every test program starts a few seconds later and runs slower: twice the minute,
+# as the sanitizer build has.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOTOPAL_WERROR=ON -DKOTOPAL_TEST_TIMEOUT=120 \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$root/qt6;$root/icu;$root/deps" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null

@@ -85,6 +85,7 @@ file(COPY ${QTBASE_JA} DESTINATION ${folder}/translations)
 
 file(COPY ${SOURCE_DIR}/data/Data DESTINATION ${folder})
 file(COPY ${SOURCE_DIR}/data/library-editions.txt ${SOURCE_DIR}/data/wording.txt
+     ${SOURCE_DIR}/data/variants.txt
      DESTINATION ${folder})
 
 # The read-me: UTF-8 with a byte-order mark and CR LF, as Notepad on every Windows opens it.

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -243,6 +244,7 @@ void ExampleForm::clearButtonBorders()
 void ExampleForm::clearItemButtons()
 {
     // No category is chosen any more.
+    extraPath_.clear();
     if (newEdition) {
         newEdition->setRemarks({}, QString());
         Text1->setGeometry(paneRect_);
@@ -279,7 +281,52 @@ void ExampleForm::Image2_Click(int v)
 
 void ExampleForm::loadExample(int number)
 {
-    const QString path = exampleFilePath(services().appFolder, library_.letter, number);
+    extraPath_.clear();
+    loadExampleFile(exampleFilePath(services().appFolder, library_.letter, number));
+}
+
+QString ExampleForm::currentExamplePath() const
+{
+    if (!extraPath_.isEmpty())
+        return extraPath_;
+    if (groupBase > 0 && itemNumber > 0)
+        return exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+    return {};
+}
+
+void ExampleForm::addExtraCategoryMenu()
+{
+    mnuExtra = new QMenu(u"その他の分類(&O)"_s, this);
+    mnuExtra->setObjectName(u"mnuExtra"_s);
+    mnuExtra->setAccessibleName(u"その他の分類"_s);
+    menuBar()->insertMenu(mnuSearch, mnuExtra);
+    connect(mnuExtra, &QMenu::aboutToShow, this, [this] {
+        mnuExtra->clear();
+        const QList<ExtraCategory> extras = extraCategories(services().appFolder);
+        for (const ExtraCategory &c : extras) {
+            const QString path = c.path;
+            connect(mnuExtra->addAction(c.name), &QAction::triggered, this,
+                    [this, path] { showExtraCategory(path); });
+        }
+        if (extras.isEmpty())
+            mnuExtra->addAction(u"（ほかの分類はありません）"_s)->setEnabled(false);
+    });
+}
+
+void ExampleForm::showExtraCategory(const QString &path)
+{
+    groupBase = 0;
+    itemNumber = 0;
+    exampleNumber = 0;
+    clearButtonBorders();
+    clearItemButtons();
+    extraPath_ = path;
+    Label2->setText(exampletext::itemChosenHint());
+    loadExampleFile(path);
+}
+
+void ExampleForm::loadExampleFile(const QString &path)
+{
     const Result<ExampleText> t = readExampleFile(path);
     if (!t) {
         // The words go in the text too: window managers elide a small box's title.
@@ -302,8 +349,7 @@ void ExampleForm::refreshNewEdition()
 {
     QList<NewRemark> remarks;
     QString fileName;
-    if (groupBase > 0 && itemNumber > 0) {
-        const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
+    if (const QString path = currentExamplePath(); !path.isEmpty()) {
         remarks = newRemarksFor(path);
         fileName = QFileInfo(path).fileName();
     }
@@ -318,9 +364,9 @@ void ExampleForm::refreshNewEdition()
 
 void ExampleForm::dismissNewEdition()
 {
-    if (groupBase <= 0 || itemNumber <= 0)
+    const QString path = currentExamplePath();
+    if (path.isEmpty())
         return;
-    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
     const QString newer = newEditionPath(path);
     const QString own = QFileInfo(path).fileName();
     const QString fresh = QFileInfo(newer).fileName();
@@ -344,9 +390,9 @@ void ExampleForm::dismissNewEdition()
 
 void ExampleForm::takeInNewRemarks(const QList<NewRemark> &remarks)
 {
-    if (groupBase <= 0 || itemNumber <= 0 || remarks.isEmpty())
+    const QString path = currentExamplePath();
+    if (path.isEmpty() || remarks.isEmpty())
         return;
-    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
     const Result<> w = takeInRemarks(path, remarks);
     if (!w) {
         Error e = w.error();
@@ -362,7 +408,8 @@ void ExampleForm::takeInNewRemarks(const QList<NewRemark> &remarks)
 
 void ExampleForm::Command7_Click()
 {
-    if (groupBase <= 0 || itemNumber <= 0) {
+    const QString path = currentExamplePath();
+    if (path.isEmpty()) {
         services().dialogs.inform(this, exampletext::saveIncompleteTitle(screenId()),
                                   exampletext::saveIncompleteWarning(screenId()),
                                   MessageIcon::Exclamation);
@@ -371,7 +418,6 @@ void ExampleForm::Command7_Click()
     Dialogs &dialogs = services().dialogs;
     if (!dialogs.askYesNo(this, QString(), exampletext::saveQuestion(), MessageIcon::Question))
         return;
-    const QString path = exampleFilePath(services().appFolder, library_.letter, exampleNumber);
     const QString text = Text1->text();
     const QList<char32_t> lost = exampleUnmappable(text);
     if (!lost.isEmpty()

@@ -62,6 +62,11 @@ public:
     void composeFromElsewhere(const QString &text);
     // Shows category `item` of group `group` as clicking its two buttons does.
     void showCategory(int group, int item);
+    // Shows an extra category (a file of Data/extra/) in the pane, as a category of the
+    // screen's own: composing from it, saving it with 例 文 の 保 存 and its new edition.
+    void showExtraCategory(const QString &path);
+    // "その他の分類(&O)": the extra categories, listed anew each time it opens.
+    QMenu *mnuExtra = nullptr;
 
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
@@ -137,6 +142,10 @@ protected:
     // Step 3 of the composition where the screens differ.
     virtual void afterComposing() {}
     void loadExample(int number);
+    void loadExampleFile(const QString &path);
+    // The file the pane shows: the chosen category's, an extra category's, or none.
+    QString currentExamplePath() const;
+    void addExtraCategoryMenu();
     // Shows the new-edition remarks the chosen category's file lacks, or hides the strip.
     void refreshNewEdition();
     void takeInNewRemarks(const QList<NewRemark> &remarks);
@@ -159,6 +168,7 @@ private:
     QList<QRect> stockButtonPlaces_; // Command1, Command2, Command3 by design
     bool paneMenuPending_ = false;
     QPoint paneMenuPos_;
+    QString extraPath_; // the extra category in the pane, if one is
 };
 
 } // namespace kotopal

@@ -46,6 +46,7 @@ Form1::Form1(Workbench &bench)
     setBodySizeTwips(11550, 8565);
     buildMenus(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump2, u"画面　②　に移動"_s},
                                       {SwitchControl::mnujump3, u"画面　③　に移動"_s}});
+    addExtraCategoryMenu();
     backdrop->setGeometry(body()->rect());
 
     const QColor navy(0, 0, 128);

@@ -40,6 +40,7 @@ Form2::Form2(Workbench &bench)
     setBodySizeTwips(11550, 8565);
     buildMenus(u"☆ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
                                       {SwitchControl::mnujump3, u"画面　③　に移動"_s}});
+    addExtraCategoryMenu();
     backdrop->setGeometry(body()->rect());
     // The window's own font, which the controls use unless they name another.
     const QFont windowFont = gothic(9);

@@ -3,6 +3,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Clipboard.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "shell/FitToScreen.h"
 
@@ -246,7 +247,11 @@ void RemarkCheckWindow::refill()
         auto *item = new QTreeWidgetItem({severityCaption(f.severity), findingNumbers(f),
                                           who.join(u'・'), ruleCaption(f.rule), findingContent(f)});
         item->setData(0, kFindingRole, int(i));
-        item->setForeground(SeverityColumn, severityColour(f.severity));
+        // Readable on the plain rows and on the shaded ones, in a light or a dark theme.
+        item->setForeground(SeverityColumn,
+                            readableOn(severityColour(f.severity),
+                                       {list->palette().color(QPalette::Base),
+                                        list->palette().color(QPalette::AlternateBase)}));
         QFont fnt = list->font();
         fnt.setBold(f.severity == Severity::Error);
         item->setFont(SeverityColumn, fnt);

@@ -57,4 +57,20 @@ Result<> writeExampleFile(const QString &path, const QString &paneText)
     return writeCp932Text(path, toFileText(paneText));
 }
 
+QList<ExtraCategory> extraCategories(const QString &appFolder)
+{
+    QList<ExtraCategory> out;
+    const QFileInfoList files = QDir(QDir(appFolder).filePath(u"Data/extra"_s))
+                                    .entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &f : files) {
+        const QString suffix = f.suffix().toLower();
+        if (f.fileName().startsWith(u'.')
+            || f.fileName().endsWith(u".new.dat"_s, Qt::CaseInsensitive)
+            || (suffix != u"dat"_s && suffix != u"txt"_s))
+            continue;
+        out.append({f.completeBaseName(), f.absoluteFilePath()});
+    }
+    return out;
+}
+
 } // namespace kotopal

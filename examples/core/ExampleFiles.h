@@ -36,6 +36,16 @@ Result<ExampleText> readExampleFile(const QString &path);
 // (spaces around it aside), as the library's bands 【低学年】, 【中学年】 are written.
 bool isHeadingLine(QStringView line);
 
+// A category of its own beyond the subjects and items: a file of Data/extra/ (道徳, 外国語,
+// the closing sentences…), named by its file name without the extension.
+struct ExtraCategory {
+    QString name;
+    QString path;
+};
+// The extra categories under the application folder, by file name: every .dat or .txt of
+// Data/extra/ but hidden files and an update's new edition (<name>.new.dat).
+QList<ExtraCategory> extraCategories(const QString &appFolder);
+
 // The characters of the pane's text that code page 932 cannot store.
 QList<char32_t> exampleUnmappable(const QString &paneText);
 // Writes the pane's text in code page 932 with CR LF, and CR LF after it, atomically.

@@ -97,6 +97,22 @@ public:
         QMutexLocker lock(&mutex_);
         return paths_.contains(QDir::cleanPath(path));
     }
+    // Creates a temporary file and marks it in one step, so that a leftover sweep on another
+    // thread never sees it unmarked.
+    int createTemporary(const QString &folder, native::FileHandle *fd, QString *path)
+    {
+        QMutexLocker lock(&mutex_);
+        const int err = native::createTemporary(folder, fd, path);
+        if (err == 0)
+            paths_.insert(QDir::cleanPath(*path));
+        return err;
+    }
+    // Removes a leftover unless a write of this process has it; true if it was removed.
+    bool removeIfLeftover(const QString &path)
+    {
+        QMutexLocker lock(&mutex_);
+        return !paths_.contains(QDir::cleanPath(path)) && native::removeFile(path) == 0;
+    }
 
 private:
     QMutex mutex_;
@@ -213,9 +229,8 @@ int writeJournal(const QString &folder, const Journal &j)
 {
     native::FileHandle fd = native::kNoFile;
     QString temp;
-    if (const int err = native::createTemporary(folder, &fd, &temp); err != 0)
+    if (const int err = inFlight().createTemporary(folder, &fd, &temp); err != 0)
         return err;
-    inFlight().add(temp);
     struct Done {
         QString path;
         ~Done() { inFlight().remove(path); }
@@ -305,8 +320,15 @@ InterruptedReplace finishInterruptedReplace(const QString &journalFolder)
             out.problem = Error{ErrorCode::WriteFailed, target, native::errorText(err)};
         }
     }
-    if (out.problem)
-        return out; // the journal stays, so that the next try completes the rest
+    if (out.problem) {
+        // The journal stays, so that the next try completes the rest; its new content must
+        // outlive this process's sweeps for leftovers too.
+        for (const auto &rename : j->renames) {
+            if (QFileInfo(rename.first).isFile())
+                inFlight().add(rename.first);
+        }
+        return out;
+    }
     for (const QString &folder : distinctFolders(targets))
         native::syncFolder(folder);
     for (const QString &removal : j->removals) {
@@ -319,10 +341,14 @@ InterruptedReplace finishInterruptedReplace(const QString &journalFolder)
 
 int removeLeftoverTemporaries(const QString &folder)
 {
-    // Temporary files a waiting journal still needs are its new content: they stay.
+    // Temporary files a waiting journal still needs are its new content: they stay. A
+    // journal lies in the folder of its set, which may be the parent of the folder its
+    // files are in (the class data set's journal beside syoken/).
     QSet<QString> needed;
-    if (QFileInfo::exists(journalPath(folder))) {
-        if (Result<Journal> j = readJournal(folder)) {
+    for (const QString &journalFolder : {folder, QFileInfo(folder).absolutePath()}) {
+        if (!QFileInfo::exists(journalPath(journalFolder)))
+            continue;
+        if (Result<Journal> j = readJournal(journalFolder)) {
             for (const auto &rename : j->renames)
                 needed.insert(rename.first);
         } else {
@@ -336,9 +362,9 @@ int removeLeftoverTemporaries(const QString &folder)
         if (!native::isTemporaryName(name))
             continue;
         const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
-        if (needed.contains(path) || inFlight().contains(path))
+        if (needed.contains(path))
             continue;
-        if (native::removeFile(path) == 0)
+        if (inFlight().removeIfLeftover(path))
             ++removed;
     }
     return removed;
@@ -380,12 +406,11 @@ Result<> replaceFiles(const QList<FileReplacement> &files, const FileSetOptions 
         Staged s;
         s.target = f.path;
         // A short name of its own, so that a long target name needs no longer one.
-        if (const int err = native::createTemporary(info.absolutePath(), &s.fd, &s.tempName);
+        if (const int err = inFlight().createTemporary(info.absolutePath(), &s.fd, &s.tempName);
             err != 0) {
             discard(staged);
             return writeError(f.path, err);
         }
-        inFlight().add(s.tempName);
         staged.push_back(s);
         int err = native::takePermissionsOf(s.fd, f.path);
         if (err == 0)

@@ -7,6 +7,7 @@
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
 #include "platform/Contrast.h"
+#include "remarkcheck/RemarkCheck.h"
 #include "search/ResultView.h"
 #include "shell/Workbench.h"
 #include "tests/support/Doubles.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void aboutBox_data();
     void aboutBox();
     void classScreenUnderADarkPalette();
+    void remarkCheckFindings_data();
+    void remarkCheckFindings();
     void searchResults_data();
     void searchResults();
 };
@@ -249,6 +253,48 @@ void TestContrast::classScreenUnderADarkPalette()
                  qPrintable(t->objectName() + u": "_s + QString::number(ratio)));
     }
     test::saveScreenshot(&f3, u"dark-frmhiper"_s);
+}
+
+void TestContrast::remarkCheckFindings_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// 所見チェック's severities on the plain and the shaded rows (「注意」 was 4.28:1 on the shade).
+void TestContrast::remarkCheckFindings()
+{
+    QFETCH(bool, dark);
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
+    // Findings of every severity, on several rows.
+    for (int row = 0; row < 6; ++row)
+        f3.Text4[row]->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
+                                            : u"苦手な計算にも取り組みました。"_s);
+    auto *check = f3.findChild<RemarkCheck *>();
+    QVERIFY(check);
+    check->openWindow();
+    auto *list = check->window()->findChild<QTreeWidget *>(u"list"_s);
+    QVERIFY(list);
+    QVERIFY(list->topLevelItemCount() >= 2);
+    const QColor base = list->palette().color(QPalette::Base);
+    const QColor shade = list->palette().color(QPalette::AlternateBase);
+    QVERIFY(base != shade);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QColor text = list->topLevelItem(i)->foreground(0).color();
+        for (const QColor &back : {base, shade}) {
+            const double ratio = contrastRatio(text, back);
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(list->topLevelItem(i)->text(0) + u' ' + text.name() + u" on "_s
+                                + back.name() + u": "_s + QString::number(ratio)));
+        }
+    }
 }
 
 void TestContrast::searchResults_data()

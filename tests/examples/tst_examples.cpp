@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,6 +176,8 @@ private Q_SLOTS:
     void saveWritesTheFile_data();
     void saveWritesTheFile();
     void saveFillsAMissingSaveBox();
+    void extraCategoriesOpenFromTheMenu_data();
+    void extraCategoriesOpenFromTheMenu();
     void saveAsksBeforeSubstitutingCharacters_data();
     void saveAsksBeforeSubstitutingCharacters();
     void failedSaveNamesTheFileAndKeepsIt();
@@ -720,6 +723,61 @@ void TestExamples::saveWritesTheFile()
         click(f.Image2[2]);
         QCOMPARE(f.Text1->text(), shown);
     }
+}
+
+void TestExamples::extraCategoriesOpenFromTheMenu_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("①") << 1;
+    QTest::newRow("②") << 2;
+}
+
+void TestExamples::extraCategoriesOpenFromTheMenu()
+{
+    QFETCH(int, screen);
+    Rig rig;
+    const QByteArray moral = sjis(u"【低学年】\r\n友達の気持ちを考えて行動していました。\r\n"_s);
+    rig.env.folder.write(u"Data/extra/特別の教科 道徳.dat"_s, moral);
+    rig.env.folder.write(u"Data/extra/総合所見の結び.dat"_s, sjis(u"来年も楽しみです。\r\n"_s));
+    // Not categories: an update's new edition beside the teacher's file, a hidden file.
+    rig.env.folder.write(u"Data/extra/総合所見の結び.new.dat"_s, sjis(u"新しい版\r\n"_s));
+    rig.env.folder.write(u"Data/extra/.kotopal-abc123"_s, "x");
+    ExampleForm &f = rig.open(screen);
+    QVERIFY(f.mnuExtra);
+    QCOMPARE(f.mnuExtra->title(), u"その他の分類(&O)"_s);
+    QVERIFY(f.menuBar()->actions().contains(f.mnuExtra->menuAction()));
+    Q_EMIT f.mnuExtra->aboutToShow();
+    QStringList names;
+    for (QAction *a : f.mnuExtra->actions())
+        names.append(a->text());
+    QCOMPARE(names, (QStringList{u"特別の教科 道徳"_s, u"総合所見の結び"_s}));
+
+    // Shown in the pane as a category of the screen's own, and saved back to its file.
+    f.mnuExtra->actions().at(0)->trigger();
+    QCOMPARE(f.Text1->text(), u"【低学年】\n友達の気持ちを考えて行動していました。"_s);
+    f.Text1->setText(u"【低学年】\n友達の気持ちを考えていました。"_s);
+    rig.env.dialogs.answers.enqueue(true);
+    click(f.Command7);
+    QCOMPARE(rig.env.folder.read(u"Data/extra/特別の教科 道徳.dat"_s),
+             sjis(u"【低学年】\r\n友達の気持ちを考えていました。\r\n"_s));
+
+    // A group button leaves the extra category: saving asks for a category first and
+    // writes nothing.
+    click(f.Image1[0]);
+    f.Text1->setText(u"なにか"_s);
+    rig.env.dialogs.clear();
+    click(f.Command7);
+    QCOMPARE(rig.env.dialogs.calls.size(), 1);
+    QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::Inform);
+    QCOMPARE(rig.env.folder.read(u"Data/extra/特別の教科 道徳.dat"_s),
+             sjis(u"【低学年】\r\n友達の気持ちを考えていました。\r\n"_s));
+
+    // Without extra categories the menu says so instead of being empty.
+    QVERIFY(QFile::remove(rig.env.folder.file(u"Data/extra/特別の教科 道徳.dat"_s)));
+    QVERIFY(QFile::remove(rig.env.folder.file(u"Data/extra/総合所見の結び.dat"_s)));
+    Q_EMIT f.mnuExtra->aboutToShow();
+    QCOMPARE(f.mnuExtra->actions().size(), 1);
+    QVERIFY(!f.mnuExtra->actions().at(0)->isEnabled());
 }
 
 void TestExamples::saveFillsAMissingSaveBox()

@@ -22,7 +22,8 @@ deb=${debs[0]}
 # What the package holds: the program's files under /usr, and nothing of the build's tests.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' >"$work/contents"
 for f in /usr/bin/kotopal /usr/share/kotopal/Data/x11.dat \
-         /usr/share/kotopal/wording.txt /usr/share/kotopal/library-editions.txt \
+         /usr/share/kotopal/wording.txt /usr/share/kotopal/variants.txt \
+         /usr/share/kotopal/library-editions.txt \
          /usr/share/applications/kotopal.desktop /usr/share/metainfo/jp.example.kotopal.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/kotopal.svg /usr/share/icons/hicolor/48x48/apps/kotopal.png \
          /usr/share/doc/kotopal/copyright /usr/share/doc/kotopal/changelog.gz /usr/share/man/man1/kotopal.1.gz; do

@@ -23,6 +23,8 @@
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void leftoverTemporaryFilesAreRemoved_data();
     void leftoverTemporaryFilesAreRemoved();
     void aWriteInProgressIsNoLeftover();
+    void aPendingSwitchKeepsItsNewContent_data();
+    void aPendingSwitchKeepsItsNewContent();
     void linksAreRefusedUnlessChosen_data();
     void linksAreRefusedUnlessChosen();
     void specialFilesAreNotReadOrAppendedTo_data();
@@ -652,6 +656,65 @@ void TestPlatformCore::aWriteInProgressIsNoLeftover()
     QVERIFY(replaceFiles({{target, "a,b\r\n"}}, options).ok());
     QCOMPARE(removed, 0);
     QCOMPARE(readBytes(target), QByteArray("a,b\r\n"));
+}
+
+void TestPlatformCore::aPendingSwitchKeepsItsNewContent_data()
+{
+    QTest::addColumn<bool>("blocked"); // the second file cannot take its content at the start
+    QTest::newRow("a write into the set's folder first") << false;
+    QTest::newRow("the start cannot complete it") << true;
+}
+
+// A class set's journal lies in the application folder, its files in syoken/: the new
+// content a cut switch still has to move into place is no leftover there either, whether
+// another write into syoken/ comes first or the start cannot complete the switch yet.
+void TestPlatformCore::aPendingSwitchKeepsItsNewContent()
+{
+#ifdef _WIN32
+    QSKIP("the switch is cut by a forked child, which Windows has not");
+#else
+    QFETCH(bool, blocked);
+    test::TempAppFolder app;
+    const QString set = app.file(u"syoken"_s);
+    QVERIFY(QDir().mkpath(set));
+    const QString a = set + u"/a.txt"_s, b = set + u"/b.txt"_s;
+    QVERIFY(writeFileAtomically(a, "old a").ok());
+    QVERIFY(writeFileAtomically(b, "old b").ok());
+    // The saving process ends right after its first rename.
+    const pid_t child = fork();
+    if (child == 0) {
+        FileSetOptions options;
+        options.journalFolder = app.path();
+        options.progress = [](int step) {
+            if (step == 1)
+                _exit(0);
+        };
+        (void)replaceFiles({{a, "new a"}, {b, "new b"}}, options);
+        _exit(1);
+    }
+    QVERIFY(child > 0);
+    int status = -1;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(readBytes(a), QByteArray("new a"));
+    QCOMPARE(pendingReplaceTargets(app.path()).size(), 2);
+
+    if (blocked) {
+        QVERIFY(QFile::remove(b));
+        QVERIFY(QDir().mkdir(b)); // something else stands at its name for now
+        tidyAppFolder(app.path());
+        QCOMPARE(pendingReplaceTargets(app.path()).size(), 2);
+        QVERIFY(writeFileAtomically(set + u"/other.txt"_s, "x").ok());
+        QVERIFY(QDir().rmdir(b));
+    } else {
+        QVERIFY(writeFileAtomically(set + u"/other.txt"_s, "x").ok());
+    }
+    const InterruptedReplace done = finishInterruptedReplace(app.path());
+    QVERIFY(done.completed());
+    QCOMPARE(readBytes(a), QByteArray("new a"));
+    QCOMPARE(readBytes(b), QByteArray("new b"));
+    QVERIFY(pendingReplaceTargets(app.path()).isEmpty());
+#endif
 }
 
 void TestPlatformCore::linksAreRefusedUnlessChosen_data()

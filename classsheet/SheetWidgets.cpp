@@ -219,7 +219,8 @@ bool MarkFrame::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-CountBadge::CountBadge(QAbstractScrollArea *box) : QWidget(box), box_(box)
+CountBadge::CountBadge(QAbstractScrollArea *box)
+    : QWidget(box), box_(box), viewport_(box->viewport())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -227,7 +228,7 @@ CountBadge::CountBadge(QAbstractScrollArea *box) : QWidget(box), box_(box)
     f.setPixelSize(9);
     setFont(f);
     box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 QColor CountBadge::fill(Level level)
@@ -256,7 +257,7 @@ void CountBadge::place()
 {
     const QFontMetrics fm(font());
     const QSize size(fm.horizontalAdvance(text_) + 4, fm.height());
-    const QRect area = box_->viewport()->geometry();
+    const QRect area = viewport_->geometry();
     setGeometry(QRect(area.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size));
     raise();
     show();
@@ -271,7 +272,7 @@ void CountBadge::paintEvent(QPaintEvent *)
         p.setPen(level_ == Level::Over ? Qt::white : Qt::black);
     } else {
         // On the box's own colour, so that the remark's last line does not run through it.
-        p.fillRect(rect(), box_->viewport()->palette().color(QPalette::Base));
+        p.fillRect(rect(), viewport_->palette().color(QPalette::Base));
         p.setPen(QColor(96, 96, 96));
     }
     p.drawText(rect(), Qt::AlignCenter, text_);
@@ -279,7 +280,8 @@ void CountBadge::paintEvent(QPaintEvent *)
 
 bool CountBadge::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == box_ || watched == box_->viewport()) && event->type() == QEvent::Resize)
+    // Compared by address only: while the box is being destroyed it is no scroll area any more.
+    if ((watched == box_ || watched == viewport_) && event->type() == QEvent::Resize)
         place();
     return QWidget::eventFilter(watched, event);
 }

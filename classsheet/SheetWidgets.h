@@ -106,6 +106,7 @@ protected:
 private:
     void place();
     QAbstractScrollArea *box_;
+    QWidget *viewport_; // the box's, taken when made
     QString text_;
     Level level_ = Level::Within;
 };

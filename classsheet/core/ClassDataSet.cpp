@@ -250,6 +250,20 @@ Result<> writeRosterScratch(const QString &appFolder, const QString &roster)
 Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setName,
                                   const SheetContent &sheet, const FileSetOptions &options)
 {
+    FileSetOptions opts = options;
+    Result<SetFiles> files = classDataSetFiles(appFolder, setName, sheet, opts);
+    if (!files)
+        return files.error();
+    SetFiles &set = files.value();
+    set.files.append({lastSavePointerPath(appFolder), fileBytes(setName)});
+    if (Result<> r = replaceSetFiles(appFolder, set.files, opts); !r)
+        return r.error();
+    return set.saved;
+}
+
+Result<SetFiles> classDataSetFiles(const QString &appFolder, const QString &setName,
+                                   const SheetContent &sheet, FileSetOptions &opts)
+{
     if (std::optional<QString> problem = setNameProblem(setName))
         return Error{ErrorCode::InvalidName, QString(), *problem};
     if (std::optional<QString> problem = setNameLengthProblem(appFolder, setName))
@@ -283,7 +297,6 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
 
     // The backup is the previous class remark file, byte for byte; it takes its place in
     // the same step as the new one, so the set always keeps a class remark file.
-    FileSetOptions opts = options;
     const QString remarkPath = set.remarkFile();
     const QString backupPath = set.remarkBackupFile();
     if (QFileInfo::exists(remarkPath) && !QFileInfo(remarkPath).isSymLink()) {
@@ -298,8 +311,12 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
     files.append({remarkPath, fileBytes(classRemarkFileText(setName, saved.remarkText))});
     files.append({set.remarkCopyFile(), fileBytes(saved.remarkText)});
     files.append({set.markerFile(), fileBytes(setName)});
-    files.append({lastSavePointerPath(appFolder), fileBytes(setName)});
+    return SetFiles{files, saved};
+}
 
+Result<> replaceSetFiles(const QString &appFolder, const QList<FileReplacement> &files,
+                         FileSetOptions opts)
+{
     // The switch from the old set to the new one is one step across a crash.
     opts.journalFolder = appFolder;
     QStringList replaced;
@@ -320,7 +337,7 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
                 + u"\n\n次のファイルはすでに新しい内容になっています。\n"_s + shown.join(u"、"_s)
                 + u"\n\nそのほかのファイルは元のままです。もう一度「全データの保存とコピー」をしてください。"_s};
     }
-    return saved;
+    return {};
 }
 
 std::optional<QString> completeInterruptedSave(const QString &appFolder)

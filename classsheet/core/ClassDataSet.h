@@ -100,6 +100,20 @@ struct SavedSet {
 Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setName,
                                   const SheetContent &sheet, const FileSetOptions &options = {});
 
+// The files a save of one set writes (without the last-save pointer), made ready: the name
+// and its folder checked, the save folder made, the class remark text put together, the
+// previous class remark file read for the backup (a stale backup put in `opts.removeAfter`).
+struct SetFiles {
+    QList<FileReplacement> files;
+    SavedSet saved;
+};
+Result<SetFiles> classDataSetFiles(const QString &appFolder, const QString &setName,
+                                   const SheetContent &sheet, FileSetOptions &opts);
+// Replaces `files` as one unit with its journal in the application folder; a failure past
+// the point of no return says which files are new.
+Result<> replaceSetFiles(const QString &appFolder, const QList<FileReplacement> &files,
+                         FileSetOptions opts);
+
 // A save cut by a crash after every new file was durable is completed at the next start and
 // before a load (its journal lies in the application folder). Nothing when there was none or
 // it has been completed; otherwise the message saying which files could not be completed.

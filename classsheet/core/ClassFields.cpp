@@ -1,0 +1,208 @@
+// A class's fields and their sets.
+#include "classsheet/core/ClassFields.h"
+
+#include "platform/core/BoundedRead.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/TextFile.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+const QString kFieldListHeader = u"Kotopal 記入欄 1"_s;
+
+QByteArray cp932Bytes(const QString &text)
+{
+    QByteArray bytes = encodeCp932(toFileText(text)).bytes;
+    bytes += "\r\n";
+    return bytes;
+}
+
+// A name or note kept on one line of the list: no tabs, no line breaks.
+QString oneLine(QString s)
+{
+    for (QChar &c : s) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return s;
+}
+
+QString fieldListText(const QList<RemarkField> &fields)
+{
+    QStringList lines{kFieldListHeader};
+    for (const RemarkField &f : fields) {
+        lines.append(QStringList{oneLine(f.name), QString::number(f.limit.maxLength),
+                                 QString::number(f.limit.boxColumns),
+                                 QString::number(f.limit.boxRows), oneLine(f.note)}
+                         .join(u'\t'));
+    }
+    return lines.join(u"\r\n"_s);
+}
+
+} // namespace
+
+RemarkField firstRemarkField()
+{
+    return RemarkField{u"総合所見"_s, RemarkLimit{}, QString()};
+}
+
+QList<FieldPreset> fieldPresets()
+{
+    const RemarkField general = firstRemarkField();
+    const RemarkField moral{u"特別の教科　道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    const RemarkField language{u"外国語活動"_s, RemarkLimit{100, 0, 0}, u"3・4年"_s};
+    const RemarkField inquiry{u"総合的な学習の時間"_s, RemarkLimit{100, 0, 0}, QString()};
+    const RemarkField activities{u"特別活動"_s, RemarkLimit{60, 0, 0}, QString()};
+    return {
+        {u"総合所見のみ"_s, {general}},
+        {u"総合所見＋道徳＋外国語活動"_s, {general, moral, language}},
+        {u"総合所見＋道徳＋総合的な学習の時間＋特別活動"_s, {general, moral, inquiry, activities}},
+    };
+}
+
+QString fieldSetName(const QString &className, const QList<RemarkField> &fields, int index)
+{
+    if (index == 0)
+        return className;
+    return className + u'（' + fields.value(index).name + u'）';
+}
+
+QString fieldListPath(const QString &appFolder, const QString &className)
+{
+    return appFolder + u'/' + className + u".kfd"_s;
+}
+
+std::optional<QString> fieldsProblem(const QString &className, const QList<RemarkField> &fields)
+{
+    if (fields.isEmpty())
+        return u"記入欄がありません。"_s;
+    QSet<QString> seen;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString name = fields[i].name.trimmed();
+        if (name.isEmpty())
+            return u"名前のない記入欄があります。"_s;
+        if (seen.contains(name))
+            return u"記入欄「"_s + name + u"」が二つあります。"_s;
+        seen.insert(name);
+        if (fields[i].limit.maxLength <= 0)
+            return u"記入欄「"_s + name + u"」の上限文字数がありません。"_s;
+        if (i > 0) {
+            if (std::optional<QString> p = setNameProblem(fieldSetName(className, fields, i)))
+                return u"記入欄「"_s + name + u"」の名前は使えません。\n"_s + *p;
+        }
+    }
+    return std::nullopt;
+}
+
+Result<SavedSet> saveClass(const QString &appFolder, const QString &className,
+                           const ClassContent &content, const FileSetOptions &options)
+{
+    if (std::optional<QString> problem = fieldsProblem(className, content.fields))
+        return Error{ErrorCode::InvalidName, QString(), *problem};
+    FileSetOptions opts = options;
+    QList<FileReplacement> files;
+    SavedSet first;
+    for (int i = 0; i < content.fields.size(); ++i) {
+        const QString setName = fieldSetName(className, content.fields, i);
+        Result<SetFiles> set = classDataSetFiles(
+            appFolder, setName, SheetContent{content.remarks.value(i), content.roster}, opts);
+        if (!set)
+            return set.error();
+        if (i == 0)
+            first = set->saved;
+        files += set->files;
+    }
+    const QString list = fieldListPath(appFolder, className);
+    if (content.fields.size() > 1)
+        files.append({list, cp932Bytes(fieldListText(content.fields))});
+    else if (QFileInfo::exists(list))
+        opts.removeAfter.append(list);
+    files.append({lastSavePointerPath(appFolder), cp932Bytes(className)});
+    if (Result<> r = replaceSetFiles(appFolder, files, opts); !r)
+        return r.error();
+    return first;
+}
+
+Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString &className)
+{
+    const QString path = fieldListPath(appFolder, className);
+    if (!QFileInfo::exists(path))
+        return QList<RemarkField>{firstRemarkField()};
+    Result<QByteArray> bytes = readRegularFile(path, kSmallFileLimit);
+    if (!bytes)
+        return bytes.error();
+    const QStringList lines = splitLines(decodeCp932(bytes.value()).text);
+    const auto broken = [&] {
+        return Error{ErrorCode::Other, path,
+                     u"記入欄の一覧「"_s + QFileInfo(path).fileName() + u"」を読めません。"_s};
+    };
+    if (lines.isEmpty() || lines.first() != kFieldListHeader)
+        return broken();
+    QList<RemarkField> fields;
+    for (const QString &line : lines.mid(1)) {
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() < 4)
+            return broken();
+        bool ok[3] = {};
+        RemarkField f{
+            parts[0],
+            RemarkLimit{parts[1].toInt(&ok[0]), parts[2].toInt(&ok[1]), parts[3].toInt(&ok[2])},
+            parts.value(4)};
+        if (!ok[0] || !ok[1] || !ok[2])
+            return broken();
+        fields.append(f);
+    }
+    if (fieldsProblem(className, fields))
+        return broken();
+    return fields;
+}
+
+Result<LoadedClass> loadClass(const QString &appFolder, const QString &className)
+{
+    Result<QList<RemarkField>> fields = readFieldList(appFolder, className);
+    if (!fields)
+        return fields.error();
+    LoadedClass loaded;
+    loaded.fields = fields.value();
+    for (int i = 0; i < loaded.fields.size(); ++i) {
+        Result<LoadedSet> set =
+            loadClassDataSet(appFolder, fieldSetName(className, loaded.fields, i));
+        if (!set) {
+            // The first field is the class: without it there is nothing to load.
+            if (i == 0 || set.error().code != ErrorCode::NotFound)
+                return set.error();
+            LoadedSet empty;
+            empty.sheet.remarks = QStringList(kPupilRows, QString());
+            empty.missingRows.clear();
+            loaded.sets.append(empty);
+            continue;
+        }
+        loaded.sets.append(set.value());
+    }
+    return loaded;
+}
+
+QStringList laterFieldSets(const QString &appFolder)
+{
+    QStringList later;
+    for (const QString &name : existingSetNames(appFolder)) {
+        if (!QFileInfo::exists(fieldListPath(appFolder, name)))
+            continue;
+        Result<QList<RemarkField>> fields = readFieldList(appFolder, name);
+        if (!fields)
+            continue;
+        for (int i = 1; i < fields->size(); ++i)
+            later.append(fieldSetName(name, fields.value(), i));
+    }
+    return later;
+}
+
+} // namespace kotopal

@@ -60,7 +60,21 @@ QString withRemarksTakenIn(const QString &own, const QList<NewRemark> &remarks)
             continue;
         held.insert(r.text.trimmed());
         qsizetype at = -1; // insert before this line
-        if (!r.heading.isEmpty()) {
+        if (r.heading.isEmpty()) {
+            // A remark before any heading of its edition stands before the file's first
+            // heading too, after the last line with text there (not under the last band).
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (!isHeadingLine(lines[i]))
+                    continue;
+                qsizetype last = -1;
+                for (qsizetype j = 0; j < i; ++j) {
+                    if (!lines[j].trimmed().isEmpty())
+                        last = j;
+                }
+                at = last + 1;
+                break;
+            }
+        } else {
             qsizetype h = -1;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (lines[i].trimmed() == r.heading) {

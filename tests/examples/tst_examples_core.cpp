@@ -122,6 +122,9 @@ void TestExamplesCore::takingInNewRemarks_data()
         << u"【低学年】\n低の一。\n\n【中学年】\n中の一。\n中の二。\n【高学年】\n高の新。\n高の新二。\n"_s;
     QTest::newRow("without a heading, at the end")
         << u"先生の文。"_s << QStringList{u"|新しい文。"_s} << u"先生の文。\n新しい文。"_s;
+    QTest::newRow("without a heading, before the file's first heading")
+        << (u"共通の文。\n"_s + own) << QStringList{u"|共通の新。"_s}
+        << u"共通の文。\n共通の新。\n【低学年】\n低の一。\n\n【中学年】\n中の一。\n中の二。\n"_s;
     QTest::newRow("into an empty file")
         << QString() << QStringList{u"【低学年】|低の新。"_s} << u"【低学年】\n低の新。"_s;
     QTest::newRow("what the file holds is not added again")

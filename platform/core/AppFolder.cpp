@@ -21,9 +21,12 @@ namespace kotopal {
 namespace {
 bool folderIsWritable(const QString &folder)
 {
-    // Permission bits first: a folder installed read-only counts as such for every user.
+#ifndef Q_OS_WIN
+    // Permission bits first: a folder installed read-only counts as such for every user. (On
+    // Windows a folder's read-only attribute does not keep anyone from writing into it.)
     if (!(QFileInfo(folder).permissions() & QFileDevice::WriteOwner))
         return false;
+#endif
     QTemporaryFile probe(folder + u"/.kotopal-write-test-XXXXXX"_s);
     return probe.open();
 }

@@ -53,8 +53,12 @@ std::optional<Error> targetProblem(const QString &path)
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
         return writeError(path, u"保存先のフォルダーがありません。"_s);
+#ifndef Q_OS_WIN
+    // On Windows a folder's read-only attribute says nothing about writing into it (Documents
+    // and every customised folder carry it): there the temporary file's creation decides.
     if (!(folder.permissions() & QFileDevice::WriteOwner))
         return writeError(path, u"保存先のフォルダーに書き込めません（読み取り専用です）。"_s);
+#endif
     return std::nullopt;
 }
 

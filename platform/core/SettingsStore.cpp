@@ -30,6 +30,12 @@ bool readableSettingsFile(const QString &path)
 // would already read the file).
 QString settingsFile(const QString &application)
 {
+#ifdef Q_OS_WIN
+    // The roaming profile, as QSettings keeps an INI file on Windows (%APPDATA%), not the
+    // local one that the generic configuration location gives there.
+    if (const QString roaming = qEnvironmentVariable("APPDATA"); !roaming.isEmpty())
+        return QDir::fromNativeSeparators(roaming) + u"/Kotopal/"_s + application + u".ini"_s;
+#endif
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Kotopal/"_s
            + application + u".ini"_s;
 }

@@ -309,6 +309,9 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QCOMPARE(readCheckSettings(p.env.settings).target, CharacterTarget::Cp932);
     QTRY_VERIFY(itemOf(w, Rule::OverLimit, 0));
     QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);
+    // The boxes' counts take the new limit at once.
+    QCOMPARE(p.sheet->Text4[0]->accessibleDescription(), u"60文字／上限50文字"_s);
+    QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // The box shape: 20 × 2 does not hold 60 characters.
     w->maxLength->setValue(100);
@@ -317,12 +320,15 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
     QVERIFY(itemOf(w, Rule::BoxOverflow, 0));
+    QCOMPARE(p.sheet->Text4[0]->accessibleDescription(), u"60文字／上限100文字"_s);
+    QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // A later start reads them back.
     Program again;
     again.env.settings.values = p.env.settings.values;
     RemarkCheck fresh(*again.sheet, {}, again.env.services);
     QCOMPARE(fresh.settings().maxLength, 100);
+    QCOMPARE(again.sheet->remarkLimit(), (RemarkLimit{100, 20, 2}));
     QCOMPARE(fresh.settings().boxColumns, 20);
     QCOMPARE(fresh.settings().target, CharacterTarget::Cp932);
 }

@@ -51,8 +51,14 @@ first=$!
 pids+=($first)
 start=$(find_window '^Kotopal$') || true
 [ -n "$start" ] || fail "the start window did not appear"
-xdotool windowactivate --sync "$start" key Return
-screen=$(find_window '画面 ③') || true
+# The start window may take its key only once it has the focus: Enter again until screen ③ is
+# there (a Return the window did not get changes nothing).
+screen=
+for _ in $(seq 10); do
+  xdotool windowactivate --sync "$start" key Return 2>/dev/null
+  screen=$(timeout 3 xdotool search --sync --onlyvisible --name '画面 ③' 2>/dev/null | head -n1) || true
+  [ -n "$screen" ] && break
+done
 [ -n "$screen" ] || fail "screen ③ did not appear after OK"
 xdotool windowminimize --sync "$screen"
 [ "$(state_of "$screen")" = Iconic ] || fail "screen ③ could not be minimised"

@@ -56,4 +56,11 @@ export QT_QPA_FONTDIR="Z:$fonts"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
+# In a new Wine session the first program that opens windows ran past its two minutes in three
+# runs out of three (a different test each time, whichever ctest started first), and every one
+# after it ran as usual. One such program runs first, not counted, so that no test pays it.
+if [ -f tests/tst_drops.exe ]; then
+  echo "Wine: a first program with windows, not counted"
+  timeout 240 ./wine-run.sh tests/tst_drops.exe >/dev/null 2>&1 || true
+fi
 ctest --output-on-failure -j"$jobs" "$@"

@@ -16,6 +16,7 @@
 // the medians of three rounds (or of the count given) are printed, with the peak memory of
 // each process and the ratio.
 #include "bench/BenchServices.h"
+#include "bench/BenchXvfb.h"
 #include "bench/bench_editor_load_text.h"
 #include "editor/WndMain.h"
 #include "platform/Services.h"
@@ -167,28 +168,6 @@ double medianOf(const std::vector<Run> &runs, F field)
     return median(v);
 }
 
-// An X server of our own when there is none: Xvfb on the first free display from :90.
-QProcess *startXvfb(QString *display)
-{
-    for (int n = 90; n < 120; ++n) {
-        if (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n))
-            || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)))
-            continue;
-        auto *x = new QProcess;
-        x->start(u"Xvfb"_s, {u":%1"_s.arg(n), u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
-                             u"-nolisten"_s, u"tcp"_s});
-        if (!x->waitForStarted(5000)) {
-            delete x;
-            return nullptr;
-        }
-        for (int i = 0; i < 100 && !QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)); ++i)
-            QThread::msleep(50);
-        *display = u":%1"_s.arg(n);
-        return x;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,7 +212,7 @@ int main(int argc, char **argv)
     QString display = qEnvironmentVariable("DISPLAY");
     QProcess *xvfb = nullptr;
     if (display.isEmpty()) {
-        xvfb = startXvfb(&display);
+        xvfb = bench::startXvfb(&display, u"1280x1024x24"_s);
         if (!xvfb) {
             std::printf("skipped: Xvfb could not be started\n");
             return 0;

@@ -17,6 +17,7 @@
 // program keeps its single-instance lock there, and Qt syncs that file, which on a disk that
 // other work keeps busy costs milliseconds a teacher's session never sees. Prints the
 // medians, the floors and the ratios (goal: Kotopal at most 1.1 x the Japanese window).
+#include "bench/BenchXvfb.h"
 #include "platform/Fonts.h"
 #include "platform/core/Twips.h"
 #include "shell/FirstPaintReport.h"
@@ -114,28 +115,6 @@ double median(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// An X server of our own when there is none: Xvfb on the first free display from :90.
-QProcess *startXvfb(QString *display)
-{
-    for (int n = 90; n < 120; ++n) {
-        if (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n))
-            || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)))
-            continue;
-        auto *x = new QProcess;
-        x->start(u"Xvfb"_s, {u":%1"_s.arg(n), u"-screen"_s, u"0"_s, u"1366x768x24"_s,
-                             u"-nolisten"_s, u"tcp"_s});
-        if (!x->waitForStarted(5000)) {
-            delete x;
-            return nullptr;
-        }
-        for (int i = 0; i < 100 && !QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)); ++i)
-            QThread::msleep(50);
-        *display = u":%1"_s.arg(n);
-        return x;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,7 +137,7 @@ int main(int argc, char **argv)
     QString display = qEnvironmentVariable("DISPLAY");
     QProcess *xvfb = nullptr;
     if (display.isEmpty()) {
-        xvfb = startXvfb(&display);
+        xvfb = bench::startXvfb(&display, u"1366x768x24"_s);
         if (!xvfb) {
             std::fprintf(stderr, "no DISPLAY and Xvfb could not be started\n");
             return 1;

@@ -157,7 +157,7 @@ void TestEndToEnd::typicalRemark()
     picker->Command1_Click();
     auto *editor = qobject_cast<WndMain *>(bench.openEditor());
     QVERIFY(editor);
-    const QString shown = editor->rtfEdit->toPlainText();
+    const QString shown = control<EditorTextArea>(editor, u"rtfEdit")->toPlainText();
     QVERIFY2(shown.contains(u"(09/03/05)"_s + remark), qPrintable(shown.left(300)));
     QVERIFY(shown.contains(u"青木 一郎"_s) || shown.contains(u"3番"_s));
 }

@@ -128,7 +128,7 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
         else if (focus == u"f2.Text3"_s)
             box = program.f2->Text3;
         else if (auto *editor = qobject_cast<WndMain *>(bench.openEditor()))
-            box = editor->rtfEdit;
+            box = control<EditorTextArea>(editor, u"rtfEdit");
         QVERIFY(box);
         QWidget *window = box->window();
         window->show();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -28,7 +29,11 @@ struct Window {
         (new QAction(&window))->setObjectName(u"mnuKESU"_s);
         (new QLabel(body))->setObjectName(u"Label1"_s);
         (new QLabel(&window))->setObjectName(u"Label1"_s);
+        menu = new QMenu(&window);
+        menu->setObjectName(u"mnuFile"_s);
+        menu->menuAction()->setObjectName(u"mnuFile"_s);
     }
+    QMenu *menu = nullptr;
     QWidget window;
 };
 
@@ -39,6 +44,7 @@ class TestControls : public QObject {
 private Q_SLOTS:
     void found_data();
     void found();
+    void menuAndItsAction();
     void missFailsTheTest_data();
     void missFailsTheTest();
 };
@@ -69,6 +75,14 @@ void TestControls::found()
         QCOMPARE(control<QCheckBox>(w.window, name, index), c);
 }
 
+// A menu and the action that opens it share the design's name; the class asked for decides.
+void TestControls::menuAndItsAction()
+{
+    Window w;
+    QCOMPARE(control<QMenu>(w.window, u"mnuFile"), w.menu);
+    QCOMPARE(control<QAction>(w.window, u"mnuFile"), w.menu->menuAction());
+}
+
 void TestControls::missFailsTheTest_data()
 {
     QTest::addColumn<QString>("name");
@@ -79,6 +93,7 @@ void TestControls::missFailsTheTest_data()
     QTest::newRow("index on a plain control") << u"Command3"_s << 0 << false;
     QTest::newRow("two of the name") << u"Label1"_s << -1 << false;
     QTest::newRow("another class") << u"Check1"_s << 1 << true;
+    QTest::newRow("menu and action, either") << u"mnuFile"_s << -1 << false;
 }
 
 void TestControls::missFailsTheTest()

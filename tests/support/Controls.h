@@ -6,14 +6,16 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QStringView>
+#include <QWidget>
 #include <source_location>
 
 namespace kotopal::test {
 
 // The child of `window` (at any depth) named `designName`, or with `index` >= 0 the element
-// `designName(index)`, of class `type` or a subclass. Fails the running test (QTest::qFail,
-// naming the control and the caller's line) and returns null when there is no such child,
-// when there are several, or when it is of another class.
+// `designName(index)`, of class `type` or a subclass (a menu and its menu action share a
+// name; the class tells them apart). Fails the running test (QTest::qFail, naming the control
+// and the caller's line) and returns null when there is no such child, when there are several
+// of the class, or when the name is another class's.
 QObject *findControl(const QObject *window, QStringView designName, int index,
                      const QMetaObject &type, const std::source_location &where);
 

@@ -94,7 +94,7 @@ void StockTools::Command1_Click()
 void StockTools::Command2_Click()
 {
     screen_.Text3->setText(QString());
-    screen_.Label2->setText(stocktext::deleteAllHint(screen_.screenId()));
+    screen_.showHint(stocktext::deleteAllHint(screen_.screenId()));
     setBold(Command2, false);
 }
 
@@ -106,7 +106,7 @@ void StockTools::Command3_Click()
     if (box.text().isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
     } else {
-        const QString fragment = s.Text2->text();
+        const QString fragment = s.copyBuffer();
         const qsizetype at = findCurrentSentence(box.text(), fragment);
         if (at < 0) {
             services.dialogs.inform(&s, text(stocktext::kCannotDeleteTitle),
@@ -120,7 +120,7 @@ void StockTools::Command3_Click()
         box.setSelection(at, fragment.size());
         box.setFocus();
     }
-    s.Label2->setText(text(stocktext::kDelKeyHint));
+    s.showHint(text(stocktext::kDelKeyHint));
 }
 
 void StockTools::Command4_Click()
@@ -128,7 +128,7 @@ void StockTools::Command4_Click()
     ExampleScreen &s = screen_;
     Services &services = s.services();
     services.clipboard.clear();
-    const QString stock = s.Text4->text();
+    const QString stock = s.remarkStock();
     if (stock.isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
         return;
@@ -163,7 +163,7 @@ void StockTools::Timer2_Timer()
     ProgramState &state = screen_.bench().state();
     const HintTick tick = hintTick(state.hintTopic, state.hintStep);
     if (tick.show)
-        screen_.Label2->setText(tick.text);
+        screen_.showHint(tick.text);
     state.hintStep = tick.nextStep;
 }
 

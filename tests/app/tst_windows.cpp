@@ -124,7 +124,7 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
         else if (focus == u"f3.Text6"_s)
             box = control<TextBox>(program.f3, u"Text6");
         else if (focus == u"f1.Text1"_s)
-            box = program.f1->Text1;
+            box = control<TextBox>(program.f1, u"Text1");
         else if (focus == u"f2.Text3"_s)
             box = program.f2->Text3;
         else if (auto *editor = qobject_cast<WndMain *>(bench.openEditor()))

@@ -926,11 +926,11 @@ void TestClassSheet::hiddenEditMenu()
     s.env.clipboard.content = u"clip"_s;
     h->Text3->setText(u"所見文"_s);
     h->Text3->setSelection(0, 2);
-    s.bench.form2().Text2->setText(u"buffer"_s);
+    control<TextBox>(&s.bench.form2(), u"Text2")->setText(u"buffer"_s);
     h->mnuCOPY_Click();
     QCOMPARE(h->Text3->selLength(), 0);
     QCOMPARE(h->Text3->text(), u"所見文"_s);
-    QCOMPARE(s.bench.form2().Text2->text(), QString());
+    QCOMPARE(control<TextBox>(&s.bench.form2(), u"Text2")->text(), QString());
     QCOMPARE(s.env.clipboard.content, u"clip"_s);
     h->mnuCUT_Click();
     QCOMPARE(h->Text3->text(), u"所見文"_s);
@@ -1063,8 +1063,8 @@ void TestClassSheet::saveAllWritesTheSet()
     control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n上田"_s);
     control<TextBox>(h, u"Text4", 0)->setText(u"A\nB"_s);
     control<TextBox>(h, u"Text4", 16)->setText(u"よく頑張りました。"_s);
-    s.bench.form1().Text4->setText(u"1-stock\r\n\r\n"_s);
-    s.bench.form2().Text4->setText(u"1-stock\r\n\r\n"_s);
+    control<TextBox>(&s.bench.form1(), u"Text4")->setText(u"1-stock\r\n\r\n"_s);
+    control<TextBox>(&s.bench.form2(), u"Text4")->setText(u"1-stock\r\n\r\n"_s);
     s.env.clipboard.content = u"old"_s;
 
     QTest::mouseClick(control<QPushButton>(h, u"Command4"), Qt::LeftButton);
@@ -1099,8 +1099,8 @@ void TestClassSheet::saveAllWritesTheSet()
     // The clipboard holds the whole-class text, as the widgets hold text.
     QVERIFY(s.env.clipboard.content.startsWith(u"1番　青木\nA\nB\n\n2番　井上\n"_s));
     QCOMPARE(s.env.clipboard.content, control<TextBox>(h, u"Text5")->text());
-    QVERIFY(s.bench.form1().Text4->text().isEmpty());
-    QVERIFY(s.bench.form2().Text4->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form1(), u"Text4")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form2(), u"Text4")->text().isEmpty());
     QCOMPARE(s.env.dialogs.last()->title, u"全データの保存・コピー完了"_s);
     QCOMPARE(
         s.env.dialogs.last()->text,
@@ -1172,7 +1172,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     Sheet s;
     FrmHiper *h = s.hiper;
     control<TextBox>(h, u"Text4", 0)->setText(u"x"_s);
-    s.bench.form1().Text4->setText(u"1-stock"_s);
+    control<TextBox>(&s.bench.form1(), u"Text4")->setText(u"1-stock"_s);
     const QString title = h->windowTitle();
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
@@ -1188,7 +1188,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)));
     QVERIFY(s.env.dialogs.last()->text.contains(u"書き込めませんでした"_s));
     QCOMPARE(s.callsTitled(u"全データの保存・コピー完了"_s), 0);
-    QCOMPARE(s.bench.form1().Text4->text(), u"1-stock"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form1(), u"Text4")->text(), u"1-stock"_s);
     QCOMPARE(h->windowTitle(), title);
     QVERIFY(s.env.clipboard.content.isEmpty());
     QVERIFY(d->isVisible());
@@ -1244,8 +1244,8 @@ void TestClassSheet::saveAllOnAFullDisk()
     for (int row = 0; row < kPupilRows; ++row)
         control<TextBox>(h, u"Text4", row)
             ->setText(u"三回目の長い所見、これは書けないはずの文です。%1"_s.arg(row + 1));
-    bench.form1().Text4->setText(u"1-ストック\n\n"_s);
-    bench.form2().Text4->setText(u"1-ストック\n\n"_s);
+    control<TextBox>(&bench.form1(), u"Text4")->setText(u"1-ストック\n\n"_s);
+    control<TextBox>(&bench.form2(), u"Text4")->setText(u"1-ストック\n\n"_s);
     const QString title = h->windowTitle();
     d = save(u"3年1組"_s);
     QVERIFY(d);
@@ -1263,8 +1263,8 @@ void TestClassSheet::saveAllOnAFullDisk()
     for (const auto &call : env.dialogs.calls)
         QVERIFY(!call.text.contains(u"保存が完了しました"_s));
     QCOMPARE(files(), before);
-    QCOMPARE(bench.form1().Text4->text(), u"1-ストック\n\n"_s);
-    QCOMPARE(bench.form2().Text4->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(control<TextBox>(&bench.form1(), u"Text4")->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(control<TextBox>(&bench.form2(), u"Text4")->text(), u"1-ストック\n\n"_s);
     QVERIFY(env.clipboard.content.isEmpty());
     QCOMPARE(h->windowTitle(), title);
     QVERIFY(d->isVisible());

@@ -145,7 +145,7 @@ void TestSearch::menuAndShortcutOpenOneWindow()
 {
     Rig rig;
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2}) {
-        QAction *item = rig.form(id).mnuSearch;
+        QAction *item = control<QAction>(&rig.form(id), u"mnuSearch");
         QVERIFY(item);
         QCOMPARE(item->text(), u"文例検索(&K)"_s);
         QVERIFY(rig.form(id).menuBar()->actions().contains(item));
@@ -177,7 +177,7 @@ void TestSearch::menuAndShortcutOpenOneWindow()
 
     // The menu of screen ② brings the same window forward, now for screen ②.
     rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
-    rig.form(ScreenId::Form2).mnuSearch->trigger();
+    control<QAction>(&rig.form(ScreenId::Form2), u"mnuSearch")->trigger();
     QCOMPARE(searchWindows(), 1);
     QCOMPARE(Rig::window(), w);
     QCOMPARE(w->opener(), ScreenId::Form2);
@@ -253,22 +253,22 @@ void TestSearch::dragOverResultInsertsIntoTheOpenersBox()
 
     ExampleForm &s = rig.form(id);
     ExampleForm &o = rig.otherForm(id);
-    const QString hintBefore = o.Label2->text();
+    const QString hintBefore = control<HintLabel>(&o, u"Label2")->text();
     // A drag from the header line into the remark takes only the remark's part.
     const int start = int(w->results->remarkSpan(0).first);
     drag(w->results, start - 2, start + 3);
     QCOMPARE(s.Text3->text(), u"係活動"_s);
     // The rules of a drag: both copy buffers, all three boxes.
-    QCOMPARE(s.Text2->text(), u"係活動"_s);
-    QCOMPARE(o.Text2->text(), u"係活動"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text2")->text(), u"係活動"_s);
+    QCOMPARE(control<TextBox>(&o, u"Text2")->text(), u"係活動"_s);
     QCOMPARE(o.Text3->text(), u"係活動"_s);
     QCOMPARE(rig.bench->frmHiper().Text3->text(), u"係活動"_s);
     // The opener is the screen that composed: its buttons and hint, not the other's.
-    QVERIFY(s.Command3->isEnabled());
-    QVERIFY(s.Command2->isEnabled());
-    QCOMPARE(s.Label2->text(), exampletext::composingHint());
-    QVERIFY(!o.Command2->isEnabled());
-    QCOMPARE(o.Label2->text(), hintBefore);
+    QVERIFY(control<QPushButton>(&s, u"Command3")->isEnabled());
+    QVERIFY(control<QPushButton>(&s, u"Command2")->isEnabled());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), exampletext::composingHint());
+    QVERIFY(!control<QPushButton>(&o, u"Command2")->isEnabled());
+    QCOMPARE(control<HintLabel>(&o, u"Label2")->text(), hintBefore);
     QVERIFY(!w->results->textCursor().hasSelection());
 
     // A second drag lines up after the first.
@@ -363,10 +363,10 @@ void TestSearch::openCategoryShowsIt()
     QVERIFY(f.isVisible());
     QVERIFY(!rig.otherForm(ScreenId(shownOn)).isVisible());
     QCOMPARE(w->opener(), ScreenId(shownOn));
-    QVERIFY(f.Image1[group]->hasBorder());
-    QVERIFY(f.Image2[size_t(item)]->hasBorder());
-    QCOMPARE(f.exampleNumber, exampleFileNumber(group, item));
-    QVERIFY(f.Text1->text().contains(w->results->rows()[0].text));
+    QVERIFY(control<PictureButton>(&f, u"Image1", group)->hasBorder());
+    QVERIFY(control<PictureButton>(&f, u"Image2", item)->hasBorder());
+    QCOMPARE(f.selectedExample(), exampleFileNumber(group, item));
+    QVERIFY(control<TextBox>(&f, u"Text1")->text().contains(w->results->rows()[0].text));
     QCOMPARE(f.Text3->text(), u"書きかけ"_s);
 }
 

@@ -12,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using kotopal::test::control;
+using kotopal::test::controlArray;
 
 namespace {
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void found_data();
     void found();
     void menuAndItsAction();
+    void wholeArray();
     void missFailsTheTest_data();
     void missFailsTheTest();
 };
@@ -81,6 +83,22 @@ void TestControls::menuAndItsAction()
     Window w;
     QCOMPARE(control<QMenu>(w.window, u"mnuFile"), w.menu);
     QCOMPARE(control<QAction>(w.window, u"mnuFile"), w.menu->menuAction());
+}
+
+// An array's elements in index order, up to the first index that is missing.
+void TestControls::wholeArray()
+{
+    Window w;
+    const QList<QCheckBox *> checks = controlArray<QCheckBox>(w.window, u"Check1");
+    QCOMPARE(checks.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(checks[i]->objectName(), u"Check1(%1)"_s.arg(i));
+    QEXPECT_FAIL("", "no element 0", Continue);
+    const QList<QObject *> none = controlArray<QObject>(w.window, u"Command3");
+    QVERIFY(none.isEmpty());
+    QEXPECT_FAIL("", "the elements are checks, not buttons", Continue);
+    const QList<QPushButton *> buttons = controlArray<QPushButton>(w.window, u"Check1");
+    QVERIFY(buttons.isEmpty());
 }
 
 void TestControls::missFailsTheTest_data()

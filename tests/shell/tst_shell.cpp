@@ -8,6 +8,7 @@
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 #include "shell/core/SwitchTable.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -22,6 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -299,8 +301,8 @@ void TestShell::exitQuestions()
         QSignalSpy finished(&bench, &Workbench::finished);
         bench.startFromOk();
         // Only the screen's own stock counts.
-        bench.form1().Text4->setText(screen == 0 ? stock : QString());
-        bench.form2().Text4->setText(screen == 1 ? stock : u"1-other\n\n"_s);
+        control<TextBox>(&bench.form1(), u"Text4")->setText(screen == 0 ? stock : QString());
+        control<TextBox>(&bench.form2(), u"Text4")->setText(screen == 1 ? stock : u"1-other\n\n"_s);
         env.dialogs.answers.enqueue(yes);
         bench.exitCommand(ScreenId(screen));
         QCOMPARE(env.dialogs.calls.size(), 1);

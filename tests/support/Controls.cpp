@@ -51,4 +51,24 @@ QObject *findControl(const QObject *window, QStringView designName, int index,
     return ofType.first();
 }
 
+QList<QObject *> findControlArray(const QObject *window, QStringView designName,
+                                  const QMetaObject &type, const std::source_location &where)
+{
+    QList<QObject *> out;
+    if (!window) {
+        findControl(window, designName, 0, type, where);
+        return out;
+    }
+    for (int i = 0;; ++i) {
+        const QString name = u"%1(%2)"_s.arg(designName).arg(i);
+        if (i > 0 && !window->findChild<QObject *>(name))
+            break;
+        QObject *o = findControl(window, designName, i, type, where);
+        if (!o)
+            return {};
+        out.append(o);
+    }
+    return out;
+}
+
 } // namespace kotopal::test

@@ -33,4 +33,27 @@ T *control(const QObject &window, QStringView designName, int index = -1,
     return control<T>(&window, designName, index, where);
 }
 
+// The elements of the control array `designName`: "designName(0)", "designName(1)", … up to
+// the first index that is missing. Fails the running test when there is no element 0 or an
+// element is of another class.
+QList<QObject *> findControlArray(const QObject *window, QStringView designName,
+                                  const QMetaObject &type, const std::source_location &where);
+
+template <class T = QWidget>
+QList<T *> controlArray(const QObject *window, QStringView designName,
+                        const std::source_location &where = std::source_location::current())
+{
+    QList<T *> out;
+    for (QObject *o : findControlArray(window, designName, T::staticMetaObject, where))
+        out.append(static_cast<T *>(o));
+    return out;
+}
+
+template <class T = QWidget>
+QList<T *> controlArray(const QObject &window, QStringView designName,
+                        const std::source_location &where = std::source_location::current())
+{
+    return controlArray<T>(&window, designName, where);
+}
+
 } // namespace kotopal::test

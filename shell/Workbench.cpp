@@ -87,10 +87,10 @@ void Workbench::runSwitch(ScreenId from, SwitchControl control)
         switch (step) {
         case SwitchStep::HideSource: source.hide(); break;
         case SwitchStep::Mirror: {
-            const QString text = source.Text3->text();
+            const QString text = source.selectedRemark();
             for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
                 if (id != row->from)
-                    screen(id).Text3->setText(text);
+                    screen(id).setSelectedRemark(text);
             }
             break;
         }
@@ -331,20 +331,20 @@ ScreenId Workbench::otherExampleScreen(ScreenId id)
 void Workbench::clearSelectedRemarks(std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        screen(id).Text3->setText(QString());
+        screen(id).setSelectedRemark(QString());
 }
 
 void Workbench::insertIntoSelectedRemarks(const QString &fragment,
                                           std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        screen(id).Text3->insertAtCaret(fragment);
+        screen(id).insertIntoSelectedRemark(fragment);
 }
 
 void Workbench::collapseSelectedRemarks(std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        screen(id).Text3->collapseSelection();
+        screen(id).collapseSelectedRemark();
 }
 
 void Workbench::setCopyBuffers(const QString &fragment, std::initializer_list<ScreenId> screens)

@@ -5,7 +5,6 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
-#include "shell/TextBox.h"
 #include "shell/Workbench.h"
 #include "stock/StockExportDialog.h"
 #include "stock/core/Hints.h"
@@ -67,7 +66,7 @@ void StockTools::Command1_Click()
     ExampleScreen &s = screen_;
     Workbench &bench = s.bench();
     Services &services = s.services();
-    const QString remark = s.Text3->text();
+    const QString remark = s.selectedRemark();
     if (remark.isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataCopyTitle), text(stocktext::kNoData));
     } else {
@@ -93,7 +92,7 @@ void StockTools::Command1_Click()
 
 void StockTools::Command2_Click()
 {
-    screen_.Text3->setText(QString());
+    screen_.setSelectedRemark(QString());
     screen_.showHint(stocktext::deleteAllHint(screen_.screenId()));
     setBold(Command2, false);
 }
@@ -102,23 +101,22 @@ void StockTools::Command3_Click()
 {
     ExampleScreen &s = screen_;
     Services &services = s.services();
-    TextBox &box = *s.Text3;
-    if (box.text().isEmpty()) {
+    const QString remark = s.selectedRemark();
+    if (remark.isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
     } else {
         const QString fragment = s.copyBuffer();
-        const qsizetype at = findCurrentSentence(box.text(), fragment);
+        const qsizetype at = findCurrentSentence(remark, fragment);
         if (at < 0) {
             services.dialogs.inform(&s, text(stocktext::kCannotDeleteTitle),
                                     text(stocktext::kCannotDelete));
-            box.setFocus();
+            s.focusSelectedRemark();
             if (Command3)
                 Command3->setEnabled(false);
             return;
         }
         // The user removes it with the Delete key; the program only selects it.
-        box.setSelection(at, fragment.size());
-        box.setFocus();
+        s.focusSelectedRemark(at, fragment.size());
     }
     s.showHint(text(stocktext::kDelKeyHint));
 }

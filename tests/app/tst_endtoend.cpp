@@ -78,13 +78,13 @@ void TestEndToEnd::typicalRemark()
         drag(control<TextBox>(&f1, u"Text1"), 0, firstEnd);
         drag(control<TextBox>(&f1, u"Text1"), secondStart, secondEnd);
         remark = lines[0] + lines[1];
-        QCOMPARE(f1.Text3->text(), remark);
+        QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), remark);
         QVERIFY(control<QPushButton>(&f1, u"Command3")->isEnabled());
 
         // Screen ③: the remark came along; copy it to pupils 3 and 17 with the date.
         control<QPushButton>(&f1, u"Command6")->click();
         QVERIFY(f3.isVisible());
-        QCOMPARE(f3.Text3->text(), remark);
+        QCOMPARE(control<TextBox>(&f3, u"Text3")->text(), remark);
         control<QCheckBox>(&f3, u"Check2")->setChecked(true);
         control<QCheckBox>(&f3, u"Check1", 2)->setChecked(true);
         control<QCheckBox>(&f3, u"Check1", 16)->setChecked(true);
@@ -96,7 +96,7 @@ void TestEndToEnd::typicalRemark()
         QVERIFY(control<TextBox>(&f3, u"Text4", 3)->text().isEmpty());
         QCOMPARE(env.clipboard.content, stamped);
         for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-            QVERIFY(bench.screen(id).Text3->text().isEmpty());
+            QVERIFY(control<TextBox>(&bench.screen(id), u"Text3")->text().isEmpty());
         for (int tick = 0; tick < 5; ++tick)
             f3.Timer1_Timer();
         QVERIFY(!control<QCheckBox>(&f3, u"Check1", 2)->isChecked());

@@ -148,15 +148,15 @@ void TestKeyboard::tabNeverLandsInARemark()
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
     f3.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f3));
-    f3.Text3->setFocus();
-    QTest::keyClicks(f3.Text3, u"yoku"_s);
-    QTest::keyClick(f3.Text3, Qt::Key_Tab, Qt::ControlModifier);
-    QTest::keyClick(f3.Text3, Qt::Key_Tab);
-    QCOMPARE(f3.Text3->text(), u"yoku"_s);
+    control<TextBox>(&f3, u"Text3")->setFocus();
+    QTest::keyClicks(control<TextBox>(&f3, u"Text3"), u"yoku"_s);
+    QTest::keyClick(control<TextBox>(&f3, u"Text3"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(control<TextBox>(&f3, u"Text3"), Qt::Key_Tab);
+    QCOMPARE(control<TextBox>(&f3, u"Text3")->text(), u"yoku"_s);
     QCOMPARE(QApplication::focusWidget(), control<QCheckBox>(&f3, u"Check2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), f3.Text3);
-    QVERIFY(!f3.Text3->text().contains(u'\t'));
+    QCOMPARE(QApplication::focusWidget(), control<TextBox>(&f3, u"Text3"));
+    QVERIFY(!control<TextBox>(&f3, u"Text3")->text().contains(u'\t'));
 }
 
 void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
@@ -206,14 +206,14 @@ void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
     const QString firstLine = control<TextBox>(&f1, u"Text1")->text().left(12);
     QCOMPARE(control<TextBox>(&f1, u"Text1")->selText(), firstLine);
     QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Return);
-    QCOMPARE(f1.Text3->text(), firstLine);
+    QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), firstLine);
     QCOMPARE(control<TextBox>(&f1, u"Text1")->text(),
              toWidgetText(x13->text)); // the pane itself is unchanged
     QVERIFY(control<QPushButton>(&f1, u"Command3")->isEnabled());
 
     // Enter without a selection does not compose.
     QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Return);
-    QCOMPARE(f1.Text3->text(), firstLine);
+    QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), firstLine);
 }
 
 void TestKeyboard::mainButtonsHaveKeys()

@@ -270,7 +270,7 @@ void TestExamples::loadSetsUpBothScreens()
     QCOMPARE(control<TextBox>(&f, u"Text1")->palette().color(QPalette::Base),
              QColor(250, 250, 209));
     QCOMPARE(control<TextBox>(&f, u"Text1")->font().pointSizeF(), 10.5);
-    QCOMPARE(f.Text3->font().pointSizeF(), 12.0);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->font().pointSizeF(), 12.0);
     QVERIFY(control<TextBox>(&f, u"Text1")->text().isEmpty());
     QVERIFY(control<TextBox>(&f, u"Text2")->isHidden());
     QVERIFY(control<TextBox>(&f, u"Text4")->isReadOnly());
@@ -389,7 +389,7 @@ void TestExamples::stockButtonsNeverCoverEachOther()
         if (i > 0 && !buttons[0]->isHidden())
             QVERIFY(g.top() > buttons[i - 1]->geometry().top());
         // Still over the selected-remark box, above its lower edge.
-        QVERIFY(g.bottom() <= f.Text3->geometry().bottom());
+        QVERIFY(g.bottom() <= control<TextBox>(&f, u"Text3")->geometry().bottom());
     }
     // Hiding the button again puts the others back where the design has them.
     control<QPushButton>(&f, u"Command4")->hide();
@@ -413,9 +413,10 @@ void TestExamples::textStaysClearOfTheControlsOverIt()
     QFETCH(QString, box);
     Rig rig;
     ExampleForm &f = rig.open(screen);
-    TextBox *t = box == u"Text1"_s ? control<TextBox>(&f, u"Text1") : f.Text3;
+    TextBox *t =
+        box == u"Text1"_s ? control<TextBox>(&f, u"Text1") : control<TextBox>(&f, u"Text3");
     int coverLeft = control<TextBox>(&f, u"Text4")->geometry().left();
-    if (t == f.Text3) {
+    if (t == control<TextBox>(&f, u"Text3")) {
         coverLeft = control<QPushButton>(&f, u"Command4")->geometry().left();
         for (QPushButton *b :
              {control<QPushButton>(&f, u"Command3"), control<QPushButton>(&f, u"Command2"),
@@ -1108,16 +1109,16 @@ void TestExamples::twoDragsAreJoinedInAllThreeBoxes()
     const int b = int(kSentenceB.size());
 
     drag(control<TextBox>(&f, u"Text1"), 0, a);
-    QCOMPARE(f.Text3->text(), kSentenceA);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), kSentenceA);
     QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0); // the highlight goes
     drag(control<TextBox>(&f, u"Text1"), a + b + 1 + int(kSentenceC.size()),
          a + b + 1); // backwards, over C
     drag(control<TextBox>(&f, u"Text1"), a, a + b);
 
     const QString joined = kSentenceA + kSentenceC + kSentenceB;
-    QCOMPARE(f.Text3->text(), joined);
-    QCOMPARE(o.Text3->text(), joined);
-    QCOMPARE(rig.f3().Text3->text(), joined);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), joined);
+    QCOMPARE(control<TextBox>(&o, u"Text3")->text(), joined);
+    QCOMPARE(control<TextBox>(&rig.f3(), u"Text3")->text(), joined);
     QCOMPARE(control<TextBox>(&f, u"Text2")->text(), kSentenceB);
     QCOMPARE(control<TextBox>(&o, u"Text2")->text(), kSentenceB);
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), shown);
@@ -1145,10 +1146,10 @@ void TestExamples::clickWithoutDragEmptiesTheBuffers()
     click(control<PictureButton>(&f, u"Image1", 0));
     click(control<PictureButton>(&f, u"Image2", 2));
     drag(control<TextBox>(&f, u"Text1"), 0, 4);
-    f.Text3->setText(u"作りかけ"_s);
+    control<TextBox>(&f, u"Text3")->setText(u"作りかけ"_s);
     QTest::mouseClick(control<TextBox>(&f, u"Text1")->viewport(), Qt::LeftButton, {},
                       charPoint(control<TextBox>(&f, u"Text1"), 6));
-    QCOMPARE(f.Text3->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"作りかけ"_s);
     QCOMPARE(control<TextBox>(&f, u"Text2")->text(), QString());
     QCOMPARE(control<TextBox>(&rig.f2(), u"Text2")->text(), QString());
     QVERIFY(control<QPushButton>(&f, u"Command2")->isEnabled());
@@ -1161,11 +1162,11 @@ void TestExamples::clickOnAnEmptyPaneChangesNothing()
     Rig rig;
     Form2 &f = rig.f2();
     rig.open(2);
-    f.Text3->setText(u"作りかけ"_s);
+    control<TextBox>(&f, u"Text3")->setText(u"作りかけ"_s);
     const QString hint = control<HintLabel>(&f, u"Label2")->text();
     QTest::mouseClick(control<TextBox>(&f, u"Text1")->viewport(), Qt::LeftButton, {},
                       QPoint(40, 40));
-    QCOMPARE(f.Text3->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"作りかけ"_s);
     QVERIFY(!control<QPushButton>(&f, u"Command2")->isEnabled());
     QVERIFY(!control<QPushButton>(&f, u"Command3")->isEnabled());
     QCOMPARE(control<HintLabel>(&f, u"Label2")->text(), hint);
@@ -1184,10 +1185,10 @@ void TestExamples::doubleClickInsertsTheWord()
     QWidget *vp = control<TextBox>(&f, u"Text1")->viewport();
     const QPoint at = charPoint(control<TextBox>(&f, u"Text1"), 6);
     QTest::mouseClick(vp, Qt::LeftButton, {}, at);
-    QVERIFY(f.Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty());
     QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
-    QCOMPARE(f.Text3->text(), u"worked"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"worked"_s);
     QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0);
 }
 
@@ -1213,10 +1214,10 @@ void TestExamples::keyboardSelectionIsNotInserted()
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(control<TextBox>(&f, u"Text1"), Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 5);
-    QVERIFY(f.Text3->text().isEmpty()); // nothing by itself
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty()); // nothing by itself
     QTest::mouseClick(control<TextBox>(&f, u"Text1")->viewport(), Qt::LeftButton, {},
                       charPoint(control<TextBox>(&f, u"Text1"), clickAt));
-    QVERIFY(f.Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty());
     QCOMPARE(control<TextBox>(&f, u"Text2")->text(), QString());
 }
 
@@ -1236,7 +1237,7 @@ void TestExamples::rightButtonReleaseInserts()
     QApplication::sendEvent(vp, &menuEvent);
     QVERIFY(!QApplication::activePopupWidget()); // not before the release
     QTest::mouseRelease(vp, Qt::RightButton, {}, at);
-    QCOMPARE(f.Text3->text(), kSentenceA);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), kSentenceA);
     // The pane's own menu follows the release and stays usable for pasting.
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     QApplication::activePopupWidget()->close();
@@ -1246,21 +1247,23 @@ void TestExamples::dragBeforeTheBoxHadTheFocusGoesInFront()
 {
     Rig rig;
     Form1 &f = rig.f1();
-    rig.f3().Text3->setText(u"【前から】"_s);
+    control<TextBox>(&rig.f3(), u"Text3")->setText(u"【前から】"_s);
     rig.open(1); // the switch carries screen ③'s box over
-    QCOMPARE(f.Text3->text(), u"【前から】"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"【前から】"_s);
     click(control<PictureButton>(&f, u"Image1", 0));
     click(control<PictureButton>(&f, u"Image2", 2));
     const int a = int(kSentenceA.size());
     drag(control<TextBox>(&f, u"Text1"), 0, a);
     drag(control<TextBox>(&f, u"Text1"), a, a + int(kSentenceB.size()));
-    QCOMPARE(f.Text3->text(), kSentenceA + kSentenceB + u"【前から】"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), kSentenceA + kSentenceB + u"【前から】"_s);
 
     // Once the user has worked in the box, the next drag goes to its end.
-    QTest::mouseClick(f.Text3->viewport(), Qt::LeftButton, {}, charPoint(f.Text3, 2));
-    QTRY_VERIFY(f.Text3->hasFocus());
+    QTest::mouseClick(control<TextBox>(&f, u"Text3")->viewport(), Qt::LeftButton, {},
+                      charPoint(control<TextBox>(&f, u"Text3"), 2));
+    QTRY_VERIFY(control<TextBox>(&f, u"Text3")->hasFocus());
     drag(control<TextBox>(&f, u"Text1"), 0, 2);
-    QCOMPARE(f.Text3->text(), kSentenceA + kSentenceB + u"【前から】"_s + kSentenceA.left(2));
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(),
+             kSentenceA + kSentenceB + u"【前から】"_s + kSentenceA.left(2));
 }
 
 void TestExamples::editKeysRunTheFragmentCommands()
@@ -1279,13 +1282,13 @@ void TestExamples::editKeysRunTheFragmentCommands()
     QCOMPARE(control<TextBox>(&f, u"Text2")->text(), pane.left(2));
     QCOMPARE(control<TextBox>(&rig.f1(), u"Text2")->text(), pane.left(2));
     QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0);
-    QVERIFY(f.Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty());
 
-    f.Text3->setFocus();
-    QTest::keyClick(f.Text3, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.Text3->text(), pane.left(2));
-    QCOMPARE(rig.f1().Text3->text(), pane.left(2));
-    QCOMPARE(rig.f3().Text3->text(), pane.left(2));
+    control<TextBox>(&f, u"Text3")->setFocus();
+    QTest::keyClick(control<TextBox>(&f, u"Text3"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), pane.left(2));
+    QCOMPARE(control<TextBox>(&rig.f1(), u"Text3")->text(), pane.left(2));
+    QCOMPARE(control<TextBox>(&rig.f3(), u"Text3")->text(), pane.left(2));
 
     control<TextBox>(&f, u"Text1")->setFocus();
     control<TextBox>(&f, u"Text1")->setSelection(2, 3);
@@ -1371,9 +1374,10 @@ void TestExamples::balloonTipShowsOnAnInactiveScreen()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!f.isActiveWindow());
-    QTest::mouseMove(f.Text3->viewport(), f.Text3->viewport()->rect().center());
+    QTest::mouseMove(control<TextBox>(&f, u"Text3")->viewport(),
+                     control<TextBox>(&f, u"Text3")->viewport()->rect().center());
     QTRY_VERIFY(f.tips()->isShowing());
-    QCOMPARE(f.tips()->shownFor(), f.Text3);
+    QCOMPARE(f.tips()->shownFor(), control<TextBox>(&f, u"Text3"));
 }
 
 void TestExamples::shutdownReleasesTipsAndHook()

@@ -257,12 +257,12 @@ void TestSearch::dragOverResultInsertsIntoTheOpenersBox()
     // A drag from the header line into the remark takes only the remark's part.
     const int start = int(w->results->remarkSpan(0).first);
     drag(w->results, start - 2, start + 3);
-    QCOMPARE(s.Text3->text(), u"係活動"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"係活動"_s);
     // The rules of a drag: both copy buffers, all three boxes.
     QCOMPARE(control<TextBox>(&s, u"Text2")->text(), u"係活動"_s);
     QCOMPARE(control<TextBox>(&o, u"Text2")->text(), u"係活動"_s);
-    QCOMPARE(o.Text3->text(), u"係活動"_s);
-    QCOMPARE(rig.bench->frmHiper().Text3->text(), u"係活動"_s);
+    QCOMPARE(control<TextBox>(&o, u"Text3")->text(), u"係活動"_s);
+    QCOMPARE(control<TextBox>(&rig.bench->frmHiper(), u"Text3")->text(), u"係活動"_s);
     // The opener is the screen that composed: its buttons and hint, not the other's.
     QVERIFY(control<QPushButton>(&s, u"Command3")->isEnabled());
     QVERIFY(control<QPushButton>(&s, u"Command2")->isEnabled());
@@ -273,7 +273,7 @@ void TestSearch::dragOverResultInsertsIntoTheOpenersBox()
 
     // A second drag lines up after the first.
     drag(w->results, start + 4, start + 6);
-    QCOMPARE(s.Text3->text(), u"係活動新聞"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"係活動新聞"_s);
 }
 
 void TestSearch::wholeRemarkGoesInAtTheCaret_data()
@@ -292,8 +292,8 @@ void TestSearch::wholeRemarkGoesInAtTheCaret()
     QTRY_VERIFY(w->index() != nullptr);
     QVERIFY(search(w, u"おんどく"_s));
     ExampleForm &s = rig.form(ScreenId::Form2);
-    s.Text3->setText(u"前。後。"_s);
-    s.Text3->setSelection(2, 0);
+    control<TextBox>(&s, u"Text3")->setText(u"前。後。"_s);
+    control<TextBox>(&s, u"Text3")->setSelection(2, 0);
 
     const QString second = u"オンドク発表会で堂々と読みました。"_s;
     if (how == u"enter"_s) {
@@ -312,8 +312,8 @@ void TestSearch::wholeRemarkGoesInAtTheCaret()
         QVERIFY(w->insertButton->isEnabled());
         QTest::mouseClick(w->insertButton, Qt::LeftButton);
     }
-    QCOMPARE(s.Text3->text(), u"前。"_s + second + u"後。"_s);
-    QCOMPARE(rig.bench->frmHiper().Text3->text().count(second), 1);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"前。"_s + second + u"後。"_s);
+    QCOMPARE(control<TextBox>(&rig.bench->frmHiper(), u"Text3")->text().count(second), 1);
 }
 
 void TestSearch::openCategoryShowsIt_data()
@@ -355,7 +355,7 @@ void TestSearch::openCategoryShowsIt()
         return;
     }
     // What the composing teacher had is carried to the category's screen.
-    rig.form(ScreenId(opener)).Text3->setText(u"書きかけ"_s);
+    control<TextBox>(&rig.form(ScreenId(opener)), u"Text3")->setText(u"書きかけ"_s);
     QVERIFY(w->categoryButton->isEnabled());
     QTest::mouseClick(w->categoryButton, Qt::LeftButton);
 
@@ -367,7 +367,7 @@ void TestSearch::openCategoryShowsIt()
     QVERIFY(control<PictureButton>(&f, u"Image2", item)->hasBorder());
     QCOMPARE(f.selectedExample(), exampleFileNumber(group, item));
     QVERIFY(control<TextBox>(&f, u"Text1")->text().contains(w->results->rows()[0].text));
-    QCOMPARE(f.Text3->text(), u"書きかけ"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"書きかけ"_s);
 }
 
 void TestSearch::savedFilesAreFoundWithoutReopening()

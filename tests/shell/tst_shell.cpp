@@ -153,9 +153,9 @@ void TestShell::switches()
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
         bench.screen(id).setVisible(id == source);
         bench.usageWindow(id)->setVisible(id == source);
-        bench.screen(id).Text3->setText(u"前の文"_s);
+        test::control<TextBox>(&bench.screen(id), u"Text3")->setText(u"前の文"_s);
     }
-    bench.screen(source).Text3->setText(u"国語の所見\n二行目"_s);
+    test::control<TextBox>(&bench.screen(source), u"Text3")->setText(u"国語の所見\n二行目"_s);
     bench.state().hintTopic = 4;
     bench.state().hintStep = 3;
     env.dialogs.clear();
@@ -165,7 +165,8 @@ void TestShell::switches()
     QVERIFY(!bench.screen(source).isVisible());
     QVERIFY(bench.screen(target).isVisible());
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-        QCOMPARE(bench.screen(id).Text3->text(), u"国語の所見\n二行目"_s);
+        QCOMPARE(test::control<TextBox>(&bench.screen(id), u"Text3")->text(),
+                 u"国語の所見\n二行目"_s);
     QVERIFY(bench.usageWindow(target)->isVisible());
     QVERIFY(!bench.usageWindow(source)->isVisible());
     QCOMPARE(bench.state().hintTopic, 0);
@@ -174,7 +175,7 @@ void TestShell::switches()
     QCOMPARE(remindersShown(env.dialogs), remindsOnEntry ? 1 : 0);
     QCOMPARE(env.settings.reminder(), std::optional<QString>(remindsOnEntry ? u"1"_s : u"0"_s));
     // The caret of a replaced box stands at its start.
-    QCOMPARE(bench.screen(target).Text3->selStart(), 0);
+    QCOMPARE(test::control<TextBox>(&bench.screen(target), u"Text3")->selStart(), 0);
 }
 
 void TestShell::switchMenusAndButtonsRunTheirRows()
@@ -186,10 +187,10 @@ void TestShell::switchMenusAndButtonsRunTheirRows()
     auto *button = new QPushButton(&bench.frmHiper());
     QObject::connect(button, &QPushButton::clicked, &bench,
                      [&bench] { bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); });
-    bench.frmHiper().Text3->setText(u"持っていく"_s);
+    control<TextBox>(&bench.frmHiper(), u"Text3")->setText(u"持っていく"_s);
     button->click();
     QVERIFY(bench.form1().isVisible());
-    QCOMPARE(bench.form1().Text3->text(), u"持っていく"_s);
+    QCOMPARE(control<TextBox>(&bench.form1(), u"Text3")->text(), u"持っていく"_s);
     // A control that another screen has, but this one not, switches nothing.
     bench.runSwitch(ScreenId::Form1, SwitchControl::mnujump1);
     QVERIFY(bench.form1().isVisible());

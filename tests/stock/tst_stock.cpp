@@ -63,7 +63,7 @@ struct Program {
     // Types a remark into a screen's box and clicks "⑤ コピー" there.
     void copy(ScreenId id, const QString &remark)
     {
-        screen(id).Text3->setText(remark);
+        control<TextBox>(&screen(id), u"Text3")->setText(remark);
         tools(id).Command1->click();
     }
     QString stock(ScreenId id) { return control<TextBox>(&screen(id), u"Text4")->text(); }
@@ -139,7 +139,7 @@ void TestStock::copiesOnAlternatingScreensGiveOneStock()
     QCOMPARE(p.env.dialogs.calls[1].text, u"他のソフトに貼り付けできます。"_s);
     for (WorkScreen *s : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
-        QVERIFY(s->Text3->text().isEmpty());
+        QVERIFY(control<TextBox>(s, u"Text3")->text().isEmpty());
 }
 
 void TestStock::copyAfterExportContinuesTheNumbering()
@@ -240,13 +240,13 @@ void TestStock::deleteAll()
     QVERIFY(p.tools(screen).Command2->font().bold());
     for (WorkScreen *w : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
-        w->Text3->setText(u"作りかけ"_s);
+        control<TextBox>(w, u"Text3")->setText(u"作りかけ"_s);
 
     p.tools(screen).Command2->setEnabled(true);
     p.tools(screen).Command2->click();
-    QVERIFY(s.Text3->text().isEmpty());
-    QCOMPARE(s.other().Text3->text(), u"作りかけ"_s);
-    QCOMPARE(p.bench.frmHiper().Text3->text(), u"作りかけ"_s);
+    QVERIFY(control<TextBox>(&s, u"Text3")->text().isEmpty());
+    QCOMPARE(control<TextBox>(&s.other(), u"Text3")->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&p.bench.frmHiper(), u"Text3")->text(), u"作りかけ"_s);
     QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hint);
     QVERIFY(!p.tools(screen).Command2->font().bold());
 }
@@ -258,38 +258,38 @@ void TestStock::selectCurrentSentence()
     s.show();
     QVERIFY(QTest::qWaitForWindowActive(&s));
     StockTools &t = p.tools(ScreenId::Form1);
-    s.Text3->setText(u"元気です。明るく元気です。"_s);
+    control<TextBox>(&s, u"Text3")->setText(u"元気です。明るく元気です。"_s);
     control<TextBox>(&s, u"Text2")->setText(u"元気です。"_s);
     t.Command3->setEnabled(true);
     const QString hintBefore = control<HintLabel>(&s, u"Label2")->text();
 
     t.Command3->click();
-    QCOMPARE(s.Text3->selStart(), qsizetype(0));
-    QCOMPARE(s.Text3->selText(), u"元気です。"_s);
-    QVERIFY(s.Text3->hasFocus());
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(0));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selText(), u"元気です。"_s);
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
     QCOMPARE(control<HintLabel>(&s, u"Label2")->text(),
              u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
     QVERIFY(p.env.dialogs.calls.isEmpty());
     QVERIFY(control<HintLabel>(&s, u"Label2")->text() != hintBefore);
 
     // The user deletes it; the second occurrence is then the first.
-    QTest::keyClick(s.Text3, Qt::Key_Delete);
-    QCOMPARE(s.Text3->text(), u"明るく元気です。"_s);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_Delete);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"明るく元気です。"_s);
     t.Command3->click();
-    QCOMPARE(s.Text3->selStart(), qsizetype(3));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(3));
     QVERIFY(t.Command3->isEnabled());
 
     // After a hand edit the fragment is gone.
     control<HintLabel>(&s, u"Label2")->setText(u"前の案内"_s);
-    s.Text3->setText(u"明るく元気でした。"_s);
+    control<TextBox>(&s, u"Text3")->setText(u"明るく元気でした。"_s);
     t.Command3->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" 消 去 "_s);
     QCOMPARE(p.env.dialogs.last()->text, u"これ以上消せません。"_s);
     QVERIFY(!t.Command3->isEnabled());
-    QVERIFY(s.Text3->hasFocus());
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
     QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), u"前の案内"_s);
-    QCOMPARE(s.Text3->selLength(), qsizetype(0));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selLength(), qsizetype(0));
     s.hide();
 }
 
@@ -592,15 +592,15 @@ void TestStock::fragmentTakenOnOneScreenIsFoundOnTheOther()
     ExampleScreen &finder = taker.other();
     control<TextBox>(&taker, u"Text1")->setText(u"明るく元気です。よく働きます。"_s);
     control<TextBox>(&taker, u"Text1")->setSelection(8, 7);
-    taker.mnuCOPY->trigger();
+    control<QAction>(&taker, u"mnuCOPY")->trigger();
 
-    finder.Text3->setText(u"今日もよく働きます。"_s);
+    control<TextBox>(&finder, u"Text3")->setText(u"今日もよく働きます。"_s);
     StockTools &t = p.tools(finder.screenId());
     t.Command3->setEnabled(true);
     t.Command3->click();
     QVERIFY(p.env.dialogs.calls.isEmpty());
-    QCOMPARE(finder.Text3->selStart(), qsizetype(3));
-    QCOMPARE(finder.Text3->selText(), u"よく働きます。"_s);
+    QCOMPARE(control<TextBox>(&finder, u"Text3")->selStart(), qsizetype(3));
+    QCOMPARE(control<TextBox>(&finder, u"Text3")->selText(), u"よく働きます。"_s);
 }
 
 void TestStock::editKeysNeverTouchTheSystemClipboard()
@@ -614,23 +614,23 @@ void TestStock::editKeysNeverTouchTheSystemClipboard()
 
     control<TextBox>(&s, u"Text1")->setText(u"例文です。"_s);
     control<TextBox>(&s, u"Text1")->setSelection(0, 2);
-    s.Text3->setText(u"あいう"_s);
-    s.Text3->setFocus();
-    QVERIFY(s.Text3->hasFocus());
-    s.Text3->setSelection(1, 1);
+    control<TextBox>(&s, u"Text3")->setText(u"あいう"_s);
+    control<TextBox>(&s, u"Text3")->setFocus();
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    control<TextBox>(&s, u"Text3")->setSelection(1, 1);
 
     // Ctrl+C inside the selected-remark box takes the pane's fragment, not the box's text.
-    QTest::keyClick(s.Text3, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
     QCOMPARE(control<TextBox>(&s, u"Text2")->text(), u"例文"_s);
     QCOMPARE(control<TextBox>(&p.f2(), u"Text2")->text(), u"例文"_s);
-    QCOMPARE(s.Text3->text(), u"あいう"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"あいう"_s);
 
     // Ctrl+V inserts the copy buffer at the user's caret, never the clipboard's text.
-    s.Text3->setSelection(1, 0);
-    QTest::keyClick(s.Text3, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(s.Text3->text(), u"あ例文いう"_s);
+    control<TextBox>(&s, u"Text3")->setSelection(1, 0);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"あ例文いう"_s);
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
     s.hide();

@@ -271,7 +271,8 @@ void TestAccessibility::searchClearButtonHasAName()
     bench.openLibrarySearch(ScreenId::Form1);
     auto *search = topLevel<LibrarySearchWindow>();
     QVERIFY(search);
-    const QList<QToolButton *> buttons = search->queryBox->findChildren<QToolButton *>();
+    const QList<QToolButton *> buttons =
+        control<QLineEdit>(search, u"queryBox")->findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 1);
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(buttons.first());
     QVERIFY(spoken);

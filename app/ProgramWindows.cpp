@@ -90,6 +90,15 @@ void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
             keeper.sheetSaved();
     });
 }
+
+// The stock buttons of an example screen and its hint timer, for the stock tools.
+StockControls stockControls(const ExampleForm &f, QTimer *hintTimer)
+{
+    using Command = ExampleForm::ExampleCommand;
+    return {f.commandButton(Command::Copy), f.commandButton(Command::DeleteAll),
+            f.commandButton(Command::DeleteCurrent), f.commandButton(Command::SaveAndCopy),
+            hintTimer};
+}
 } // namespace
 
 Workbench::Factories programFactories()
@@ -98,13 +107,13 @@ Workbench::Factories programFactories()
     // The stock commands are given their work before each example screen loads.
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
-        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, &f->Timer2});
+        attachStockTools(*f, stockControls(*f, f->hintTimer()));
         enableKeyboardAccess(*f);
         return f;
     };
     factories.form2 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form2(b);
-        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, nullptr});
+        attachStockTools(*f, stockControls(*f, nullptr));
         enableKeyboardAccess(*f);
         return f;
     };

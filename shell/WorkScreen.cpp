@@ -28,6 +28,7 @@ WorkScreen::WorkScreen(Workbench &bench, ScreenId id) : bench_(bench), id_(id)
     setCentralWidget(body_);
     Text3 = named(new TextBox(body_), u"Text3"_s, u"選択所見文"_s);
     Text3->setCaretToEndOnFocusOut(true);
+    connect(Text3, &QPlainTextEdit::textChanged, this, &WorkScreen::selectedRemarkChanged);
     qApp->installEventFilter(this);
 }
 
@@ -42,6 +43,33 @@ void WorkScreen::disconnectControls()
     const QList<QObject *> controls = findChildren<QObject *>();
     for (QObject *control : controls)
         QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+QString WorkScreen::selectedRemark() const
+{
+    return Text3->text();
+}
+
+void WorkScreen::setSelectedRemark(const QString &text)
+{
+    Text3->setText(text);
+}
+
+void WorkScreen::insertIntoSelectedRemark(const QString &fragment)
+{
+    Text3->insertAtCaret(fragment);
+}
+
+void WorkScreen::collapseSelectedRemark()
+{
+    Text3->collapseSelection();
+}
+
+void WorkScreen::focusSelectedRemark(qsizetype start, qsizetype length)
+{
+    if (start >= 0)
+        Text3->setSelection(start, length);
+    Text3->setFocus();
 }
 
 void WorkScreen::setBodySizeTwips(int width, int height)

@@ -145,23 +145,28 @@ void TestContrast::exampleScreens()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
 
     auto hint = [&f] {
-        return contrastRatio(f.Label2->palette().color(QPalette::WindowText),
-                             f.Label2->palette().color(QPalette::Window));
+        return contrastRatio(
+            control<HintLabel>(&f, u"Label2")->palette().color(QPalette::WindowText),
+            control<HintLabel>(&f, u"Label2")->palette().color(QPalette::Window));
     };
     QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
-    f.Image1[0]->click(); // the hint turns orange
+    control<PictureButton>(&f, u"Image1", 0)->click(); // the hint turns orange
     QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
 
-    f.Label4->setText(u"クラス所見編集は画面③へ　→"_s);
-    f.Label4->adjustSize();
-    const QRect teaser(f.backdrop->mapFrom(f.body(), f.Label4->mapTo(f.body(), QPoint(0, 0))),
-                       f.Label4->size());
+    control<QLabel>(&f, u"Label4")->setText(u"クラス所見編集は画面③へ　→"_s);
+    control<QLabel>(&f, u"Label4")->adjustSize();
+    const QRect teaser(
+        control<GradientBackdrop>(&f, u"Backdrop")
+            ->mapFrom(f.body(), control<QLabel>(&f, u"Label4")->mapTo(f.body(), QPoint(0, 0))),
+        control<QLabel>(&f, u"Label4")->size());
     const double onGradient =
-        worstOnBackdrop(f.Label4->palette().color(QPalette::WindowText), f.backdrop, teaser);
+        worstOnBackdrop(control<QLabel>(&f, u"Label4")->palette().color(QPalette::WindowText),
+                        control<GradientBackdrop>(&f, u"Backdrop"), teaser);
     QVERIFY2(onGradient >= kReadableContrast, qPrintable(QString::number(onGradient)));
 
-    const double stock = contrastRatio(f.Text4->palette().color(QPalette::Text),
-                                       f.Text4->palette().color(QPalette::Base));
+    const double stock =
+        contrastRatio(control<TextBox>(&f, u"Text4")->palette().color(QPalette::Text),
+                      control<TextBox>(&f, u"Text4")->palette().color(QPalette::Base));
     QVERIFY2(stock >= kReadableContrast, qPrintable(QString::number(stock)));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -125,6 +126,8 @@ PupilRemarksPane::PupilRemarksPane(FrmHiper &sheet, Services &services,
     connect(&sheet_, &FrmHiper::sheetEdited, this, follow);
     connect(&sheet_, &FrmHiper::pupilSelected, this, follow);
     sheet_.installEventFilter(this);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
 }
 
 void PupilRemarksPane::showEvent(QShowEvent *e)

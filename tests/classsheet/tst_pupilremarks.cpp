@@ -130,7 +130,11 @@ void PupilRemarksTest::opensFromTheMenuAndCtrlL()
     bench.runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(hiper->isVisible());
     QVERIFY(pane->isVisible());
-    pane->close();
+    // Esc closes it, as the sheet's other small windows close.
+    pane->activateWindow();
+    QTRY_VERIFY(pane->isActiveWindow());
+    QTest::keyClick(tableOf(pane), Qt::Key_Escape);
+    QVERIFY(!pane->isVisible());
     bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     bench.runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(!pane->isVisible());

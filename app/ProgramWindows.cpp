@@ -4,6 +4,7 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/PupilRemarksPane.h"
 #include "classsheet/core/RestoredSheet.h"
 #include "editor/EditorEntry.h"
 #include "editor/WndMain.h"
@@ -121,6 +122,7 @@ Workbench::Factories programFactories()
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
         attachSpreadsheetTools(*f, b.services());
+        attachPupilRemarksPane(*f, b.services(), {});
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

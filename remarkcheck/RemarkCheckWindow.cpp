@@ -186,6 +186,7 @@ void RemarkCheckWindow::setSettings(const CheckSettings &s)
     lineBreak->setCurrentIndex(lineBreak->findData(s.lineBreakCount));
     characters->setCurrentIndex(characters->findData(int(s.target)));
     sharedPupils->setValue(s.sharedSentencePupils);
+    previousTermSet_ = s.previousTermSet;
     settingUp_ = false;
 }
 
@@ -200,6 +201,7 @@ CheckSettings RemarkCheckWindow::settings() const
     s.lineBreakCount = lineBreak->currentData().toInt();
     s.target = CharacterTarget(characters->currentData().toInt());
     s.sharedSentencePupils = sharedPupils->value();
+    s.previousTermSet = previousTermSet_;
     return s;
 }
 

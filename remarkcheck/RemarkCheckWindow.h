@@ -70,6 +70,7 @@ private:
     QStringList names_;
     QHash<int, int> nextPlace_; // finding index -> the place the next activation selects
     bool settingUp_ = false;
+    QString previousTermSet_;
 };
 
 } // namespace kotopal

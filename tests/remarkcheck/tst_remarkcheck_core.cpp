@@ -588,8 +588,10 @@ void TestRemarkCheckCore::settingsRoundTrip()
     s.lineBreakCount = 2;
     s.target = CharacterTarget::Cp932;
     s.sharedSentencePupils = 5;
+    s.previousTermSet = u"4年2組　1学期"_s;
     QVERIFY(writeCheckSettings(store, s));
     QCOMPARE(readCheckSettings(store), s);
+    QCOMPARE(readCheckSettings(store).previousTermSet, u"4年2組　1学期"_s);
     // The sheet's header and the exports read the same rules.
     QCOMPARE(readCountRules(store), (CountRules{false, 2}));
     // A section of its own, beside the reminder flag.

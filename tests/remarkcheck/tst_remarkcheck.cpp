@@ -4,7 +4,9 @@
 // settings, "結果をコピー", and the "N人に使用中" marks of the example panes. Screenshots.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ClassDataSet.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Accessible.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -106,6 +109,37 @@ bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
     return false;
 }
 
+// Counts the paint events of widgets (the pupil boxes' text areas) that paint more than the
+// strip along their edge a pupil box's frame lies on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QList<QWidget *> &widgets) : widgets_(widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+        counts_ = QList<int>(widgets.size(), 0);
+    }
+    void reset() { counts_.fill(0); }
+    const QList<int> &counts() const { return counts_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *w = static_cast<QWidget *>(watched);
+            const qsizetype i = widgets_.indexOf(w);
+            const QRegion edge = QRegion(w->rect()).subtracted(w->rect().adjusted(3, 3, -3, -3));
+            if (i >= 0 && !static_cast<QPaintEvent *>(event)->region().subtracted(edge).isEmpty())
+                ++counts_[i];
+        }
+        return false;
+    }
+
+private:
+    QList<QWidget *> widgets_;
+    QList<int> counts_;
+};
+
 } // namespace
 
 class TestRemarkCheck : public QObject {
@@ -116,6 +150,8 @@ private Q_SLOTS:
     void doubleClickSelectsThePupilAndTheWords();
     void enterCyclesThroughSharedPupils();
     void listFollowsTheSheetWithoutMakingTypingWait();
+    void loadPaintsTheBoxesOnce_data();
+    void loadPaintsTheBoxesOnce();
     void framesAndHeader();
     void settingsAreKeptAndApplied();
     void filterSummaryAndCopy();
@@ -252,6 +288,80 @@ void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
     // The roster changes too: the name is no longer a pupil's.
     p.sheet->Text8->setText(u"山田 太郎\n佐藤 葉子"_s);
     QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+}
+
+void TestRemarkCheck::loadPaintsTheBoxesOnce_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("40 x 200") << 200;
+    QTest::newRow("40 x 1350") << 1350;
+}
+
+void TestRemarkCheck::loadPaintsTheBoxesOnce()
+{
+    QFETCH(int, length);
+    Program p;
+    // A class whose remarks are all found over the limit, but every other one: a load gives
+    // twenty boxes a red frame they did not have.
+    SheetContent content;
+    QStringList names;
+    for (int row = 0; row < kPupilRows; ++row) {
+        names.append(u"児童%1 太郎"_s.arg(QChar(u'あ' + row)));
+        QString remark;
+        while (remark.size() < length + 40)
+            remark += u"%1番は係の仕事に進んで取り組み、学級のために働きました。"_s.arg(row + 1);
+        content.remarks.append(row % 2 ? remark.left(150) : remark.left(length + 40));
+    }
+    content.roster = names.join(u"\r\n"_s);
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組"_s, content).ok());
+
+    p.sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.sheet));
+    QTRY_VERIFY(!p.check->checkPending());
+    QList<QWidget *> viewports;
+    for (TextBox *box : p.sheet->Text4)
+        viewports.append(box->viewport());
+    PaintCounter paints(viewports);
+
+    p.sheet->Command6_Click();
+    Rfiles *dialog = p.sheet->loadDialog();
+    QVERIFY(dialog);
+    const QList<QListWidgetItem *> items =
+        dialog->File1->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    dialog->File1->setCurrentItem(items.first());
+    paints.reset();
+    dialog->Command1_Click();
+    QCOMPARE(p.sheet->Text4[0]->text().size(), length + 40);
+    // The check follows at once, not after the quiet time of typing, and does not hold up
+    // the load: the load has returned before the frames are there.
+    QVERIFY(p.check->checkPending());
+    QTRY_VERIFY(!p.check->checkPending());
+    QApplication::processEvents();
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY2(p.sheet->pupilMark(row)
+                     == (row % 2 ? FrmHiper::PupilMark::None : FrmHiper::PupilMark::Error),
+                 qPrintable(QString::number(row + 1)));
+    // Each box's text is painted once: the frames that came with the check did not paint
+    // the forty boxes a second time.
+    QList<int> once;
+    for (TextBox *box : p.sheet->Text4)
+        once.append(box->visibleRegion().isEmpty() ? 0 : 1); // the fourth column may lie
+                                                             // outside a small screen
+    QVERIFY(once.count(1) >= 20);
+    QCOMPARE(paints.counts(), once);
+    // The frames are on the screen all the same.
+    const QImage error = p.sheet->Text4[0]->grab().toImage();
+    const QImage plain = p.sheet->Text4[1]->grab().toImage();
+    const QRect leftEdge(0, 0, 3, error.height());
+    QVERIFY(holdsColour(error, leftEdge, QColor(220, 0, 0)));
+    QVERIFY(!holdsColour(plain, leftEdge, QColor(220, 0, 0)));
+
+    // A check that finds what the boxes already show paints nothing.
+    paints.reset();
+    p.check->checkNow();
+    QApplication::processEvents();
+    QCOMPARE(paints.counts(), QList<int>(kPupilRows, 0));
 }
 
 void TestRemarkCheck::framesAndHeader()

@@ -10,6 +10,8 @@
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "remarkcheck/core/SheetUsage.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -88,9 +90,19 @@ void RemarkCheck::openWindow()
     // The teacher may have edited the wording list, the spelling variants or the previous
     // term's class since.
     readWording();
+    offerPreviousTerms();
     rereadPreviousTerm_ = true;
     checkNow();
     bringForward(window_);
+}
+
+void RemarkCheck::offerPreviousTerms()
+{
+    // Every class but the one on the sheet; a class's later fields are part of the class.
+    QStringList sets = existingSetNames(services_.appFolder);
+    const QStringList later = laterFieldSets(services_.appFolder);
+    sets.removeIf([&](const QString &s) { return later.contains(s) || s == sheet_.setOnSheet(); });
+    window_->setPreviousTermChoices(sets);
 }
 
 QStringList RemarkCheck::fieldNames() const
@@ -127,20 +139,27 @@ QList<Finding> RemarkCheck::run(Snapshot &s)
         w.previousSet = set;
         w.previous = PreviousTerm();
         w.previousProblem.clear();
-        if (!set.isEmpty()) {
-            const Result<LoadedClass> loaded = loadClass(s.appFolder, set);
-            if (!loaded) {
-                w.previousProblem = u"前の学期の「%1」を読み込めませんでした（%2）"_s.arg(
-                    set, errorMessage(loaded.error()));
-            } else {
-                const LoadedClass &c = loaded.value();
-                w.previous.names = toWidgetText(c.sets.value(0).sheet.roster).split(u'\n');
-                for (qsizetype k = 0; k < c.fields.size() && k < c.sets.size(); ++k) {
-                    QStringList remarks;
-                    for (const QString &r : c.sets[k].sheet.remarks)
-                        remarks.append(toWidgetText(r));
-                    w.previous.fields.append(CheckedField{c.fields[k].name, 0, 0, 0, remarks});
-                }
+        const bool there =
+            !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());
+        const Result<LoadedClass> loaded =
+            there ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
+        if (set.isEmpty()) {
+            // No previous term named.
+        } else if (!there) {
+            w.previousProblem =
+                u"前の学期に選んだ「%1」が見つかりません。設定の「前の学期」で選び直してください"_s
+                    .arg(set);
+        } else if (!loaded) {
+            w.previousProblem = u"前の学期の「%1」を読み込めませんでした（%2）"_s.arg(
+                set, errorMessage(loaded.error()));
+        } else {
+            const LoadedClass &c = loaded.value();
+            w.previous.names = toWidgetText(c.sets.value(0).sheet.roster).split(u'\n');
+            for (qsizetype k = 0; k < c.fields.size() && k < c.sets.size(); ++k) {
+                QStringList remarks;
+                for (const QString &r : c.sets[k].sheet.remarks)
+                    remarks.append(toWidgetText(r));
+                w.previous.fields.append(CheckedField{c.fields[k].name, 0, 0, 0, remarks});
             }
         }
     }
@@ -219,7 +238,7 @@ void RemarkCheck::show(const QList<Finding> &found)
     findingNames_ = sheet_.rosterNames();
     applyMarks();
     if (window_)
-        window_->showFindings(findings_, findingNames_);
+        window_->showFindings(findings_, findingNames_, fieldNames());
     markPanesNow();
     Q_EMIT checked();
 }

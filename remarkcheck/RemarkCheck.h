@@ -79,6 +79,7 @@ private:
     void placeChosen(const FindingPlace &place);
     void markPane(ExampleForm *pane);
     void readWording();
+    void offerPreviousTerms();
     void applyMarks();
     QStringList fieldNames() const;
 

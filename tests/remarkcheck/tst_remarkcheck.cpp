@@ -156,6 +156,7 @@ private Q_SLOTS:
     void loadPaintsTheBoxesOnce();
     void framesAndHeader();
     void settingsAreKeptAndApplied();
+    void previousTermIsChosenAndCompared();
     void filterSummaryAndCopy();
     void missingWordingListIsOneNote();
     void paneMarksLinesInUse();
@@ -199,7 +200,7 @@ void TestRemarkCheck::accessibleNames()
     const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s,
                                u"上限文字数"_s,   u"下限文字数"_s,   u"1行の文字数"_s,
                                u"行数"_s,         u"半角の数え方"_s, u"使える文字"_s,
-                               u"共通文の人数"_s};
+                               u"共通文の人数"_s, u"前の学期"_s};
     for (const QString &n : names) {
         int found = 0;
         for (QWidget *c : w->findChildren<QWidget *>())
@@ -454,6 +455,54 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QCOMPARE(again.sheet->remarkLimit(), (RemarkLimit{100, 20, 2}));
     QCOMPARE(fresh.settings().boxColumns, 20);
     QCOMPARE(fresh.settings().target, CharacterTarget::Cp932);
+}
+
+void TestRemarkCheck::previousTermIsChosenAndCompared()
+{
+    Program p;
+    const QString sentence = u"係の仕事に責任をもって取り組みました。"_s;
+    SheetContent before;
+    before.remarks = QStringList(kPupilRows);
+    before.remarks[1] = u"算数が得意です。"_s + sentence;
+    before.roster = u"山田 太郎\r\n佐藤 花子"_s;
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組 1学期"_s, before).ok());
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"3年2組"_s, SheetContent{}).ok());
+    // This term the pupils stand the other way round; 佐藤 花子 wrote the sentence before.
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"佐藤 花子\n山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"絵が上手です。"_s + sentence);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"絵が上手です。"_s + sentence);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->list->headerItem()->text(3), u"記入欄"_s);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    QStringList offered;
+    for (int i = 0; i < w->previousTerm->count(); ++i)
+        offered.append(w->previousTerm->itemText(i));
+    QCOMPARE(offered, (QStringList{u"なし"_s, u"3年2組"_s, u"4年1組 1学期"_s}));
+
+    w->previousTerm->setCurrentIndex(2);
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, u"4年1組 1学期"_s);
+    QTRY_VERIFY(itemOf(w, Rule::PreviousTerm, 0));
+    QTreeWidgetItem *item = itemOf(w, Rule::PreviousTerm, 0);
+    QCOMPARE(item->text(0), u"参考"_s);
+    QCOMPARE(item->text(3), u"総合所見"_s);
+    QVERIFY(item->text(5).contains(u"前の学期にも同じ文があります"_s));
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 1)); // 山田 太郎 did not write it then
+    doubleClick(w->list, item);
+    QCOMPARE(p.sheet->selectedPupil(), 0);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), sentence);
+
+    // A set that has gone since: said in the list, and the setting is kept.
+    QVERIFY(QFile::remove(p.env.folder.file(u"4年1組 1学期.dta"_s)));
+    p.openWindow();
+    QCOMPARE(w->previousTerm->currentText(), u"4年1組 1学期"_s);
+    bool told = false;
+    for (const Finding &f : w->findings())
+        told = told || (f.places.isEmpty() && f.detail.contains(u"4年1組 1学期"_s));
+    QVERIFY(told);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    w->previousTerm->setCurrentIndex(0);
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
 }
 
 void TestRemarkCheck::filterSummaryAndCopy()

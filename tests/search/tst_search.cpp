@@ -189,10 +189,14 @@ void TestSearch::typingShowsResults_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("kana folded") << u"おんどく"_s << u"すべて"_s << u"3件"_s
-                                 << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
-                                                u"国語・読む|オンドク発表会で堂々と読みました。"_s,
-                                                u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s};
+    // The kana as written first, then the kanji they read as (a pupil's remark too).
+    QTest::newRow("kana folded, and read")
+        << u"おんどく"_s << u"すべて"_s << u"5件"_s
+        << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
+                       u"国語・読む|オンドク発表会で堂々と読みました。"_s,
+                       u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s,
+                       u"国語・読む|音読を丁寧に練習しました。"_s,
+                       u"1組 3番|係活動で黒板をきれいにしました。\n音読も上手です。"_s};
     QTest::newRow("exclusion")
         << u"係活動 -新聞"_s << u"すべて"_s << u"2件"_s
         << QStringList{u"中学年・行動性格|係活動に責任をもって取り組みました。"_s,
@@ -458,7 +462,7 @@ void TestSearch::usageCountIsShown()
     QStringList notes;
     for (const ResultRow &r : w.results->rows())
         notes.append(r.note);
-    QCOMPARE(notes, (QStringList{QString(), u"3人に使用中"_s, QString()}));
+    QCOMPARE(notes, (QStringList{QString(), u"3人に使用中"_s, QString(), QString(), QString()}));
     // The note stands on the row's source line, which a drag does not take.
     QCOMPARE(w.results->document()->findBlockByNumber(2).text(), u"国語・読む　3人に使用中"_s);
     // Nothing to insert into: the buttons stay off without a host that inserts.

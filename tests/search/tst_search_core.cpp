@@ -172,16 +172,15 @@ void TestSearchCore::queries_data()
 
     const SearchScope all;
     QTest::newRow("kanji") << u"音読"_s << true << all << QStringList{kOndoku, kPupil};
-    QTest::newRow("hiragana finds every kana form")
-        << u"おんどく"_s << true << all << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("katakana too") << u"オンドク"_s << true << all
-                                  << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("half-width katakana too")
-        << u"ｵﾝﾄﾞｸ"_s << true << all << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("without kana folding, hiragana alone")
-        << u"おんどく"_s << false << all << QStringList{kOndokuHira};
+    // Kana find every kana form and, by its reading, the kanji 音読 (a pupil's remark too).
+    const QStringList ondoku{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf, kPupil};
+    QTest::newRow("hiragana finds every kana form") << u"おんどく"_s << true << all << ondoku;
+    QTest::newRow("katakana too") << u"オンドク"_s << true << all << ondoku;
+    QTest::newRow("half-width katakana too") << u"ｵﾝﾄﾞｸ"_s << true << all << ondoku;
+    QTest::newRow("without kana folding, hiragana alone, and the kanji")
+        << u"おんどく"_s << false << all << QStringList{kOndoku, kOndokuHira, kPupil};
     QTest::newRow("without kana folding, width still folds")
-        << u"オンドク"_s << false << all << QStringList{kOndokuKata, kOndokuHalf};
+        << u"オンドク"_s << false << all << QStringList{kOndoku, kOndokuKata, kOndokuHalf, kPupil};
     QTest::newRow("width and case") << u"abc"_s << true << all << QStringList{kAbc};
     QTest::newRow("full-width query") << u"ＡＢＣ"_s << true << all << QStringList{kAbc};
     QTest::newRow("case across sources")
@@ -197,7 +196,8 @@ void TestSearchCore::queries_data()
     QTest::newRow("full-width space and minus")
         << u"係活動　－新聞"_s << true << all << QStringList{kKakari, kPupil};
     QTest::newRow("exclusion is folded too")
-        << u"おんどく -ｶｰﾄﾞ"_s << true << all << QStringList{kOndokuKata, kOndokuHalf};
+        << u"おんどく -ｶｰﾄﾞ"_s << true << all
+        << QStringList{kOndoku, kOndokuKata, kOndokuHalf, kPupil};
     QTest::newRow("delivered categories")
         << u"係活動"_s << true << scope(SearchScope::Delivered) << QStringList{kKakari};
     QTest::newRow("the teacher's boxes")

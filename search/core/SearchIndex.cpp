@@ -384,6 +384,8 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
         int literal; // how many of them as written
         int band;    // 0: the teacher's band or all grades
         int length;  // 0: a usual length
+        int theme;   // where its first word stands, in thousandths of the remark: a remark
+                     // that begins with the word (音読では、…) is about it
     };
     QList<int> any;
     for (const WordForms &w : include)
@@ -394,15 +396,23 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
     for (int entry : std::as_const(any)) {
         if (!scope.admits(sourceOf(entry)) || excluded(entry))
             continue;
-        Scored s{entry, 0, 0, 0, 0};
+        Scored s{entry, 0, 0, 0, 0, 1000};
         const QStringView plain = folded(entry, mode);
+        const QStringView variant = variantFolded(entry, mode);
+        auto theme = [&](qsizetype at, qsizetype size) {
+            s.theme = std::min(s.theme, int(at * 1000 / std::max<qsizetype>(size, 1)));
+        };
         for (qsizetype i = 0; i < q.include.size(); ++i) {
-            if (plain.contains(q.include[i])) {
+            if (const qsizetype at = plain.indexOf(q.include[i]); at >= 0) {
                 ++s.words;
                 ++s.literal;
-            } else if (variantFolded(entry, mode).contains(include[i].variant)
-                       || readingHolds(entry, include[i])) {
+                theme(at, plain.size());
+            } else if (const qsizetype v = variant.indexOf(include[i].variant); v >= 0) {
                 ++s.words;
+                theme(v, variant.size());
+            } else if (const QList<TextRange> r = readingMatches(entry, include[i]); !r.isEmpty()) {
+                ++s.words;
+                theme(r.first().first, reading(entry).size());
             }
         }
         if (s.words == 0)
@@ -430,6 +440,8 @@ QList<int> SearchIndex::search(const SearchQuery &q, const SearchScope &scope,
             return a.band < b.band;
         if (a.length != b.length)
             return a.length < b.length;
+        if (a.theme != b.theme)
+            return a.theme < b.theme;
         return a.entry < b.entry;
     });
     for (const Scored &s : std::as_const(scored))

@@ -204,10 +204,12 @@ void TestSearch::typingShowsResults_data()
     QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
                                          << QStringList{u"所見03|"_s + kBoxRemark};
     QTest::newRow("one extra category")
-        << u"ました"_s << u"外国語"_s << u"3件"_s
+        << u"ました"_s << u"外国語"_s
+        << u"3件"_s
+        // A usual length first, then the one whose word stands earlier.
         << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
-                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s,
-                       u"外国語（新しい版）|英語の歌を歌いました。"_s};
+                       u"外国語（新しい版）|英語の歌を歌いました。"_s,
+                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
     QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
 }
 

@@ -572,6 +572,16 @@ void TestSearchCore::ranking_data()
         << QStringList{u"音読。"_s, pad, pad + u"A"_s, pad + u"B"_s, pad + u"C"_s, usual}
         << u"音読"_s << GradeBand::All << QStringList{usual, u"音読。"_s}
         << QStringList{u"音読。"_s, usual};
+    QTest::newRow("a remark that begins with the word before one that ends with it")
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s}
+        << u"音読"_s << GradeBand::All
+        << QStringList{u"音読を毎日の学習で続けました。"_s, u"毎日の学習で音読を続けました。"_s}
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s};
+    QTest::newRow("the same by its reading")
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s}
+        << u"おんどく"_s << GradeBand::All
+        << QStringList{u"音読を毎日の学習で続けました。"_s, u"毎日の学習で音読を続けました。"_s}
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s};
     QTest::newRow("ties in category order")
         << QStringList{u"係の仕事をしました。"_s, u"|係の仕事をしました。"_s} << u"係"_s
         << GradeBand::All << QStringList{u"a:係の仕事をしました。"_s, u"b:係の仕事をしました。"_s}
@@ -680,6 +690,11 @@ void TestSearchCore::judgedQueries()
         qInfo("%s", qPrintable(weak.join(u'\n')));
     QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
     QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
+    // The remark judged best is among the first five a teacher sees.
+    for (const test::JudgedQuery &q : queries)
+        QVERIFY2(!q.best.isEmpty(), qPrintable(q.query));
+    const QStringList late = test::bestNotFirst(scores);
+    QVERIFY2(late.isEmpty(), qPrintable(late.join(u'\n')));
 }
 
 void TestSearchCore::kanaFindsKanjiInATeachersBox()

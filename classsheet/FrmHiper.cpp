@@ -1105,6 +1105,7 @@ void FrmHiper::restoreSheet(const QString &setName, const SheetContent &sheet)
 void FrmHiper::setOnSheetChanged(const QString &setName)
 {
     bench().state().currentSetName = setName;
+    bench().state().sheetKey = SetKey();
     if (setName.isEmpty())
         setDateCaption();
     else
@@ -1162,7 +1163,11 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
+    // A protected class's names never go into the scratch file in the clear: its save takes
+    // them from the sheet.
+    if (const Result<> scratch = bench().state().sheetKey.isNull() ? writeRosterScratch(
+                                     services().appFolder, sheetContent().roster)
+                                                                   : Result<>();
         !scratch) {
         services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()),
                                   MessageIcon::Warning);

@@ -21,6 +21,7 @@
 #include "shell/Formdai.h"
 #include "shell/Workbench.h"
 #include "stock/StockTools.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TextContrast.h"
@@ -38,6 +39,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -264,9 +266,9 @@ void TestContrast::classScreenUnderADarkPalette()
     QVERIFY(QTest::qWaitForWindowExposed(&f3));
     const QColor sheet = f3.body()->palette().color(QPalette::Window);
     QCOMPARE(sheet, QColor(Qt::white));
-    QList<QWidget *> texts{f3.Check2};
-    for (QCheckBox *c : f3.Check1)
-        texts.append(c);
+    QList<QWidget *> texts{control<QCheckBox>(&f3, u"Check2")};
+    for (int row = 0; row < kPupilRows; ++row)
+        texts.append(control<QCheckBox>(f3, u"Check1", row));
     for (QWidget *t : texts) {
         const double ratio = contrastRatio(t->palette().color(QPalette::WindowText), sheet);
         QVERIFY2(ratio >= kReadableContrast,
@@ -295,8 +297,9 @@ void TestContrast::remarkCheckFindings()
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
     // Findings of every severity, on several rows.
     for (int row = 0; row < 6; ++row)
-        f3.Text4[row]->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
-                                            : u"苦手な計算にも取り組みました。"_s);
+        control<TextBox>(&f3, u"Text4", row)
+            ->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
+                                   : u"苦手な計算にも取り組みました。"_s);
     auto *check = f3.findChild<RemarkCheck *>();
     QVERIFY(check);
     check->openWindow();
@@ -424,10 +427,10 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         return showScreen(f);
     }
     if (name == u"画面③"_s) {
-        f3->Text8->setPlainText(u"青木　一郎\n井上　花子\n上田　翔"_s);
+        test::control<TextBox>(f3, u"Text8")->setPlainText(u"青木　一郎\n井上　花子\n上田　翔"_s);
         for (int row = 0; row < 3; ++row)
-            f3->Text4[row]->setPlainText(u"音読を頑張りました。"_s);
-        f3->Text6->setPlainText(u"計算を丁寧に進めました。"_s);
+            f3->setPupilRemark(row, u"音読を頑張りました。"_s);
+        f3->setEditBoxText(u"計算を丁寧に進めました。"_s);
         return showScreen(*f3);
     }
     if (name.startsWith(u"使い方"_s)) {
@@ -453,8 +456,8 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
     if (name == u"所見チェック"_s) {
         showScreen(*f3);
         for (int row = 0; row < 4; ++row)
-            f3->Text4[row]->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
-                                                 : u"苦手な計算にも取り組みました。"_s);
+            f3->setPupilRemark(row, row % 2 ? u"音読を頑張った。発表もしました。"_s
+                                            : u"苦手な計算にも取り組みました。"_s);
         auto *check = f3->findChild<RemarkCheck *>();
         check->openWindow();
         return check->window();
@@ -474,7 +477,7 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         return search;
     }
     if (name == u"保存(③)"_s) {
-        f3->Text4[0]->setPlainText(u"よく頑張りました。"_s);
+        f3->setPupilRemark(0, u"よく頑張りました。"_s);
         f3->Command4_Click();
         return f3->saveDialog();
     }
@@ -483,7 +486,7 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         return f3->loadDialog();
     }
     if (name == u"名簿(③)"_s) {
-        f3->mnuMEIBO->trigger();
+        f3->mnuMEIBO_Click();
         return f3->rosterDialog();
     }
     if (name == u"書き出し"_s) {

@@ -4,6 +4,8 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/PupilRemarksPane.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/core/RestoredSheet.h"
 #include "editor/EditorEntry.h"
 #include "editor/WndMain.h"
@@ -69,6 +71,7 @@ namespace {
 // The recovery file keeps the class sheet between save-alls.
 void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
 {
+    using namespace Qt::StringLiterals;
     FrmHiper *h = &sheet;
     keeper.setSheetHooks({[h] { return h->hasUnsavedChanges(); },
                           [h] {
@@ -83,6 +86,9 @@ void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
                                   app, s.setName, SheetContent{s.remarks, s.roster});
                               s = {r.setName, r.sheet.remarks, r.sheet.roster};
                               return r.leftOut;
+                          },
+                          [h](const QByteArray &sealed) {
+                              return askKeyOfSealed(h, h->services(), u"前回の作業"_s, sealed);
                           }});
     QObject::connect(h, &FrmHiper::sheetEdited, &keeper, &RecoveryKeeper::noteChange);
     QObject::connect(h, &FrmHiper::unsavedChangesChanged, &keeper, [&keeper](bool unsaved) {
@@ -121,6 +127,7 @@ Workbench::Factories programFactories()
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
         attachSpreadsheetTools(*f, b.services());
+        attachPupilRemarksPane(*f, b.services(), {});
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

@@ -191,10 +191,14 @@ void TestSearch::typingShowsResults_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("kana folded") << u"おんどく"_s << u"すべて"_s << u"3件"_s
-                                 << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
-                                                u"国語・読む|オンドク発表会で堂々と読みました。"_s,
-                                                u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s};
+    // The kana as written first, then the kanji they read as (a pupil's remark too).
+    QTest::newRow("kana folded, and read")
+        << u"おんどく"_s << u"すべて"_s << u"5件"_s
+        << QStringList{u"国語・読む|おんどくカードを毎日つけました。"_s,
+                       u"国語・読む|オンドク発表会で堂々と読みました。"_s,
+                       u"国語・読む|ｵﾝﾄﾞｸの宿題を欠かさず続けました。"_s,
+                       u"国語・読む|音読を丁寧に練習しました。"_s,
+                       u"1組 3番|係活動で黒板をきれいにしました。\n音読も上手です。"_s};
     QTest::newRow("exclusion")
         << u"係活動 -新聞"_s << u"すべて"_s << u"2件"_s
         << QStringList{u"中学年・行動性格|係活動に責任をもって取り組みました。"_s,
@@ -202,10 +206,12 @@ void TestSearch::typingShowsResults_data()
     QTest::newRow("the teacher's boxes") << u"係活動"_s << u"所見の保存箱のみ"_s << u"1件"_s
                                          << QStringList{u"所見03|"_s + kBoxRemark};
     QTest::newRow("one extra category")
-        << u"ました"_s << u"外国語"_s << u"3件"_s
+        << u"ました"_s << u"外国語"_s
+        << u"3件"_s
+        // A usual length first, then the one whose word stands earlier.
         << QStringList{u"外国語|英語で自己紹介をすることができました。"_s,
-                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s,
-                       u"外国語（新しい版）|英語の歌を歌いました。"_s};
+                       u"外国語（新しい版）|英語の歌を歌いました。"_s,
+                       u"外国語|Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s};
     QTest::newRow("nothing found") << u"鉄棒"_s << u"すべて"_s << u"0件"_s << QStringList{};
 }
 
@@ -469,7 +475,7 @@ void TestSearch::usageCountIsShown()
     QStringList notes;
     for (const ResultRow &r : control<ResultView>(&w, u"results")->rows())
         notes.append(r.note);
-    QCOMPARE(notes, (QStringList{QString(), u"3人に使用中"_s, QString()}));
+    QCOMPARE(notes, (QStringList{QString(), u"3人に使用中"_s, QString(), QString(), QString()}));
     // The note stands on the row's source line, which a drag does not take.
     QCOMPARE(control<ResultView>(&w, u"results")->document()->findBlockByNumber(2).text(),
              u"国語・読む　3人に使用中"_s);

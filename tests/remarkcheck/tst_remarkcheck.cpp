@@ -343,9 +343,9 @@ void TestRemarkCheck::loadPaintsTheBoxesOnce()
     Rfiles *dialog = p.sheet->loadDialog();
     QVERIFY(dialog);
     const QList<QListWidgetItem *> items =
-        dialog->File1->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
+        control<QListWidget>(dialog, u"File1")->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
-    dialog->File1->setCurrentItem(items.first());
+    control<QListWidget>(dialog, u"File1")->setCurrentItem(items.first());
     paints.reset();
     dialog->Command1_Click();
     QCOMPARE(boxes[0]->text().size(), length + 40);

@@ -47,6 +47,7 @@ public:
     // The file the last successful export wrote.
     QString writtenPath() const { return writtenPath_; }
 
+private:
     QComboBox *formatBox = nullptr;    // 形式
     QComboBox *encodingBox = nullptr;  // 文字コード
     QListWidget *columnList = nullptr; // 列, checkable, in the order written
@@ -60,6 +61,7 @@ public:
     QPushButton *cancelButton = nullptr; // やめる
     QLabel *noteLabel = nullptr;
 
+public:
     void reject() override;
 
 private:

@@ -80,6 +80,8 @@ Formdai::Formdai(Services &services, SingleInstance &instance, std::function<voi
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
+    Timer1.setParent(this);
+    Timer1.setObjectName(u"Timer1"_s);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }

@@ -606,7 +606,7 @@ void TestShell::startWindow()
     QVERIFY(start.Form_Load());
     QVERIFY(start.isVisible());
     QVERIFY(start.windowFlags() & Qt::WindowStaysOnTopHint);
-    start.Command1->click();
+    control<QPushButton>(&start, u"Command1")->click();
     QVERIFY(!start.isVisible());
     QVERIFY(bench.frmHiper().isVisible());
 

@@ -970,17 +970,8 @@ void FrmHiper::offerSetOfMarker(const QString &path)
         return;
     }
     Command6_Click();
-    Rfiles *dialog = loadDialog();
-    if (!dialog)
-        return;
-    for (int row = 0; row < dialog->File1->count(); ++row) {
-        if (dialog->File1->item(row)->text() == info.fileName()) {
-            dialog->File1->setCurrentRow(row);
-            dialog->File1_Click(row);
-            dialog->Command1->setFocus();
-            return;
-        }
-    }
+    if (Rfiles *dialog = loadDialog())
+        dialog->chooseMarkerFile(info.fileName());
 }
 
 bool FrmHiper::markerDropEvent(QEvent *event)

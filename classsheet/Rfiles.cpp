@@ -92,6 +92,19 @@ void Rfiles::Form_Load()
     }
 }
 
+bool Rfiles::chooseMarkerFile(const QString &fileName)
+{
+    for (int row = 0; row < File1->count(); ++row) {
+        if (File1->item(row)->text() == fileName) {
+            File1->setCurrentRow(row);
+            File1_Click(row);
+            Command1->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
 void Rfiles::File1_Click(int row)
 {
     QListWidgetItem *item = File1->item(row);

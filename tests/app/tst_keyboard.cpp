@@ -345,7 +345,7 @@ void TestKeyboard::remarkCheckHasMnemonics()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"maxLength"_s);
 }
 
 // 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and

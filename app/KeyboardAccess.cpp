@@ -97,21 +97,14 @@ void enableKeyboardAccess(Form2 &screen)
 
 void enableKeyboardAccess(FrmHiper &s)
 {
-    // The roster, the pupil being edited and its buttons, then the pupils in their numbers'
-    // order (down each column, as the sheet numbers them), then the composition box and the
-    // buttons under it.
-    QList<QWidget *> order{s.Text8,       s.Text6,    s.Command7, s.Command8[0],
-                           s.Command8[1], s.Command6, s.Command3};
-    for (int row = 0; row < kPupilRows; ++row)
-        order << s.Check1[size_t(row)] << s.Text4[size_t(row)];
-    order << s.Text3 << s.Check2 << s.Command4 << s.Command1 << s.Command2 << s.Command5;
-    setTabOrderChain(order);
-    giveKey(s.Command1, QKeySequence(Qt::Key_F5));
-    giveKey(s.Command4, QKeySequence(Qt::Key_F6));
-    giveKey(s.Command3, QKeySequence(Qt::Key_F2));
-    giveKey(s.Command6, QKeySequence(Qt::CTRL | Qt::Key_O));
-    giveKey(s.Command2, QKeySequence(Qt::ALT | Qt::Key_1));
-    giveKey(s.Command5, QKeySequence(Qt::ALT | Qt::Key_2));
+    using Command = FrmHiper::SheetCommand;
+    setTabOrderChain(s.readingOrder());
+    giveKey(s.commandButton(Command::IndividualCopy), QKeySequence(Qt::Key_F5));
+    giveKey(s.commandButton(Command::SaveAll), QKeySequence(Qt::Key_F6));
+    giveKey(s.commandButton(Command::WriteBack), QKeySequence(Qt::Key_F2));
+    giveKey(s.commandButton(Command::Load), QKeySequence(Qt::CTRL | Qt::Key_O));
+    giveKey(s.commandButton(Command::ToScreen1), QKeySequence(Qt::ALT | Qt::Key_1));
+    giveKey(s.commandButton(Command::ToScreen2), QKeySequence(Qt::ALT | Qt::Key_2));
 }
 
 } // namespace kotopal

@@ -269,10 +269,40 @@ QRect onScreen(const QWidget &screen, const QWidget *control)
     return QRect(control->mapTo(&screen, QPoint(0, 0)), control->size());
 }
 
+// The screen's controls, found once by their design names before anything is timed.
+struct SheetControls {
+    explicit SheetControls(const FrmHiper &screen)
+    {
+        for (int row = 0; row < kPupilRows; ++row) {
+            remarks[size_t(row)] = find<TextBox>(screen, u"Text4(%1)"_s.arg(row));
+            checks[size_t(row)] = find<QCheckBox>(screen, u"Check1(%1)"_s.arg(row));
+        }
+        roster = find<QPlainTextEdit>(screen, u"Text8"_s);
+        editBox = find<TextBox>(screen, u"Text6"_s);
+        header = find<QLabel>(screen, u"Label3(2)"_s);
+        blink = find<QTimer>(screen, u"Timer1"_s);
+    }
+    template <class T>
+    static T *find(const FrmHiper &screen, const QString &name)
+    {
+        T *found = screen.findChild<T *>(name);
+        if (!found)
+            qFatal("screen ③ has no control %s", qPrintable(name));
+        return found;
+    }
+    std::array<TextBox *, kPupilRows> remarks{};
+    std::array<QCheckBox *, kPupilRows> checks{};
+    QPlainTextEdit *roster = nullptr;
+    TextBox *editBox = nullptr;
+    QLabel *header = nullptr;
+    QTimer *blink = nullptr;
+};
+
 // The floor's window: 40 plain boxes where the screen has its pupil boxes, and a roster box.
 struct PlainSheet {
     PlainSheet(FrmHiper &screen, bool shaped)
     {
+        const SheetControls c(screen);
         auto fontOf = [shaped](QFont f) {
             if (!shaped) {
                 f.setStyleStrategy(QFont::PreferNoShaping);
@@ -285,8 +315,8 @@ struct PlainSheet {
         dpiDevice.setDotsPerMeterY(qRound(window.logicalDpiY() / 0.0254));
         for (int row = 0; row < kPupilRows; ++row) {
             auto *box = new QPlainTextEdit(&window);
-            box->setGeometry(onScreen(screen, screen.Text4[row]));
-            box->setFont(fontOf(screen.Text4[row]->font()));
+            box->setGeometry(onScreen(screen, c.remarks[size_t(row)]));
+            box->setFont(fontOf(c.remarks[size_t(row)]->font()));
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             if (!shaped)
                 box->document()->documentLayout()->setPaintDevice(&dpiDevice);
@@ -295,7 +325,7 @@ struct PlainSheet {
         // The screen's checks lie over the left edge of the boxes (their captions reach into
         // them), so every change of a box repaints its check: the floor has them too.
         for (int row = 0; row < kPupilRows; ++row) {
-            const QCheckBox *design = screen.Check1[row];
+            const QCheckBox *design = c.checks[size_t(row)];
             auto *check = new QCheckBox(design->text(), &window);
             check->setGeometry(onScreen(screen, design));
             check->setFont(design->font());
@@ -307,13 +337,13 @@ struct PlainSheet {
             f.setPixelSize(9);
             count->setFont(f);
             count->setAutoFillBackground(true);
-            const QRect box = onScreen(screen, screen.Text4[row]);
+            const QRect box = onScreen(screen, c.remarks[size_t(row)]);
             count->setGeometry(QRect(box.bottomRight() - QPoint(40, 12), QSize(32, 11)));
             counts.push_back(count);
         }
         roster = new QPlainTextEdit(&window);
-        roster->setGeometry(onScreen(screen, screen.Text8));
-        roster->setFont(fontOf(screen.Text8->font()));
+        roster->setGeometry(onScreen(screen, c.roster));
+        roster->setFont(fontOf(c.roster->font()));
         if (!shaped)
             roster->document()->documentLayout()->setPaintDevice(&dpiDevice);
         window.show();
@@ -347,10 +377,10 @@ struct PlainSheet {
     QPlainTextEdit *roster = nullptr;
 };
 
-void paintBoxes(FrmHiper &screen)
+void paintBoxes(FrmHiper &screen, const SheetControls &c)
 {
-    QRegion region(onScreen(screen, screen.Text8));
-    for (TextBox *box : screen.Text4)
+    QRegion region(onScreen(screen, c.roster));
+    for (TextBox *box : c.remarks)
         region += onScreen(screen, box);
     screen.repaint(region);
 }
@@ -389,6 +419,7 @@ void benchScreen(const QString &base)
     Workbench bench(services, programFactories());
     bench.startFromOk();
     auto &screen = static_cast<FrmHiper &>(bench.frmHiper());
+    const SheetControls c(screen);
     PlainSheet plain(screen, false);
     PlainSheet shapedSheet(screen, true);
     QApplication::processEvents();
@@ -414,7 +445,7 @@ void benchScreen(const QString &base)
                    // Empty all first, so that every run fills boxes as a load on a fresh sheet
                    // does.
                    for (int row = 0; row < kPupilRows; ++row)
-                       screen.Text4[row]->setText(QString());
+                       c.remarks[size_t(row)]->setText(QString());
                    plain.setTexts({});
                    shapedSheet.setTexts({});
                    QApplication::processEvents();
@@ -423,7 +454,7 @@ void benchScreen(const QString &base)
                     program.add(timed([&] {
                         const Result<LoadedSet> loaded = loadClassDataSet(app, name);
                         screen.showLoadedSet(name, loaded->sheet);
-                        paintBoxes(screen);
+                        paintBoxes(screen, c);
                     }));
                 },
                 [&] { floor.add(timed([&] { floorLoad(plain); })); },
@@ -451,7 +482,7 @@ void benchScreen(const QString &base)
     rotate(15,
            [&] {
                for (int row = 0; row < kPupilRows; ++row)
-                   screen.Text4[row]->setText(fullTexts[row]);
+                   c.remarks[size_t(row)]->setText(fullTexts[row]);
                plain.setTexts(fullTexts);
                shapedSheet.setTexts(fullTexts);
                screen.repaint();
@@ -461,17 +492,16 @@ void benchScreen(const QString &base)
            },
            {[&] {
                 screen.Text3->setText(remark);
-                for (QCheckBox *c : screen.Check1)
-                    c->setChecked(true);
-                screen.Timer1.stop();
+                for (QCheckBox *check : c.checks)
+                    check->setChecked(true);
+                c.blink->stop();
                 program.add(timed([&] {
                     screen.Command1_Click();
-                    paintBoxes(screen);
+                    paintBoxes(screen, c);
                 }));
-                screen.Timer1.stop();
-                screen.blinkCounter = 0;
-                for (QCheckBox *c : screen.Check1)
-                    c->setChecked(false);
+                c.blink->stop();
+                for (QCheckBox *check : c.checks)
+                    check->setChecked(false);
             },
             [&] { floor.add(timed([&] { floorCopy(plain); })); },
             [&] { shaped.add(timed([&] { floorCopy(shapedSheet); })); }});
@@ -488,30 +518,30 @@ void benchScreen(const QString &base)
     const QString set1350 = u"組1350"_s;
     screen.showLoadedSet(set1350, loadClassDataSet(app, set1350)->sheet);
     QPlainTextEdit plainEdit(&plain.window);
-    plainEdit.setGeometry(onScreen(screen, screen.Text6));
-    plainEdit.setFont(screen.Text6->font());
+    plainEdit.setGeometry(onScreen(screen, c.editBox));
+    plainEdit.setFont(c.editBox->font());
     QLabel plainHeader(&plain.window);
-    plainHeader.setGeometry(onScreen(screen, screen.Label3_2));
+    plainHeader.setGeometry(onScreen(screen, c.header));
     plainEdit.show();
     plainHeader.show();
-    screen.Text6->setFocus();
+    c.editBox->setFocus();
     Figures stepProgram, stepFloor;
     int row = 0;
     rotate(
         21, [&] { QApplication::processEvents(); },
         {[&] {
              screen.Text4_Click(row % 39);
-             screen.Text6->moveCaretToEnd();
+             c.editBox->moveCaretToEnd();
              stepProgram.add(timed([&] {
                  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-                 QApplication::sendEvent(screen.Text6, &press);
-                 QRegion region(onScreen(screen, screen.Text6));
-                 region += onScreen(screen, screen.Label3_2);
-                 region += onScreen(screen, screen.Text4[row % 39]);
-                 region += onScreen(screen, screen.Text4[row % 39 + 1]);
+                 QApplication::sendEvent(c.editBox, &press);
+                 QRegion region(onScreen(screen, c.editBox));
+                 region += onScreen(screen, c.header);
+                 region += onScreen(screen, c.remarks[size_t(row % 39)]);
+                 region += onScreen(screen, c.remarks[size_t(row % 39 + 1)]);
                  screen.repaint(region);
              }));
-             if (screen.selectedRow != row % 39 + 1)
+             if (screen.selectedPupil() != row % 39 + 1)
                  std::printf("Ctrl+Enter did not reach the next pupil\n");
          },
          [&] {

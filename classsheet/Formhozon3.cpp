@@ -161,7 +161,7 @@ void Formhozon3::Command1_Click()
                                 saveFailedMessage(saved.error()), MessageIcon::Warning);
         return;
     }
-    sheet_.Text5->setText(toWidgetText(saved->remarkText));
+    sheet_.setSavedClassText(toWidgetText(saved->remarkText));
 
     services.clipboard.clear();
     const bool onClipboard = services.clipboard.setText(toWidgetText(saved->remarkText));

@@ -121,6 +121,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
+    connect(mnuExport, &QAction::triggered, this, &FrmHiper::exportRequested);
+    connect(mnuCopyTable, &QAction::triggered, this, &FrmHiper::tableCopyRequested);
 
     addHiddenEditMenu();
     addSwitchMenu(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
@@ -322,6 +324,7 @@ void FrmHiper::buildSheet()
     connect(Command8[0], &QPushButton::clicked, this, [this] { Command8_Click(0); });
     connect(Command8[1], &QPushButton::clicked, this, [this] { Command8_Click(1); });
 
+    Timer1.setObjectName(u"Timer1"_s);
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
@@ -574,6 +577,63 @@ QStringList FrmHiper::pupilRemarks() const
     for (const TextBox *box : Text4)
         remarks.append(box->text());
     return remarks;
+}
+
+QString FrmHiper::pupilRemark(int row) const
+{
+    return Text4[size_t(row)]->text();
+}
+
+void FrmHiper::setPupilRemark(int row, const QString &text)
+{
+    Text4[size_t(row)]->setText(text);
+}
+
+bool FrmHiper::isPupilChecked(int row) const
+{
+    return Check1[size_t(row)]->isChecked();
+}
+
+QString FrmHiper::rosterText() const
+{
+    return Text8->text();
+}
+
+QString FrmHiper::editBoxText() const
+{
+    return Text6->text();
+}
+
+void FrmHiper::setEditBoxText(const QString &text)
+{
+    Text6->setText(text);
+}
+
+void FrmHiper::setSavedClassText(const QString &text)
+{
+    Text5->setText(text);
+}
+
+QList<QWidget *> FrmHiper::readingOrder() const
+{
+    QList<QWidget *> order{Text8, Text6, Command7, Command8[0], Command8[1], Command6, Command3};
+    for (int row = 0; row < kPupilRows; ++row)
+        order << Check1[size_t(row)] << Text4[size_t(row)];
+    order << Text3 << Check2 << Command4 << Command1 << Command2 << Command5;
+    return order;
+}
+
+QAbstractButton *FrmHiper::commandButton(SheetCommand command) const
+{
+    switch (command) {
+    case SheetCommand::IndividualCopy: return Command1;
+    case SheetCommand::WriteBack: return Command3;
+    case SheetCommand::SaveAll: return Command4;
+    case SheetCommand::Load: return Command6;
+    case SheetCommand::ToScreen1: return Command2;
+    case SheetCommand::ToScreen2: return Command5;
+    }
+    return nullptr;
 }
 
 QStringList FrmHiper::rosterNames() const

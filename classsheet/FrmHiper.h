@@ -34,50 +34,34 @@ public:
     // "Kotopal　画面 ③  " and today's date.
     void setDateCaption();
 
-    // --- Controls, named as the design names them ---------------------------------------
-    std::array<TextBox *, kPupilRows> Text4{};    // pupil remark boxes
-    std::array<QCheckBox *, kPupilRows> Check1{}; // pupil checks "1番" … "40番"
-    std::array<ClickZone *, kPupilRows> Image1{}; // click zones over the row numbers
-    RosterBox *Text8 = nullptr;                   // class roster
-    RowNumberStrip *rowNumbers = nullptr;         // the strip of numbers beside the roster
-    TextBox *Text7 = nullptr;                     // the row numbers as text, never shown
-    TextBox *Text6 = nullptr;                     // pupil edit box
-    QLabel *Label3_2 = nullptr;                   // pupil header, Label3(2) of the design
-    QCheckBox *Check2 = nullptr;                  // 日付の挿入
-    TextBox *Text5 = nullptr;                     // class remark text during a save, hidden
-    TextBox *Text1 = nullptr;                     // hidden, always empty (edit menu source)
-    TextBox *Text2 = nullptr;                     // hidden buffer of the edit menu
-    QTimer Timer1;                                // blink, 500 ms
+    // --- The sheet's rows, for the other windows --------------------------------------------
+    // The remark of pupil `row` (0..39) as its box holds it ("\n" line breaks), and a new
+    // one, which counts as typed (the sheet is edited, the count and marks follow).
+    QString pupilRemark(int row) const;
+    void setPupilRemark(int row, const QString &text);
+    // Whether pupil `row`'s check is on.
+    bool isPupilChecked(int row) const;
+    // The roster box's text ("\n" line breaks).
+    QString rosterText() const;
+    // The pupil last put into the edit box (the target of 修正), and its name from the set's
+    // roster file (empty when the set has none).
+    int selectedPupil() const { return selectedRow; }
+    QString selectedPupilName() const { return selectedName; }
+    // The pupil edit box's text, and a new one (as typed: 修正 writes it back).
+    QString editBoxText() const;
+    void setEditBoxText(const QString &text);
+    // Blink ticks since the last individual copy.
+    int blinkTicks() const { return blinkCounter; }
+    // The whole class's remarks as the last save-all wrote them (the hidden 全員分 box).
+    void setSavedClassText(const QString &text);
 
-    QPushButton *Command6 = nullptr;         // 作成データの読み込み
-    QPushButton *Command3 = nullptr;         // 修正
-    QPushButton *Command7 = nullptr;         // 文字を大きく / 文字を小さく
-    std::array<QPushButton *, 2> Command8{}; // ← →
-    QPushButton *Command4 = nullptr;         // 全データの保存とコピー
-    QPushButton *Command1 = nullptr;         // 個別　コピー
-    QPushButton *Command2 = nullptr;         // 画面①へ
-    QPushButton *Command5 = nullptr;         // 画面②へ
-
-    QLabel *rosterLabel = nullptr;            // "クラス名簿 (貼り付け可）"
-    QLabel *selectedRemarkLabel = nullptr;    // label of the selected-remark box
-    std::array<QLabel *, 4> rosterHeadings{}; // "名簿" over each check column
-    std::array<QLabel *, 4> remarkHeadings{}; // "個人の所見(1～10)" …
-
-    QMenu *mnuFILE = nullptr;
-    QAction *mnuKESU = nullptr;
-    QAction *mnuYomikomi = nullptr;
-    QAction *mnuKESU2 = nullptr;
-    QAction *mnuMEIBO = nullptr;
-    // The two spreadsheet items get their work from sheetio (attachSpreadsheetTools).
-    QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
-    QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
-    QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
-    QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
-
-    // --- Window state ----------------------------------------------------------------------
-    int selectedRow = 0;  // row last put into the edit box; target of 修正
-    QString selectedName; // its name from the set roster file, or empty
-    int blinkCounter = 0; // blink ticks since the last individual copy
+    // --- Keyboard access ------------------------------------------------------------------
+    // The controls in reading order: the roster, the pupil being edited and its buttons,
+    // the pupils in their numbers' order, then the composition box and the buttons under it.
+    QList<QWidget *> readingOrder() const;
+    // The buttons that get keys of their own.
+    enum class SheetCommand { IndividualCopy, WriteBack, SaveAll, Load, ToScreen1, ToScreen2 };
+    QAbstractButton *commandButton(SheetCommand command) const;
 
     // --- Handlers ----------------------------------------------------------------------------
     void Command1_Click();          // individual copy
@@ -159,6 +143,9 @@ Q_SIGNALS:
     void sheetEdited();
     // "所見チェック(&K)" was chosen.
     void remarkCheckRequested();
+    // "表計算・校務システムへ書き出す(&E)..." and "表計算ソフト用にコピー(&T)" were chosen.
+    void exportRequested();
+    void tableCopyRequested();
     // hasUnsavedChanges() became `unsaved`.
     void unsavedChangesChanged(bool unsaved);
 
@@ -184,6 +171,51 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // --- Controls, named as the design names them ---------------------------------------
+    std::array<TextBox *, kPupilRows> Text4{};    // pupil remark boxes
+    std::array<QCheckBox *, kPupilRows> Check1{}; // pupil checks "1番" … "40番"
+    std::array<ClickZone *, kPupilRows> Image1{}; // click zones over the row numbers
+    RosterBox *Text8 = nullptr;                   // class roster
+    RowNumberStrip *rowNumbers = nullptr;         // the strip of numbers beside the roster
+    TextBox *Text7 = nullptr;                     // the row numbers as text, never shown
+    TextBox *Text6 = nullptr;                     // pupil edit box
+    QLabel *Label3_2 = nullptr;                   // pupil header, Label3(2) of the design
+    QCheckBox *Check2 = nullptr;                  // 日付の挿入
+    TextBox *Text5 = nullptr;                     // class remark text during a save, hidden
+    TextBox *Text1 = nullptr;                     // hidden, always empty (edit menu source)
+    TextBox *Text2 = nullptr;                     // hidden buffer of the edit menu
+    QTimer Timer1{this};                          // blink, 500 ms
+
+    QPushButton *Command6 = nullptr;         // 作成データの読み込み
+    QPushButton *Command3 = nullptr;         // 修正
+    QPushButton *Command7 = nullptr;         // 文字を大きく / 文字を小さく
+    std::array<QPushButton *, 2> Command8{}; // ← →
+    QPushButton *Command4 = nullptr;         // 全データの保存とコピー
+    QPushButton *Command1 = nullptr;         // 個別　コピー
+    QPushButton *Command2 = nullptr;         // 画面①へ
+    QPushButton *Command5 = nullptr;         // 画面②へ
+
+    QLabel *rosterLabel = nullptr;            // "クラス名簿 (貼り付け可）"
+    QLabel *selectedRemarkLabel = nullptr;    // label of the selected-remark box
+    std::array<QLabel *, 4> rosterHeadings{}; // "名簿" over each check column
+    std::array<QLabel *, 4> remarkHeadings{}; // "個人の所見(1～10)" …
+
+    QMenu *mnuFILE = nullptr;
+    QAction *mnuKESU = nullptr;
+    QAction *mnuYomikomi = nullptr;
+    QAction *mnuKESU2 = nullptr;
+    QAction *mnuMEIBO = nullptr;
+    // The two spreadsheet items get their work from sheetio (attachSpreadsheetTools).
+    QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
+    QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
+    QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
+    QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
+
+    // --- Window state ----------------------------------------------------------------------
+    int selectedRow = 0;  // row last put into the edit box; target of 修正
+    QString selectedName; // its name from the set roster file, or empty
+    int blinkCounter = 0; // blink ticks since the last individual copy
+
     // The pupil of the roster `step` rows on from `row` (blank roster lines are no pupil;
     // an empty roster has 40), or -1 when there is none.
     int neighbourPupil(int row, int step) const;

@@ -9,11 +9,11 @@ namespace kotopal {
 void attachSpreadsheetTools(FrmHiper &sheet, Services &services)
 {
     FrmHiper *s = &sheet;
-    QObject::connect(sheet.mnuExport, &QAction::triggered, s, [s, &services] {
+    QObject::connect(s, &FrmHiper::exportRequested, s, [s, &services] {
         ExportDialog dialog(services, s->sheetContent(), s->setOnSheet(), s);
         dialog.exec();
     });
-    QObject::connect(sheet.mnuCopyTable, &QAction::triggered, s,
+    QObject::connect(s, &FrmHiper::tableCopyRequested, s,
                      [s, &services] { copyTableForSpreadsheet(services, s->sheetContent(), s); });
 }
 

@@ -11,6 +11,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "search/LibrarySearchWindow.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QAccessible>
@@ -22,6 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -96,7 +98,7 @@ void TestAccessibility::linksTakeTheKeyboard()
     if (about) {
         bench.openAbout();
         window = bench.aboutBox();
-        link = window->findChild<QLabel *>(u"lblDisclaimer_1"_s);
+        link = window->findChild<QLabel *>(u"lblDisclaimer(1)"_s);
     } else {
         bench.openUsageWindow(ScreenId::FrmHiper);
         window = bench.usageWindow(ScreenId::FrmHiper);
@@ -169,7 +171,8 @@ void TestAccessibility::clickZonesAreNotAnnounced()
     }
     QCOMPARE(zones, 40);
     // The checks that name the pupils are still there for the reader.
-    QAccessibleInterface *check = QAccessible::queryAccessibleInterface(f3.Check1[0]);
+    QAccessibleInterface *check =
+        QAccessible::queryAccessibleInterface(control<QCheckBox>(&f3, u"Check1", 0));
     QVERIFY(check && !check->state().invisible);
 }
 
@@ -242,18 +245,19 @@ void TestAccessibility::pupilChecksSayTheName()
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番"_s);
-    f3.Text8->setPlainText(u"山田 太郎\n\n　佐藤 花子　"_s);
-    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番 山田 太郎"_s);
-    QCOMPARE(f3.Check1[1]->accessibleName(), u"2番"_s);
-    QCOMPARE(f3.Check1[2]->accessibleName(), u"3番 佐藤 花子"_s);
-    QCOMPARE(f3.Check1[39]->accessibleName(), u"40番"_s);
-    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(f3.Check1[2]);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 0)->accessibleName(), u"1番"_s);
+    control<RosterBox>(&f3, u"Text8")->setPlainText(u"山田 太郎\n\n　佐藤 花子　"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 0)->accessibleName(), u"1番 山田 太郎"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 1)->accessibleName(), u"2番"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 2)->accessibleName(), u"3番 佐藤 花子"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 39)->accessibleName(), u"40番"_s);
+    QAccessibleInterface *spoken =
+        QAccessible::queryAccessibleInterface(control<QCheckBox>(&f3, u"Check1", 2));
     QVERIFY(spoken);
     QCOMPARE(spoken->text(QAccessible::Name), u"3番 佐藤 花子"_s);
     // A name taken out of the roster is no longer said.
-    f3.Text8->setPlainText(QString());
-    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番"_s);
+    control<RosterBox>(&f3, u"Text8")->setPlainText(QString());
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 0)->accessibleName(), u"1番"_s);
 }
 
 void TestAccessibility::searchClearButtonHasAName()

@@ -10,6 +10,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "search/ResultView.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -22,6 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -244,9 +246,9 @@ void TestContrast::classScreenUnderADarkPalette()
     QVERIFY(QTest::qWaitForWindowExposed(&f3));
     const QColor sheet = f3.body()->palette().color(QPalette::Window);
     QCOMPARE(sheet, QColor(Qt::white));
-    QList<QWidget *> texts{f3.Check2};
-    for (QCheckBox *c : f3.Check1)
-        texts.append(c);
+    QList<QWidget *> texts{control<QCheckBox>(&f3, u"Check2")};
+    for (int row = 0; row < kPupilRows; ++row)
+        texts.append(control<QCheckBox>(f3, u"Check1", row));
     for (QWidget *t : texts) {
         const double ratio = contrastRatio(t->palette().color(QPalette::WindowText), sheet);
         QVERIFY2(ratio >= kReadableContrast,
@@ -275,8 +277,9 @@ void TestContrast::remarkCheckFindings()
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
     // Findings of every severity, on several rows.
     for (int row = 0; row < 6; ++row)
-        f3.Text4[row]->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
-                                            : u"苦手な計算にも取り組みました。"_s);
+        control<TextBox>(&f3, u"Text4", row)
+            ->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
+                                   : u"苦手な計算にも取り組みました。"_s);
     auto *check = f3.findChild<RemarkCheck *>();
     QVERIFY(check);
     check->openWindow();

@@ -16,6 +16,7 @@
 #include "platform/core/TextFile.h"
 #include "shell/Workbench.h"
 #include "stock/StockTools.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 
@@ -26,6 +27,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -58,7 +60,7 @@ void TestEndToEnd::typicalRemark()
         QVERIFY(f3.isVisible());
 
         // Screen ①: 国語, then 読む fills the pane with x13.dat.
-        f3.Command2->click();
+        control<QPushButton>(&f3, u"Command2")->click();
         auto &f1 = static_cast<Form1 &>(bench.form1());
         QVERIFY(f1.isVisible());
         QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
@@ -83,25 +85,25 @@ void TestEndToEnd::typicalRemark()
         f1.Command6->click();
         QVERIFY(f3.isVisible());
         QCOMPARE(f3.Text3->text(), remark);
-        f3.Check2->setChecked(true);
-        f3.Check1[2]->setChecked(true);
-        f3.Check1[16]->setChecked(true);
+        control<QCheckBox>(&f3, u"Check2")->setChecked(true);
+        control<QCheckBox>(&f3, u"Check1", 2)->setChecked(true);
+        control<QCheckBox>(&f3, u"Check1", 16)->setChecked(true);
         env.dialogs.clear();
         f3.Command1_Click();
         const QString stamped = u"(09/03/05)"_s + remark;
-        QCOMPARE(f3.Text4[2]->text(), stamped);
-        QCOMPARE(f3.Text4[16]->text(), stamped);
-        QVERIFY(f3.Text4[3]->text().isEmpty());
+        QCOMPARE(control<TextBox>(&f3, u"Text4", 2)->text(), stamped);
+        QCOMPARE(control<TextBox>(&f3, u"Text4", 16)->text(), stamped);
+        QVERIFY(control<TextBox>(&f3, u"Text4", 3)->text().isEmpty());
         QCOMPARE(env.clipboard.content, stamped);
         for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
             QVERIFY(bench.screen(id).Text3->text().isEmpty());
         for (int tick = 0; tick < 5; ++tick)
             f3.Timer1_Timer();
-        QVERIFY(!f3.Check1[2]->isChecked());
-        QVERIFY(!f3.Check1[16]->isChecked());
+        QVERIFY(!control<QCheckBox>(&f3, u"Check1", 2)->isChecked());
+        QVERIFY(!control<QCheckBox>(&f3, u"Check1", 16)->isChecked());
 
         // Save the whole class as 「3年1組」.
-        f3.Text8->setPlainText(u"青木 一郎\n井上 花子\n上田 健太"_s);
+        control<RosterBox>(&f3, u"Text8")->setPlainText(u"青木 一郎\n井上 花子\n上田 健太"_s);
         env.dialogs.defaultAnswer = true;
         f3.Command4_Click();
         QVERIFY(f3.saveDialog());
@@ -111,8 +113,8 @@ void TestEndToEnd::typicalRemark()
         QVERIFY(env.folder.exists(u"3年1組main.all"_s));
         QVERIFY(env.folder.exists(u"ydata.dtt"_s));
         QVERIFY(env.clipboard.content.contains(stamped));
-        savedSheetPupil3 = f3.Text4[2]->text();
-        savedSheetPupil17 = f3.Text4[16]->text();
+        savedSheetPupil3 = control<TextBox>(&f3, u"Text4", 2)->text();
+        savedSheetPupil17 = control<TextBox>(&f3, u"Text4", 16)->text();
 
         env.dialogs.defaultAnswer = true;
         bench.exitCommand(ScreenId::FrmHiper);
@@ -126,7 +128,7 @@ void TestEndToEnd::typicalRemark()
     QVERIFY(!env.dialogs.calls.isEmpty());
     QCOMPARE(env.dialogs.calls[0].title, u"ご注意！"_s);
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    QVERIFY(f3.Text4[2]->text().isEmpty());
+    QVERIFY(control<TextBox>(&f3, u"Text4", 2)->text().isEmpty());
     f3.Command6_Click();
     QVERIFY(f3.loadDialog());
     Rfiles *load = f3.loadDialog();
@@ -135,9 +137,10 @@ void TestEndToEnd::typicalRemark()
     load->File1_Click(load->File1->row(found[0]));
     load->Command1_Click();
     QCOMPARE(bench.state().currentSetName, u"3年1組"_s);
-    QCOMPARE(f3.Text4[2]->text(), savedSheetPupil3);
-    QCOMPARE(f3.Text4[16]->text(), savedSheetPupil17);
-    QCOMPARE(f3.Text8->toPlainText(), u"青木 一郎\n井上 花子\n上田 健太"_s);
+    QCOMPARE(control<TextBox>(&f3, u"Text4", 2)->text(), savedSheetPupil3);
+    QCOMPARE(control<TextBox>(&f3, u"Text4", 16)->text(), savedSheetPupil17);
+    QCOMPARE(control<RosterBox>(&f3, u"Text8")->toPlainText(),
+             u"青木 一郎\n井上 花子\n上田 健太"_s);
     QVERIFY(f3.windowTitle().endsWith(u"3年1組"_s));
 
     bench.openClassRemarkPicker();

@@ -10,6 +10,7 @@
 #include "shell/RecoveryKeeper.h"
 #include "shell/Workbench.h"
 #include "shell/core/Recovery.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -68,9 +70,9 @@ struct Snapshot {
 Snapshot snapshot(Run &r)
 {
     Snapshot s;
-    for (TextBox *b : r.sheet().Text4)
-        s.remarks.append(b->text());
-    s.roster = r.sheet().Text8->text();
+    for (int row = 0; row < kPupilRows; ++row)
+        s.remarks.append(control<TextBox>(r.sheet(), u"Text4", row)->text());
+    s.roster = control<RosterBox>(&r.sheet(), u"Text8")->text();
     s.setName = r.sheet().setOnSheet();
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
         s.selected.append(r.bench->screen(id).Text3->text());
@@ -82,12 +84,12 @@ Snapshot snapshot(Run &r)
 void work(Run &r)
 {
     FrmHiper &h = r.sheet();
-    h.Text8->setText(u"青木　さくら\n井上　大翔\n𠮷田　結衣\n"_s);
+    control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n井上　大翔\n𠮷田　結衣\n"_s);
     h.Text3->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
-    h.Check1[2]->setChecked(true);
-    h.Check1[16]->setChecked(true);
+    control<QCheckBox>(&h, u"Check1", 2)->setChecked(true);
+    control<QCheckBox>(&h, u"Check1", 16)->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
-    h.Text4[39]->setText(u"最後の行😀\n\n空行のあと"_s);
+    control<TextBox>(&h, u"Text4", 39)->setText(u"最後の行😀\n\n空行のあと"_s);
     r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
     r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
     r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
@@ -168,9 +170,9 @@ void TestRecovery::declinedRestoreStartsEmpty()
     Run second(env);
     QCOMPARE(second.asked(kRestoreQuestion), 1);
     QVERIFY(!second.recoveryExists());
-    for (TextBox *b : second.sheet().Text4)
-        QVERIFY(b->text().isEmpty());
-    QVERIFY(second.sheet().Text8->text().isEmpty());
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY(control<TextBox>(second.sheet(), u"Text4", row)->text().isEmpty());
+    QVERIFY(control<RosterBox>(&second.sheet(), u"Text8")->text().isEmpty());
     QVERIFY(second.bench->frmHiper().Text3->text().isEmpty());
 
     // The work declined is written out where the question said, readable, with every
@@ -236,7 +238,7 @@ void TestRecovery::declinedWorkThatCannotBeWrittenStays()
         QVERIFY2(told.contains(QDir::toNativeSeparators(aside)), qPrintable(told));
         QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
         // Work on the new start does not write over it.
-        second.sheet().Text4[0]->setText(u"新しい作業"_s);
+        control<TextBox>(&second.sheet(), u"Text4", 0)->setText(u"新しい作業"_s);
         second.bench->recovery().writeNow();
         QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
     }
@@ -302,10 +304,11 @@ void TestRecovery::restoreFollowsTheSheetRules()
         QVERIFY(!h.windowTitle().contains(u"tmp"_s));
     else
         QVERIFY(h.windowTitle().contains(shownName));
-    const QString box = h.Text8->text();
+    const QString box = control<RosterBox>(&h, u"Text8")->text();
     QCOMPARE(box.isEmpty() ? 0 : int(box.count(u'\n')), rosterLines);
     for (int i = 0; i < 40; ++i)
-        QCOMPARE(h.Text4[i]->text(), i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
+        QCOMPARE(control<TextBox>(&h, u"Text4", i)->text(),
+                 i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
     QCOMPARE(h.Text3->text(), u"作りかけ"_s);
 
     const QString keptFolder = r.bench->recovery().keptWorkFolder();
@@ -337,7 +340,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     Run r(env);
     RecoveryKeeper &keeper = r.bench->recovery();
     QVERIFY(!r.recoveryExists());
-    r.sheet().Text4[5]->setText(u"入力中"_s);
+    control<TextBox>(&r.sheet(), u"Text4", 5)->setText(u"入力中"_s);
     // Typing writes nothing itself; a write is due within 30 s.
     QVERIFY(!r.recoveryExists());
     QVERIFY(keeper.timer().isActive());
@@ -345,7 +348,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     // More typing does not push the write further off.
     const int remaining = keeper.timer().remainingTime();
     QTRY_VERIFY(keeper.timer().remainingTime() < remaining);
-    r.sheet().Text4[5]->setText(u"入力中の続き"_s);
+    control<TextBox>(&r.sheet(), u"Text4", 5)->setText(u"入力中の続き"_s);
     QVERIFY(keeper.timer().remainingTime() <= remaining);
     // The tick, sooner than in real life: its timeout is what writes.
     keeper.timer().start(10);
@@ -358,7 +361,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     f.close();
 
     // A switch writes at once.
-    r.sheet().Text4[6]->setText(u"切り替え直前"_s);
+    control<TextBox>(&r.sheet(), u"Text4", 6)->setText(u"切り替え直前"_s);
     r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!keeper.timer().isActive());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -366,8 +369,8 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     f.close();
 
     // Once nothing is unsaved, the file goes at the next write.
-    r.sheet().Text4[5]->setText(QString());
-    r.sheet().Text4[6]->setText(QString());
+    control<TextBox>(&r.sheet(), u"Text4", 5)->setText(QString());
+    control<TextBox>(&r.sheet(), u"Text4", 6)->setText(QString());
     r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(!r.recoveryExists());
 }
@@ -399,9 +402,9 @@ void TestRecovery::exitQuestionsNameUnsavedWork()
     Run r(env);
     FrmHiper &h = r.sheet();
     if (change == u"sheet"_s || change == u"saved"_s)
-        h.Text4[10]->setText(u"よく頑張りました。"_s);
+        control<TextBox>(&h, u"Text4", 10)->setText(u"よく頑張りました。"_s);
     if (change == u"roster"_s)
-        h.Text8->setText(u"青木　さくら\n"_s);
+        control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n"_s);
     if (change == u"composition"_s)
         r.bench->screen(ScreenId(screen)).Text3->setText(u"作りかけ"_s);
     if (change == u"saved"_s) {
@@ -492,8 +495,8 @@ void TestRecovery::partsLeftOutStayWhenTheyCannotBeWrittenOut()
     env.dialogs.answers.enqueue(true);
     Run r(env);
     // The sheet within the rules is back and kept safe as ever ...
-    QCOMPARE(r.sheet().Text4[39]->text(), u"所見40"_s);
-    QCOMPARE(int(r.sheet().Text8->text().count(u'\n')), 40);
+    QCOMPARE(control<TextBox>(&r.sheet(), u"Text4", 39)->text(), u"所見40"_s);
+    QCOMPARE(int(control<RosterBox>(&r.sheet(), u"Text8")->text().count(u'\n')), 40);
     QVERIFY(r.recoveryExists());
     // ... and the work as it was, which could not be written out, is set aside whole.
     QCOMPARE(env.dialogs.calls.size(), 2);

@@ -12,6 +12,7 @@
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "shell/Workbench.h"
 #include "tests/remarkcheck/FixtureClass.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -29,6 +30,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -61,13 +63,13 @@ struct Program {
 
     void fill(const test::FixtureClass &c)
     {
-        sheet->Text8->setText(c.names.join(u'\n'));
+        control<RosterBox>(sheet, u"Text8")->setText(c.names.join(u'\n'));
         for (int row = 0; row < kPupilRows; ++row)
-            sheet->Text4[row]->setText(c.remarks[row]);
+            control<TextBox>(sheet, u"Text4", row)->setText(c.remarks[row]);
     }
     RemarkCheckWindow *openWindow()
     {
-        sheet->mnuCheck->trigger();
+        control<QAction>(sheet, u"mnuCheck")->trigger();
         return check ? check->window() : nullptr;
     }
 };
@@ -127,15 +129,16 @@ void TestRemarkCheck::menuAndCtrlK()
 {
     Program p;
     QVERIFY(p.check);
-    QCOMPARE(p.sheet->mnuCheck->text(), u"所見チェック(&K)"_s);
-    QVERIFY(p.sheet->menuBar()->actions().contains(p.sheet->mnuCheck));
-    QCOMPARE(p.sheet->mnuCheck->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->text(), u"所見チェック(&K)"_s);
+    QVERIFY(p.sheet->menuBar()->actions().contains(control<QAction>(p.sheet, u"mnuCheck")));
+    QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_K));
     QVERIFY(!p.check->window());
 
     // Ctrl+K in a pupil box opens the check and leaves the box's text alone (the text
     // box's own Ctrl+K would delete to the end of the line).
     p.sheet->activateWindow();
-    TextBox *box = p.sheet->Text4[4];
+    TextBox *box = control<TextBox>(p.sheet, u"Text4", 4);
     box->setText(u"毎日元気に登校しました。"_s);
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
@@ -146,7 +149,7 @@ void TestRemarkCheck::menuAndCtrlK()
     QCOMPARE(box->text(), u"毎日元気に登校しました。"_s);
     // Once: the same window again.
     RemarkCheckWindow *first = p.check->window();
-    p.sheet->mnuCheck->trigger();
+    control<QAction>(p.sheet, u"mnuCheck")->trigger();
     QCOMPARE(p.check->window(), first);
 }
 
@@ -156,7 +159,7 @@ void TestRemarkCheck::accessibleNames()
     RemarkCheckWindow *w = p.openWindow();
     QVERIFY(w);
     QCOMPARE(w->accessibleName(), u"所見チェック"_s);
-    QCOMPARE(withoutMnemonic(p.sheet->mnuCheck->text()), u"所見チェック"_s);
+    QCOMPARE(withoutMnemonic(control<QAction>(p.sheet, u"mnuCheck")->text()), u"所見チェック"_s);
     const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s,
                                u"上限文字数"_s,   u"下限文字数"_s,   u"1行の文字数"_s,
                                u"行数"_s,         u"半角の数え方"_s, u"使える文字"_s,
@@ -182,18 +185,20 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
         // Start from another pupil, so that the double-click has to move.
         p.sheet->Text4_Click(b.row == 39 ? 38 : 39);
         doubleClick(w->list, item);
-        QCOMPARE(p.sheet->selectedRow, b.row);
-        QCOMPARE(p.sheet->Text6->text(), c.remarks[b.row]);
-        QCOMPARE(p.sheet->Text6->selText(), b.words);
-        QVERIFY(p.sheet->Command3->isEnabled());
-        QVERIFY(p.sheet->Label3_2->text().startsWith(u"名簿番号　%1番"_s.arg(b.row + 1)));
+        QCOMPARE(p.sheet->selectedPupil(), b.row);
+        QCOMPARE(control<TextBox>(p.sheet, u"Text6")->text(), c.remarks[b.row]);
+        QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), b.words);
+        QVERIFY(control<QPushButton>(p.sheet, u"Command3")->isEnabled());
+        QVERIFY(control<QLabel>(p.sheet, u"Label3", 2)
+                    ->text()
+                    .startsWith(u"名簿番号　%1番"_s.arg(b.row + 1)));
     }
     // 修正 then writes the corrected words back into that pupil's box.
     QTreeWidgetItem *name = itemOf(w, Rule::OtherPupilName, 0);
     doubleClick(w->list, name);
-    p.sheet->Text6->insertAtCaret(u"友達"_s);
-    p.sheet->Command3->click();
-    QCOMPARE(p.sheet->Text4[0]->text(),
+    control<TextBox>(p.sheet, u"Text6")->insertAtCaret(u"友達"_s);
+    control<QPushButton>(p.sheet, u"Command3")->click();
+    QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->text(),
              u"休み時間には友達と協力して、学級の掲示物を丁寧に仕上げました。"_s);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
@@ -213,29 +218,30 @@ void TestRemarkCheck::enterCyclesThroughSharedPupils()
     QList<int> visited;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(w->list, Qt::Key_Return);
-        visited.append(p.sheet->selectedRow);
-        QCOMPARE(p.sheet->Text6->selText(), u"どの教科にも意欲的に取り組みました。"_s);
+        visited.append(p.sheet->selectedPupil());
+        QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(),
+                 u"どの教科にも意欲的に取り組みました。"_s);
     }
     QCOMPARE(visited, (QList<int>{7, 8, 9, 7}));
 
     // From screen ①, with the window still open: the pupil is shown on screen ③.
-    p.sheet->Command2->click();
+    control<QPushButton>(p.sheet, u"Command2")->click();
     QVERIFY(!p.sheet->isVisible());
     QVERIFY(w->isVisible());
     w->activateRow(0);
     QVERIFY(p.sheet->isVisible());
     QVERIFY(!p.bench->form1().isVisible());
-    QCOMPARE(p.sheet->selectedRow, w->shownFinding(0)->row());
+    QCOMPARE(p.sheet->selectedPupil(), w->shownFinding(0)->row());
 }
 
 void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
 {
     Program p;
     RemarkCheckWindow *w = p.openWindow();
-    p.sheet->Text8->setText(u"山田 太郎\n佐藤 花子"_s);
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 花子"_s);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
-    TextBox *box = p.sheet->Text4[0];
+    TextBox *box = control<TextBox>(p.sheet, u"Text4", 0);
     box->setFocus();
     // Typed through the input method, as Japanese is, one committed word at a time.
     for (const QString &word : {u"花子"_s, u"さんと"_s}) {
@@ -250,7 +256,7 @@ void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
     QTRY_VERIFY(itemOf(w, Rule::OtherPupilName, 0));
     QVERIFY(!p.check->checkPending());
     // The roster changes too: the name is no longer a pupil's.
-    p.sheet->Text8->setText(u"山田 太郎\n佐藤 葉子"_s);
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 葉子"_s);
     QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
 }
 
@@ -268,9 +274,9 @@ void TestRemarkCheck::framesAndHeader()
     QCOMPARE(p.sheet->pupilMark(20), FrmHiper::PupilMark::None);
 
     // Painted on the box's edge, not only remembered.
-    const QImage error = p.sheet->Text4[0]->grab().toImage();
-    const QImage warning = p.sheet->Text4[3]->grab().toImage();
-    const QImage plain = p.sheet->Text4[11]->grab().toImage();
+    const QImage error = control<TextBox>(p.sheet, u"Text4", 0)->grab().toImage();
+    const QImage warning = control<TextBox>(p.sheet, u"Text4", 3)->grab().toImage();
+    const QImage plain = control<TextBox>(p.sheet, u"Text4", 11)->grab().toImage();
     const QRect leftEdge(0, 0, 3, error.height());
     QVERIFY(holdsColour(error, leftEdge, QColor(220, 0, 0)));
     QVERIFY(holdsColour(warning, leftEdge, QColor(255, 153, 0)));
@@ -278,28 +284,30 @@ void TestRemarkCheck::framesAndHeader()
     QVERIFY(!holdsColour(plain, leftEdge, QColor(255, 153, 0)));
 
     // The header of an over-long remark, while the edit box holds it.
-    QTest::mouseClick(p.sheet->Text4[2]->viewport(), Qt::LeftButton);
-    QCOMPARE(p.sheet->selectedRow, 2);
+    QTest::mouseClick(control<TextBox>(p.sheet, u"Text4", 2)->viewport(), Qt::LeftButton);
+    QCOMPARE(p.sheet->selectedPupil(), 2);
     QVERIFY(p.sheet->headerShowsOverLimit());
     QCOMPARE(p.sheet->headerColour(), QColor(255, 0, 0));
     test::saveScreenshot(p.sheet, u"remarkcheck_sheet_frames"_s);
-    p.sheet->Text6->setText(c.remarks[2].left(150)); // corrected in the edit box
+    control<TextBox>(p.sheet, u"Text6")
+        ->setText(c.remarks[2].left(150)); // corrected in the edit box
     QVERIFY(!p.sheet->headerShowsOverLimit());
-    QTest::mouseClick(p.sheet->Text4[1]->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<TextBox>(p.sheet, u"Text4", 1)->viewport(), Qt::LeftButton);
     QVERIFY(!p.sheet->headerShowsOverLimit());
 
     // Fixed: the frame goes.
-    p.sheet->Text4[0]->setText(u"休み時間には友達と協力しました。"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"休み時間には友達と協力しました。"_s);
     p.check->checkNow();
     QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::None);
-    QVERIFY(!holdsColour(p.sheet->Text4[0]->grab().toImage(), leftEdge, QColor(220, 0, 0)));
+    QVERIFY(!holdsColour(control<TextBox>(p.sheet, u"Text4", 0)->grab().toImage(), leftEdge,
+                         QColor(220, 0, 0)));
 }
 
 void TestRemarkCheck::settingsAreKeptAndApplied()
 {
     Program p;
-    p.sheet->Text8->setText(u"山田 太郎"_s);
-    p.sheet->Text4[0]->setText(QString(60, u'あ'));
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(QString(60, u'あ'));
     RemarkCheckWindow *w = p.openWindow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
     w->maxLength->setValue(50);
@@ -310,7 +318,8 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QTRY_VERIFY(itemOf(w, Rule::OverLimit, 0));
     QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);
     // The boxes' counts take the new limit at once.
-    QCOMPARE(p.sheet->Text4[0]->accessibleDescription(), u"60文字／上限50文字"_s);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->accessibleDescription(),
+             u"60文字／上限50文字"_s);
     QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // The box shape: 20 × 2 does not hold 60 characters.
@@ -320,7 +329,8 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
     QVERIFY(itemOf(w, Rule::BoxOverflow, 0));
-    QCOMPARE(p.sheet->Text4[0]->accessibleDescription(), u"60文字／上限100文字"_s);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->accessibleDescription(),
+             u"60文字／上限100文字"_s);
     QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // A later start reads them back.
@@ -370,8 +380,8 @@ void TestRemarkCheck::filterSummaryAndCopy()
 void TestRemarkCheck::missingWordingListIsOneNote()
 {
     Program p(false);
-    p.sheet->Text8->setText(u"山田 太郎"_s);
-    p.sheet->Text4[0]->setText(u"乱暴な言葉を使わずに話しました。"_s);
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"乱暴な言葉を使わずに話しました。"_s);
     RemarkCheckWindow *w = p.openWindow();
     int notes = 0;
     for (const Finding &f : w->findings())
@@ -389,7 +399,7 @@ void TestRemarkCheck::paneMarksLinesInUse()
 {
     Program p;
     auto &f1 = static_cast<Form1 &>(p.bench->form1());
-    p.sheet->Command2->click();
+    control<QPushButton>(p.sheet, u"Command2")->click();
     QVERIFY(f1.isVisible());
     QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
     QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
@@ -401,9 +411,11 @@ void TestRemarkCheck::paneMarksLinesInUse()
     const QString used = lines[first];
     const QString other = lines[first + 1];
     // Two pupils use the line, one of them with a date stamp and a line break in it.
-    p.sheet->Text4[2]->setText(u"(26/12/22)"_s + used.left(10) + u"\n"_s + used.mid(10));
-    p.sheet->Text4[16]->setText(u"係の仕事をしました。"_s + used);
-    p.sheet->Text4[20]->setText(other.left(other.size() / 2)); // half a line is not the line
+    control<TextBox>(p.sheet, u"Text4", 2)
+        ->setText(u"(26/12/22)"_s + used.left(10) + u"\n"_s + used.mid(10));
+    control<TextBox>(p.sheet, u"Text4", 16)->setText(u"係の仕事をしました。"_s + used);
+    control<TextBox>(p.sheet, u"Text4", 20)
+        ->setText(other.left(other.size() / 2)); // half a line is not the line
     p.check->checkNow();
     const QList<PaneLineMark> marks = f1.paneLineMarks();
     QCOMPARE(marks.size(), lines.size());
@@ -426,7 +438,7 @@ void TestRemarkCheck::paneMarksLinesInUse()
     test::saveScreenshot(&f1, u"remarkcheck_pane_marks"_s);
 
     // The other example screen learns of it as well, and a changed sheet changes the mark.
-    p.sheet->Text4[16]->setText(QString());
+    control<TextBox>(p.sheet, u"Text4", 16)->setText(QString());
     QTRY_COMPARE(f1.paneLineMarks().value(first).label, u"1人"_s);
     // A new category keeps no old marks: the new file's lines are counted anew.
     QTest::mouseClick(f1.Image2[0], Qt::LeftButton);
@@ -443,7 +455,7 @@ void TestRemarkCheck::paneMarksLinesInUse()
     const QStringList lines2 = f2.paneText().split(u'\n');
     QVERIFY(lines2.size() > 3);
     const int last = int(lines2.size()) - 1 - (lines2.last().trimmed().isEmpty() ? 1 : 0);
-    p.sheet->Text4[30]->setText(lines2[last]);
+    control<TextBox>(p.sheet, u"Text4", 30)->setText(lines2[last]);
     p.check->checkNow();
     QCOMPARE(f2.paneLineMarks().value(last).toolTip, u"1人に使用中"_s);
 }

@@ -11,6 +11,7 @@
 #include "search/LibrarySearchWindow.h"
 #include "shell/Workbench.h"
 #include "tests/search/LibraryFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
@@ -26,6 +27,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using kotopal::test::TestEnv;
 
 namespace {
@@ -470,9 +472,10 @@ void TestSearch::usageCountFromTheClassSheet()
 {
     Rig rig;
     auto &sheet = static_cast<FrmHiper &>(rig.bench->frmHiper());
-    sheet.Text4[0]->setText(u"音読を丁寧に練習しました。"_s);
-    sheet.Text4[7]->setText(u"(09/03/05)音読を丁寧に練習しました。漢字も覚えました。"_s);
-    sheet.Text4[9]->setText(u"音読を練習しました。"_s);
+    control<TextBox>(&sheet, u"Text4", 0)->setText(u"音読を丁寧に練習しました。"_s);
+    control<TextBox>(&sheet, u"Text4", 7)
+        ->setText(u"(09/03/05)音読を丁寧に練習しました。漢字も覚えました。"_s);
+    control<TextBox>(&sheet, u"Text4", 9)->setText(u"音読を練習しました。"_s);
     LibrarySearchWindow *w = rig.openSearch(ScreenId::Form1);
     QTRY_VERIFY(w->index() != nullptr);
     QVERIFY(search(w, u"音読"_s));

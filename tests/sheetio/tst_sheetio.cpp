@@ -17,6 +17,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/sheetio/AwkwardClass.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
@@ -33,6 +34,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 Q_DECLARE_METATYPE(kotopal::ExportFormat)
 Q_DECLARE_METATYPE(kotopal::TextEncoding)
@@ -45,8 +47,8 @@ struct Sheet : test::ClassScreenRig {
     void fill(const SheetContent &s)
     {
         for (int i = 0; i < 40; ++i)
-            hiper->Text4[i]->setText(toWidgetText(s.remarks[i]));
-        hiper->Text8->setText(toWidgetText(s.roster));
+            control<TextBox>(hiper, u"Text4", i)->setText(toWidgetText(s.remarks[i]));
+        control<RosterBox>(hiper, u"Text8")->setText(toWidgetText(s.roster));
     }
     QStringList informTexts() const
     {
@@ -61,7 +63,7 @@ struct Sheet : test::ClassScreenRig {
 
 QAction *fileMenuItem(FrmHiper *h, const QString &caption)
 {
-    for (QAction *a : h->mnuFILE->actions()) {
+    for (QAction *a : control<QMenu>(h, u"mnuFILE")->actions()) {
         if (a->text() == caption)
             return a;
     }
@@ -121,11 +123,11 @@ void SheetIoTest::menuItemsAndAccessibleNames()
     QAction *copyItem = fileMenuItem(s.hiper, u"表計算ソフト用にコピー(&T)"_s);
     QVERIFY(exportItem);
     QVERIFY(copyItem);
-    QCOMPARE(exportItem, s.hiper->mnuExport);
-    QCOMPARE(copyItem, s.hiper->mnuCopyTable);
+    QCOMPARE(exportItem, control<QAction>(s.hiper, u"mnuExport"));
+    QCOMPARE(copyItem, control<QAction>(s.hiper, u"mnuCopyTable"));
     // They stand with the sheet's file commands, before 終了.
-    const QList<QAction *> items = s.hiper->mnuFILE->actions();
-    QVERIFY(items.indexOf(s.hiper->mnuMEIBO) < items.indexOf(exportItem));
+    const QList<QAction *> items = control<QMenu>(s.hiper, u"mnuFILE")->actions();
+    QVERIFY(items.indexOf(control<QAction>(s.hiper, u"mnuMEIBO")) < items.indexOf(exportItem));
     QCOMPARE(items.last()->text(), u"終了(&X)"_s);
 
     ExportDialog d(s.env.services, test::awkwardClass(false), QString(), s.hiper);
@@ -188,7 +190,7 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
             QVERIFY(d->isVisible());
             d->reject();
         });
-        hiper->mnuExport->trigger();
+        control<QAction>(hiper, u"mnuExport")->trigger();
         if (!seen || env.fileDialogs.asked.isEmpty())
             return QStringList();
         return env.fileDialogs.asked.last().split(u'|');
@@ -512,12 +514,12 @@ void SheetIoTest::failedWriteNamesTheFile()
 void SheetIoTest::clipboardHoldsBothFormats()
 {
     Sheet s;
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     QCOMPARE(s.env.dialogs.last()->text, u" コピーする所見データがありません "_s);
     QVERIFY(s.env.clipboard.content.isEmpty());
 
     s.fill(test::awkwardClass(true));
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     const QString tsv = s.env.clipboard.content;
     const QString html = s.env.clipboard.html;
     QVERIFY(tsv.startsWith(
@@ -540,12 +542,12 @@ void SheetIoTest::clipboardHoldsBothFormats()
     c.rowsKept = true;
     c.options.lineBreaks = RemarkLineBreaks::Remove;
     QVERIFY(writeExportChoices(s.env.settings, c));
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     QCOMPARE(s.env.clipboard.content.count(u"\r\n"_s), 5);
     QVERIFY(s.env.clipboard.content.contains(u"取り組み、場面の様子"_s));
 
     s.env.clipboard.failNextSet = true;
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     QVERIFY(s.env.dialogs.last()->text.contains(u"クリップボードにコピーできませんでした"_s));
 }
 
@@ -590,7 +592,7 @@ void SheetIoTest::rosterFromSpreadsheets()
     QFETCH(QString, message);
     Sheet s;
     const QString before = u"旧1\n旧2\n"_s;
-    s.hiper->Text8->setText(before);
+    control<RosterBox>(s.hiper, u"Text8")->setText(before);
     if (bytes.isEmpty()) {
         const Result<QByteArray> book =
             workbookBytes(u"Sheet1"_s, {{u"氏名"_s, XlsxCellKind::Text, 10}},
@@ -610,13 +612,13 @@ void SheetIoTest::rosterFromSpreadsheets()
     QTest::mouseClick(d->cmdOK, Qt::LeftButton);
     if (roster.isEmpty()) {
         QVERIFY(d->isVisible());
-        QCOMPARE(s.hiper->Text8->text(), before);
+        QCOMPARE(control<RosterBox>(s.hiper, u"Text8")->text(), before);
         QVERIFY2(s.env.dialogs.last()->text.contains(message),
                  qPrintable(s.env.dialogs.last()->text));
         QVERIFY(s.env.dialogs.last()->text.contains(u"クラス名簿は変わっていません。"_s));
     } else {
         QVERIFY(!d->isVisible());
-        QCOMPARE(s.hiper->Text8->text(), roster);
+        QCOMPARE(control<RosterBox>(s.hiper, u"Text8")->text(), roster);
     }
 }
 

@@ -466,7 +466,7 @@ void TestShell::usageWindowsOneAtATime()
         u"「使い方」は起動中か、または最小化されています。\n\rタスクバーに見あたりませんか。"_s);
 
     // Clicking a label keeps it; clicking the background or typing a letter closes ① and ②.
-    auto *label = usage->findChild<QLabel *>(u"Label2_3"_s);
+    auto *label = usage->findChild<QLabel *>(u"Label2(3)"_s);
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY(bench.usageWindow(ScreenId::Form2));

@@ -175,10 +175,21 @@ void FieldSettings::chooseField(int field)
 
 void FieldSettings::refresh()
 {
+    // The host tells of the change this window made itself: apply() shows it.
+    if (applying_)
+        return;
     const int chosen = chosenField();
     fillList();
     fieldList_->setCurrentRow(std::clamp(chosen, 0, fieldList_->count() - 1));
     showChosen();
+}
+
+void FieldSettings::refreshList()
+{
+    const int chosen = chosenField();
+    fillList();
+    const QSignalBlocker block(fieldList_);
+    fieldList_->setCurrentRow(std::clamp(chosen, 0, fieldList_->count() - 1));
 }
 
 void FieldSettings::fillList()
@@ -222,7 +233,10 @@ void FieldSettings::showChosen()
 
 void FieldSettings::apply(const FieldLayout &layout, int chosen, bool showAgain)
 {
-    host_.arrangeFields(layout.fields(), layout.origins());
+    {
+        const QScopedValueRollback<bool> applying(applying_, true);
+        host_.arrangeFields(layout.fields(), layout.origins());
+    }
     fillList();
     {
         // A limit or a note being typed stays in its box as it is.

@@ -37,6 +37,9 @@ public:
     // Shows the host's fields again (after a load, say), keeping the chosen one where it
     // still is.
     void refresh();
+    // Lists the fields again with what each holds now (the teacher typed on the sheet); the
+    // editors stay as they are.
+    void refreshList();
     // The field chosen in the list.
     int chosenField() const;
     void chooseField(int field);
@@ -62,7 +65,8 @@ private:
 
     FieldHost &host_;
     Services &services_;
-    bool showing_ = false; // the editors are being filled from the list
+    bool showing_ = false;  // the editors are being filled from the list
+    bool applying_ = false; // the host is taking a change of this window
 
     QListWidget *fieldList_ = nullptr;
     QLineEdit *fieldName_ = nullptr;

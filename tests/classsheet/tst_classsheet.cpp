@@ -241,10 +241,11 @@ void TestClassSheet::sheetAfterLoad()
         if (!a->isSeparator())
             items.append(a->text());
     }
-    QCOMPARE(items, (QStringList{u"新規作成(&N)"_s, u"作成データの読み込み(&Y)"_s,
-                                 u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
-                                 u"表計算・校務システムへ書き出す(&E)..."_s,
-                                 u"表計算ソフト用にコピー(&T)"_s, u"終了(&X)"_s}));
+    QCOMPARE(items,
+             (QStringList{u"新規作成(&N)"_s, u"作成データの読み込み(&Y)"_s,
+                          u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
+                          u"記入欄の設定(&F)..."_s, u"表計算・校務システムへ書き出す(&E)..."_s,
+                          u"表計算ソフト用にコピー(&T)"_s, u"終了(&X)"_s}));
     QVERIFY(!h->mnuEDIT->menuAction()->isVisible());
 }
 

@@ -112,9 +112,6 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuKESU2 = fileItem(u"mnuKESU2"_s, u"名簿以外の表示データを消す(&K)"_s);
     mnuMEIBO = fileItem(u"mnuMEIBO"_s, u"名簿ファイルを開く(&i)"_s);
     mnuFILE->addSeparator();
-    fieldSettingsAction_ = fileItem(u"fieldSettingsAction"_s, u"記入欄の設定(&F)..."_s);
-    connect(fieldSettingsAction_, &QAction::triggered, this, [this] { openFieldSettings(); });
-    mnuFILE->addSeparator();
     mnuExport = fileItem(u"mnuExport"_s, u"表計算・校務システムへ書き出す(&E)..."_s);
     mnuCopyTable = fileItem(u"mnuCopyTable"_s, u"表計算ソフト用にコピー(&T)"_s);
     mnuFILE->addSeparator();
@@ -134,9 +131,22 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
-    mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
+    // The bar is full at large fonts: the commands beyond the design's menus share one menu.
+    mnuTools = menuBar()->addMenu(u"ツール(&T)"_s);
+    mnuTools->setObjectName(u"mnuTools"_s);
+    const auto toolItem = [this](const QString &name, const QString &caption) {
+        QAction *a = mnuTools->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    fieldSettingsAction_ = toolItem(u"fieldSettingsAction"_s, u"記入欄の設定(&F)..."_s);
+    connect(fieldSettingsAction_, &QAction::triggered, this, [this] { openFieldSettings(); });
+    mnuCheck = toolItem(u"mnuCheck"_s, u"所見チェック(&K)"_s);
     mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
+    mnuPupilRemarks = toolItem(u"mnuPupilRemarks"_s, u"児童の所見一覧(&L)"_s);
+    mnuPupilRemarks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(mnuPupilRemarks, &QAction::triggered, this, &FrmHiper::pupilRemarksRequested);
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&V)"_s);
@@ -562,6 +572,7 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
+    Q_EMIT pupilSelected(row);
     const QString count = characterCountText(remark, readCountRules(services().settings));
     setHeader(withFieldName(pupilHeaderWithoutName(row + 1, count)), kRed);
     Command3->setEnabled(true);
@@ -1211,6 +1222,7 @@ void FrmHiper::restoreClass(const QString &setName, const ClassContent &content)
 void FrmHiper::setOnSheetChanged(const QString &setName)
 {
     bench().state().currentSetName = setName;
+    bench().state().sheetKey = SetKey();
     updateCaption();
 }
 
@@ -1534,7 +1546,11 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
+    // A protected class's names never go into the scratch file in the clear: its save takes
+    // them from the sheet.
+    if (const Result<> scratch = bench().state().sheetKey.isNull() ? writeRosterScratch(
+                                     services().appFolder, sheetContent().roster)
+                                                                   : Result<>();
         !scratch) {
         services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()),
                                   MessageIcon::Warning);

@@ -388,7 +388,7 @@ void TestSheetFields::settingsWindowFromTheMenu()
     Sheet s;
     s.roster(3);
     QAction *item = nullptr;
-    for (QAction *a : control<QMenu>(s.h(), u"mnuFILE")->actions()) {
+    for (QAction *a : control<QMenu>(s.h(), u"mnuTools")->actions()) {
         if (a->text() == u"記入欄の設定(&F)..."_s)
             item = a;
     }

@@ -5,6 +5,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/PupilRemarksPane.h"
 #include "classsheet/SheetWidgets.h"
+#include "remarkcheck/core/CheckSettings.h"
 #include "shell/Workbench.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
@@ -12,7 +13,7 @@
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
-#include <QMenuBar>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void countsAgainstTheLimit();
     void previousTermBeside();
     void previousTermProblemsAreSaid();
+    void previousTermNamedByTheCheck();
     void doubleClickGoesToThePupil();
 };
 
@@ -103,7 +105,7 @@ void PupilRemarksTest::opensFromTheMenuAndCtrlL()
     QVERIFY(item);
     QCOMPARE(item->text(), u"児童の所見一覧(&L)"_s);
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    QVERIFY(hiper->menuBar()->actions().contains(item));
+    QVERIFY(control<QMenu>(hiper, u"mnuFILE")->actions().contains(item));
     QVERIFY(!pupilRemarksPane(*hiper));
 
     // Ctrl+L with the caret in a pupil box; the box's text stays as it was.
@@ -266,6 +268,25 @@ void PupilRemarksTest::previousTermProblemsAreSaid()
     QVERIFY(saveClass(s.env.services.appFolder, u"ない組"_s, lastTerm()).ok());
     s.open();
     QCOMPARE(tableTexts(pane).size(), 3);
+}
+
+void PupilRemarksTest::previousTermNamedByTheCheck()
+{
+    // The program as main puts it together: the remark check's settings name the set.
+    test::TestEnv env;
+    QVERIFY(saveClass(env.services.appFolder, u"4年2組1学期"_s, lastTerm()).ok());
+    CheckSettings settings = readCheckSettings(env.settings);
+    settings.previousTermSet = u"4年2組1学期"_s;
+    QVERIFY(writeCheckSettings(env.settings, settings));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto *hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+    control<RosterBox>(hiper, u"Text8")->setText(u"江藤　咲\n"_s);
+    control<QAction>(hiper, u"mnuPupilRemarks")->trigger();
+    PupilRemarksPane *pane = pupilRemarksPane(*hiper);
+    QVERIFY(pane);
+    QCOMPARE(tableTexts(pane).value(1).value(0), u"前の学期（4年2組1学期）"_s);
+    QCOMPARE(tableTexts(pane).value(2).value(2), u"友達と協力して発表しました。"_s);
 }
 
 void PupilRemarksTest::doubleClickGoesToThePupil()

@@ -86,7 +86,10 @@ void PupilRemarksCoreTest::previousTermRow_data()
     QTest::newRow("no space in the roster") << u"上田　健太"_s << 2 << roster << 2;
     QTest::newRow("not in that class") << u"江藤　咲"_s << 3 << roster << -1;
     QTest::newRow("a near name is not the pupil") << u"井上 花"_s << 1 << roster << -1;
+    QTest::newRow("variant kanji and kana")
+        << u"髙木 アキ"_s << 0 << QStringList{u"高木　あき"_s} << 0;
     QTest::newRow("no name: the same number") << QString() << 3 << roster << 3;
+    QTest::newRow("no name, a name there then") << QString() << 1 << roster << -1;
     QTest::newRow("spaces alone are no name") << u"　 "_s << 7 << roster << 7;
     QTest::newRow("no pupil") << QString() << 40 << roster << -1;
 }
@@ -105,7 +108,7 @@ void PupilRemarksCoreTest::previousTermReadBack()
     test::TempAppFolder app;
     ClassContent c = smallClass();
     QVERIFY(saveClass(app.path(), u"4年2組1学期"_s, c).ok());
-    const Result<PreviousTerm> p = readPreviousTerm(app.path(), u"4年2組1学期"_s);
+    const Result<PreviousTermClass> p = readPreviousTerm(app.path(), u"4年2組1学期"_s);
     QVERIFY2(p.ok(), qPrintable(p.message()));
     QCOMPARE(p->setName, u"4年2組1学期"_s);
     QCOMPARE(p->fields, c.fields);
@@ -115,12 +118,12 @@ void PupilRemarksCoreTest::previousTermReadBack()
     QCOMPARE(p->names.mid(0, 3), (QStringList{u"青木　一郎"_s, u"井上 花子"_s, u"上田健太"_s}));
     // A set of one field, as saved before fields.
     QVERIFY(saveClassDataSet(app.path(), u"3年1組"_s, SheetContent{c.remarks[1], c.roster}).ok());
-    const Result<PreviousTerm> one = readPreviousTerm(app.path(), u"3年1組"_s);
+    const Result<PreviousTermClass> one = readPreviousTerm(app.path(), u"3年1組"_s);
     QVERIFY(one.ok());
     QCOMPARE(one->fields.size(), 1);
     QCOMPARE(one->remarks[0][3], c.remarks[1][3]);
     // A set that is not there says so.
-    const Result<PreviousTerm> missing = readPreviousTerm(app.path(), u"ない組"_s);
+    const Result<PreviousTermClass> missing = readPreviousTerm(app.path(), u"ない組"_s);
     QVERIFY(!missing.ok());
     QCOMPARE(missing.error().code, ErrorCode::NotFound);
 }

@@ -14,6 +14,7 @@
 #include "help/UsageWindow.h"
 #include "help/frmAbout.h"
 #include "remarkcheck/RemarkCheck.h"
+#include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
 #include "sheetio/SpreadsheetTools.h"
@@ -154,7 +155,10 @@ Workbench::Factories programFactories()
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
         attachSpreadsheetTools(*f, b.services());
-        attachPupilRemarksPane(*f, b.services(), {});
+        // The previous term's class is the one the check's settings name.
+        attachPupilRemarksPane(*f, b.services(), [&b] {
+            return readCheckSettings(b.services().settings).previousTermSet;
+        });
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

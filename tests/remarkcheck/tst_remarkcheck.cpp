@@ -563,8 +563,8 @@ void TestRemarkCheck::paneMarksLinesInUse()
     auto &f1 = static_cast<Form1 &>(p.bench->form1());
     control<QPushButton>(p.sheet, u"Command2")->click();
     QVERIFY(f1.isVisible());
-    QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
-    QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image1", 0), Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 2), Qt::LeftButton);
     const QStringList lines = f1.paneText().split(u'\n');
     QVERIFY(lines.size() > 5);
     int first = 0;
@@ -586,13 +586,13 @@ void TestRemarkCheck::paneMarksLinesInUse()
     QVERIFY(marks[first + 1].label.isEmpty());
 
     // The tooltip over the line, the tint painted on it, none on the next.
-    QTextCursor at(f1.Text1->document()->findBlockByNumber(first));
-    const QRect r = f1.Text1->cursorRect(at);
+    QTextCursor at(control<TextBox>(&f1, u"Text1")->document()->findBlockByNumber(first));
+    const QRect r = control<TextBox>(&f1, u"Text1")->cursorRect(at);
     QCOMPARE(f1.paneToolTipAt(r.center() + QPoint(4, 0)), u"2人に使用中"_s);
-    QTextCursor next(f1.Text1->document()->findBlockByNumber(first + 1));
-    const QRect rn = f1.Text1->cursorRect(next);
+    QTextCursor next(control<TextBox>(&f1, u"Text1")->document()->findBlockByNumber(first + 1));
+    const QRect rn = control<TextBox>(&f1, u"Text1")->cursorRect(next);
     QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
-    const QImage pane = f1.Text1->viewport()->grab().toImage();
+    const QImage pane = control<TextBox>(&f1, u"Text1")->viewport()->grab().toImage();
     QVERIFY(
         holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
     QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2),
@@ -603,7 +603,7 @@ void TestRemarkCheck::paneMarksLinesInUse()
     control<TextBox>(p.sheet, u"Text4", 16)->setText(QString());
     QTRY_COMPARE(f1.paneLineMarks().value(first).label, u"1人"_s);
     // A new category keeps no old marks: the new file's lines are counted anew.
-    QTest::mouseClick(f1.Image2[0], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 0), Qt::LeftButton);
     p.check->markPanesNow();
     const QStringList newLines = f1.paneText().split(u'\n');
     QCOMPARE(f1.paneLineMarks().size(), newLines.size());
@@ -612,8 +612,8 @@ void TestRemarkCheck::paneMarksLinesInUse()
 
     // Screen ② marks its pane the same way.
     auto &f2 = static_cast<Form2 &>(p.bench->form2());
-    QTest::mouseClick(f2.Image1[0], Qt::LeftButton);
-    QTest::mouseClick(f2.Image2[0], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f2, u"Image1", 0), Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f2, u"Image2", 0), Qt::LeftButton);
     const QStringList lines2 = f2.paneText().split(u'\n');
     QVERIFY(lines2.size() > 3);
     const int last = int(lines2.size()) - 1 - (lines2.last().trimmed().isEmpty() ? 1 : 0);

@@ -114,7 +114,8 @@ int main(int argc, char **argv)
             t = t.mid(k * 20) + t.left(k * 20);
         fields.append(CheckedField{fieldNames[k], 200 - 50 * k, 0, 0, texts});
     }
-    PreviousTerm previous{roster, {CheckedField{fieldNames[0], 200, 0, 0, filledClass(library)}}};
+    PreviousTermSheet previous{roster,
+                               {CheckedField{fieldNames[0], 200, 0, 0, filledClass(library)}}};
     for (int row = 0; row < 40; row += 2)
         previous.fields[0].remarks[row] = remarks[(row + 5) % 40];
 

@@ -21,7 +21,7 @@ namespace kotopal {
 struct RemarkCheck::Worker {
     RemarkChecker checker;
     QString previousSet; // the set `previous` was read from
-    PreviousTerm previous;
+    PreviousTermSheet previous;
     QString previousProblem; // why it could not be read, or empty
 };
 
@@ -137,7 +137,7 @@ RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
     const QString set = s.settings.previousTermSet;
     if (set != w.previousSet || s.rereadPreviousTerm) {
         w.previousSet = set;
-        w.previous = PreviousTerm();
+        w.previous = PreviousTermSheet();
         w.previousProblem.clear();
         const bool there =
             !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());

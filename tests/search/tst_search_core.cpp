@@ -619,6 +619,8 @@ void TestSearchCore::ranking()
     }
     c.documents.append(d);
     c.variants = parseVariantText(u"友達\t友だち\n"_s);
+    // Where MeCab is missing, the texts are read by the delivered library's words.
+    c.readings = ShippedReadings::load(deliveredAppFolder() + u"/readings.txt"_s);
     const SearchIndex index(c);
     auto shown = [&](const QList<int> &hits) {
         QStringList out;

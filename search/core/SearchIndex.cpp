@@ -492,6 +492,27 @@ const QHash<QString, SearchIndex::Suggestible> &SearchIndex::vocabulary(int mode
                 }
                 i = j;
             }
+            // The kanji words by their readings (そうじ for 掃除), so that a slip in kana finds
+            // the word it was meant to read as.
+            for (int e = 0; e < int(entries_.size()); ++e) {
+                const QString &text = entries_[e].text;
+                qsizetype t = 0, k = readingStarts_[e];
+                for (qsizetype i = wordStarts_[e]; i < wordStarts_[e + 1]; ++i) {
+                    const TextReading::Word &w = words_[i];
+                    if (w.read && w.kanaLength >= 2) {
+                        const QStringView surface = QStringView(text).sliced(t, w.textLength);
+                        if (std::any_of(surface.begin(), surface.end(),
+                                        [](QChar c) { return c.script() == QChar::Script_Han; })) {
+                            Suggestible &sg = out[readings_.mid(k, w.kanaLength)];
+                            if (sg.shown.isEmpty())
+                                sg.shown = surface.toString();
+                            ++sg.uses;
+                        }
+                    }
+                    t += w.textLength;
+                    k += w.kanaLength;
+                }
+            }
             const SpellingVariants &table = variants_[m];
             const QList<int> uses = table.countEntries(variantFolded_[m]);
             for (const auto &[form, entry] : table.forms()) {

@@ -433,7 +433,8 @@ TextReading readingOf(const QString &text, const ShippedReadings *shipped)
         return shipped ? shipped->readByWords(text) : TextReading();
     TextReading r = reader.read(text);
     std::lock_guard lock(mutex);
-    if (cache.size() > 100000)
+    // Some classes of 40 with a few fields each; far more is texts no longer searched.
+    if (cache.size() > 20000)
         cache.clear();
     cache.insert(text, r);
     return r;

@@ -2,6 +2,7 @@
 #include "editor/FilePicker.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -68,6 +69,8 @@ QLabel *FilePicker::makeLabel(const QString &name, const QString &text, const QF
                               const QColor &colour)
 {
     QLabel *l = designLabel(this, name, text, font, colour);
+    // On the system's background, light or dark.
+    setReadableTextColour(l, colour);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;

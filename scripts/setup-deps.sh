@@ -22,7 +22,7 @@ fi
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools libgl-dev
-  libicu-dev libxlsxwriter-dev libminizip-dev libmecab-dev
+  libicu-dev libxlsxwriter-dev libminizip-dev libmecab-dev libsodium-dev
 )
 # What only the tests need: a virtual display, nkf as a second opinion on encodings, the
 # validators of the install tree, a second xlsx reader, and fcitx5 with mozc for typing

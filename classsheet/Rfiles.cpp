@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/RecentSets.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
@@ -19,6 +20,44 @@
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
+
+namespace {
+// The marker files to list: a class once, not the sets of its later fields.
+QStringList listedMarkerFiles(const QString &appFolder)
+{
+    QStringList hidden;
+    for (const QString &set : laterFieldSets(appFolder))
+        hidden.append(set + u".dta"_s);
+    QStringList listed;
+    for (const QString &file : markerFileNames(appFolder)) {
+        if (!hidden.contains(file))
+            listed.append(file);
+    }
+    return listed;
+}
+
+// A loaded class as the sheet takes it, and what was missing, field by field.
+ClassContent contentOf(const LoadedClass &loaded, QString &problems)
+{
+    ClassContent c;
+    c.fields = loaded.fields;
+    for (int i = 0; i < loaded.sets.size(); ++i) {
+        const LoadedSet &set = loaded.sets[i];
+        c.remarks.append(set.sheet.remarks);
+        if (i == 0)
+            c.roster = set.sheet.roster;
+        const QString problem = set.problemMessage();
+        if (problem.isEmpty())
+            continue;
+        if (!problems.isEmpty())
+            problems += u"\n\n"_s;
+        problems += loaded.sets.size() > 1
+                        ? u"記入欄「"_s + loaded.fields.value(i).name + u"」："_s + problem
+                        : problem;
+    }
+    return c;
+}
+} // namespace
 
 Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
 {
@@ -81,7 +120,7 @@ void Rfiles::Form_Load()
     File1->blockSignals(true);
     File1->clear();
     // The sets last loaded or saved come first.
-    File1->addItems(recentSetsFirst(markerFileNames(sheet_.services().appFolder),
+    File1->addItems(recentSetsFirst(listedMarkerFiles(sheet_.services().appFolder),
                                     readRecentSets(sheet_.services().settings)));
     File1->blockSignals(false);
     sheet_.fmypath();
@@ -148,10 +187,10 @@ void Rfiles::Command1_Click()
         const QString name = Label6->text();
         // A save cut by a crash is completed first; the load then tells if it could not be.
         (void)completeInterruptedSave(services.appFolder);
-        const Result<LoadedSet> loaded = loadClassDataSet(services.appFolder, name);
+        // Every field of the class (a set without a field list is a class of one field).
+        const Result<LoadedClass> loaded = loadClass(services.appFolder, name);
         if (loaded) {
-            sheet_.showLoadedSet(name, loaded->sheet);
-            problems = loaded->problemMessage();
+            sheet_.showLoadedClass(name, contentOf(loaded.value(), problems));
             if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text());
                 !pointer)
                 problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + pointer.message();

@@ -94,7 +94,7 @@ void TestRecentFiles::loadDialogListsTheLastSetsFirst()
     QCOMPARE(listed(), (QStringList{u"1組.dta"_s, u"2組.dta"_s, u"3組.dta"_s}));
     f3.showLoadedSet(u"3組"_s, SheetContent{});
     QCOMPARE(listed(), (QStringList{u"3組.dta"_s, u"1組.dta"_s, u"2組.dta"_s}));
-    f3.sheetSavedAs(u"2組"_s, SheetContent{});
+    f3.sheetSavedAs(u"2組"_s, f3.classContent());
     QCOMPARE(listed(), (QStringList{u"2組.dta"_s, u"3組.dta"_s, u"1組.dta"_s}));
 }
 

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void doubleClickSelectsThePupilAndTheWords();
     void enterCyclesThroughSharedPupils();
     void listFollowsTheSheetWithoutMakingTypingWait();
+    void aResultForAnOlderSheetIsDropped();
     void loadPaintsTheBoxesOnce_data();
     void loadPaintsTheBoxesOnce();
     void framesAndHeader();
@@ -301,6 +302,34 @@ void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
     // The roster changes too: the name is no longer a pupil's.
     control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 葉子"_s);
     QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+}
+
+void TestRemarkCheck::aResultForAnOlderSheetIsDropped()
+{
+    Program p;
+    QTRY_VERIFY(!p.check->checkPending());
+    // What the sheet holds whenever the check shows a result, checked afresh: the two must say
+    // the same, or a result made for an older sheet was shown.
+    RemarkChecker fresh;
+    fresh.setWording(readWordingList(wordingFilePath(p.env.folder.path())));
+    fresh.setVariants(readVariantEntries(variantsFilePath(p.env.folder.path())).entries);
+    QStringList shown, expected;
+    connect(p.check, &RemarkCheck::checked, this, [&] {
+        const QStringList names = p.sheet->rosterNames();
+        shown.append(findingsText(p.check->findings(), names));
+        expected.append(findingsText(fresh.check(p.sheet->pupilRemarks(), names), names));
+    });
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    // The fill changed every box: the check has started on its thread...
+    QCoreApplication::sendPostedEvents(p.check, QEvent::MetaCall);
+    QVERIFY(p.check->checkPending());
+    // ... and the teacher writes another pupil's name before it is done.
+    control<TextBox>(p.sheet, u"Text4", 20)->setText(u"花子さんと遊びました。"_s);
+    QTRY_VERIFY(!p.check->checkPending());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, expected);
+    QCOMPARE(p.sheet->pupilMark(20), FrmHiper::PupilMark::Error);
 }
 
 void TestRemarkCheck::loadPaintsTheBoxesOnce_data()

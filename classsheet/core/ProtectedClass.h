@@ -37,6 +37,10 @@ struct OpenedClass {
 // InvalidContent (the sealed file or the marker damaged) and Truncated name the file.
 Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &className,
                                        const QString &secret, Unlock how = Unlock::Passphrase);
+// The same with the set's key already open (a class loaded again while its key is on the
+// sheet): no key derivation.
+Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &className,
+                                       const SetKey &key);
 
 // Saves the class protected under `key`: the sealed file, the marker and the last-save pointer
 // as one unit. The class remark backup is the previous save's class remark file (taken from the

@@ -176,6 +176,13 @@ void TestProtectedClassCore::sealedClassIsThePlainTwin()
     const Result<OpenedClass> opened = openProtectedClass(protected_.path(), kClass, kPassphrase);
     QVERIFY2(opened.ok(), qPrintable(opened.message()));
     compareLoaded(opened->loaded, threeFields(u"v2"_s));
+    // Loaded again with the key the sheet holds, no passphrase asked; another set's key does
+    // not open it.
+    const Result<LoadedClass> again = loadProtectedClass(protected_.path(), kClass, key_);
+    QVERIFY2(again.ok(), qPrintable(again.message()));
+    compareLoaded(again.value(), threeFields(u"v2"_s));
+    QCOMPARE(loadProtectedClass(protected_.path(), kClass, newKey()).error().code,
+             ErrorCode::WrongPassphrase);
     // The passphrase as the input method may give it, full-width, is the same passphrase.
     QVERIFY(openProtectedClass(protected_.path(), kClass, u"さくら咲く　２０２７　ｓｐｒｉｎｇ"_s)
                 .ok());

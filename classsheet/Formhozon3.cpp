@@ -4,6 +4,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/ClassDataSet.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -51,6 +52,10 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
     Label4_1->move(twipsToPixels(2295), twipsToPixels(2295));
     for (QLabel *l : {Label3, Label4_0, Label4_1})
         l->adjustSize();
+    // The dialog stands on the system's background, light or dark: the design's colours are
+    // kept as far as they read on it.
+    for (QLabel *l : {Label3, Label2, Label4_0, Label1, Label4_1})
+        setReadableTextColour(l, l->palette().color(QPalette::WindowText));
 
     Text3 = named(new QLineEdit(this), u"Text3"_s, u"ファイル名入力欄"_s);
     Text3->setGeometry(twipsRect(540, 2565, 5775, 465));

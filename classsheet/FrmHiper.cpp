@@ -133,6 +133,9 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
     mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
+    mnuPupilRemarks = addCommandMenu(u"mnuPupilRemarks"_s, u"児童の所見一覧(&L)"_s);
+    mnuPupilRemarks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(mnuPupilRemarks, &QAction::triggered, this, &FrmHiper::pupilRemarksRequested);
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&V)"_s);
@@ -537,6 +540,7 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
+    Q_EMIT pupilSelected(row);
     const QString count = characterCountText(remark, readCountRules(services().settings));
     setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
     Command3->setEnabled(true);

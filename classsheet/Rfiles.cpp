@@ -5,6 +5,7 @@
 #include "classsheet/core/ClassDataSet.h"
 #include "classsheet/core/RecentSets.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -32,7 +33,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label5 = named(new QLabel(u"(読み込むデータを選択して下さい）"_s, this), u"Label5"_s,
                    u"(読み込むデータを選択して下さい）"_s);
     Label5->move(twipsToPixels(1530), twipsToPixels(120));
-    setTextColour(Label5, QColor(0, 0, 255));
+    setReadableTextColour(Label5, QColor(0, 0, 255)); // on the system's background
     File1 = named(new QListWidget(this), u"File1"_s, u"保存データの一覧"_s);
     File1->setGeometry(twipsRect(225, 360, 4965, 1890));
     File1->setFont(gothic(9));
@@ -51,7 +52,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label1->setGeometry(twipsRect(1290, 2415, 4065, 330));
     Label1->setFont(gothic(9, true));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(Label1, QColor(255, 0, 0));
+    setReadableTextColour(Label1, QColor(255, 0, 0));
     for (QLabel *l : {Label4, Label5, Label2})
         l->adjustSize();
 

@@ -40,8 +40,7 @@ const QString &RecoveryKeeper::appFolder() const
 void RecoveryKeeper::watchSelectedBoxes()
 {
     for (ScreenId id : kScreens) {
-        TextBox *box = bench_.screen(id).Text3;
-        connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        connect(&bench_.screen(id), &WorkScreen::selectedRemarkChanged, this, [this] {
             compositionChanged_ = true;
             noteChange();
         });
@@ -74,7 +73,7 @@ bool RecoveryKeeper::compositionUnsaved() const
     if (!compositionChanged_ || !bench_.screensLoaded())
         return false;
     for (ScreenId id : kScreens) {
-        if (!bench_.screen(id).Text3->text().isEmpty())
+        if (!bench_.screen(id).selectedRemark().isEmpty())
             return true;
     }
     return false;
@@ -90,7 +89,7 @@ RecoveryData RecoveryKeeper::collect() const
         d.roster = s.roster;
     }
     for (ScreenId id : kScreens)
-        d.selected.append(bench_.screen(id).Text3->text());
+        d.selected.append(bench_.screen(id).selectedRemark());
     return d;
 }
 
@@ -281,7 +280,7 @@ bool RecoveryKeeper::offerRestore()
     if (!key.isNull())
         bench_.state().sheetKey = key;
     for (int i = 0; i < 3; ++i)
-        bench_.screen(kScreens[i]).Text3->setText(data->selected.value(i));
+        bench_.screen(kScreens[i]).setSelectedRemark(data->selected.value(i));
     restoring_ = false;
     // Restored work is unsaved work until the next save-all.
     compositionChanged_ = true;

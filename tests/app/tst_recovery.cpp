@@ -80,7 +80,7 @@ Snapshot snapshot(Run &r)
     s.roster = control<RosterBox>(&r.sheet(), u"Text8")->text();
     s.setName = r.sheet().setOnSheet();
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-        s.selected.append(r.bench->screen(id).Text3->text());
+        s.selected.append(control<TextBox>(&r.bench->screen(id), u"Text3")->text());
     return s;
 }
 
@@ -90,17 +90,18 @@ void work(Run &r)
 {
     FrmHiper &h = r.sheet();
     control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n井上　大翔\n𠮷田　結衣\n"_s);
-    h.Text3->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
+    control<TextBox>(&h, u"Text3")
+        ->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
     control<QCheckBox>(&h, u"Check1", 2)->setChecked(true);
     control<QCheckBox>(&h, u"Check1", 16)->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
     control<TextBox>(&h, u"Text4", 39)->setText(u"最後の行😀\n\n空行のあと"_s);
     r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
-    r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
+    control<TextBox>(&r.bench->form1(), u"Text3")->setText(u"組み立て中の所見①"_s);
     r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
-    r.bench->form2().Text3->setText(u"組み立て中の所見②\r改行"_s);
+    control<TextBox>(&r.bench->form2(), u"Text3")->setText(u"組み立て中の所見②\r改行"_s);
     r.bench->runSwitch(ScreenId::Form2, SwitchControl::Command6); // to ③: carries ②'s box over
-    r.bench->frmHiper().Text3->setText(u"③で書き足した所見"_s);
+    control<TextBox>(&r.bench->frmHiper(), u"Text3")->setText(u"③で書き足した所見"_s);
 }
 
 const QString kPlanted = u"秘密ノ目印ZQXW9CANARY"_s;
@@ -225,7 +226,7 @@ void TestRecovery::declinedRestoreStartsEmpty()
     for (int row = 0; row < kPupilRows; ++row)
         QVERIFY(control<TextBox>(second.sheet(), u"Text4", row)->text().isEmpty());
     QVERIFY(control<RosterBox>(&second.sheet(), u"Text8")->text().isEmpty());
-    QVERIFY(second.bench->frmHiper().Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(&second.bench->frmHiper(), u"Text3")->text().isEmpty());
 
     // The work declined is written out where the question said, readable, with every
     // pupil's remark under the pupil's number and name.
@@ -361,7 +362,7 @@ void TestRecovery::restoreFollowsTheSheetRules()
     for (int i = 0; i < 40; ++i)
         QCOMPARE(control<TextBox>(&h, u"Text4", i)->text(),
                  i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
-    QCOMPARE(h.Text3->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&h, u"Text3")->text(), u"作りかけ"_s);
 
     const QString keptFolder = r.bench->recovery().keptWorkFolder();
     if (leftOut.isEmpty()) {
@@ -458,7 +459,7 @@ void TestRecovery::exitQuestionsNameUnsavedWork()
     if (change == u"roster"_s)
         control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n"_s);
     if (change == u"composition"_s)
-        r.bench->screen(ScreenId(screen)).Text3->setText(u"作りかけ"_s);
+        control<TextBox>(&r.bench->screen(ScreenId(screen)), u"Text3")->setText(u"作りかけ"_s);
     if (change == u"saved"_s) {
         env.dialogs.defaultAnswer = true;
         h.Command4_Click();

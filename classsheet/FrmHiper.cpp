@@ -130,10 +130,18 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
-    mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
+    // The bar is full at large fonts: the commands beyond the design's menus share one menu.
+    mnuTools = menuBar()->addMenu(u"ツール(&T)"_s);
+    mnuTools->setObjectName(u"mnuTools"_s);
+    const auto toolItem = [this](const QString &name, const QString &caption) {
+        QAction *a = mnuTools->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    mnuCheck = toolItem(u"mnuCheck"_s, u"所見チェック(&K)"_s);
     mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
-    mnuPupilRemarks = addCommandMenu(u"mnuPupilRemarks"_s, u"児童の所見一覧(&L)"_s);
+    mnuPupilRemarks = toolItem(u"mnuPupilRemarks"_s, u"児童の所見一覧(&L)"_s);
     mnuPupilRemarks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(mnuPupilRemarks, &QAction::triggered, this, &FrmHiper::pupilRemarksRequested);
     addMinimiseMenu();

@@ -216,6 +216,7 @@ private:
     QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
 
     // "児童の所見一覧(&L)", Ctrl+L: the pane gets its work from PupilRemarksPane.
+    QMenu *mnuTools = nullptr; // "ツール(&T)": the check and the pupil's remarks
     QAction *mnuPupilRemarks = nullptr;
 
     // --- Window state ----------------------------------------------------------------------

@@ -158,7 +158,7 @@ void PupilRemarksPane::readPreviousTerm()
     const QString name = previousTermSet_ ? previousTermSet_().trimmed() : QString();
     if (name.isEmpty() || name == sheet_.setOnSheet())
         return;
-    Result<PreviousTerm> read = kotopal::readPreviousTerm(services_.appFolder, name);
+    Result<PreviousTermClass> read = kotopal::readPreviousTerm(services_.appFolder, name);
     if (!read) {
         previousNote_ = u"前の学期の「"_s + name + u"」を読めませんでした。"_s + read.message();
         return;

@@ -59,7 +59,7 @@ private:
     int pupil_ = 0;
     QList<PupilRemarkLine> current_;
     QList<PupilRemarkLine> previous_;
-    std::optional<PreviousTerm> previousClass_;
+    std::optional<PreviousTermClass> previousClass_;
     QString previousNote_;       // why the previous term shows nothing, or empty
     bool openedBySheet_ = false; // shown with screen ③, hidden when it is
 

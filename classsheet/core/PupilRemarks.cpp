@@ -57,12 +57,12 @@ int previousTermRow(const QString &name, int row, const QStringList &previousNam
     return -1;
 }
 
-Result<PreviousTerm> readPreviousTerm(const QString &appFolder, const QString &setName)
+Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName)
 {
     Result<LoadedClass> loaded = loadClass(appFolder, setName);
     if (!loaded)
         return loaded.error();
-    PreviousTerm p;
+    PreviousTermClass p;
     p.setName = setName;
     p.fields = loaded->fields;
     for (const LoadedSet &set : loaded->sets)

@@ -34,13 +34,13 @@ QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
 int previousTermRow(const QString &name, int row, const QStringList &previousNames);
 
 // The previous term's class, as the pane shows it.
-struct PreviousTerm {
+struct PreviousTermClass {
     QString setName;
     QList<RemarkField> fields;
     QList<QStringList> remarks; // remarks[field][row], CR LF
     QStringList names;          // roster lines 1 to 40
 };
 // Reads the class `setName` of the application folder (every field), or says why not.
-Result<PreviousTerm> readPreviousTerm(const QString &appFolder, const QString &setName);
+Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName);
 
 } // namespace kotopal

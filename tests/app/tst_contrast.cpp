@@ -418,17 +418,16 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         return &s;
     };
     const auto withStock = [&](ExampleForm &f) {
-        f.Text3->setPlainText(u"進んで発言しました。"_s);
+        test::control<TextBox>(f, u"Text3")->setPlainText(u"進んで発言しました。"_s);
         stockToolsOf(f)->Command1_Click();
     };
     if (name == u"画面①"_s || name == u"画面②"_s) {
         auto &f = static_cast<ExampleForm &>(
             bench.screen(name == u"画面①"_s ? ScreenId::Form1 : ScreenId::Form2));
-        f.Image1[0]->click();
-        if (!f.Image2.empty())
-            f.Image2[0]->click();
+        test::control<PictureButton>(f, u"Image1", 0)->click();
+        test::control<PictureButton>(f, u"Image2", 0)->click();
         withStock(f);
-        f.Text3->setPlainText(u"音読を進んで行いました。"_s);
+        test::control<TextBox>(f, u"Text3")->setPlainText(u"音読を進んで行いました。"_s);
         return showScreen(f);
     }
     if (name == u"画面③"_s) {
@@ -472,10 +471,11 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         bench.openLibrarySearch(ScreenId::Form1);
         auto *search = topLevel<LibrarySearchWindow>();
         if (search) {
-            search->queryBox->setText(u"音読"_s);
+            test::control<QLineEdit>(search, u"queryBox")->setText(u"音読"_s);
+            auto *results = test::control<ResultView>(search, u"results");
             (void)QTest::qWaitFor(
-                [search] {
-                    return !search->isBusy() && search->results->document()->blockCount() > 2;
+                [search, results] {
+                    return !search->isBusy() && results->document()->blockCount() > 2;
                 },
                 10000);
         }

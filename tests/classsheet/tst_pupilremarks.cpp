@@ -12,6 +12,7 @@
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
@@ -103,7 +104,12 @@ void PupilRemarksTest::opensFromTheMenuAndCtrlL()
     QVERIFY(item);
     QCOMPARE(item->text(), u"児童の所見一覧(&L)"_s);
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    QVERIFY(hiper->menuBar()->actions().contains(item));
+    // In the bar's ツール menu.
+    QMenu *tools = control<QMenu>(hiper, u"mnuTools");
+    QVERIFY(tools);
+    QCOMPARE(tools->title(), u"ツール(&T)"_s);
+    QVERIFY(hiper->menuBar()->actions().contains(tools->menuAction()));
+    QVERIFY(tools->actions().contains(item));
     QVERIFY(!pupilRemarksPane(*hiper));
 
     // Ctrl+L with the caret in a pupil box; the box's text stays as it was.

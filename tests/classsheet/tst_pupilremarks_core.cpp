@@ -105,7 +105,7 @@ void PupilRemarksCoreTest::previousTermReadBack()
     test::TempAppFolder app;
     ClassContent c = smallClass();
     QVERIFY(saveClass(app.path(), u"4年2組1学期"_s, c).ok());
-    const Result<PreviousTerm> p = readPreviousTerm(app.path(), u"4年2組1学期"_s);
+    const Result<PreviousTermClass> p = readPreviousTerm(app.path(), u"4年2組1学期"_s);
     QVERIFY2(p.ok(), qPrintable(p.message()));
     QCOMPARE(p->setName, u"4年2組1学期"_s);
     QCOMPARE(p->fields, c.fields);
@@ -115,12 +115,12 @@ void PupilRemarksCoreTest::previousTermReadBack()
     QCOMPARE(p->names.mid(0, 3), (QStringList{u"青木　一郎"_s, u"井上 花子"_s, u"上田健太"_s}));
     // A set of one field, as saved before fields.
     QVERIFY(saveClassDataSet(app.path(), u"3年1組"_s, SheetContent{c.remarks[1], c.roster}).ok());
-    const Result<PreviousTerm> one = readPreviousTerm(app.path(), u"3年1組"_s);
+    const Result<PreviousTermClass> one = readPreviousTerm(app.path(), u"3年1組"_s);
     QVERIFY(one.ok());
     QCOMPARE(one->fields.size(), 1);
     QCOMPARE(one->remarks[0][3], c.remarks[1][3]);
     // A set that is not there says so.
-    const Result<PreviousTerm> missing = readPreviousTerm(app.path(), u"ない組"_s);
+    const Result<PreviousTermClass> missing = readPreviousTerm(app.path(), u"ない組"_s);
     QVERIFY(!missing.ok());
     QCOMPARE(missing.error().code, ErrorCode::NotFound);
 }

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -167,7 +168,12 @@ void TestRemarkCheck::menuAndCtrlK()
     Program p;
     QVERIFY(p.check);
     QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->text(), u"所見チェック(&K)"_s);
-    QVERIFY(p.sheet->menuBar()->actions().contains(control<QAction>(p.sheet, u"mnuCheck")));
+    // In the bar's ツール menu.
+    QMenu *tools = control<QMenu>(p.sheet, u"mnuTools");
+    QVERIFY(tools);
+    QCOMPARE(tools->title(), u"ツール(&T)"_s);
+    QVERIFY(p.sheet->menuBar()->actions().contains(tools->menuAction()));
+    QVERIFY(tools->actions().contains(control<QAction>(p.sheet, u"mnuCheck")));
     QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_K));
     QVERIFY(!p.check->window());

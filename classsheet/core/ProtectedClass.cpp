@@ -292,6 +292,9 @@ Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &cla
     const QString marker = ClassDataSet(appFolder, className).markerFile();
     FileSetOptions opts = options;
     opts.removeAfter += plainClassFiles(appFolder, className, content.fields, marker);
+    // The roster scratch file a save of the class in the clear began with holds the names.
+    if (const QString scratch = rosterScratchPath(appFolder); QFileInfo::exists(scratch))
+        opts.removeAfter.append(scratch);
     const QList<FileReplacement> out{{path, sealed.value()},
                                      {marker, protectedMarkerBytes()},
                                      {lastSavePointerPath(appFolder), cp932Line(className)}};

@@ -45,7 +45,8 @@ Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &
 // Saves the class protected under `key`: the sealed file, the marker and the last-save pointer
 // as one unit. The class remark backup is the previous save's class remark file (taken from the
 // sealed file when `key` is that set's, or from the plain files a first protected save
-// replaces); the plain files of every field are removed in the same step.
+// replaces); the plain files of every field, and a roster scratch file, are removed in the
+// same step.
 Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &className,
                                     const ClassContent &content, const SetKey &key,
                                     const FileSetOptions &options = {});

@@ -357,10 +357,9 @@ void TestProtectedClassCore::protectionTurnedOnAndOff()
     QVERIFY(saveClass(app.path(), kClass, v1).ok());
     QVERIFY(!isProtectedClass(app.path(), kClass));
     QVERIFY(!filesHoldingPlanted(app.path()).isEmpty());
-    // The scratch file is the plain save's; a protected save neither needs nor writes one.
-    QVERIFY(QFile::remove(app.file(u"meibo.txt"_s)));
-
-    // Turned on: every plain file of every field goes in the same step, the field list too.
+    // Turned on: every plain file of every field goes in the same step, the field list and
+    // the roster scratch file the plain save began with too.
+    QVERIFY(app.exists(u"meibo.txt"_s));
     const SetKey key = newKey();
     const ClassContent v2 = threeFields(u"v2"_s);
     QVERIFY(saveProtectedClass(app.path(), kClass, v2, key).ok());

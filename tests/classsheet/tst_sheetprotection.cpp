@@ -1,9 +1,13 @@
 // The windows of a protected class as the teacher meets them: the save-all dialog's protection
 // part, the passphrase question (three tries, then a pause; a damaged file told apart from a
 // wrong passphrase), the 回復キー window, and the idle lock that covers screen ③.
+#include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/IdleLock.h"
+#include "classsheet/Rfiles.h"
 #include "classsheet/SheetProtection.h"
+#include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "shell/TextBox.h"
 #include "shell/Workbench.h"
 #include "tests/support/Controls.h"
@@ -12,6 +16,9 @@
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +39,40 @@ SetKey newKey(QString *recoveryKey = nullptr)
     return key.value();
 }
 
+const QString kPlanted = u"秘密ノ目印ZQXW9CANARY"_s;
+
+// The files under `folder` that hold the planted text in the clear.
+QStringList filesHoldingPlanted(const QString &folder)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QList<QByteArray> forms{kPlanted.toUtf8(), QByteArray(utf16(kPlanted)),
+                                  test::sjis(kPlanted), QByteArray("ZQXW9CANARY")};
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = test::readBytes(path);
+        for (const QByteArray &form : forms) {
+            if (bytes.contains(form)) {
+                found.append(path);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+template <class T>
+T *shownWindow(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return qobject_cast<T *>(w);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestSheetProtection : public QObject {
@@ -44,6 +85,7 @@ private Q_SLOTS:
     void promptClosesOnADamagedFile();
     void recoveryKeyIsSavedAndCopied();
     void idleLockCoversAProtectedSheetOnly();
+    void savedAndLoadedThroughTheDialogs();
 };
 
 void TestSheetProtection::initTestCase()
@@ -261,6 +303,95 @@ void TestSheetProtection::idleLockCoversAProtectedSheetOnly()
     setIdleLockMinutes(rig.env.settings, 0);
     lock.idleTimer_Timer();
     QVERIFY(!lock.isLocked());
+}
+
+// The teacher's way: the save-all dialog protects the class and shows its 回復キー once; the load
+// dialog lists it with a lock, asks for the passphrase and puts the class back with its key; a
+// save of it keeps it protected without asking again; unticked (after a Yes) it is plain again.
+void TestSheetProtection::savedAndLoadedThroughTheDialogs()
+{
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    const QString app = rig.env.services.appFolder;
+    h.show();
+    control<TextBox>(&h, u"Text4", 0)->setText(u"音読に進んで取り組みました。"_s + kPlanted);
+    control<RosterBox>(&h, u"Text8")->setText(u"青木　"_s + kPlanted + u"\n井上　花子"_s);
+
+    h.Command4_Click();
+    Formhozon3 *save = h.saveDialog();
+    QVERIFY(save);
+    QVERIFY(!save->protection()->protect->isChecked()); // off by default
+    save->Text3->setText(u"4年2組"_s);
+    save->protection()->protect->setChecked(true);
+    save->protection()->passphrase->setText(kPassphrase);
+    save->protection()->confirm->setText(kPassphrase);
+    test::saveScreenshot(save, u"save_all_protected"_s);
+    save->Command1_Click();
+    QVERIFY(isProtectedClass(app, u"4年2組"_s));
+    QVERIFY(!rig.bench.state().sheetKey.isNull());
+    auto *shown = shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s);
+    QVERIFY(shown);
+    const QString recoveryKey = shown->key->text();
+    shown->close();
+    QCOMPARE(filesHoldingPlanted(app), QStringList());
+
+    // A new sheet, then the class loaded back through the load dialog.
+    h.mnuKESU_Click();
+    QVERIFY(rig.bench.state().sheetKey.isNull());
+    h.Command6_Click();
+    Rfiles *load = h.loadDialog();
+    QVERIFY(load);
+    const QList<QListWidgetItem *> items =
+        load->File1->findItems(u"4年2組.dta"_s, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->data(Qt::AccessibleTextRole).toString(), u"4年2組.dta（保護）"_s);
+    QVERIFY(!items.first()->icon().isNull());
+    test::saveScreenshot(load, u"load_dialog_protected"_s);
+    load->File1->setCurrentItem(items.first());
+    load->Command1_Click();
+    auto *prompt = h.findChild<PassphrasePrompt *>();
+    QVERIFY(prompt && prompt->isVisible());
+    prompt->secret->setText(u"ちがうパスワード"_s);
+    prompt->okClicked();
+    QVERIFY(control<TextBox>(&h, u"Text4", 0)->text().isEmpty()); // nothing loaded yet
+    // Opened by the 回復キー this time.
+    prompt->useRecoveryKey->setChecked(true);
+    prompt->secret->setText(recoveryKey);
+    prompt->okClicked();
+    QCOMPARE(control<TextBox>(&h, u"Text4", 0)->text(),
+             u"音読に進んで取り組みました。"_s + kPlanted);
+    QCOMPARE(h.setOnSheet(), u"4年2組"_s);
+    QVERIFY(!rig.bench.state().sheetKey.isNull());
+
+    // Saved again: protected without a passphrase asked, and no new 回復キー.
+    control<TextBox>(&h, u"Text4", 1)->setText(u"書き足し"_s + kPlanted);
+    h.Command4_Click();
+    save = h.saveDialog();
+    QVERIFY(save);
+    QVERIFY(save->protection()->protect->isChecked());
+    QVERIFY(save->protection()->passphrase->text().isEmpty());
+    save->Command1_Click();
+    QVERIFY(!shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s));
+    QCOMPARE(filesHoldingPlanted(app), QStringList());
+    const Result<OpenedClass> opened = openProtectedClass(app, u"4年2組"_s, kPassphrase);
+    QVERIFY2(opened.ok(), qPrintable(opened.message()));
+    QCOMPARE(opened->loaded.sets[0].sheet.remarks[1], u"書き足し"_s + kPlanted);
+
+    // Unticked: asked first (No keeps it protected), then saved in the clear.
+    for (bool yes : {false, true}) {
+        h.Command4_Click();
+        save = h.saveDialog();
+        QVERIFY(save);
+        save->protection()->protect->setChecked(false);
+        rig.env.dialogs.answers.enqueue(yes);
+        save->Command1_Click();
+        QCOMPARE(isProtectedClass(app, u"4年2組"_s), !yes);
+        if (!yes)
+            save->Command2_Click();
+    }
+    QVERIFY(rig.bench.state().sheetKey.isNull());
+    QVERIFY(!filesHoldingPlanted(app).isEmpty());
+    QCOMPARE(loadClassDataSet(app, u"4年2組"_s)->sheet.remarks[1], u"書き足し"_s + kPlanted);
 }
 
 QTEST_MAIN(TestSheetProtection)

@@ -68,8 +68,8 @@ QList<QWidget *> exampleScreenOrder(ExampleForm &s)
         order.append(b);
     for (PictureButton *b : s.Image2)
         order.append(b);
-    order << s.Text1 << s.Command7 << s.Text4 << s.Text3 << s.Command3 << s.Command2 << s.Command1
-          << s.Command4 << s.Command5 << s.Command6;
+    order << s.largerTextButton << s.Text1 << s.Command7 << s.Text4 << s.Text3 << s.Command3
+          << s.Command2 << s.Command1 << s.Command4 << s.Command5 << s.Command6;
     return order;
 }
 

@@ -4,6 +4,8 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/PupilRemarksPane.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/core/RestoredSheet.h"
 #include "editor/EditorEntry.h"
 #include "editor/WndMain.h"
@@ -69,6 +71,7 @@ namespace {
 // The recovery file keeps the class sheet between save-alls.
 void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
 {
+    using namespace Qt::StringLiterals;
     FrmHiper *h = &sheet;
     keeper.setSheetHooks({[h] { return h->hasUnsavedChanges(); },
                           [h] {
@@ -83,12 +86,24 @@ void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
                                   app, s.setName, SheetContent{s.remarks, s.roster});
                               s = {r.setName, r.sheet.remarks, r.sheet.roster};
                               return r.leftOut;
+                          },
+                          [h](const QByteArray &sealed) {
+                              return askKeyOfSealed(h, h->services(), u"前回の作業"_s, sealed);
                           }});
     QObject::connect(h, &FrmHiper::sheetEdited, &keeper, &RecoveryKeeper::noteChange);
     QObject::connect(h, &FrmHiper::unsavedChangesChanged, &keeper, [&keeper](bool unsaved) {
         if (!unsaved)
             keeper.sheetSaved();
     });
+}
+
+// The stock buttons of an example screen and its hint timer, for the stock tools.
+StockControls stockControls(const ExampleForm &f, QTimer *hintTimer)
+{
+    using Command = ExampleForm::ExampleCommand;
+    return {f.commandButton(Command::Copy), f.commandButton(Command::DeleteAll),
+            f.commandButton(Command::DeleteCurrent), f.commandButton(Command::SaveAndCopy),
+            hintTimer};
 }
 } // namespace
 
@@ -98,13 +113,13 @@ Workbench::Factories programFactories()
     // The stock commands are given their work before each example screen loads.
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
-        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, &f->Timer2});
+        attachStockTools(*f, stockControls(*f, f->hintTimer()));
         enableKeyboardAccess(*f);
         return f;
     };
     factories.form2 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form2(b);
-        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, nullptr});
+        attachStockTools(*f, stockControls(*f, nullptr));
         enableKeyboardAccess(*f);
         return f;
     };
@@ -112,6 +127,7 @@ Workbench::Factories programFactories()
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
         attachSpreadsheetTools(*f, b.services());
+        attachPupilRemarksPane(*f, b.services(), {});
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

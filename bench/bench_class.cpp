@@ -491,7 +491,7 @@ void benchScreen(const QString &base)
                QApplication::processEvents();
            },
            {[&] {
-                screen.Text3->setText(remark);
+                screen.setSelectedRemark(remark);
                 for (QCheckBox *check : c.checks)
                     check->setChecked(true);
                 c.blink->stop();

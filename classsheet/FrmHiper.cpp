@@ -132,9 +132,20 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
-    mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
+    // The bar is full at large fonts: the commands beyond the design's menus share one menu.
+    mnuTools = menuBar()->addMenu(u"ツール(&T)"_s);
+    mnuTools->setObjectName(u"mnuTools"_s);
+    const auto toolItem = [this](const QString &name, const QString &caption) {
+        QAction *a = mnuTools->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    mnuCheck = toolItem(u"mnuCheck"_s, u"所見チェック(&K)"_s);
     mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
+    mnuPupilRemarks = toolItem(u"mnuPupilRemarks"_s, u"児童の所見一覧(&L)"_s);
+    mnuPupilRemarks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(mnuPupilRemarks, &QAction::triggered, this, &FrmHiper::pupilRemarksRequested);
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&V)"_s);
@@ -549,6 +560,7 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
+    Q_EMIT pupilSelected(row);
     const QString count = characterCountText(remark, readCountRules(services().settings));
     setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
     Command3->setEnabled(true);
@@ -1113,6 +1125,7 @@ void FrmHiper::restoreSheet(const QString &setName, const SheetContent &sheet)
 void FrmHiper::setOnSheetChanged(const QString &setName)
 {
     bench().state().currentSetName = setName;
+    bench().state().sheetKey = SetKey();
     if (setName.isEmpty())
         setDateCaption();
     else
@@ -1170,7 +1183,11 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
+    // A protected class's names never go into the scratch file in the clear: its save takes
+    // them from the sheet.
+    if (const Result<> scratch = bench().state().sheetKey.isNull() ? writeRosterScratch(
+                                     services().appFolder, sheetContent().roster)
+                                                                   : Result<>();
         !scratch) {
         services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()),
                                   MessageIcon::Warning);

@@ -146,6 +146,10 @@ Q_SIGNALS:
     // "表計算・校務システムへ書き出す(&E)..." and "表計算ソフト用にコピー(&T)" were chosen.
     void exportRequested();
     void tableCopyRequested();
+    // "児童の所見一覧(&L)" was chosen.
+    void pupilRemarksRequested();
+    // Pupil `row` was put into the edit box (a click on its box, or a command that selects).
+    void pupilSelected(int row);
     // hasUnsavedChanges() became `unsaved`.
     void unsavedChangesChanged(bool unsaved);
 
@@ -210,6 +214,10 @@ private:
     QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
     QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
     QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
+
+    // "児童の所見一覧(&L)", Ctrl+L: the pane gets its work from PupilRemarksPane.
+    QMenu *mnuTools = nullptr; // "ツール(&T)": the check and the pupil's remarks
+    QAction *mnuPupilRemarks = nullptr;
 
     // --- Window state ----------------------------------------------------------------------
     int selectedRow = 0;  // row last put into the edit box; target of 修正

@@ -106,7 +106,8 @@ void FilePicker::refill()
         folder.entryList({pattern_}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     // The lists the program delivers beside Data/ (a portable copy keeps them in this folder)
     // are no remarks of the teacher's.
-    for (const QString &own : {u"library-editions.txt"_s, u"wording.txt"_s, u"variants.txt"_s})
+    for (const QString &own :
+         {u"library-editions.txt"_s, u"wording.txt"_s, u"variants.txt"_s, u"readings.txt"_s})
         names.removeIf(
             [&own](const QString &n) { return n.compare(own, Qt::CaseInsensitive) == 0; });
     File1->clear();

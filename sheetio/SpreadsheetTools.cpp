@@ -6,15 +6,25 @@
 
 namespace kotopal {
 
+namespace {
+
+// The class on the sheet, every field of it.
+ClassContent classOnSheet(const FrmHiper &sheet)
+{
+    return oneFieldClass(sheet.sheetContent());
+}
+
+} // namespace
+
 void attachSpreadsheetTools(FrmHiper &sheet, Services &services)
 {
     FrmHiper *s = &sheet;
     QObject::connect(s, &FrmHiper::exportRequested, s, [s, &services] {
-        ExportDialog dialog(services, s->sheetContent(), s->setOnSheet(), s);
+        ExportDialog dialog(services, classOnSheet(*s), s->setOnSheet(), s);
         dialog.exec();
     });
     QObject::connect(s, &FrmHiper::tableCopyRequested, s,
-                     [s, &services] { copyTableForSpreadsheet(services, s->sheetContent(), s); });
+                     [s, &services] { copyTableForSpreadsheet(services, classOnSheet(*s), s); });
 }
 
 } // namespace kotopal

@@ -35,6 +35,7 @@ WorkScreen::WorkScreen(Workbench &bench, ScreenId id) : bench_(bench), id_(id)
         overflow->setToolTip(u"入りきらないメニュー"_s);
     }
     Text3->setCaretToEndOnFocusOut(true);
+    connect(Text3, &QPlainTextEdit::textChanged, this, &WorkScreen::selectedRemarkChanged);
     qApp->installEventFilter(this);
 }
 
@@ -49,6 +50,33 @@ void WorkScreen::disconnectControls()
     const QList<QObject *> controls = findChildren<QObject *>();
     for (QObject *control : controls)
         QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+QString WorkScreen::selectedRemark() const
+{
+    return Text3->text();
+}
+
+void WorkScreen::setSelectedRemark(const QString &text)
+{
+    Text3->setText(text);
+}
+
+void WorkScreen::insertIntoSelectedRemark(const QString &fragment)
+{
+    Text3->insertAtCaret(fragment);
+}
+
+void WorkScreen::collapseSelectedRemark()
+{
+    Text3->collapseSelection();
+}
+
+void WorkScreen::focusSelectedRemark(qsizetype start, qsizetype length)
+{
+    if (start >= 0)
+        Text3->setSelection(start, length);
+    Text3->setFocus();
 }
 
 void WorkScreen::setBodySizeTwips(int width, int height)

@@ -24,6 +24,7 @@
 using namespace Qt::StringLiterals;
 using namespace kotopal;
 using kotopal::test::control;
+using kotopal::test::controlArray;
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -141,11 +142,12 @@ void TestAccessibility::undrawnPictureButtonsAreHidden()
     bench.startFromOk();
     auto &f1 = static_cast<Form1 &>(bench.form1());
     f1.show();
-    for (PictureButton *b : f1.Image2)
+    for (PictureButton *b : controlArray<PictureButton>(f1, u"Image2"))
         QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
-    f1.Image1[0]->click(); // 国語: its viewpoints appear, the buttons left over do not
+    control<PictureButton>(&f1, u"Image1", 0)
+        ->click(); // 国語: its viewpoints appear, the buttons left over do not
     int shown = 0;
-    for (PictureButton *b : f1.Image2) {
+    for (PictureButton *b : controlArray<PictureButton>(f1, u"Image2")) {
         QCOMPARE(b->isVisible(), !b->picture().isNull());
         QCOMPARE(b->focusPolicy() == Qt::NoFocus, b->picture().isNull());
         shown += b->isVisible();
@@ -183,12 +185,13 @@ void TestAccessibility::hintIsSpoken()
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f1 = static_cast<Form1 &>(bench.form1());
-    const QString first = f1.Label2->text();
+    const QString first = control<HintLabel>(&f1, u"Label2")->text();
     QVERIFY(!first.isEmpty());
-    QCOMPARE(f1.Label2->accessibleDescription(), first);
-    f1.Image1[0]->click();
-    QVERIFY(f1.Label2->text() != first);
-    QCOMPARE(f1.Label2->accessibleDescription(), f1.Label2->text());
+    QCOMPARE(control<HintLabel>(&f1, u"Label2")->accessibleDescription(), first);
+    control<PictureButton>(&f1, u"Image1", 0)->click();
+    QVERIFY(control<HintLabel>(&f1, u"Label2")->text() != first);
+    QCOMPARE(control<HintLabel>(&f1, u"Label2")->accessibleDescription(),
+             control<HintLabel>(&f1, u"Label2")->text());
 }
 
 // Windows built on a plain widget were announced as "filler": each is a window (or a dialog).
@@ -268,7 +271,8 @@ void TestAccessibility::searchClearButtonHasAName()
     bench.openLibrarySearch(ScreenId::Form1);
     auto *search = topLevel<LibrarySearchWindow>();
     QVERIFY(search);
-    const QList<QToolButton *> buttons = search->queryBox->findChildren<QToolButton *>();
+    const QList<QToolButton *> buttons =
+        control<QLineEdit>(search, u"queryBox")->findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 1);
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(buttons.first());
     QVERIFY(spoken);

@@ -165,23 +165,28 @@ void TestContrast::exampleScreens()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
 
     auto hint = [&f] {
-        return contrastRatio(f.Label2->palette().color(QPalette::WindowText),
-                             f.Label2->palette().color(QPalette::Window));
+        return contrastRatio(
+            control<HintLabel>(&f, u"Label2")->palette().color(QPalette::WindowText),
+            control<HintLabel>(&f, u"Label2")->palette().color(QPalette::Window));
     };
     QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
-    f.Image1[0]->click(); // the hint turns orange
+    control<PictureButton>(&f, u"Image1", 0)->click(); // the hint turns orange
     QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
 
-    f.Label4->setText(u"クラス所見編集は画面③へ　→"_s);
-    f.Label4->adjustSize();
-    const QRect teaser(f.backdrop->mapFrom(f.body(), f.Label4->mapTo(f.body(), QPoint(0, 0))),
-                       f.Label4->size());
+    control<QLabel>(&f, u"Label4")->setText(u"クラス所見編集は画面③へ　→"_s);
+    control<QLabel>(&f, u"Label4")->adjustSize();
+    const QRect teaser(
+        control<GradientBackdrop>(&f, u"Backdrop")
+            ->mapFrom(f.body(), control<QLabel>(&f, u"Label4")->mapTo(f.body(), QPoint(0, 0))),
+        control<QLabel>(&f, u"Label4")->size());
     const double onGradient =
-        worstOnBackdrop(f.Label4->palette().color(QPalette::WindowText), f.backdrop, teaser);
+        worstOnBackdrop(control<QLabel>(&f, u"Label4")->palette().color(QPalette::WindowText),
+                        control<GradientBackdrop>(&f, u"Backdrop"), teaser);
     QVERIFY2(onGradient >= kReadableContrast, qPrintable(QString::number(onGradient)));
 
-    const double stock = contrastRatio(f.Text4->palette().color(QPalette::Text),
-                                       f.Text4->palette().color(QPalette::Base));
+    const double stock =
+        contrastRatio(control<TextBox>(&f, u"Text4")->palette().color(QPalette::Text),
+                      control<TextBox>(&f, u"Text4")->palette().color(QPalette::Base));
     QVERIFY2(stock >= kReadableContrast, qPrintable(QString::number(stock)));
 }
 
@@ -413,17 +418,16 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         return &s;
     };
     const auto withStock = [&](ExampleForm &f) {
-        f.Text3->setPlainText(u"進んで発言しました。"_s);
+        test::control<TextBox>(f, u"Text3")->setPlainText(u"進んで発言しました。"_s);
         stockToolsOf(f)->Command1_Click();
     };
     if (name == u"画面①"_s || name == u"画面②"_s) {
         auto &f = static_cast<ExampleForm &>(
             bench.screen(name == u"画面①"_s ? ScreenId::Form1 : ScreenId::Form2));
-        f.Image1[0]->click();
-        if (!f.Image2.empty())
-            f.Image2[0]->click();
+        test::control<PictureButton>(f, u"Image1", 0)->click();
+        test::control<PictureButton>(f, u"Image2", 0)->click();
         withStock(f);
-        f.Text3->setPlainText(u"音読を進んで行いました。"_s);
+        test::control<TextBox>(f, u"Text3")->setPlainText(u"音読を進んで行いました。"_s);
         return showScreen(f);
     }
     if (name == u"画面③"_s) {
@@ -467,10 +471,11 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         bench.openLibrarySearch(ScreenId::Form1);
         auto *search = topLevel<LibrarySearchWindow>();
         if (search) {
-            search->queryBox->setText(u"音読"_s);
+            test::control<QLineEdit>(search, u"queryBox")->setText(u"音読"_s);
+            auto *results = test::control<ResultView>(search, u"results");
             (void)QTest::qWaitFor(
-                [search] {
-                    return !search->isBusy() && search->results->document()->blockCount() > 2;
+                [search, results] {
+                    return !search->isBusy() && results->document()->blockCount() > 2;
                 },
                 10000);
         }

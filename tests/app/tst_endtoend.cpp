@@ -63,28 +63,28 @@ void TestEndToEnd::typicalRemark()
         control<QPushButton>(&f3, u"Command2")->click();
         auto &f1 = static_cast<Form1 &>(bench.form1());
         QVERIFY(f1.isVisible());
-        QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
-        QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(&f1, u"Image1", 0), Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 2), Qt::LeftButton);
         const Result<JoinedText> x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
         QVERIFY(x13.ok());
-        QCOMPARE(f1.Text1->text(), toWidgetText(x13->text));
+        QCOMPARE(control<TextBox>(&f1, u"Text1")->text(), toWidgetText(x13->text));
 
         // Two drags over the first two sentences (lines) compose the remark.
-        const QStringList lines = f1.Text1->text().split(u'\n');
+        const QStringList lines = control<TextBox>(&f1, u"Text1")->text().split(u'\n');
         QVERIFY(lines.size() > 2);
         const int firstEnd = int(lines[0].size());
         const int secondStart = firstEnd + 1;
         const int secondEnd = secondStart + int(lines[1].size());
-        drag(f1.Text1, 0, firstEnd);
-        drag(f1.Text1, secondStart, secondEnd);
+        drag(control<TextBox>(&f1, u"Text1"), 0, firstEnd);
+        drag(control<TextBox>(&f1, u"Text1"), secondStart, secondEnd);
         remark = lines[0] + lines[1];
-        QCOMPARE(f1.Text3->text(), remark);
-        QVERIFY(f1.Command3->isEnabled());
+        QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), remark);
+        QVERIFY(control<QPushButton>(&f1, u"Command3")->isEnabled());
 
         // Screen ③: the remark came along; copy it to pupils 3 and 17 with the date.
-        f1.Command6->click();
+        control<QPushButton>(&f1, u"Command6")->click();
         QVERIFY(f3.isVisible());
-        QCOMPARE(f3.Text3->text(), remark);
+        QCOMPARE(control<TextBox>(&f3, u"Text3")->text(), remark);
         control<QCheckBox>(&f3, u"Check2")->setChecked(true);
         control<QCheckBox>(&f3, u"Check1", 2)->setChecked(true);
         control<QCheckBox>(&f3, u"Check1", 16)->setChecked(true);
@@ -96,7 +96,7 @@ void TestEndToEnd::typicalRemark()
         QVERIFY(control<TextBox>(&f3, u"Text4", 3)->text().isEmpty());
         QCOMPARE(env.clipboard.content, stamped);
         for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-            QVERIFY(bench.screen(id).Text3->text().isEmpty());
+            QVERIFY(control<TextBox>(&bench.screen(id), u"Text3")->text().isEmpty());
         for (int tick = 0; tick < 5; ++tick)
             f3.Timer1_Timer();
         QVERIFY(!control<QCheckBox>(&f3, u"Check1", 2)->isChecked());
@@ -157,7 +157,7 @@ void TestEndToEnd::typicalRemark()
     picker->Command1_Click();
     auto *editor = qobject_cast<WndMain *>(bench.openEditor());
     QVERIFY(editor);
-    const QString shown = editor->rtfEdit->toPlainText();
+    const QString shown = control<EditorTextArea>(editor, u"rtfEdit")->toPlainText();
     QVERIFY2(shown.contains(u"(09/03/05)"_s + remark), qPrintable(shown.left(300)));
     QVERIFY(shown.contains(u"青木 一郎"_s) || shown.contains(u"3番"_s));
 }

@@ -115,7 +115,7 @@ void TestKeyboard::tabOrderFollowsReading()
     if (ScreenId(screen) == ScreenId::Form1) {
         control<QPushButton>(s, u"Command2")->click();
         auto &f1 = static_cast<Form1 &>(bench.form1());
-        f1.Image1[0]->click();
+        control<PictureButton>(&f1, u"Image1", 0)->click();
         s = &f1;
     }
     s->activateWindow();
@@ -149,15 +149,15 @@ void TestKeyboard::tabNeverLandsInARemark()
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
     f3.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f3));
-    f3.Text3->setFocus();
-    QTest::keyClicks(f3.Text3, u"yoku"_s);
-    QTest::keyClick(f3.Text3, Qt::Key_Tab, Qt::ControlModifier);
-    QTest::keyClick(f3.Text3, Qt::Key_Tab);
-    QCOMPARE(f3.Text3->text(), u"yoku"_s);
+    control<TextBox>(&f3, u"Text3")->setFocus();
+    QTest::keyClicks(control<TextBox>(&f3, u"Text3"), u"yoku"_s);
+    QTest::keyClick(control<TextBox>(&f3, u"Text3"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(control<TextBox>(&f3, u"Text3"), Qt::Key_Tab);
+    QCOMPARE(control<TextBox>(&f3, u"Text3")->text(), u"yoku"_s);
     QCOMPARE(QApplication::focusWidget(), control<QCheckBox>(&f3, u"Check2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), f3.Text3);
-    QVERIFY(!f3.Text3->text().contains(u'\t'));
+    QCOMPARE(QApplication::focusWidget(), control<TextBox>(&f3, u"Text3"));
+    QVERIFY(!control<TextBox>(&f3, u"Text3")->text().contains(u'\t'));
 }
 
 void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
@@ -176,44 +176,45 @@ void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
     QVERIFY(QTest::qWaitForWindowActive(&f1));
 
     // 国語 with Space, then the arrows down the viewpoints to 読む, chosen with Enter.
-    f1.Image1[1]->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f1.Image1[1], Qt::Key_Up);
-    QCOMPARE(QApplication::focusWidget(), f1.Image1[0]);
-    QTest::keyClick(f1.Image1[0], Qt::Key_Space);
-    QVERIFY(f1.Image1[0]->hasBorder());
-    QVERIFY(f1.Image2[0]->isVisible());
+    control<PictureButton>(&f1, u"Image1", 1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control<PictureButton>(&f1, u"Image1", 1), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), control<PictureButton>(&f1, u"Image1", 0));
+    QTest::keyClick(control<PictureButton>(&f1, u"Image1", 0), Qt::Key_Space);
+    QVERIFY(control<PictureButton>(&f1, u"Image1", 0)->hasBorder());
+    QVERIFY(control<PictureButton>(&f1, u"Image2", 0)->isVisible());
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f1.Image2[0]);
-    QTest::keyClick(f1.Image2[0], Qt::Key_Down);
-    QTest::keyClick(f1.Image2[1], Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), f1.Image2[2]);
-    QTest::keyClick(f1.Image2[2], Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), control<PictureButton>(&f1, u"Image2", 0));
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 0), Qt::Key_Down);
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 1), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), control<PictureButton>(&f1, u"Image2", 2));
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 2), Qt::Key_Return);
     const Result<JoinedText> x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
     QVERIFY(x13.ok());
-    QCOMPARE(f1.Text1->text(), toWidgetText(x13->text));
+    QCOMPARE(control<TextBox>(&f1, u"Text1")->text(), toWidgetText(x13->text));
 
     // Into the pane, select the first line with Shift+End, and Enter: into 選択所見文.
-    QTest::keyClick(f1.Image2[2], Qt::Key_Tab, Qt::NoModifier);
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 2), Qt::Key_Tab, Qt::NoModifier);
     QWidget *w = QApplication::focusWidget();
-    while (w && w != f1.Text1) {
+    while (w && w != control<TextBox>(&f1, u"Text1")) {
         QTest::keyClick(w, Qt::Key_Tab);
         w = QApplication::focusWidget();
     }
-    QCOMPARE(w, f1.Text1);
-    QTest::keyClick(f1.Text1, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(w, control<TextBox>(&f1, u"Text1"));
+    QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 12; ++i)
-        QTest::keyClick(f1.Text1, Qt::Key_Right, Qt::ShiftModifier);
-    const QString firstLine = f1.Text1->text().left(12);
-    QCOMPARE(f1.Text1->selText(), firstLine);
-    QTest::keyClick(f1.Text1, Qt::Key_Return);
-    QCOMPARE(f1.Text3->text(), firstLine);
-    QCOMPARE(f1.Text1->text(), toWidgetText(x13->text)); // the pane itself is unchanged
-    QVERIFY(f1.Command3->isEnabled());
+        QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Right, Qt::ShiftModifier);
+    const QString firstLine = control<TextBox>(&f1, u"Text1")->text().left(12);
+    QCOMPARE(control<TextBox>(&f1, u"Text1")->selText(), firstLine);
+    QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Return);
+    QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), firstLine);
+    QCOMPARE(control<TextBox>(&f1, u"Text1")->text(),
+             toWidgetText(x13->text)); // the pane itself is unchanged
+    QVERIFY(control<QPushButton>(&f1, u"Command3")->isEnabled());
 
     // Enter without a selection does not compose.
-    QTest::keyClick(f1.Text1, Qt::Key_Return);
-    QCOMPARE(f1.Text3->text(), firstLine);
+    QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Return);
+    QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), firstLine);
 }
 
 void TestKeyboard::mainButtonsHaveKeys()
@@ -225,12 +226,12 @@ void TestKeyboard::mainButtonsHaveKeys()
     auto &f1 = static_cast<Form1 &>(bench.form1());
     auto &f2 = static_cast<Form2 &>(bench.form2());
     const QList<std::pair<QAbstractButton *, QKeySequence>> keys{
-        {f1.Command1, QKeySequence(Qt::Key_F5)},
-        {f1.Command4, QKeySequence(Qt::Key_F6)},
-        {f1.Command5, QKeySequence(Qt::ALT | Qt::Key_2)},
-        {f1.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
-        {f2.Command5, QKeySequence(Qt::ALT | Qt::Key_1)},
-        {f2.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
+        {control<QPushButton>(&f1, u"Command1"), QKeySequence(Qt::Key_F5)},
+        {control<QPushButton>(&f1, u"Command4"), QKeySequence(Qt::Key_F6)},
+        {control<QPushButton>(&f1, u"Command5"), QKeySequence(Qt::ALT | Qt::Key_2)},
+        {control<QPushButton>(&f1, u"Command6"), QKeySequence(Qt::ALT | Qt::Key_3)},
+        {control<QPushButton>(&f2, u"Command5"), QKeySequence(Qt::ALT | Qt::Key_1)},
+        {control<QPushButton>(&f2, u"Command6"), QKeySequence(Qt::ALT | Qt::Key_3)},
         {control<QPushButton>(&f3, u"Command1"), QKeySequence(Qt::Key_F5)},
         {control<QPushButton>(&f3, u"Command4"), QKeySequence(Qt::Key_F6)},
         {control<QPushButton>(&f3, u"Command3"), QKeySequence(Qt::Key_F2)},

@@ -5,6 +5,7 @@
 #include "classsheet/Rfiles.h"
 #include "editor/WndMain.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QMenu>
@@ -12,13 +13,14 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 QList<QAction *> recentItems(WndMain &w)
 {
-    Q_EMIT w.mnuFileRecent->aboutToShow();
+    Q_EMIT control<QMenu>(&w, u"mnuFileRecent")->aboutToShow();
     QList<QAction *> items;
-    for (QAction *a : w.mnuFileRecent->actions()) {
+    for (QAction *a : control<QMenu>(&w, u"mnuFileRecent")->actions()) {
         if (a->objectName() == u"mnuFileRecentItem"_s)
             items.append(a);
     }
@@ -57,7 +59,8 @@ void TestRecentFiles::offeredAgainAndOpened()
     QCOMPARE(items.size(), 2);
     items[1]->trigger();
     QCOMPARE(QFileInfo(w.CurrentPath()).absoluteFilePath(), QFileInfo(first).absoluteFilePath());
-    QVERIFY(w.rtfEdit->toPlainText().startsWith(u"よく頑張りました。"_s));
+    QVERIFY(
+        control<EditorTextArea>(&w, u"rtfEdit")->toPlainText().startsWith(u"よく頑張りました。"_s));
     QCOMPARE(recentItems(w)[0]->data().toString(), QFileInfo(first).absoluteFilePath());
 
     // A file that has gone: said, and off the list.

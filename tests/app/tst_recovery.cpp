@@ -4,7 +4,9 @@
 #include "app/ProgramWindows.h"
 #include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
 #include "shell/RecoveryKeeper.h"
@@ -15,9 +17,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -75,7 +80,7 @@ Snapshot snapshot(Run &r)
     s.roster = control<RosterBox>(&r.sheet(), u"Text8")->text();
     s.setName = r.sheet().setOnSheet();
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-        s.selected.append(r.bench->screen(id).Text3->text());
+        s.selected.append(control<TextBox>(&r.bench->screen(id), u"Text3")->text());
     return s;
 }
 
@@ -85,17 +90,63 @@ void work(Run &r)
 {
     FrmHiper &h = r.sheet();
     control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n井上　大翔\n𠮷田　結衣\n"_s);
-    h.Text3->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
+    control<TextBox>(&h, u"Text3")
+        ->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
     control<QCheckBox>(&h, u"Check1", 2)->setChecked(true);
     control<QCheckBox>(&h, u"Check1", 16)->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
     control<TextBox>(&h, u"Text4", 39)->setText(u"最後の行😀\n\n空行のあと"_s);
     r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
-    r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
+    control<TextBox>(&r.bench->form1(), u"Text3")->setText(u"組み立て中の所見①"_s);
     r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
-    r.bench->form2().Text3->setText(u"組み立て中の所見②\r改行"_s);
+    control<TextBox>(&r.bench->form2(), u"Text3")->setText(u"組み立て中の所見②\r改行"_s);
     r.bench->runSwitch(ScreenId::Form2, SwitchControl::Command6); // to ③: carries ②'s box over
-    r.bench->frmHiper().Text3->setText(u"③で書き足した所見"_s);
+    control<TextBox>(&r.bench->frmHiper(), u"Text3")->setText(u"③で書き足した所見"_s);
+}
+
+const QString kPlanted = u"秘密ノ目印ZQXW9CANARY"_s;
+
+// The files under `folder` that hold the planted text in the clear (UTF-8, code page 932 or
+// UTF-16, the encodings a file of the program holds text in).
+QStringList filesHoldingPlanted(const QString &folder)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QList<QByteArray> forms{kPlanted.toUtf8(), QByteArray(utf16(kPlanted)),
+                                  test::sjis(kPlanted), QByteArray("ZQXW9CANARY")};
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        for (const QByteArray &form : forms) {
+            if (bytes.contains(form)) {
+                found.append(path);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Answers the passphrase question the next start asks, with each of `answers` in turn.
+void answerPassphrase(QStringList answers)
+{
+    QTimer::singleShot(0, [answers]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *prompt = qobject_cast<PassphrasePrompt *>(w);
+            if (!prompt || !prompt->isVisible())
+                continue;
+            prompt->secret->setText(answers.takeFirst());
+            prompt->okClicked();
+            if (!answers.isEmpty() && prompt->isVisible())
+                answerPassphrase(answers);
+            return;
+        }
+        if (!answers.isEmpty())
+            answerPassphrase(answers); // not shown yet
+    });
 }
 
 } // namespace
@@ -115,6 +166,8 @@ private Q_SLOTS:
     void exitRemovesTheRecoveryFile();
     void damagedRecoveryFileIsKeptAndReported();
     void formatRoundTrip();
+    void protectedSetWorkIsSealed_data();
+    void protectedSetWorkIsSealed();
 };
 
 void TestRecovery::endWithoutExitIsRestoredExactly()
@@ -173,7 +226,7 @@ void TestRecovery::declinedRestoreStartsEmpty()
     for (int row = 0; row < kPupilRows; ++row)
         QVERIFY(control<TextBox>(second.sheet(), u"Text4", row)->text().isEmpty());
     QVERIFY(control<RosterBox>(&second.sheet(), u"Text8")->text().isEmpty());
-    QVERIFY(second.bench->frmHiper().Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(&second.bench->frmHiper(), u"Text3")->text().isEmpty());
 
     // The work declined is written out where the question said, readable, with every
     // pupil's remark under the pupil's number and name.
@@ -309,7 +362,7 @@ void TestRecovery::restoreFollowsTheSheetRules()
     for (int i = 0; i < 40; ++i)
         QCOMPARE(control<TextBox>(&h, u"Text4", i)->text(),
                  i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
-    QCOMPARE(h.Text3->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&h, u"Text3")->text(), u"作りかけ"_s);
 
     const QString keptFolder = r.bench->recovery().keptWorkFolder();
     if (leftOut.isEmpty()) {
@@ -406,7 +459,7 @@ void TestRecovery::exitQuestionsNameUnsavedWork()
     if (change == u"roster"_s)
         control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n"_s);
     if (change == u"composition"_s)
-        r.bench->screen(ScreenId(screen)).Text3->setText(u"作りかけ"_s);
+        control<TextBox>(&r.bench->screen(ScreenId(screen)), u"Text3")->setText(u"作りかけ"_s);
     if (change == u"saved"_s) {
         env.dialogs.defaultAnswer = true;
         h.Command4_Click();
@@ -521,6 +574,63 @@ void TestRecovery::formatRoundTrip()
     for (const QByteArray &bad : {QByteArray(), QByteArray("[]"), QByteArray("{\"program\":\"X\"}"),
                                   encodeRecovery(d).left(40)})
         QVERIFY(!decodeRecovery(bad));
+}
+
+void TestRecovery::protectedSetWorkIsSealed_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("restored") << true;
+    QTest::newRow("declined") << false;
+}
+
+// While a protected class is on the sheet, its unsaved work goes into the recovery file sealed
+// with the class's key; the next start asks for the passphrase (a wrong one first) and puts
+// the work back, and declined work stays sealed: never a word of it in the clear.
+void TestRecovery::protectedSetWorkIsSealed()
+{
+    QFETCH(bool, restore);
+    if (!sealingAvailable())
+        QSKIP("this build has no libsodium");
+    test::TestEnv env;
+    const QString className = u"4年2組"_s;
+    const QString passphrase = u"さくら咲く 2027"_s;
+    QString recoveryKey;
+    const Result<SetKey> key = SetKey::create(passphrase, KdfCost::fastest(), &recoveryKey);
+    QVERIFY(key.ok());
+    ClassContent content{
+        {firstRemarkField()}, {QStringList(kPupilRows, u"保存した所見"_s)}, u"青木　さくら"_s};
+    QVERIFY(saveProtectedClass(env.folder.path(), className, content, key.value()).ok());
+    {
+        Run first(env);
+        // As the load dialog leaves a protected class: on the sheet, with its key.
+        first.sheet().showLoadedSet(className, SheetContent{content.remarks[0], content.roster});
+        first.bench->state().sheetKey = key.value();
+        control<TextBox>(&first.sheet(), u"Text4", 5)->setText(u"書きかけ"_s + kPlanted);
+        control<RosterBox>(&first.sheet(), u"Text8")->setText(u"井上　"_s + kPlanted);
+        first.bench->recovery().writeNow();
+        QVERIFY(first.recoveryExists());
+        QVERIFY(looksSealed(env.folder.read(u"recovery.json"_s)));
+        QCOMPARE(filesHoldingPlanted(env.folder.path()), QStringList());
+    }
+    env.dialogs.clear();
+    env.dialogs.answers.enqueue(restore);
+    answerPassphrase({u"まちがい 2027"_s, passphrase});
+    Run second(env);
+    QCOMPARE(second.asked(kRestoreQuestion), 1);
+    if (restore) {
+        QCOMPARE(control<TextBox>(&second.sheet(), u"Text4", 5)->text(), u"書きかけ"_s + kPlanted);
+        QCOMPARE(second.sheet().setOnSheet(), className);
+        QVERIFY(!second.bench->state().sheetKey.isNull());
+        // Still unsaved, and still sealed.
+        QVERIFY(second.recoveryExists());
+        QVERIFY(looksSealed(env.folder.read(u"recovery.json"_s)));
+    } else {
+        QVERIFY(!second.recoveryExists());
+        const QString aside = recoveryFilePath(env.folder.path()) + u".20090305-100000"_s;
+        QVERIFY(looksSealed(test::readBytes(aside)));
+        QVERIFY(!QFileInfo::exists(second.bench->recovery().keptWorkFolder()));
+    }
+    QCOMPARE(filesHoldingPlanted(env.folder.path()), QStringList());
 }
 
 QTEST_MAIN(TestRecovery)

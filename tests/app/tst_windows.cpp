@@ -60,7 +60,7 @@ struct OpenProgram {
         windows.append(f3->rosterDialog());
 
         // Screen ②'s export dialog needs a stock entry.
-        f2->Text3->setPlainText(u"進んで発言しました。"_s);
+        control<TextBox>(f2, u"Text3")->setPlainText(u"進んで発言しました。"_s);
         StockTools *tools = stockToolsOf(*f2);
         tools->Command1_Click();
         tools->Command4_Click();
@@ -124,11 +124,11 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
         else if (focus == u"f3.Text6"_s)
             box = control<TextBox>(program.f3, u"Text6");
         else if (focus == u"f1.Text1"_s)
-            box = program.f1->Text1;
+            box = control<TextBox>(program.f1, u"Text1");
         else if (focus == u"f2.Text3"_s)
-            box = program.f2->Text3;
+            box = control<TextBox>(program.f2, u"Text3");
         else if (auto *editor = qobject_cast<WndMain *>(bench.openEditor()))
-            box = editor->rtfEdit;
+            box = control<EditorTextArea>(editor, u"rtfEdit");
         QVERIFY(box);
         QWidget *window = box->window();
         window->show();

@@ -245,7 +245,7 @@ void TestClassSheet::sheetAfterLoad()
                                  u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
                                  u"表計算・校務システムへ書き出す(&E)..."_s,
                                  u"表計算ソフト用にコピー(&T)"_s, u"終了(&X)"_s}));
-    QVERIFY(!h->mnuEDIT->menuAction()->isVisible());
+    QVERIFY(!control<QMenu>(h, u"mnuEDIT")->menuAction()->isVisible());
 }
 
 void TestClassSheet::rowNumbersLineUpWithTheRoster()
@@ -374,9 +374,9 @@ void TestClassSheet::individualCopyWithDateStamp()
     Sheet s;
     FrmHiper *h = s.hiper;
     control<TextBox>(h, u"Text4", 0)->setText(u"B"_s);
-    h->Text3->setText(u"A"_s);
-    s.bench.form1().Text3->setText(u"A"_s);
-    s.bench.form2().Text3->setText(u"A"_s);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
+    control<TextBox>(&s.bench.form1(), u"Text3")->setText(u"A"_s);
+    control<TextBox>(&s.bench.form2(), u"Text3")->setText(u"A"_s);
     control<QCheckBox>(h, u"Check2")->setChecked(true);
     control<QCheckBox>(h, u"Check1", 0)->setChecked(true);
     // While the message is open, the captions are already red.
@@ -393,15 +393,15 @@ void TestClassSheet::individualCopyWithDateStamp()
         s.env.dialogs.last()->text,
         u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s);
     QVERIFY(redDuringMessage);
-    QVERIFY(h->Text3->text().isEmpty());
-    QVERIFY(s.bench.form1().Text3->text().isEmpty());
-    QVERIFY(s.bench.form2().Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(h, u"Text3")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form1(), u"Text3")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form2(), u"Text3")->text().isEmpty());
     QVERIFY(control<QTimer>(h, u"Timer1")->isActive());
     QVERIFY(control<QCheckBox>(h, u"Check1", 0)->isChecked());
 
     // Without the date option the remark goes alone.
     control<QCheckBox>(h, u"Check2")->setChecked(false);
-    h->Text3->setText(u"C"_s);
+    control<TextBox>(h, u"Text3")->setText(u"C"_s);
     control<QCheckBox>(h, u"Check1", 0)->setChecked(true);
     h->Command1_Click();
     QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"B(09/03/05)AC"_s);
@@ -415,7 +415,7 @@ void TestClassSheet::copyChangesOnlyCheckedPupils()
     for (int row = 0; row < kPupilRows; ++row)
         control<TextBox>(h, u"Text4", row)->setText(u"所見%1\n二行目"_s.arg(row + 1));
     const QStringList before = s.remarks();
-    h->Text3->setText(u"よく頑張りました。"_s);
+    control<TextBox>(h, u"Text3")->setText(u"よく頑張りました。"_s);
     control<QCheckBox>(h, u"Check1", 2)->setChecked(true);
     control<QCheckBox>(h, u"Check1", 16)->setChecked(true);
     h->Command1_Click();
@@ -454,7 +454,7 @@ void TestClassSheet::copyRefusals()
     FrmHiper *h = s.hiper;
     s.env.clipboard.content = u"before"_s;
     control<TextBox>(h, u"Text4", 5)->setText(u"B"_s);
-    h->Text3->setText(remark);
+    control<TextBox>(h, u"Text3")->setText(remark);
     control<QCheckBox>(h, u"Check1", 5)->setChecked(checked);
     h->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
@@ -462,7 +462,7 @@ void TestClassSheet::copyRefusals()
     QCOMPARE(s.env.dialogs.last()->text, text);
     QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::None);
     QCOMPARE(control<TextBox>(h, u"Text4", 5)->text(), u"B"_s);
-    QCOMPARE(h->Text3->text(), remark);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), remark);
     QCOMPARE(s.env.clipboard.content, u"before"_s);
     QVERIFY(!control<QTimer>(h, u"Timer1")->isActive());
 }
@@ -471,7 +471,7 @@ void TestClassSheet::copyWhenClipboardFails()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text3->setText(u"A"_s);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
     control<QCheckBox>(h, u"Check1", 3)->setChecked(true);
     s.env.clipboard.failNextSet = true;
     h->Command1_Click();
@@ -487,7 +487,7 @@ void TestClassSheet::blinkSequence()
     FrmHiper *h = s.hiper;
     control<TextBox>(h, u"Text4", 10)->setText(u"x"_s);
     h->Text4_Click(10); // a selected row, whose highlight the blink's end removes
-    h->Text3->setText(u"A"_s);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
     control<QCheckBox>(h, u"Check1", 2)->setChecked(true);
     control<QCheckBox>(h, u"Check1", 16)->setChecked(true);
     h->Command1_Click();
@@ -515,12 +515,12 @@ void TestClassSheet::secondCopyDoesNotRestartTheBlink()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text3->setText(u"A"_s);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
     control<QCheckBox>(h, u"Check1", 0)->setChecked(true);
     h->Command1_Click();
     h->Timer1_Timer();
     h->Timer1_Timer();
-    h->Text3->setText(u"B"_s);
+    control<TextBox>(h, u"Text3")->setText(u"B"_s);
     control<QCheckBox>(h, u"Check1", 1)->setChecked(true);
     h->Command1_Click();
     QCOMPARE(h->blinkTicks(), 2);
@@ -892,8 +892,9 @@ void TestClassSheet::ctrlVOnTheClassScreen()
     QFETCH(QStringList, after);
     Sheet s;
     FrmHiper *h = s.hiper;
-    const QList<TextBox *> boxes{h->Text3, control<TextBox>(h, u"Text6"),
-                                 control<TextBox>(h, u"Text4", 4), s.bench.form2().Text3};
+    const QList<TextBox *> boxes{control<TextBox>(h, u"Text3"), control<TextBox>(h, u"Text6"),
+                                 control<TextBox>(h, u"Text4", 4),
+                                 control<TextBox>(&s.bench.form2(), u"Text3")};
     const QStringList before{u"選択所見文"_s, u"個人の所見"_s, u"五番の所見"_s, u"画面②の文"_s};
     for (int i = 0; i < boxes.size(); ++i) {
         boxes[i]->setText(before[i]);
@@ -903,7 +904,7 @@ void TestClassSheet::ctrlVOnTheClassScreen()
     control<TextBox>(h, u"Text2")->setText(buffer);
     h->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h));
-    const QMap<QString, QWidget *> controls{{u"Text3"_s, h->Text3},
+    const QMap<QString, QWidget *> controls{{u"Text3"_s, control<TextBox>(h, u"Text3")},
                                             {u"Text6"_s, control<TextBox>(h, u"Text6")},
                                             {u"Text4"_s, control<TextBox>(h, u"Text4", 4)},
                                             {u"Command4"_s, control<QPushButton>(h, u"Command4")}};
@@ -924,24 +925,24 @@ void TestClassSheet::hiddenEditMenu()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.env.clipboard.content = u"clip"_s;
-    h->Text3->setText(u"所見文"_s);
-    h->Text3->setSelection(0, 2);
-    s.bench.form2().Text2->setText(u"buffer"_s);
+    control<TextBox>(h, u"Text3")->setText(u"所見文"_s);
+    control<TextBox>(h, u"Text3")->setSelection(0, 2);
+    control<TextBox>(&s.bench.form2(), u"Text2")->setText(u"buffer"_s);
     h->mnuCOPY_Click();
-    QCOMPARE(h->Text3->selLength(), 0);
-    QCOMPARE(h->Text3->text(), u"所見文"_s);
-    QCOMPARE(s.bench.form2().Text2->text(), QString());
+    QCOMPARE(control<TextBox>(h, u"Text3")->selLength(), 0);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"所見文"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form2(), u"Text2")->text(), QString());
     QCOMPARE(s.env.clipboard.content, u"clip"_s);
     h->mnuCUT_Click();
-    QCOMPARE(h->Text3->text(), u"所見文"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"所見文"_s);
 }
 
 void TestClassSheet::ctrlVPastesIntoTheRoster()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    TextBox *other = s.bench.form2().Text3;
-    h->Text3->setText(u"選択所見文"_s);
+    TextBox *other = control<TextBox>(&s.bench.form2(), u"Text3");
+    control<TextBox>(h, u"Text3")->setText(u"選択所見文"_s);
     other->setText(u"画面②の文"_s);
     control<RosterBox>(h, u"Text8")->setText(u"担任\n"_s);
     s.env.clipboard.content = u"青木\r\n井上\r\n上田\r\n"_s;
@@ -952,7 +953,7 @@ void TestClassSheet::ctrlVPastesIntoTheRoster()
     QTest::keyClick(control<RosterBox>(h, u"Text8"), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"担任\n青木\n井上\n上田\n"_s);
     // The other boxes and the hidden buffers are untouched.
-    QCOMPARE(h->Text3->text(), u"選択所見文"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"選択所見文"_s);
     QCOMPARE(other->text(), u"画面②の文"_s);
     QCOMPARE(s.env.clipboard.content, u"青木\r\n井上\r\n上田\r\n"_s);
     // What is selected in the roster is replaced, as a paste does.
@@ -1063,8 +1064,8 @@ void TestClassSheet::saveAllWritesTheSet()
     control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n上田"_s);
     control<TextBox>(h, u"Text4", 0)->setText(u"A\nB"_s);
     control<TextBox>(h, u"Text4", 16)->setText(u"よく頑張りました。"_s);
-    s.bench.form1().Text4->setText(u"1-stock\r\n\r\n"_s);
-    s.bench.form2().Text4->setText(u"1-stock\r\n\r\n"_s);
+    control<TextBox>(&s.bench.form1(), u"Text4")->setText(u"1-stock\r\n\r\n"_s);
+    control<TextBox>(&s.bench.form2(), u"Text4")->setText(u"1-stock\r\n\r\n"_s);
     s.env.clipboard.content = u"old"_s;
 
     QTest::mouseClick(control<QPushButton>(h, u"Command4"), Qt::LeftButton);
@@ -1099,8 +1100,8 @@ void TestClassSheet::saveAllWritesTheSet()
     // The clipboard holds the whole-class text, as the widgets hold text.
     QVERIFY(s.env.clipboard.content.startsWith(u"1番　青木\nA\nB\n\n2番　井上\n"_s));
     QCOMPARE(s.env.clipboard.content, control<TextBox>(h, u"Text5")->text());
-    QVERIFY(s.bench.form1().Text4->text().isEmpty());
-    QVERIFY(s.bench.form2().Text4->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form1(), u"Text4")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form2(), u"Text4")->text().isEmpty());
     QCOMPARE(s.env.dialogs.last()->title, u"全データの保存・コピー完了"_s);
     QCOMPARE(
         s.env.dialogs.last()->text,
@@ -1172,7 +1173,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     Sheet s;
     FrmHiper *h = s.hiper;
     control<TextBox>(h, u"Text4", 0)->setText(u"x"_s);
-    s.bench.form1().Text4->setText(u"1-stock"_s);
+    control<TextBox>(&s.bench.form1(), u"Text4")->setText(u"1-stock"_s);
     const QString title = h->windowTitle();
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
@@ -1188,7 +1189,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)));
     QVERIFY(s.env.dialogs.last()->text.contains(u"書き込めませんでした"_s));
     QCOMPARE(s.callsTitled(u"全データの保存・コピー完了"_s), 0);
-    QCOMPARE(s.bench.form1().Text4->text(), u"1-stock"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form1(), u"Text4")->text(), u"1-stock"_s);
     QCOMPARE(h->windowTitle(), title);
     QVERIFY(s.env.clipboard.content.isEmpty());
     QVERIFY(d->isVisible());
@@ -1244,8 +1245,8 @@ void TestClassSheet::saveAllOnAFullDisk()
     for (int row = 0; row < kPupilRows; ++row)
         control<TextBox>(h, u"Text4", row)
             ->setText(u"三回目の長い所見、これは書けないはずの文です。%1"_s.arg(row + 1));
-    bench.form1().Text4->setText(u"1-ストック\n\n"_s);
-    bench.form2().Text4->setText(u"1-ストック\n\n"_s);
+    control<TextBox>(&bench.form1(), u"Text4")->setText(u"1-ストック\n\n"_s);
+    control<TextBox>(&bench.form2(), u"Text4")->setText(u"1-ストック\n\n"_s);
     const QString title = h->windowTitle();
     d = save(u"3年1組"_s);
     QVERIFY(d);
@@ -1263,8 +1264,8 @@ void TestClassSheet::saveAllOnAFullDisk()
     for (const auto &call : env.dialogs.calls)
         QVERIFY(!call.text.contains(u"保存が完了しました"_s));
     QCOMPARE(files(), before);
-    QCOMPARE(bench.form1().Text4->text(), u"1-ストック\n\n"_s);
-    QCOMPARE(bench.form2().Text4->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(control<TextBox>(&bench.form1(), u"Text4")->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(control<TextBox>(&bench.form2(), u"Text4")->text(), u"1-ストック\n\n"_s);
     QVERIFY(env.clipboard.content.isEmpty());
     QCOMPARE(h->windowTitle(), title);
     QVERIFY(d->isVisible());
@@ -1381,7 +1382,7 @@ void TestClassSheet::loadGivesBackTheSheet()
     QVERIFY(s.saveAs(u"4年2組"_s));
     s.env.dialogs.defaultAnswer = true;
     h->mnuKESU_Click();
-    h->Text3->setText(u"選択中"_s);
+    control<TextBox>(h, u"Text3")->setText(u"選択中"_s);
     control<QCheckBox>(h, u"Check2")->setChecked(true);
 
     Rfiles *d = s.openLoad();
@@ -1406,7 +1407,7 @@ void TestClassSheet::loadGivesBackTheSheet()
     QCOMPARE(s.remarks(), remarks);
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
-    QCOMPARE(h->Text3->text(), u"選択中"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"選択中"_s);
     QVERIFY(control<QCheckBox>(h, u"Check2")->isChecked());
     QVERIFY(!control<QPushButton>(h, u"Command3")->isEnabled());
     QVERIFY(control<TextBox>(h, u"Text6")->text().isEmpty());
@@ -1691,8 +1692,8 @@ void TestClassSheet::newAndClear()
     control<TextBox>(h, u"Text4", 4)->setText(u"x"_s);
     h->Text4_Click(4);
     control<TextBox>(h, u"Text6")->setText(u"編集中"_s);
-    h->Text3->setText(u"選択"_s);
-    s.bench.form1().Text3->setText(u"①の文"_s);
+    control<TextBox>(h, u"Text3")->setText(u"選択"_s);
+    control<TextBox>(&s.bench.form1(), u"Text3")->setText(u"①の文"_s);
     const QString roster = control<RosterBox>(h, u"Text8")->text() + u"\n"_s;
     control<RosterBox>(h, u"Text8")->setText(roster);
     QVERIFY(s.saveAs(u"A"_s));
@@ -1707,13 +1708,13 @@ void TestClassSheet::newAndClear()
     for (int row = 0; row < kPupilRows; ++row)
         QVERIFY(control<TextBox>(h, u"Text4", row)->text().isEmpty());
     QVERIFY(control<TextBox>(h, u"Text6")->text().isEmpty());
-    QVERIFY(h->Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(h, u"Text3")->text().isEmpty());
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
     QCOMPARE(h->windowTitle(), u"Kotopal　画面 ③  2009年 3月 5日"_s);
     QVERIFY(control<QPushButton>(h, u"Command3")->isEnabled());
     QVERIFY(control<QCheckBox>(h, u"Check1", 1)->isChecked());
     QCOMPARE(h->remarkBackground(4), kSelected);
-    QCOMPARE(s.bench.form1().Text3->text(), u"①の文"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form1(), u"Text3")->text(), u"①の文"_s);
 
     h->mnuKESU_Click();
     QCOMPARE(s.env.dialogs.last()->title, u"（（　新規作成　））"_s);
@@ -1735,7 +1736,7 @@ void TestClassSheet::newAndClearNo()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.fillClass();
-    h->Text3->setText(u"選択"_s);
+    control<TextBox>(h, u"Text3")->setText(u"選択"_s);
     QVERIFY(s.saveAs(u"A"_s));
     const QString title = h->windowTitle();
     const QStringList remarks = s.remarks();
@@ -1746,7 +1747,7 @@ void TestClassSheet::newAndClearNo()
     QCOMPARE(s.env.dialogs.calls.size(), 2 + 1 /* the save's confirmation */ + 1 /* done */);
     QCOMPARE(s.remarks(), remarks);
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
-    QCOMPARE(h->Text3->text(), u"選択"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"選択"_s);
     QCOMPARE(h->windowTitle(), title);
 }
 
@@ -1771,7 +1772,7 @@ void TestClassSheet::unsavedChangesFollowTheSheet()
     QCOMPARE(flips.size(), 2);
 
     // An individual copy changes the sheet; a save-all makes it saved.
-    h->Text3->setText(u"よく頑張りました。"_s);
+    control<TextBox>(h, u"Text3")->setText(u"よく頑張りました。"_s);
     control<QCheckBox>(h, u"Check1", 3)->setChecked(true);
     h->Command1_Click();
     QVERIFY(h->hasUnsavedChanges());
@@ -1844,8 +1845,8 @@ void TestClassSheet::screenshots()
     load->Command1_Click();
 
     // A day's work: a remark ready to copy, two pupils checked, one pupil being read.
-    h->Text3->setText(
-        u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
+    control<TextBox>(h, u"Text3")
+        ->setText(u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
     control<QCheckBox>(h, u"Check2")->setChecked(true);
     control<QCheckBox>(h, u"Check1", 5)->setChecked(true);
     control<QCheckBox>(h, u"Check1", 12)->setChecked(true);

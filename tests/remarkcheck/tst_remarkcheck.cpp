@@ -4,7 +4,9 @@
 // settings, "結果をコピー", and the "N人に使用中" marks of the example panes. Screenshots.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ClassDataSet.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Accessible.h"
@@ -21,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -108,6 +112,37 @@ bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
     return false;
 }
 
+// Counts the paint events of widgets (the pupil boxes' text areas) that paint more than the
+// strip along their edge a pupil box's frame lies on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QList<QWidget *> &widgets) : widgets_(widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+        counts_ = QList<int>(widgets.size(), 0);
+    }
+    void reset() { counts_.fill(0); }
+    const QList<int> &counts() const { return counts_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *w = static_cast<QWidget *>(watched);
+            const qsizetype i = widgets_.indexOf(w);
+            const QRegion edge = QRegion(w->rect()).subtracted(w->rect().adjusted(3, 3, -3, -3));
+            if (i >= 0 && !static_cast<QPaintEvent *>(event)->region().subtracted(edge).isEmpty())
+                ++counts_[i];
+        }
+        return false;
+    }
+
+private:
+    QList<QWidget *> widgets_;
+    QList<int> counts_;
+};
+
 } // namespace
 
 class TestRemarkCheck : public QObject {
@@ -118,8 +153,11 @@ private Q_SLOTS:
     void doubleClickSelectsThePupilAndTheWords();
     void enterCyclesThroughSharedPupils();
     void listFollowsTheSheetWithoutMakingTypingWait();
+    void loadPaintsTheBoxesOnce_data();
+    void loadPaintsTheBoxesOnce();
     void framesAndHeader();
     void settingsAreKeptAndApplied();
+    void previousTermIsChosenAndCompared();
     void filterSummaryAndCopy();
     void missingWordingListIsOneNote();
     void paneMarksLinesInUse();
@@ -130,7 +168,12 @@ void TestRemarkCheck::menuAndCtrlK()
     Program p;
     QVERIFY(p.check);
     QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->text(), u"所見チェック(&K)"_s);
-    QVERIFY(p.sheet->menuBar()->actions().contains(control<QAction>(p.sheet, u"mnuCheck")));
+    // In the bar's ツール menu.
+    QMenu *tools = control<QMenu>(p.sheet, u"mnuTools");
+    QVERIFY(tools);
+    QCOMPARE(tools->title(), u"ツール(&T)"_s);
+    QVERIFY(p.sheet->menuBar()->actions().contains(tools->menuAction()));
+    QVERIFY(tools->actions().contains(control<QAction>(p.sheet, u"mnuCheck")));
     QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_K));
     QVERIFY(!p.check->window());
@@ -163,7 +206,7 @@ void TestRemarkCheck::accessibleNames()
     const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s,
                                u"上限文字数"_s,   u"下限文字数"_s,   u"1行の文字数"_s,
                                u"行数"_s,         u"半角の数え方"_s, u"使える文字"_s,
-                               u"共通文の人数"_s};
+                               u"共通文の人数"_s, u"前の学期"_s};
     for (const QString &n : names) {
         int found = 0;
         for (QWidget *c : w->findChildren<QWidget *>())
@@ -260,6 +303,83 @@ void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
     QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
 }
 
+void TestRemarkCheck::loadPaintsTheBoxesOnce_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("40 x 200") << 200;
+    QTest::newRow("40 x 1350") << 1350;
+}
+
+void TestRemarkCheck::loadPaintsTheBoxesOnce()
+{
+    QFETCH(int, length);
+    Program p;
+    // A class whose remarks are all found over the limit, but every other one: a load gives
+    // twenty boxes a red frame they did not have.
+    SheetContent content;
+    QStringList names;
+    for (int row = 0; row < kPupilRows; ++row) {
+        names.append(u"児童%1 太郎"_s.arg(QChar(u'あ' + row)));
+        QString remark;
+        while (remark.size() < length + 40)
+            remark += u"%1番は係の仕事に進んで取り組み、学級のために働きました。"_s.arg(row + 1);
+        content.remarks.append(row % 2 ? remark.left(150) : remark.left(length + 40));
+    }
+    content.roster = names.join(u"\r\n"_s);
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組"_s, content).ok());
+
+    p.sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.sheet));
+    QTRY_VERIFY(!p.check->checkPending());
+    QList<TextBox *> boxes;
+    QList<QWidget *> viewports;
+    for (int row = 0; row < kPupilRows; ++row) {
+        boxes.append(control<TextBox>(p.sheet, u"Text4", row));
+        viewports.append(boxes.last()->viewport());
+    }
+    PaintCounter paints(viewports);
+
+    p.sheet->Command6_Click();
+    Rfiles *dialog = p.sheet->loadDialog();
+    QVERIFY(dialog);
+    const QList<QListWidgetItem *> items =
+        dialog->File1->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    dialog->File1->setCurrentItem(items.first());
+    paints.reset();
+    dialog->Command1_Click();
+    QCOMPARE(boxes[0]->text().size(), length + 40);
+    // The check follows at once, not after the quiet time of typing, and does not hold up
+    // the load: the load has returned before the frames are there.
+    QVERIFY(p.check->checkPending());
+    QTRY_VERIFY(!p.check->checkPending());
+    QApplication::processEvents();
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY2(p.sheet->pupilMark(row)
+                     == (row % 2 ? FrmHiper::PupilMark::None : FrmHiper::PupilMark::Error),
+                 qPrintable(QString::number(row + 1)));
+    // Each box's text is painted once: the frames that came with the check did not paint
+    // the forty boxes a second time.
+    QList<int> once;
+    for (TextBox *box : boxes)
+        once.append(box->visibleRegion().isEmpty() ? 0 : 1); // the fourth column may lie
+                                                             // outside a small screen
+    QVERIFY(once.count(1) >= 20);
+    QCOMPARE(paints.counts(), once);
+    // The frames are on the screen all the same.
+    const QImage error = boxes[0]->grab().toImage();
+    const QImage plain = boxes[1]->grab().toImage();
+    const QRect leftEdge(0, 0, 3, error.height());
+    QVERIFY(holdsColour(error, leftEdge, QColor(220, 0, 0)));
+    QVERIFY(!holdsColour(plain, leftEdge, QColor(220, 0, 0)));
+
+    // A check that finds what the boxes already show paints nothing.
+    paints.reset();
+    p.check->checkNow();
+    QApplication::processEvents();
+    QCOMPARE(paints.counts(), QList<int>(kPupilRows, 0));
+}
+
 void TestRemarkCheck::framesAndHeader()
 {
     Program p;
@@ -343,6 +463,54 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QCOMPARE(fresh.settings().target, CharacterTarget::Cp932);
 }
 
+void TestRemarkCheck::previousTermIsChosenAndCompared()
+{
+    Program p;
+    const QString sentence = u"係の仕事に責任をもって取り組みました。"_s;
+    SheetContent before;
+    before.remarks = QStringList(kPupilRows);
+    before.remarks[1] = u"算数が得意です。"_s + sentence;
+    before.roster = u"山田 太郎\r\n佐藤 花子"_s;
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組 1学期"_s, before).ok());
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"3年2組"_s, SheetContent{}).ok());
+    // This term the pupils stand the other way round; 佐藤 花子 wrote the sentence before.
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"佐藤 花子\n山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"絵が上手です。"_s + sentence);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"絵が上手です。"_s + sentence);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->list->headerItem()->text(3), u"記入欄"_s);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    QStringList offered;
+    for (int i = 0; i < w->previousTerm->count(); ++i)
+        offered.append(w->previousTerm->itemText(i));
+    QCOMPARE(offered, (QStringList{u"なし"_s, u"3年2組"_s, u"4年1組 1学期"_s}));
+
+    w->previousTerm->setCurrentIndex(2);
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, u"4年1組 1学期"_s);
+    QTRY_VERIFY(itemOf(w, Rule::PreviousTerm, 0));
+    QTreeWidgetItem *item = itemOf(w, Rule::PreviousTerm, 0);
+    QCOMPARE(item->text(0), u"参考"_s);
+    QCOMPARE(item->text(3), u"総合所見"_s);
+    QVERIFY(item->text(5).contains(u"前の学期にも同じ文があります"_s));
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 1)); // 山田 太郎 did not write it then
+    doubleClick(w->list, item);
+    QCOMPARE(p.sheet->selectedPupil(), 0);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), sentence);
+
+    // A set that has gone since: said in the list, and the setting is kept.
+    QVERIFY(QFile::remove(p.env.folder.file(u"4年1組 1学期.dta"_s)));
+    p.openWindow();
+    QCOMPARE(w->previousTerm->currentText(), u"4年1組 1学期"_s);
+    bool told = false;
+    for (const Finding &f : w->findings())
+        told = told || (f.places.isEmpty() && f.detail.contains(u"4年1組 1学期"_s));
+    QVERIFY(told);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    w->previousTerm->setCurrentIndex(0);
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
+}
+
 void TestRemarkCheck::filterSummaryAndCopy()
 {
     Program p;
@@ -401,8 +569,8 @@ void TestRemarkCheck::paneMarksLinesInUse()
     auto &f1 = static_cast<Form1 &>(p.bench->form1());
     control<QPushButton>(p.sheet, u"Command2")->click();
     QVERIFY(f1.isVisible());
-    QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
-    QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image1", 0), Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 2), Qt::LeftButton);
     const QStringList lines = f1.paneText().split(u'\n');
     QVERIFY(lines.size() > 5);
     int first = 0;
@@ -424,13 +592,13 @@ void TestRemarkCheck::paneMarksLinesInUse()
     QVERIFY(marks[first + 1].label.isEmpty());
 
     // The tooltip over the line, the tint painted on it, none on the next.
-    QTextCursor at(f1.Text1->document()->findBlockByNumber(first));
-    const QRect r = f1.Text1->cursorRect(at);
+    QTextCursor at(control<TextBox>(&f1, u"Text1")->document()->findBlockByNumber(first));
+    const QRect r = control<TextBox>(&f1, u"Text1")->cursorRect(at);
     QCOMPARE(f1.paneToolTipAt(r.center() + QPoint(4, 0)), u"2人に使用中"_s);
-    QTextCursor next(f1.Text1->document()->findBlockByNumber(first + 1));
-    const QRect rn = f1.Text1->cursorRect(next);
+    QTextCursor next(control<TextBox>(&f1, u"Text1")->document()->findBlockByNumber(first + 1));
+    const QRect rn = control<TextBox>(&f1, u"Text1")->cursorRect(next);
     QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
-    const QImage pane = f1.Text1->viewport()->grab().toImage();
+    const QImage pane = control<TextBox>(&f1, u"Text1")->viewport()->grab().toImage();
     QVERIFY(
         holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
     QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2),
@@ -441,7 +609,7 @@ void TestRemarkCheck::paneMarksLinesInUse()
     control<TextBox>(p.sheet, u"Text4", 16)->setText(QString());
     QTRY_COMPARE(f1.paneLineMarks().value(first).label, u"1人"_s);
     // A new category keeps no old marks: the new file's lines are counted anew.
-    QTest::mouseClick(f1.Image2[0], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 0), Qt::LeftButton);
     p.check->markPanesNow();
     const QStringList newLines = f1.paneText().split(u'\n');
     QCOMPARE(f1.paneLineMarks().size(), newLines.size());
@@ -450,8 +618,8 @@ void TestRemarkCheck::paneMarksLinesInUse()
 
     // Screen ② marks its pane the same way.
     auto &f2 = static_cast<Form2 &>(p.bench->form2());
-    QTest::mouseClick(f2.Image1[0], Qt::LeftButton);
-    QTest::mouseClick(f2.Image2[0], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f2, u"Image1", 0), Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f2, u"Image2", 0), Qt::LeftButton);
     const QStringList lines2 = f2.paneText().split(u'\n');
     QVERIFY(lines2.size() > 3);
     const int last = int(lines2.size()) - 1 - (lines2.last().trimmed().isEmpty() ? 1 : 0);

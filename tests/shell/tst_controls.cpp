@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 using kotopal::test::control;
+using kotopal::test::controlArray;
 
 namespace {
 
@@ -28,7 +30,11 @@ struct Window {
         (new QAction(&window))->setObjectName(u"mnuKESU"_s);
         (new QLabel(body))->setObjectName(u"Label1"_s);
         (new QLabel(&window))->setObjectName(u"Label1"_s);
+        menu = new QMenu(&window);
+        menu->setObjectName(u"mnuFile"_s);
+        menu->menuAction()->setObjectName(u"mnuFile"_s);
     }
+    QMenu *menu = nullptr;
     QWidget window;
 };
 
@@ -39,6 +45,8 @@ class TestControls : public QObject {
 private Q_SLOTS:
     void found_data();
     void found();
+    void menuAndItsAction();
+    void wholeArray();
     void missFailsTheTest_data();
     void missFailsTheTest();
 };
@@ -69,6 +77,30 @@ void TestControls::found()
         QCOMPARE(control<QCheckBox>(w.window, name, index), c);
 }
 
+// A menu and the action that opens it share the design's name; the class asked for decides.
+void TestControls::menuAndItsAction()
+{
+    Window w;
+    QCOMPARE(control<QMenu>(w.window, u"mnuFile"), w.menu);
+    QCOMPARE(control<QAction>(w.window, u"mnuFile"), w.menu->menuAction());
+}
+
+// An array's elements in index order, up to the first index that is missing.
+void TestControls::wholeArray()
+{
+    Window w;
+    const QList<QCheckBox *> checks = controlArray<QCheckBox>(w.window, u"Check1");
+    QCOMPARE(checks.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(checks[i]->objectName(), u"Check1(%1)"_s.arg(i));
+    QEXPECT_FAIL("", "no element 0", Continue);
+    const QList<QObject *> none = controlArray<QObject>(w.window, u"Command3");
+    QVERIFY(none.isEmpty());
+    QEXPECT_FAIL("", "the elements are checks, not buttons", Continue);
+    const QList<QPushButton *> buttons = controlArray<QPushButton>(w.window, u"Check1");
+    QVERIFY(buttons.isEmpty());
+}
+
 void TestControls::missFailsTheTest_data()
 {
     QTest::addColumn<QString>("name");
@@ -79,6 +111,7 @@ void TestControls::missFailsTheTest_data()
     QTest::newRow("index on a plain control") << u"Command3"_s << 0 << false;
     QTest::newRow("two of the name") << u"Label1"_s << -1 << false;
     QTest::newRow("another class") << u"Check1"_s << 1 << true;
+    QTest::newRow("menu and action, either") << u"mnuFile"_s << -1 << false;
 }
 
 void TestControls::missFailsTheTest()

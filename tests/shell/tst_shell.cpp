@@ -8,6 +8,7 @@
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 #include "shell/core/SwitchTable.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -22,6 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -151,9 +153,9 @@ void TestShell::switches()
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
         bench.screen(id).setVisible(id == source);
         bench.usageWindow(id)->setVisible(id == source);
-        bench.screen(id).Text3->setText(u"前の文"_s);
+        test::control<TextBox>(&bench.screen(id), u"Text3")->setText(u"前の文"_s);
     }
-    bench.screen(source).Text3->setText(u"国語の所見\n二行目"_s);
+    test::control<TextBox>(&bench.screen(source), u"Text3")->setText(u"国語の所見\n二行目"_s);
     bench.state().hintTopic = 4;
     bench.state().hintStep = 3;
     env.dialogs.clear();
@@ -163,7 +165,8 @@ void TestShell::switches()
     QVERIFY(!bench.screen(source).isVisible());
     QVERIFY(bench.screen(target).isVisible());
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-        QCOMPARE(bench.screen(id).Text3->text(), u"国語の所見\n二行目"_s);
+        QCOMPARE(test::control<TextBox>(&bench.screen(id), u"Text3")->text(),
+                 u"国語の所見\n二行目"_s);
     QVERIFY(bench.usageWindow(target)->isVisible());
     QVERIFY(!bench.usageWindow(source)->isVisible());
     QCOMPARE(bench.state().hintTopic, 0);
@@ -172,7 +175,7 @@ void TestShell::switches()
     QCOMPARE(remindersShown(env.dialogs), remindsOnEntry ? 1 : 0);
     QCOMPARE(env.settings.reminder(), std::optional<QString>(remindsOnEntry ? u"1"_s : u"0"_s));
     // The caret of a replaced box stands at its start.
-    QCOMPARE(bench.screen(target).Text3->selStart(), 0);
+    QCOMPARE(test::control<TextBox>(&bench.screen(target), u"Text3")->selStart(), 0);
 }
 
 void TestShell::switchMenusAndButtonsRunTheirRows()
@@ -184,10 +187,10 @@ void TestShell::switchMenusAndButtonsRunTheirRows()
     auto *button = new QPushButton(&bench.frmHiper());
     QObject::connect(button, &QPushButton::clicked, &bench,
                      [&bench] { bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); });
-    bench.frmHiper().Text3->setText(u"持っていく"_s);
+    control<TextBox>(&bench.frmHiper(), u"Text3")->setText(u"持っていく"_s);
     button->click();
     QVERIFY(bench.form1().isVisible());
-    QCOMPARE(bench.form1().Text3->text(), u"持っていく"_s);
+    QCOMPARE(control<TextBox>(&bench.form1(), u"Text3")->text(), u"持っていく"_s);
     // A control that another screen has, but this one not, switches nothing.
     bench.runSwitch(ScreenId::Form1, SwitchControl::mnujump1);
     QVERIFY(bench.form1().isVisible());
@@ -299,8 +302,8 @@ void TestShell::exitQuestions()
         QSignalSpy finished(&bench, &Workbench::finished);
         bench.startFromOk();
         // Only the screen's own stock counts.
-        bench.form1().Text4->setText(screen == 0 ? stock : QString());
-        bench.form2().Text4->setText(screen == 1 ? stock : u"1-other\n\n"_s);
+        control<TextBox>(&bench.form1(), u"Text4")->setText(screen == 0 ? stock : QString());
+        control<TextBox>(&bench.form2(), u"Text4")->setText(screen == 1 ? stock : u"1-other\n\n"_s);
         env.dialogs.answers.enqueue(yes);
         bench.exitCommand(ScreenId(screen));
         QCOMPARE(env.dialogs.calls.size(), 1);

@@ -14,6 +14,7 @@
 #include "stock/core/Hints.h"
 #include "stock/core/RemarkStock.h"
 #include "stock/core/StockExport.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
@@ -33,6 +34,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using kotopal::test::DialogCall;
 using kotopal::test::sjis;
 
@@ -61,10 +63,10 @@ struct Program {
     // Types a remark into a screen's box and clicks "⑤ コピー" there.
     void copy(ScreenId id, const QString &remark)
     {
-        screen(id).Text3->setText(remark);
+        control<TextBox>(&screen(id), u"Text3")->setText(remark);
         tools(id).Command1->click();
     }
-    QString stock(ScreenId id) { return screen(id).Text4->text(); }
+    QString stock(ScreenId id) { return control<TextBox>(&screen(id), u"Text4")->text(); }
     // "⑥ 保存とコピー" answered Yes: the export dialog that opened.
     StockExportDialog *openExport(ScreenId id)
     {
@@ -137,7 +139,7 @@ void TestStock::copiesOnAlternatingScreensGiveOneStock()
     QCOMPARE(p.env.dialogs.calls[1].text, u"他のソフトに貼り付けできます。"_s);
     for (WorkScreen *s : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
-        QVERIFY(s->Text3->text().isEmpty());
+        QVERIFY(control<TextBox>(s, u"Text3")->text().isEmpty());
 }
 
 void TestStock::copyAfterExportContinuesTheNumbering()
@@ -238,14 +240,14 @@ void TestStock::deleteAll()
     QVERIFY(p.tools(screen).Command2->font().bold());
     for (WorkScreen *w : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
-        w->Text3->setText(u"作りかけ"_s);
+        control<TextBox>(w, u"Text3")->setText(u"作りかけ"_s);
 
     p.tools(screen).Command2->setEnabled(true);
     p.tools(screen).Command2->click();
-    QVERIFY(s.Text3->text().isEmpty());
-    QCOMPARE(s.other().Text3->text(), u"作りかけ"_s);
-    QCOMPARE(p.bench.frmHiper().Text3->text(), u"作りかけ"_s);
-    QCOMPARE(s.Label2->text(), hint);
+    QVERIFY(control<TextBox>(&s, u"Text3")->text().isEmpty());
+    QCOMPARE(control<TextBox>(&s.other(), u"Text3")->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&p.bench.frmHiper(), u"Text3")->text(), u"作りかけ"_s);
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hint);
     QVERIFY(!p.tools(screen).Command2->font().bold());
 }
 
@@ -256,37 +258,38 @@ void TestStock::selectCurrentSentence()
     s.show();
     QVERIFY(QTest::qWaitForWindowActive(&s));
     StockTools &t = p.tools(ScreenId::Form1);
-    s.Text3->setText(u"元気です。明るく元気です。"_s);
-    s.Text2->setText(u"元気です。"_s);
+    control<TextBox>(&s, u"Text3")->setText(u"元気です。明るく元気です。"_s);
+    control<TextBox>(&s, u"Text2")->setText(u"元気です。"_s);
     t.Command3->setEnabled(true);
-    const QString hintBefore = s.Label2->text();
+    const QString hintBefore = control<HintLabel>(&s, u"Label2")->text();
 
     t.Command3->click();
-    QCOMPARE(s.Text3->selStart(), qsizetype(0));
-    QCOMPARE(s.Text3->selText(), u"元気です。"_s);
-    QVERIFY(s.Text3->hasFocus());
-    QCOMPARE(s.Label2->text(), u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(0));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selText(), u"元気です。"_s);
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(),
+             u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
     QVERIFY(p.env.dialogs.calls.isEmpty());
-    QVERIFY(s.Label2->text() != hintBefore);
+    QVERIFY(control<HintLabel>(&s, u"Label2")->text() != hintBefore);
 
     // The user deletes it; the second occurrence is then the first.
-    QTest::keyClick(s.Text3, Qt::Key_Delete);
-    QCOMPARE(s.Text3->text(), u"明るく元気です。"_s);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_Delete);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"明るく元気です。"_s);
     t.Command3->click();
-    QCOMPARE(s.Text3->selStart(), qsizetype(3));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(3));
     QVERIFY(t.Command3->isEnabled());
 
     // After a hand edit the fragment is gone.
-    s.Label2->setText(u"前の案内"_s);
-    s.Text3->setText(u"明るく元気でした。"_s);
+    control<HintLabel>(&s, u"Label2")->setText(u"前の案内"_s);
+    control<TextBox>(&s, u"Text3")->setText(u"明るく元気でした。"_s);
     t.Command3->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" 消 去 "_s);
     QCOMPARE(p.env.dialogs.last()->text, u"これ以上消せません。"_s);
     QVERIFY(!t.Command3->isEnabled());
-    QVERIFY(s.Text3->hasFocus());
-    QCOMPARE(s.Label2->text(), u"前の案内"_s);
-    QCOMPARE(s.Text3->selLength(), qsizetype(0));
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), u"前の案内"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selLength(), qsizetype(0));
     s.hide();
 }
 
@@ -296,12 +299,13 @@ void TestStock::selectCurrentSentenceInEmptyBox()
     Form2 &s = p.f2();
     StockTools &t = p.tools(ScreenId::Form2);
     t.Command3->setEnabled(true);
-    s.Text2->setText(u"何か"_s);
+    control<TextBox>(&s, u"Text2")->setText(u"何か"_s);
     t.Command3->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" ノーデータ "_s);
     QCOMPARE(p.env.dialogs.last()->text, kNoData);
-    QCOMPARE(s.Label2->text(), u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(),
+             u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
     QVERIFY(t.Command3->isEnabled());
 }
 
@@ -586,17 +590,17 @@ void TestStock::fragmentTakenOnOneScreenIsFoundOnTheOther()
     Program p;
     ExampleScreen &taker = p.screen(takenOn);
     ExampleScreen &finder = taker.other();
-    taker.Text1->setText(u"明るく元気です。よく働きます。"_s);
-    taker.Text1->setSelection(8, 7);
-    taker.mnuCOPY->trigger();
+    control<TextBox>(&taker, u"Text1")->setText(u"明るく元気です。よく働きます。"_s);
+    control<TextBox>(&taker, u"Text1")->setSelection(8, 7);
+    control<QAction>(&taker, u"mnuCOPY")->trigger();
 
-    finder.Text3->setText(u"今日もよく働きます。"_s);
+    control<TextBox>(&finder, u"Text3")->setText(u"今日もよく働きます。"_s);
     StockTools &t = p.tools(finder.screenId());
     t.Command3->setEnabled(true);
     t.Command3->click();
     QVERIFY(p.env.dialogs.calls.isEmpty());
-    QCOMPARE(finder.Text3->selStart(), qsizetype(3));
-    QCOMPARE(finder.Text3->selText(), u"よく働きます。"_s);
+    QCOMPARE(control<TextBox>(&finder, u"Text3")->selStart(), qsizetype(3));
+    QCOMPARE(control<TextBox>(&finder, u"Text3")->selText(), u"よく働きます。"_s);
 }
 
 void TestStock::editKeysNeverTouchTheSystemClipboard()
@@ -608,25 +612,25 @@ void TestStock::editKeysNeverTouchTheSystemClipboard()
     QClipboard *system = QGuiApplication::clipboard();
     system->setText(u"ほかのソフトの文"_s);
 
-    s.Text1->setText(u"例文です。"_s);
-    s.Text1->setSelection(0, 2);
-    s.Text3->setText(u"あいう"_s);
-    s.Text3->setFocus();
-    QVERIFY(s.Text3->hasFocus());
-    s.Text3->setSelection(1, 1);
+    control<TextBox>(&s, u"Text1")->setText(u"例文です。"_s);
+    control<TextBox>(&s, u"Text1")->setSelection(0, 2);
+    control<TextBox>(&s, u"Text3")->setText(u"あいう"_s);
+    control<TextBox>(&s, u"Text3")->setFocus();
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    control<TextBox>(&s, u"Text3")->setSelection(1, 1);
 
     // Ctrl+C inside the selected-remark box takes the pane's fragment, not the box's text.
-    QTest::keyClick(s.Text3, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
-    QCOMPARE(s.Text2->text(), u"例文"_s);
-    QCOMPARE(p.f2().Text2->text(), u"例文"_s);
-    QCOMPARE(s.Text3->text(), u"あいう"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text2")->text(), u"例文"_s);
+    QCOMPARE(control<TextBox>(&p.f2(), u"Text2")->text(), u"例文"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"あいう"_s);
 
     // Ctrl+V inserts the copy buffer at the user's caret, never the clipboard's text.
-    s.Text3->setSelection(1, 0);
-    QTest::keyClick(s.Text3, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(s.Text3->text(), u"あ例文いう"_s);
+    control<TextBox>(&s, u"Text3")->setSelection(1, 0);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"あ例文いう"_s);
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
     s.hide();
@@ -668,7 +672,7 @@ void TestStock::everyHintFitsItsBox()
     QVERIFY(!text.isEmpty());
     Program p;
     ExampleScreen &s = p.screen(screen == 1 ? ScreenId::Form1 : ScreenId::Form2);
-    auto *label = qobject_cast<HintLabel *>(s.Label2);
+    auto *label = qobject_cast<HintLabel *>(control<HintLabel>(&s, u"Label2"));
     QVERIFY(label);
     label->setText(text);
     const QFont font = label->fittedFont();
@@ -724,38 +728,38 @@ void TestStock::hintRotation()
     Program p;
     Form1 &s = p.f1();
     StockTools &t = p.tools(ScreenId::Form1);
-    QVERIFY(!s.Timer2.isActive());
+    QVERIFY(!control<QTimer>(&s, u"Timer2")->isActive());
     s.Image1_Click(2);
-    QVERIFY(s.Timer2.isActive());
-    QCOMPARE(s.Timer2.interval(), kHintPeriodMs);
+    QVERIFY(control<QTimer>(&s, u"Timer2")->isActive());
+    QCOMPARE(control<QTimer>(&s, u"Timer2")->interval(), kHintPeriodMs);
 
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(2, 0));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 0));
     // A viewpoint click shows its own text until the next tick.
     s.Image2_Click(0);
-    QVERIFY(s.Label2->text() != hintText(2, 0));
+    QVERIFY(control<HintLabel>(&s, u"Label2")->text() != hintText(2, 0));
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(2, 1));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 1));
     for (int i = 0; i < 4; ++i)
         t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(2, 5));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 5));
     t.Timer2_Timer(); // six ticks after the first: the first tip again
-    QCOMPARE(s.Label2->text(), hintText(2, 0));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 0));
 
     // Another subject: its first tip at the next tick.
     s.Image1_Click(9);
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(9, 0));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(9, 0));
 
     // The screen's own timer drives the same tick.
-    s.Timer2.setInterval(5);
-    QTRY_COMPARE(s.Label2->text(), hintText(9, 1));
-    s.Timer2.stop();
+    control<QTimer>(&s, u"Timer2")->setInterval(5);
+    QTRY_COMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(9, 1));
+    control<QTimer>(&s, u"Timer2")->stop();
 
     // Screen ② never changes its hint by itself.
-    const QString hint2 = p.f2().Label2->text();
+    const QString hint2 = control<HintLabel>(&p.f2(), u"Label2")->text();
     t.Timer2_Timer();
-    QCOMPARE(p.f2().Label2->text(), hint2);
+    QCOMPARE(control<HintLabel>(&p.f2(), u"Label2")->text(), hint2);
 }
 
 void TestStock::hintRotationStopsWhenLeavingScreenOne()
@@ -768,21 +772,21 @@ void TestStock::hintRotationStopsWhenLeavingScreenOne()
     s.Image1_Click(4);
     t.Timer2_Timer();
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(4, 1));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(4, 1));
 
     p.bench.runSwitch(ScreenId::Form1, SwitchControl::Command5);
-    QVERIFY(!s.Timer2.isActive());
+    QVERIFY(!control<QTimer>(&s, u"Timer2")->isActive());
     QCOMPARE(p.bench.state().hintTopic, 0);
     QCOMPARE(p.bench.state().hintStep, 0);
     p.bench.runSwitch(ScreenId::Form2, SwitchControl::Command5);
     QVERIFY(s.isVisible());
     // Back on screen ①: no rotation until a subject is chosen again, the last text stays.
-    QVERIFY(!s.Timer2.isActive());
-    QCOMPARE(s.Label2->text(), hintText(4, 1));
+    QVERIFY(!control<QTimer>(&s, u"Timer2")->isActive());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(4, 1));
     s.Image1_Click(4);
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(4, 0));
-    s.Timer2.stop();
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(4, 0));
+    control<QTimer>(&s, u"Timer2")->stop();
 }
 
 void TestStock::screenshots()

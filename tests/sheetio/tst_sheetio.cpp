@@ -248,8 +248,10 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
         QTimer::singleShot(0, this, [&] {
             auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
             QVERIFY(d);
-            shown = d->clearNote->isVisible();
-            QVERIFY(d->clearNote->text().contains(u"書き出すファイルは保護されません"_s));
+            shown = control<QLabel>(d, u"clearNote")->isVisible();
+            QVERIFY(control<QLabel>(d, u"clearNote")
+                        ->text()
+                        .contains(u"書き出すファイルは保護されません"_s));
             d->reject();
         });
         control<QAction>(hiper, u"mnuExport")->trigger();

@@ -5,6 +5,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/FileSet.h"
+#include "platform/core/Messages.h"
 #include "platform/core/NativeFile.h"
 
 #include <QDir>
@@ -94,10 +95,8 @@ std::optional<Error> linkedFolderProblem(const QString &root, const QString &pat
     }
     for (const QString &f : between) {
         if (native::isLink(f))
-            return Error{
-                ErrorCode::SymbolicLink, path,
-                u"フォルダー「"_s + QDir::toNativeSeparators(f)
-                    + u"」がリンクになっています。プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+            return Error{ErrorCode::SymbolicLink, path,
+                         messages::folderIsLink(QDir::toNativeSeparators(f))};
     }
     return std::nullopt;
 }
@@ -168,18 +167,18 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + path + u"」に書き込めませんでした。"_s;
+    QString msg = messages::writeFailed(path);
     if (!reason.isEmpty())
-        msg += u"\n理由: "_s + japaneseFileReason(reason);
-    msg += u"\n元のファイルは変更されていません。"_s;
+        msg += messages::reasonLine(japaneseFileReason(reason));
+    msg += messages::originalUnchanged();
     return msg;
 }
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + path + u"」を読み込めませんでした。"_s;
+    QString msg = messages::readFailed(path);
     if (!reason.isEmpty())
-        msg += u"\n理由: "_s + japaneseFileReason(reason);
+        msg += messages::reasonLine(japaneseFileReason(reason));
     return msg;
 }
 

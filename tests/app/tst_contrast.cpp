@@ -516,7 +516,7 @@ QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
         auto *picker = topLevel<FilePicker>();
         if (name == u"全員分所見"_s || !picker)
             return picker;
-        picker->File1->setCurrentRow(0);
+        control<QListWidget>(picker, u"File1")->setCurrentRow(0);
         picker->Command1_Click();
         return bench.openEditor();
     }

@@ -289,6 +289,7 @@ private:
     void updateHeaderWarning();
     // The count in the corner of pupil box `row` and its accessible description.
     void updatePupilCount(int row);
+    void updatePupilCount(int row, const QString &text); // `text`: the box's text
     std::array<CountBadge *, kPupilRows> countBadges_{};
     CountRules countRules_;
 

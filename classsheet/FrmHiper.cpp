@@ -943,8 +943,17 @@ SheetContent FrmHiper::sheetContent() const
 bool FrmHiper::sheetHasData() const
 {
     for (const TextBox *box : Text4) {
-        if (!box->text().isEmpty())
+        if (!box->document()->isEmpty())
             return true;
+    }
+    // The fields not shown count as much as the one shown.
+    for (int f = 0; f < fieldTexts_.size(); ++f) {
+        if (f == currentField_)
+            continue;
+        for (const QString &remark : fieldTexts_[f]) {
+            if (!remark.isEmpty())
+                return true;
+        }
     }
     return !Text8->text().isEmpty();
 }

@@ -110,7 +110,7 @@ public:
     // --- What the dialogs use ---------------------------------------------------------------
     // The sheet in file form (CR LF line breaks).
     SheetContent sheetContent() const;
-    // Whether any pupil remark box or the roster holds text.
+    // Whether a pupil remark of any field or the roster holds text.
     bool sheetHasData() const;
     // Fills the boxes and the roster from a loaded set and shows its name; the set is now
     // the one on the sheet. A set is a class of one field.

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void settingsWindowFromTheMenu();
     void remarksOfAFieldNotShownAreData();
     void newAndClearEmptyEveryField();
+    void setOfAFieldNameSavedByHandIsNotLost();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -479,6 +480,43 @@ void TestSheetFields::newAndClearEmptyEveryField()
         QCOMPARE(pupilsWithText(s.h()->fieldRemarks(f)), 0);
     QVERIFY(!s.h()->hasUnsavedChanges());
     QVERIFY(!s.h()->sheetHasData());
+}
+
+void TestSheetFields::setOfAFieldNameSavedByHandIsNotLost()
+{
+    Sheet s;
+    // A set saved before, by hand, under the name the class's 道徳 field takes.
+    s.roster(2);
+    s.box(0)->setText(u"手で分けていた道徳の所見"_s);
+    QVERIFY(s.saveAs(u"1組（道徳）"_s));
+    s.env.dialogs.answers.enqueue(true);
+    s.h()->mnuKESU_Click();
+    s.threeFields();
+    s.h()->setCurrentField(1);
+    s.box(0)->setText(u"新しい道徳の所見"_s);
+    // No: nothing is written, the old set stays.
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(true);  // the save's own question
+    s.env.dialogs.answers.enqueue(false); // the overwrite
+    s.h()->Command4_Click();
+    control<QLineEdit>(s.h()->saveDialog(), u"Text3")->setText(u"1組"_s);
+    control<QPushButton>(s.h()->saveDialog(), u"Command1")->click();
+    QVERIFY(s.env.dialogs.last()->text.contains(
+        u"・「1組（道徳）」（記入欄「道徳」で置き換わります）"_s));
+    QVERIFY(s.env.dialogs.last()->defaultNo);
+    QVERIFY(!QFile::exists(s.env.folder.path() + u"/1組.dta"_s));
+    QCOMPARE(loadClassDataSet(s.env.folder.path(), u"1組（道徳）"_s)->sheet.remarks[0],
+             u"手で分けていた道徳の所見"_s);
+    // Yes: the class is saved; saving it again asks no more (the set is its field now).
+    s.env.dialogs.answers.enqueue(true);
+    control<QPushButton>(s.h()->saveDialog(), u"Command1")->click();
+    QApplication::processEvents();
+    QCOMPARE(loadClassDataSet(s.env.folder.path(), u"1組（道徳）"_s)->sheet.remarks[0],
+             u"新しい道徳の所見"_s);
+    s.env.dialogs.clear();
+    QVERIFY(s.saveAs(u"1組"_s));
+    for (const test::DialogCall &c : s.env.dialogs.calls)
+        QVERIFY2(!c.text.contains(u"上書き"_s), qPrintable(c.text));
 }
 
 QTEST_MAIN(TestSheetFields)

@@ -4,6 +4,7 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/IdleLock.h"
 #include "classsheet/PupilRemarksPane.h"
 #include "classsheet/SheetProtection.h"
 #include "classsheet/core/RestoredSheet.h"
@@ -14,6 +15,7 @@
 #include "help/UsageWindow.h"
 #include "help/frmAbout.h"
 #include "remarkcheck/RemarkCheck.h"
+#include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
 #include "sheetio/SpreadsheetTools.h"
@@ -153,8 +155,12 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        new IdleLock(*f); // the sheet's child
         attachSpreadsheetTools(*f, b.services());
-        attachPupilRemarksPane(*f, b.services(), {});
+        // The previous term's class is the one the check's settings name.
+        attachPupilRemarksPane(*f, b.services(), [&b] {
+            return readCheckSettings(b.services().settings).previousTermSet;
+        });
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

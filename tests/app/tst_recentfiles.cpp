@@ -86,8 +86,8 @@ void TestRecentFiles::loadDialogListsTheLastSetsFirst()
     const auto listed = [&f3] {
         f3.Command6_Click();
         QStringList names;
-        for (int i = 0; i < f3.loadDialog()->File1->count(); ++i)
-            names.append(f3.loadDialog()->File1->item(i)->text());
+        for (int i = 0; i < control<QListWidget>(f3.loadDialog(), u"File1")->count(); ++i)
+            names.append(control<QListWidget>(f3.loadDialog(), u"File1")->item(i)->text());
         f3.loadDialog()->Command2_Click();
         return names;
     };

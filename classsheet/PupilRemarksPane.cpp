@@ -23,39 +23,6 @@ const int kPreviousRole = Qt::UserRole + 2; // the field of a row of the previou
 const QString kOpenNote =
     u"記入欄をダブルクリック（または Enter）すると、画面③でその記入欄のこの児童を開きます。"_s;
 
-// --- Screen ③'s fields -------------------------------------------------------------------
-QList<RemarkField> sheetFields(const FrmHiper &)
-{
-    return {firstRemarkField()};
-}
-
-QStringList sheetFieldRemarks(const FrmHiper &sheet, int)
-{
-    return sheet.pupilRemarks();
-}
-
-int sheetCurrentField(const FrmHiper &)
-{
-    return 0;
-}
-
-void setSheetField(FrmHiper &, int) {}
-
-int sheetSelectedPupil(const FrmHiper &sheet)
-{
-    return sheet.selectedPupil();
-}
-
-// The limits the boxes count against: a class of one field is held to the remark check's
-// limit, as screen ③ holds it; the fields of a class of several to their own.
-QList<RemarkLimit> sheetLimits(const FrmHiper &sheet, const QList<RemarkField> &fields)
-{
-    QList<RemarkLimit> limits;
-    if (fields.size() == 1)
-        limits.append(sheet.remarkLimit());
-    return limits;
-}
-
 // The count keeps its colour on a selected row: the warning must not go under the highlight.
 class CountDelegate : public QStyledItemDelegate {
 public:
@@ -125,6 +92,8 @@ PupilRemarksPane::PupilRemarksPane(FrmHiper &sheet, Services &services,
     };
     connect(&sheet_, &FrmHiper::sheetEdited, this, follow);
     connect(&sheet_, &FrmHiper::pupilSelected, this, follow);
+    connect(&sheet_, &FrmHiper::currentFieldChanged, this, follow);
+    connect(&sheet_, &FrmHiper::fieldsChanged, this, follow);
     sheet_.installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { close(); });
@@ -170,13 +139,13 @@ void PupilRemarksPane::refresh(bool rereadPrevious)
 {
     if (rereadPrevious)
         readPreviousTerm();
-    pupil_ = std::clamp(sheetSelectedPupil(sheet_), 0, kPupilRows - 1);
-    const QList<RemarkField> fields = sheetFields(sheet_);
+    pupil_ = std::clamp(sheet_.selectedPupil(), 0, kPupilRows - 1);
+    const QList<RemarkField> fields = sheet_.fields();
     QList<QStringList> remarks;
     for (int f = 0; f < fields.size(); ++f)
-        remarks.append(sheetFieldRemarks(sheet_, f));
+        remarks.append(sheet_.fieldRemarks(f));
     const CountRules rules = readCountRules(services_.settings);
-    current_ = pupilRemarkLines(fields, remarks, pupil_, rules, sheetLimits(sheet_, fields));
+    current_ = pupilRemarkLines(fields, remarks, pupil_, rules);
 
     const QString name = sheet_.rosterNames().value(pupil_).trimmed();
     pupilLabel_->setText(u"名簿番号　"_s + QString::number(pupil_ + 1) + u"番"_s
@@ -208,7 +177,7 @@ void PupilRemarksPane::addLine(const PupilRemarkLine &line, bool current)
     table_->insertRow(row);
     auto *field = cell(line.fieldName);
     field->setData(current ? kFieldRole : kPreviousRole, line.field);
-    if (current && line.field == sheetCurrentField(sheet_)) {
+    if (current && line.field == sheet_.currentField()) {
         QFont bold = table_->font();
         bold.setBold(true);
         field->setFont(bold);
@@ -285,8 +254,8 @@ bool PupilRemarksPane::openRow(int row)
         return false;
     const int field = item->data(kFieldRole).toInt();
     const int pupil = pupil_;
-    setSheetField(sheet_, field);
-    const QString remark = sheetFieldRemarks(sheet_, field).value(pupil);
+    sheet_.setCurrentField(field);
+    const QString remark = sheet_.fieldRemarks(field).value(pupil);
     sheet_.selectPupilText(pupil, remark.size(), 0);
     return true;
 }

@@ -92,7 +92,15 @@ PupilRemarksPane::PupilRemarksPane(FrmHiper &sheet, Services &services,
     };
     connect(&sheet_, &FrmHiper::sheetEdited, this, follow);
     connect(&sheet_, &FrmHiper::pupilSelected, this, follow);
-    connect(&sheet_, &FrmHiper::currentFieldChanged, this, follow);
+    connect(&sheet_, &FrmHiper::currentFieldChanged, this, [this](int field) {
+        if (!isVisible())
+            return;
+        refresh();
+        // The field switched to on screen ③ is the one chosen here too.
+        const int row = tableRowOfField(field);
+        if (row >= 0)
+            table_->setCurrentCell(row, 0);
+    });
     connect(&sheet_, &FrmHiper::fieldsChanged, this, follow);
     sheet_.installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -222,8 +230,12 @@ void PupilRemarksPane::fillTable()
             addLine(line, false);
     }
     table_->resizeRowsToContents();
-    if (selected >= 0 && selected < table_->rowCount())
-        table_->setCurrentCell(selected, 0);
+    // The row last chosen stays chosen; at first, the field screen ③ shows.
+    const int row = selected >= 0 && selected < table_->rowCount()
+                        ? selected
+                        : tableRowOfField(sheet_.currentField());
+    if (row >= 0)
+        table_->setCurrentCell(row, 0);
 }
 
 int PupilRemarksPane::tableRowOfField(int field) const

@@ -351,8 +351,10 @@ void PupilRemarksTest::everyFieldSideBySide()
     // The field screen ③ shows is in bold, and follows a switch there.
     auto bold = [&](int row) { return t->item(row, 0)->font().bold(); };
     QVERIFY(bold(2) && !bold(0) && !bold(1));
+    QCOMPARE(t->currentRow(), 2);
     s.hiper->setCurrentField(0);
     QVERIFY(bold(0) && !bold(2));
+    QCOMPARE(t->currentRow(), 0);
     test::saveScreenshot(pane, u"pupil_remarks_fields"_s);
     // A field renamed or given another limit in 記入欄の設定 shows so at once.
     s.hiper->arrangeFields(

@@ -128,12 +128,18 @@ bool PupilRemarksPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PupilRemarksPane::readPreviousTerm()
+QString PupilRemarksPane::previousTermName() const
+{
+    const QString name = previousTermSet_ ? previousTermSet_().trimmed() : QString();
+    return name == sheet_.setOnSheet() ? QString() : name;
+}
+
+void PupilRemarksPane::readPreviousTerm(const QString &name)
 {
     previousClass_.reset();
     previousNote_.clear();
-    const QString name = previousTermSet_ ? previousTermSet_().trimmed() : QString();
-    if (name.isEmpty() || name == sheet_.setOnSheet())
+    previousName_ = name;
+    if (name.isEmpty())
         return;
     Result<PreviousTermClass> read = kotopal::readPreviousTerm(services_.appFolder, name);
     if (!read) {
@@ -145,8 +151,10 @@ void PupilRemarksPane::readPreviousTerm()
 
 void PupilRemarksPane::refresh(bool rereadPrevious)
 {
-    if (rereadPrevious)
-        readPreviousTerm();
+    // Read again when asked, and when another set is named (in the check's settings).
+    const QString previousName = previousTermName();
+    if (rereadPrevious || previousName != previousName_)
+        readPreviousTerm(previousName);
     pupil_ = std::clamp(sheet_.selectedPupil(), 0, kPupilRows - 1);
     const QList<RemarkField> fields = sheet_.fields();
     QList<QStringList> remarks;

@@ -250,10 +250,15 @@ void PupilRemarksTest::previousTermBeside()
     QVERIFY(control<QLabel>(pane, u"noteLabel")
                 ->text()
                 .contains(u"前の学期の「4年2組1学期」の名簿に、この児童の名前がありません。"_s));
-    // Without a set named, no previous term.
+    // Another set named while the pane is open is read at the next pupil; none, nothing.
+    ClassContent other = lastTerm();
+    other.remarks[0][1] = u"二つ目の学期の所見です。"_s;
+    QVERIFY(saveClass(s.env.services.appFolder, u"4年2組2学期"_s, other).ok());
+    s.previousSet = u"4年2組2学期"_s;
+    s.clickPupil(0);
+    QCOMPARE(tableTexts(pane).value(1).value(0), u"前の学期（4年2組2学期）"_s);
+    QCOMPARE(tableTexts(pane).value(2).value(2), u"二つ目の学期の所見です。"_s);
     s.previousSet.clear();
-    pane->hide();
-    s.open();
     s.clickPupil(0);
     QCOMPARE(tableTexts(pane).size(), 1);
     QVERIFY(!control<QLabel>(pane, u"noteLabel")->text().contains(u"前の学期"_s));

@@ -4,6 +4,7 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/IdleLock.h"
 #include "classsheet/PupilRemarksPane.h"
 #include "classsheet/SheetProtection.h"
 #include "classsheet/core/RestoredSheet.h"
@@ -154,6 +155,7 @@ Workbench::Factories programFactories()
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        new IdleLock(*f); // the sheet's child
         attachSpreadsheetTools(*f, b.services());
         // The previous term's class is the one the check's settings name.
         attachPupilRemarksPane(*f, b.services(), [&b] {

@@ -15,7 +15,9 @@
 #include "platform/core/Twips.h"
 #include "sheetio/core/SpreadsheetRoster.h"
 #include "shell/ExampleScreen.h"
+#include "shell/FitToScreen.h"
 #include "shell/FocusFrame.h"
+#include "shell/TextSize.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
@@ -324,6 +326,7 @@ void FrmHiper::buildSheet()
 
     Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
     Check2->setGeometry(twipsRect(6690, 7800, 3525, 285));
+    growUpwardWithFont(Check2); // in the system's font, which may be larger
     selectedRemarkLabel = makeLabel(b, u"selectedRemarkLabel"_s,
                                     u"選　択　所 見 文（ 文章の修正可 )"_s, 3180, 7890, 9, kNavy);
     Text3->setFont(gothic(8.25));
@@ -408,26 +411,35 @@ void FrmHiper::Form_Load()
     fmypath();
     setEditBoxWidth(kEditBoxLoadWidth);
     move(0, 0);
-    {
-        QFont f = gothic(10.5);
-        Text1->setFont(f);
-        Text3->setFont(gothic(10));
-        Text6->setFont(gothic(10));
-    }
+    Text1->setFont(gothic(10.5));
+    applyTextSize();
     bench().state().copyCounter = 0;
     for (int row = 0; row < kPupilRows; ++row) {
-        Text4[row]->setFont(gothic(6));
         if (row >= 9) {
             Check1[row]->resize(unitsToPixels(kCheckWideUnits, kSheetUnitAcross),
                                 Check1[row]->height());
         }
         Check1[row]->setText(pupilCheckCaption(row));
+        fitCheckCaption(row);
         Image1[row]->setEnabled(true);
     }
     placeRowZones();
 }
 
 // --- Look ------------------------------------------------------------------------------
+
+void FrmHiper::fitCheckCaption(int row)
+{
+    // The installed Gothic and the style's check mark take more room than the design's: a
+    // number that would be cut at the box's right edge ("10番") is set a little smaller.
+    QCheckBox *check = Check1[row];
+    QFont f = gothic(9);
+    check->setFont(f);
+    while (f.pointSizeF() > 7.0 && check->sizeHint().width() > check->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        check->setFont(f);
+    }
+}
 
 void FrmHiper::setCheckCaptionColour(int row, const QColor &c)
 {
@@ -848,20 +860,20 @@ void FrmHiper::Image1_Click(int row)
 
 void FrmHiper::Command7_Click()
 {
-    QFont f = Text6->font();
-    // The forty pupil boxes grow with the edit box: at 6 pt their text is about 8 pixels high.
-    if (f.pointSizeF() != 12) {
-        Text6->setFont(gothic(12));
-        for (TextBox *box : Text4)
-            box->setFont(gothic(8));
-        Command7->setText(u"文字を小さく"_s);
-    } else {
-        Text6->setFont(gothic(10));
-        for (TextBox *box : Text4)
-            box->setFont(gothic(6));
-        Command7->setText(u"文字を大きく"_s);
-    }
+    setLargerText(!largerText());
+    Command7->setText(largerText() ? u"文字を小さく"_s : u"文字を大きく"_s);
     Command7->setAccessibleName(Command7->text());
+}
+
+void FrmHiper::applyTextSize()
+{
+    // The boxes scroll, so they follow the system's text size. The forty pupil boxes grow
+    // with the edit box: at 6 pt their text is about 8 pixels high.
+    const double scale = systemTextScale();
+    Text6->setFont(scaledFont(gothic(largerText() ? 12 : 10), scale));
+    for (TextBox *box : Text4)
+        box->setFont(scaledFont(gothic(largerText() ? 8 : 6), scale));
+    Text3->setFont(scaledFont(gothic(10), scale));
 }
 
 void FrmHiper::Command8_Click(int index)

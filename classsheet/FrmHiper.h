@@ -268,7 +268,9 @@ private:
     // The text box of this screen that has the keyboard focus, or null.
     TextBox *focusedTextBox() const;
     void buildSheet();
+    void applyTextSize() override;
     void setCheckCaptionColour(int row, const QColor &c);
+    void fitCheckCaption(int row);
     void setRemarkBackground(int row, bool selected);
     void setHeader(const QString &text, const QColor &colour);
     void setEditBoxWidth(int units);

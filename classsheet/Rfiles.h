@@ -37,6 +37,11 @@ private:
     QLabel *Label7 = nullptr; // value written into the last-save pointer, never shown
 
 private:
+    // Protected classes: a lock and "（保護）" on their items, and the load through the question
+    // for the passphrase (the dialog's own part).
+    void markProtectedSets();
+    void openProtected(const QString &name, const QString &pointer);
+
     FrmHiper &sheet_;
 };
 

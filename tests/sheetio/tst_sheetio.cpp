@@ -229,6 +229,28 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
     asked = askedName();
     QCOMPARE(asked.size(), 3);
     QCOMPARE(QFileInfo(asked[1]).fileName(), u"3年2組_所見.xlsx"_s);
+
+    // A class protected with a passphrase: the dialog says the file it writes is not.
+    for (bool protectedClass : {false, true}) {
+        if (protectedClass) {
+            QString recoveryKey;
+            const Result<SetKey> key =
+                SetKey::create(u"さくら咲く 2027"_s, KdfCost::fastest(), &recoveryKey);
+            if (!key)
+                QSKIP("this build cannot protect class sets");
+            bench.state().sheetKey = key.value();
+        }
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            shown = d->clearNote->isVisible();
+            QVERIFY(d->clearNote->text().contains(u"書き出すファイルは保護されません"_s));
+            d->reject();
+        });
+        control<QAction>(hiper, u"mnuExport")->trigger();
+        QCOMPARE(shown, protectedClass);
+    }
 }
 
 void SheetIoTest::rowsDefaultToTheRoster()

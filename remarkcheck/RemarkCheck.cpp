@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/ClassFields.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "examples/ExampleForm.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -153,13 +154,19 @@ RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
         w.previousProblem.clear();
         const bool there =
             !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());
+        // A class under a passphrase is not opened behind the teacher's back.
+        const bool sealed = there && isProtectedClass(s.appFolder, set);
         const Result<LoadedClass> loaded =
-            there ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
+            there && !sealed ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
         if (set.isEmpty()) {
             // No previous term named.
         } else if (!there) {
             w.previousProblem =
                 u"前の学期に選んだ「%1」が見つかりません。設定の「前の学期」で選び直してください"_s
+                    .arg(set);
+        } else if (sealed) {
+            w.previousProblem =
+                u"前の学期の「%1」はパスワードで保護されているため、同じ文があるかは調べません"_s
                     .arg(set);
         } else if (!loaded) {
             w.previousProblem = u"前の学期の「%1」を読み込めませんでした（%2）"_s.arg(

@@ -7,6 +7,7 @@
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Accessible.h"
@@ -537,6 +538,16 @@ void TestRemarkCheck::previousTermIsChosenAndCompared()
         told = told || (f.places.isEmpty() && f.detail.contains(u"4年1組 1学期"_s));
     QVERIFY(told);
     QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    // A class under a passphrase: said, not opened.
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組 1学期"_s, before).ok());
+    QVERIFY(test::writeBytes(protectedClassPath(p.env.folder.path(), u"4年1組 1学期"_s), "sealed"));
+    p.openWindow();
+    told = false;
+    for (const Finding &f : w->findings())
+        told = told || (f.places.isEmpty() && f.detail.contains(u"パスワードで保護"_s));
+    QVERIFY(told);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+
     control<QComboBox>(w, u"previousTerm")->setCurrentIndex(0);
     QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
 }

@@ -327,6 +327,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     save->protection()->confirm->setText(kPassphrase);
     test::saveScreenshot(save, u"save_all_protected"_s);
     save->Command1_Click();
+    QTRY_VERIFY(!h.saveDialog()); // closed and gone, as the event loop leaves it
     QVERIFY(isProtectedClass(app, u"4年2組"_s));
     QVERIFY(!rig.bench.state().sheetKey.isNull());
     auto *shown = shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s);
@@ -371,6 +372,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     QVERIFY(save->protection()->protect->isChecked());
     QVERIFY(save->protection()->passphrase->text().isEmpty());
     save->Command1_Click();
+    QTRY_VERIFY(!h.saveDialog());
     QVERIFY(!shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s));
     QCOMPARE(filesHoldingPlanted(app), QStringList());
     const Result<OpenedClass> opened = openProtectedClass(app, u"4年2組"_s, kPassphrase);
@@ -388,6 +390,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
         QCOMPARE(isProtectedClass(app, u"4年2組"_s), !yes);
         if (!yes)
             save->Command2_Click();
+        QTRY_VERIFY(!h.saveDialog());
     }
     QVERIFY(rig.bench.state().sheetKey.isNull());
     QVERIFY(!filesHoldingPlanted(app).isEmpty());

@@ -4,6 +4,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetProtection.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ProtectedClass.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
@@ -219,6 +220,39 @@ void Formhozon3::Form_Load()
     }
 }
 
+namespace {
+// Why the later fields of a class named `name` cannot be saved: each is a set of its own,
+// "<class>（<field>）", whose name must make files here too.
+std::optional<QString> fieldSetsProblem(const QString &appFolder, const QString &name,
+                                        const QList<RemarkField> &fields)
+{
+    if (std::optional<QString> problem = fieldsProblem(name, fields))
+        return problem;
+    for (int i = 1; i < fields.size(); ++i) {
+        const QString set = fieldSetName(name, fields, i);
+        if (std::optional<QString> problem = setNameLengthProblem(appFolder, set))
+            return u"記入欄「"_s + fields[i].name + u"」："_s + *problem;
+        if (std::optional<QString> clash = setNameCollision(appFolder, set))
+            return u"記入欄「"_s + fields[i].name + u"」："_s + *clash;
+    }
+    return std::nullopt;
+}
+
+// The characters code page 932 cannot hold, in the name or any field's remarks.
+QList<char32_t> unmappableInClass(const QString &name, const ClassContent &content)
+{
+    QList<char32_t> lost;
+    for (int i = 0; i < content.fields.size(); ++i) {
+        for (char32_t c :
+             unmappableCharacters(name, SheetContent{content.remarks.value(i), content.roster})) {
+            if (!lost.contains(c))
+                lost.append(c);
+        }
+    }
+    return lost;
+}
+} // namespace
+
 void Formhozon3::refuseName(const QString &message)
 {
     sheet_.services().dialogs.inform(this, QString(), message, MessageIcon::Warning);
@@ -249,6 +283,12 @@ void Formhozon3::Command1_Click()
         refuseName(*clash);
         return;
     }
+    const ClassContent content = sheet_.classContent();
+    if (const std::optional<QString> problem =
+            fieldSetsProblem(services.appFolder, name, content.fields)) {
+        refuseName(*problem);
+        return;
+    }
     // Writing over a saved set that is not the one on the sheet replaces another class's
     // remarks: ask, with No as the answer Enter gives.
     const QString onSheet = sheet_.setOnSheet();
@@ -268,8 +308,7 @@ void Formhozon3::Command1_Click()
             return;
         }
     }
-    const SheetContent sheet = sheet_.sheetContent();
-    if (const QList<char32_t> lost = unmappableCharacters(name, sheet); !lost.isEmpty()) {
+    if (const QList<char32_t> lost = unmappableInClass(name, content); !lost.isEmpty()) {
         if (!services.dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,
                                        substituteQuestion(lost), MessageIcon::Question))
             return;
@@ -277,8 +316,8 @@ void Formhozon3::Command1_Click()
 
     if (!protectionReady(name))
         return;
-    const Result<SavedSet> saved =
-        saveAsChosen(name, ClassContent{{firstRemarkField()}, {sheet.remarks}, sheet.roster});
+    // Every field of the class, its field list and the pointer, as one unit.
+    const Result<SavedSet> saved = saveAsChosen(name, content);
     if (!saved) {
         services.dialogs.inform(this, u"（（　所見データの保存　））"_s,
                                 saveFailedMessage(saved.error()), MessageIcon::Warning);
@@ -298,7 +337,7 @@ void Formhozon3::Command1_Click()
                 : u"クリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s;
     services.dialogs.inform(&sheet_, u"全データの保存・コピー完了"_s, done,
                             onClipboard ? MessageIcon::None : MessageIcon::Warning);
-    sheet_.sheetSavedAs(name, sheet);
+    sheet_.sheetSavedAs(name, content);
     afterSave(name);
     close();
 }

@@ -25,6 +25,7 @@ public:
     void Command1_Click(); // 保存
     void Command2_Click(); // やめる
 
+private:
     QLabel *Label3 = nullptr; // 新規保存
     QLabel *Label2 = nullptr;
     QLabel *Label4_0 = nullptr; // 上書き保存, Label4(0)

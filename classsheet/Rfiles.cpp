@@ -4,6 +4,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetProtection.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ProtectedClass.h"
 #include "classsheet/core/RecentSets.h"
 #include "platform/Accessible.h"
@@ -25,6 +26,41 @@ using namespace Qt::StringLiterals;
 namespace kotopal {
 
 namespace {
+// The marker files to list: a class once, not the sets of its later fields.
+QStringList listedMarkerFiles(const QString &appFolder)
+{
+    QStringList hidden;
+    for (const QString &set : laterFieldSets(appFolder))
+        hidden.append(set + u".dta"_s);
+    QStringList listed;
+    for (const QString &file : markerFileNames(appFolder)) {
+        if (!hidden.contains(file))
+            listed.append(file);
+    }
+    return listed;
+}
+
+// A loaded class as the sheet takes it, and what was missing, field by field.
+ClassContent contentOf(const LoadedClass &loaded, QString &problems)
+{
+    ClassContent c;
+    c.fields = loaded.fields;
+    for (int i = 0; i < loaded.sets.size(); ++i) {
+        const LoadedSet &set = loaded.sets[i];
+        c.remarks.append(set.sheet.remarks);
+        if (i == 0)
+            c.roster = set.sheet.roster;
+        const QString problem = set.problemMessage();
+        if (problem.isEmpty())
+            continue;
+        if (!problems.isEmpty())
+            problems += u"\n\n"_s;
+        problems += loaded.sets.size() > 1
+                        ? u"記入欄「"_s + loaded.fields.value(i).name + u"」："_s + problem
+                        : problem;
+    }
+    return c;
+}
 
 // A padlock, drawn for the item of a protected class.
 QIcon lockIcon()
@@ -58,10 +94,8 @@ void showProtectedClass(FrmHiper &sheet, const QString &name, const QString &poi
     Services &services = sheet.services();
     QString problems;
     if (loaded) {
-        const LoadedSet &first = loaded->sets.first();
-        sheet.showLoadedSet(name, first.sheet);
+        sheet.showLoadedClass(name, contentOf(loaded.value(), problems));
         sheet.bench().state().sheetKey = key;
-        problems = first.problemMessage();
         if (const Result<> written = writeLastSavePointer(services.appFolder, pointer); !written)
             problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + written.message();
     } else {
@@ -183,7 +217,7 @@ void Rfiles::Form_Load()
     File1->blockSignals(true);
     File1->clear();
     // The sets last loaded or saved come first.
-    File1->addItems(recentSetsFirst(markerFileNames(sheet_.services().appFolder),
+    File1->addItems(recentSetsFirst(listedMarkerFiles(sheet_.services().appFolder),
                                     readRecentSets(sheet_.services().settings)));
     markProtectedSets();
     File1->blockSignals(false);
@@ -193,6 +227,19 @@ void Rfiles::Form_Load()
         move(r.x() + (r.width() - frameGeometry().width()) / 2,
              r.y() + (r.height() - frameGeometry().height()) / 8);
     }
+}
+
+bool Rfiles::chooseMarkerFile(const QString &fileName)
+{
+    for (int row = 0; row < File1->count(); ++row) {
+        if (File1->item(row)->text() == fileName) {
+            File1->setCurrentRow(row);
+            File1_Click(row);
+            Command1->setFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Rfiles::File1_Click(int row)
@@ -252,10 +299,10 @@ void Rfiles::Command1_Click()
             openProtected(name, pointer);
             return;
         }
-        const Result<LoadedSet> loaded = loadClassDataSet(services.appFolder, name);
+        // Every field of the class (a set without a field list is a class of one field).
+        const Result<LoadedClass> loaded = loadClass(services.appFolder, name);
         if (loaded) {
-            sheet_.showLoadedSet(name, loaded->sheet);
-            problems = loaded->problemMessage();
+            sheet_.showLoadedClass(name, contentOf(loaded.value(), problems));
             if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text());
                 !pointer)
                 problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + pointer.message();

@@ -86,15 +86,16 @@ void TestKeyboard::tabOrderFollowsReading_data()
     QTest::addColumn<int>("screen");
     QTest::addColumn<QStringList>("order");
     // Screen ① with 国語 chosen: subjects, its viewpoints (the buttons left without a
-    // picture are not visited), the pane, 例文の保存, the
+    // picture are not visited), 文字を大きく, the pane, 例文の保存, the
     // stock, the composition box and its buttons, the switches.
     QTest::newRow("screen ①") << int(ScreenId::Form1)
                               << (numbered(u"Image1(%1)"_s, 0, 9) + numbered(u"Image2(%1)"_s, 0, 4)
-                                  + QStringList{u"Text1"_s, u"Command7"_s, u"Text4"_s, u"Text3"_s,
-                                                u"Command3"_s, u"Command2"_s, u"Command1"_s,
-                                                u"Command4"_s, u"Command5"_s, u"Command6"_s});
-    QStringList sheet{u"Text8"_s,       u"Text6"_s,       u"Command7"_s,
-                      u"Command8(0)"_s, u"Command8(1)"_s, u"Command6"_s};
+                                  + QStringList{u"largerTextButton"_s, u"Text1"_s, u"Command7"_s,
+                                                u"Text4"_s, u"Text3"_s, u"Command3"_s,
+                                                u"Command2"_s, u"Command1"_s, u"Command4"_s,
+                                                u"Command5"_s, u"Command6"_s});
+    QStringList sheet{u"Text8"_s,       u"Text6"_s,    u"Command7"_s,   u"Command8(0)"_s,
+                      u"Command8(1)"_s, u"Command6"_s, u"fieldChoice"_s};
     for (int row = 0; row < 40; ++row)
         sheet << u"Check1(%1)"_s.arg(row) << u"Text4(%1)"_s.arg(row);
     sheet << u"Text3"_s << u"Check2"_s << u"Command4"_s << u"Command1"_s << u"Command2"_s
@@ -345,7 +346,7 @@ void TestKeyboard::remarkCheckHasMnemonics()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"maxLength"_s);
 }
 
 // 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and

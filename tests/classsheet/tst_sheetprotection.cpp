@@ -320,11 +320,11 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     h.Command4_Click();
     Formhozon3 *save = h.saveDialog();
     QVERIFY(save);
-    QVERIFY(!save->protection()->protect->isChecked()); // off by default
-    save->Text3->setText(u"4年2組"_s);
-    save->protection()->protect->setChecked(true);
-    save->protection()->passphrase->setText(kPassphrase);
-    save->protection()->confirm->setText(kPassphrase);
+    QVERIFY(!control<QCheckBox>(save, u"protectCheck")->isChecked()); // off by default
+    control<QLineEdit>(save, u"Text3")->setText(u"4年2組"_s);
+    control<QCheckBox>(save, u"protectCheck")->setChecked(true);
+    control<QLineEdit>(save, u"passphraseEdit")->setText(kPassphrase);
+    control<QLineEdit>(save, u"passphraseConfirmEdit")->setText(kPassphrase);
     test::saveScreenshot(save, u"save_all_protected"_s);
     save->Command1_Click();
     QTRY_VERIFY(!h.saveDialog()); // closed and gone, as the event loop leaves it
@@ -343,12 +343,12 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     Rfiles *load = h.loadDialog();
     QVERIFY(load);
     const QList<QListWidgetItem *> items =
-        load->File1->findItems(u"4年2組.dta"_s, Qt::MatchExactly);
+        control<QListWidget>(load, u"File1")->findItems(u"4年2組.dta"_s, Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first()->data(Qt::AccessibleTextRole).toString(), u"4年2組.dta（保護）"_s);
     QVERIFY(!items.first()->icon().isNull());
     test::saveScreenshot(load, u"load_dialog_protected"_s);
-    load->File1->setCurrentItem(items.first());
+    control<QListWidget>(load, u"File1")->setCurrentItem(items.first());
     load->Command1_Click();
     auto *prompt = h.findChild<PassphrasePrompt *>();
     QVERIFY(prompt && prompt->isVisible());
@@ -369,8 +369,8 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     h.Command4_Click();
     save = h.saveDialog();
     QVERIFY(save);
-    QVERIFY(save->protection()->protect->isChecked());
-    QVERIFY(save->protection()->passphrase->text().isEmpty());
+    QVERIFY(control<QCheckBox>(save, u"protectCheck")->isChecked());
+    QVERIFY(control<QLineEdit>(save, u"passphraseEdit")->text().isEmpty());
     save->Command1_Click();
     QTRY_VERIFY(!h.saveDialog());
     QVERIFY(!shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s));
@@ -384,7 +384,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
         h.Command4_Click();
         save = h.saveDialog();
         QVERIFY(save);
-        save->protection()->protect->setChecked(false);
+        control<QCheckBox>(save, u"protectCheck")->setChecked(false);
         rig.env.dialogs.answers.enqueue(yes);
         save->Command1_Click();
         QCOMPARE(isProtectedClass(app, u"4年2組"_s), !yes);

@@ -648,11 +648,11 @@ void SheetIoTest::rosterFromSpreadsheets()
     frmFO *d = s.hiper->rosterDialog();
     QVERIFY(d);
     // The file type list offers the spreadsheets.
-    d->cboFileType->setCurrentIndex(2);
+    control<QComboBox>(d, u"cboFileType")->setCurrentIndex(2);
     d->cboFileType_Click();
-    QVERIFY(!d->filF->findItems(file, Qt::MatchExactly).isEmpty());
-    d->txtFileName->setText(file);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QVERIFY(!control<QListWidget>(d, u"filF")->findItems(file, Qt::MatchExactly).isEmpty());
+    control<QLineEdit>(d, u"txtFileName")->setText(file);
+    QTest::mouseClick(control<QPushButton>(d, u"cmdOK"), Qt::LeftButton);
     if (roster.isEmpty()) {
         QVERIFY(d->isVisible());
         QCOMPARE(control<RosterBox>(s.hiper, u"Text8")->text(), before);

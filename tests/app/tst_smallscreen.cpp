@@ -15,6 +15,7 @@
 #include "shell/Workbench.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/OpenWindows.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void textIsNotCutAtLargerFonts();
     void usageWindowsAtLargerFonts_data();
     void usageWindowsAtLargerFonts();
+    void everyWindowAtALargerFont_data();
+    void everyWindowAtALargerFont();
 };
 
 void TestSmallScreen::everyScreenFitsAndReaches_data()
@@ -515,6 +518,38 @@ void TestSmallScreen::usageWindowsAtLargerFonts()
     bench.startFromOk();
     bench.openUsageWindow(ScreenId(screen));
     QWidget *w = bench.usageWindow(ScreenId(screen));
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QStringList cut = cutTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    checkReachable(w);
+}
+
+void TestSmallScreen::everyWindowAtALargerFont_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString &w : test::programWindowNames())
+        QTest::newRow(qPrintable(w)) << w;
+}
+
+// Every window of the program with the system's font half as large again: on the work area,
+// every control within reach, no text cut.
+void TestSmallScreen::everyWindowAtALargerFont()
+{
+    QFETCH(QString, window);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    std::vector<std::unique_ptr<QObject>> owned;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QWidget *w = test::openProgramWindow(window, bench, env, owned);
     QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));

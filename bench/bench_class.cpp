@@ -38,12 +38,30 @@
 //   shaped    the same window with Qt's default font settings (every paragraph shaped by
 //             HarfBuzz), the widgets as they come, for comparison.
 // The three sides take turns in a rotating order.
+//
+// A protected class beside its plain twin (the same sheet, as a class of one field), on the
+// build's disk, the sides alternating:
+//   plain      saveClass (the 46 files through the one switch) and loadClass.
+//   protected  saveProtectedClass with the key already open (the same 45 files made in memory,
+//              sealed into one file, written with the marker and the pointer through the one
+//              switch) and loadProtectedClass with the key open (the sealed file read and
+//              decrypted, then loadClass over the files in memory).
+//   derivation SetKey::open alone on the sealed file: the one Argon2id derivation at the
+//              program's cost and the unwrap, which a load with the passphrase
+//              (openProtectedClass) adds to loadProtectedClass, and a first protected save to
+//              the save.
+// The goal: each protected side within 1.5 × the plain one (plus one key derivation where the
+// passphrase is given), and the derivation itself between 0.3 and 1 s. The derivation swings
+// by tens of milliseconds with the machine's other work, more than the rest of a load takes,
+// so it is measured on its own.
 #include "app/ProgramWindows.h"
 #include "bench/BenchServices.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ClassSheet.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -572,6 +590,85 @@ void benchScreen(const QString &base)
 
 } // namespace
 
+void benchProtected(const QString &base)
+{
+    const SheetContent sheet = classSheet(1350);
+    const ClassContent content{{firstRemarkField()}, {sheet.remarks}, sheet.roster};
+    const QString plainApp = base + u"/plain"_s;
+    const QString sealedApp = base + u"/protected"_s;
+    for (const QString &app : {plainApp, sealedApp})
+        QDir().mkpath(app + u"/syoken"_s);
+    const QString name = u"3年1組"_s;
+    const QString passphrase = u"さくら咲く 2027 spring"_s;
+    QString recoveryKey;
+    const Result<SetKey> key = SetKey::create(passphrase, KdfCost::standard(), &recoveryKey);
+    if (!key || !writeRosterScratch(plainApp, sheet.roster).ok()
+        || !saveClass(plainApp, name, content).ok()
+        || !saveProtectedClass(sealedApp, name, content, key.value()).ok()) {
+        std::fprintf(stderr, "the first saves failed\n");
+        return;
+    }
+    const QString sealedPath = protectedClassPath(sealedApp, name);
+    std::printf("protected class of one field, sealed file %lld bytes; Argon2id opslimit %llu, "
+                "memlimit %llu MiB\n",
+                qlonglong(QFileInfo(sealedPath).size()),
+                static_cast<unsigned long long>(KdfCost::standard().ops),
+                static_cast<unsigned long long>(KdfCost::standard().memBytes >> 20));
+    Figures plainSave, sealedSave, plainLoad, sealedLoad, derivation;
+    const int runs = 15;
+    for (int run = 0; run < runs; ++run) {
+        auto plain = [&] {
+            plainSave.add(timed([&] {
+                if (!saveClass(plainApp, name, content).ok())
+                    std::fprintf(stderr, "plain save failed\n");
+            }));
+            plainLoad.add(timed([&] {
+                if (!loadClass(plainApp, name).ok())
+                    std::fprintf(stderr, "plain load failed\n");
+            }));
+        };
+        auto sealed = [&] {
+            sealedSave.add(timed([&] {
+                if (!saveProtectedClass(sealedApp, name, content, key.value()).ok())
+                    std::fprintf(stderr, "protected save failed\n");
+            }));
+            sealedLoad.add(timed([&] {
+                if (!loadProtectedClass(sealedApp, name, key.value()).ok())
+                    std::fprintf(stderr, "protected load failed\n");
+            }));
+            const QByteArray bytes = [&] {
+                QFile f(sealedPath);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            derivation.add(timed([&] {
+                if (!SetKey::open(bytes, passphrase).ok())
+                    std::fprintf(stderr, "key derivation failed\n");
+            }));
+        };
+        if (run % 2 == 0) {
+            plain();
+            sealed();
+        } else {
+            sealed();
+            plain();
+        }
+    }
+    const double kdf = derivation.median();
+    std::printf("  key derivation (SetKey::open)     %8.2f ms (median %8.2f)   goal 300–1000 ms\n",
+                derivation.best(), kdf);
+    auto report = [](const char *what, const Figures &sealedSide, const Figures &plainSide) {
+        const double limit = 1.5 * plainSide.median();
+        std::printf("  %-28s protected %7.2f ms (median %7.2f)   plain %7.2f ms (median %7.2f)"
+                    "   1.5 × plain %7.2f ms: %s\n",
+                    what, sealedSide.best(), sealedSide.median(), plainSide.best(),
+                    plainSide.median(), limit, sealedSide.median() <= limit ? "met" : "NOT met");
+    };
+    report("save-all, key open", sealedSave, plainSave);
+    report("load, key open", sealedLoad, plainLoad);
+    std::printf("  with the passphrase, the load is %.2f ms + one derivation (%.2f ms, median)\n",
+                sealedLoad.median(), kdf);
+}
+
 int main(int argc, char **argv)
 {
     QApplication qapp(argc, argv);
@@ -585,6 +682,7 @@ int main(int argc, char **argv)
     benchSave(dir.path() + u"/disk"_s, false);
     QTemporaryDir memory(u"/dev/shm/bench_class-XXXXXX"_s);
     benchSave(memory.isValid() ? memory.path() : dir.path() + u"/slow"_s, true);
+    benchProtected(dir.path() + u"/sealed"_s);
     benchScreen(dir.path());
     return 0;
 }

@@ -148,10 +148,12 @@ void realSize()
     QStringList flat;
     const LibraryContent content = readLibrary(dir.path());
     // The first build reads the 400 pupils' remarks with MeCab; later builds find them read.
+    // ICU's set-up of the thread comes first, apart: the window's search thread does it once.
+    const double icu = msOf([&] { (void)TextFolder::forThisThread().isUsable(); });
     const double firstBuild = msOf([&] { index = SearchIndex(content); });
-    std::printf(
-        "first index build of the process (folding tables cold, MeCab reads the class sets): %.2f ms\n",
-        firstBuild);
+    std::printf("ICU set-up of the thread %.1f ms; first index build of the process (folding "
+                "tables cold, MeCab opened and reading the class sets): %.2f ms\n",
+                icu, firstBuild);
     for (int run = 0; run < 21; ++run) {
         build.append(msOf([&] { index = SearchIndex(content); }));
         floorBuild.append(msOf([&] {
@@ -190,6 +192,12 @@ void realSize()
         worst = std::max(worst, median(r));
         std::printf("%6lld %12.2f %12.2f %9.2f  %s\n", qlonglong(hits), median(r), median(c),
                     median(f), text.toUtf8().constData());
+    }
+    {
+        // The folding with katakana and hiragana kept apart is made when first asked.
+        const SearchIndex fresh(content);
+        const double first = msOf([&] { (void)fresh.search(parseQuery(u"音読"_s, false)); });
+        std::printf("first query with kana kept apart (its folding made): %.2f ms\n", first);
     }
     {
         // The first suggestions of an index also gather the words they may offer.

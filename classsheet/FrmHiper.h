@@ -2,12 +2,15 @@
 // copy, per-pupil correction, and the commands that save, load, import and clear the sheet.
 #pragma once
 
+#include "classsheet/FieldSettings.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ClassSheet.h"
 #include "shell/WorkScreen.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,7 +28,7 @@ class Formhozon3;
 class Rfiles;
 class frmFO;
 
-class FrmHiper : public WorkScreen {
+class FrmHiper : public WorkScreen, public FieldHost {
     Q_OBJECT
 public:
     explicit FrmHiper(Workbench &bench);
@@ -54,6 +57,26 @@ public:
     int blinkTicks() const { return blinkCounter; }
     // The whole class's remarks as the last save-all wrote them (the hidden 全員分 box).
     void setSavedClassText(const QString &text);
+
+    // --- Fields (記入欄) ----------------------------------------------------------------------
+    // A class has one or more fields (総合所見, 道徳 …); the 40 boxes show the current one.
+    // The first field is the class itself, as a sheet without fields has it.
+    QList<RemarkField> fields() const override;
+    int currentField() const { return currentField_; } // 0 = 総合所見
+    // Shows field `field` in the 40 boxes. What every field holds is kept, and what the
+    // edit box holds for a pupil and has not been written back waits for the teacher's
+    // return to that field.
+    void setCurrentField(int field);
+    // The 40 remarks of field `field` ("\n" line breaks), as the sheet holds them now; the
+    // current field's are the boxes'.
+    QStringList fieldRemarks(int field) const override;
+    // Every field, the roster, in file form (CR LF), as a save-all writes them.
+    ClassContent classContent() const;
+    // 記入欄の設定 has changed the fields (FieldHost).
+    void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) override;
+    // Opens 記入欄の設定 ("記入欄の設定(&F)..." of the file menu).
+    void openFieldSettings();
+    FieldSettings *fieldSettings() const;
 
     // --- Keyboard access ------------------------------------------------------------------
     // The controls in reading order: the roster, the pupil being edited and its buttons,
@@ -90,10 +113,12 @@ public:
     // Whether any pupil remark box or the roster holds text.
     bool sheetHasData() const;
     // Fills the boxes and the roster from a loaded set and shows its name; the set is now
-    // the one on the sheet.
+    // the one on the sheet. A set is a class of one field.
     void showLoadedSet(const QString &setName, const SheetContent &sheet);
-    // A save-all of the sheet under `setName` has completed.
-    void sheetSavedAs(const QString &setName, const SheetContent &saved);
+    // The same for a class of any number of fields; the first field is shown.
+    void showLoadedClass(const QString &className, const ClassContent &content);
+    // A save-all of the class under `setName` has completed; `saved` is what it wrote.
+    void sheetSavedAs(const QString &setName, const ClassContent &saved);
     // After a load or its refusal: 修正 off, edit box empty, header at rest.
     void resetEditBox();
     void setRosterText(const QString &fileText);
@@ -109,15 +134,19 @@ public:
     // The set whose files the sheet shows: named by the last completed load or save, empty
     // after 新規作成 and before any load or save.
     QString setOnSheet() const;
-    // Whether a pupil remark box or the roster differs from what the last load or save-all
-    // left on disk (after 新規作成 and at start: from an empty sheet).
+    // Whether a pupil remark of any field, the roster or the fields themselves differ from
+    // what the last load or save-all left on disk (after 新規作成 and at start: from an
+    // empty sheet).
     bool hasUnsavedChanges() const;
     // Puts back a sheet kept elsewhere (a recovery file): the 40 boxes, the roster and the
     // set on the sheet. It counts as unsaved until the next save-all.
     void restoreSheet(const QString &setName, const SheetContent &sheet);
+    // The same for a class of any number of fields.
+    void restoreClass(const QString &setName, const ClassContent &content);
 
     // --- What the remark check uses -----------------------------------------------------------
-    // The 40 remarks as the boxes hold them ("\n" line breaks) and roster lines 1 to 40.
+    // The current field's 40 remarks as the boxes hold them ("\n" line breaks) and roster
+    // lines 1 to 40.
     QStringList pupilRemarks() const;
     QStringList rosterNames() const;
     // Selects pupil `row` as a click on its box does, then `length` characters of its remark
@@ -132,9 +161,11 @@ public:
     // remark the pupil header is shown on red.
     void setOverLimitTest(std::function<bool(const QString &)> test);
     bool headerShowsOverLimit() const { return headerOverLimit_; }
-    // The limit and the count the pupil boxes' counts use (the remark check's settings).
+    // The remark check's settings: the limit of the first field (総合所見) and the count
+    // every box's count uses. The other fields keep their own limits.
     void setRemarkLimit(const RemarkLimit &limit, const CountRules &rules);
-    RemarkLimit remarkLimit() const { return remarkLimit_; }
+    // The current field's limit, which the boxes' counts follow.
+    RemarkLimit remarkLimit() const { return fields_.at(currentField_).limit; }
     // The count shown in the corner of pupil box `row`.
     const CountBadge *countBadge(int row) const { return countBadges_[row]; }
 
@@ -152,6 +183,11 @@ Q_SIGNALS:
     void pupilSelected(int row);
     // hasUnsavedChanges() became `unsaved`.
     void unsavedChangesChanged(bool unsaved);
+    // The boxes now show field `field`.
+    void currentFieldChanged(int field);
+    // The fields were added, renamed, ordered, removed or given other limits, or another
+    // class's fields came with a load.
+    void fieldsChanged();
 
 public:
     // The dialogs while they exist (the save and load dialogs go when closed).
@@ -256,8 +292,47 @@ private:
     // The count in the corner of pupil box `row` and its accessible description.
     void updatePupilCount(int row);
     std::array<CountBadge *, kPupilRows> countBadges_{};
-    RemarkLimit remarkLimit_;
     CountRules countRules_;
+
+    // The fields, and for each its 40 remarks in widget form: the current field's live in
+    // the boxes (its entry here is filled when another field is shown). What the last load
+    // or save left on disk, field by field, for hasUnsavedChanges().
+    struct EditDraft {
+        int row = -1; // the pupil the edit box held, or -1
+        QString text;
+    };
+    QList<RemarkField> fields_{firstRemarkField()};
+    QList<RemarkField> savedFields_{firstRemarkField()};
+    QList<QStringList> fieldTexts_{QStringList(kPupilRows)};
+    QList<QStringList> savedFieldTexts_{QStringList(kPupilRows)};
+    QList<EditDraft> drafts_{EditDraft{}};
+    int currentField_ = 0;
+    RemarkLimit checkLimit_; // the remark check's limit, a one-field class's
+    QList<RemarkField> fieldsOf(const ClassContent &content) const;
+    int otherFieldsDiffering_ = 0; // remarks of the fields not shown that differ from disk
+    bool unsavedShown_ = false;    // hasUnsavedChanges() as unsavedChangesChanged told it
+    QComboBox *fieldChoice_ = nullptr;
+    QLabel *fieldLabel_ = nullptr;
+    QAction *fieldSettingsAction_ = nullptr;
+    QPointer<FieldSettings> fieldSettings_;
+    // Puts `texts` (widget form) into the 40 boxes, the sheet's state untouched.
+    void fillBoxes(const QStringList &texts);
+    // Puts field `field`'s texts into the boxes and makes it current, keeping the one
+    // shown until now.
+    void showField(int field);
+    // The edit box's pupil in the field now shown, or its draft for this field.
+    void reselectPupilInField();
+    void keepCurrentFieldTexts();
+    void countOtherFieldsDiffering();
+    // differs_ and the counts for the boxes and the roster, after the boxes were filled.
+    void recountSheet();
+    void updateUnsaved();
+    void fieldListChanged();
+    void fillFieldChoice();
+    void updateCaption();
+    void updateFieldHeadings();
+    // A header text with the field named, where the class has more than one.
+    QString withFieldName(const QString &header) const;
     std::array<class MarkFrame *, kPupilRows> markFrames_{};
     std::function<bool(const QString &)> overLimitTest_;
     bool headerOverLimit_ = false;

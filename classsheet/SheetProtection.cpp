@@ -1,6 +1,7 @@
 // The windows of a protected class.
 #include "classsheet/SheetProtection.h"
 
+#include "classsheet/IdleLock.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -21,7 +22,7 @@ namespace kotopal {
 
 // --- The save-all dialog's part --------------------------------------------------------
 
-ProtectionFields::ProtectionFields(QWidget *parent) : QObject(parent)
+ProtectionFields::ProtectionFields(QWidget *parent, SettingsStore &settings) : QObject(parent)
 {
     protect = named(new QCheckBox(u"パスワードで保護する"_s, parent), u"protectCheck"_s,
                     u"パスワードで保護する"_s);
@@ -43,6 +44,14 @@ ProtectionFields::ProtectionFields(QWidget *parent) : QObject(parent)
         protect->setEnabled(false);
         protect->setToolTip(sealingUnavailableMessage());
     }
+    idleLockLabel = new QLabel(u"操作がないとき画面を隠すまで（分、0 は隠さない）"_s, parent);
+    idleLock = named(new QSpinBox(parent), u"idleLockBox"_s,
+                     u"操作がないとき画面を隠すまで（分、0 は隠さない）"_s);
+    idleLock->setRange(0, 240);
+    idleLock->setValue(idleLockMinutes(settings));
+    idleLockLabel->setBuddy(idleLock);
+    connect(idleLock, &QSpinBox::valueChanged, this,
+            [&settings](int minutes) { setIdleLockMinutes(settings, minutes); });
     connect(protect, &QCheckBox::toggled, this, [this] { update(); });
     update();
 }
@@ -139,7 +148,9 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    setMinimumWidth(420);
+    // The box grows with what the message says, so that no line is cut.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    setMinimumWidth(460);
 
     connect(useRecoveryKey, &QCheckBox::toggled, this, [this, label](bool on) {
         label->setText(on ? u"回復キー"_s : u"パスワード"_s);
@@ -193,6 +204,7 @@ void PassphrasePrompt::okClicked()
         message->setText(r.message());
         secret->setFocus();
     }
+    adjustSize();
 }
 
 void PassphrasePrompt::pauseTick()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <functional>
@@ -20,13 +21,14 @@
 
 namespace kotopal {
 
+class SettingsStore;
 struct Services;
 
 // "パスワードで保護する" and the two passphrase boxes, laid out by the dialog that holds them.
 class ProtectionFields : public QObject {
     Q_OBJECT
 public:
-    explicit ProtectionFields(QWidget *parent);
+    ProtectionFields(QWidget *parent, SettingsStore &settings);
 
     // `protectedNow`: the class is saved protected (ticked, and the boxes are for a new
     // passphrase only); `keyOnSheet`: the sheet holds its key, so no passphrase is needed.
@@ -46,6 +48,9 @@ public:
     QLabel *confirmLabel = nullptr;
     QLineEdit *confirm = nullptr;
     QLabel *note = nullptr;
+    // The idle lock's minutes (0: off), kept in the settings store as they change.
+    QLabel *idleLockLabel = nullptr;
+    QSpinBox *idleLock = nullptr;
 
 Q_SIGNALS:
     void layoutChanged();

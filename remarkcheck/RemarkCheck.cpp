@@ -21,7 +21,7 @@ namespace kotopal {
 struct RemarkCheck::Worker {
     RemarkChecker checker;
     QString previousSet; // the set `previous` was read from
-    PreviousTerm previous;
+    PreviousTermSheet previous;
     QString previousProblem; // why it could not be read, or empty
 };
 
@@ -126,7 +126,7 @@ RemarkCheck::Snapshot RemarkCheck::snapshot()
 }
 
 // On the check's thread, or on the GUI thread once that thread is idle: never both.
-QList<Finding> RemarkCheck::run(Snapshot &s)
+RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
 {
     Worker &w = *worker_;
     w.checker.setSettings(s.settings);
@@ -137,7 +137,7 @@ QList<Finding> RemarkCheck::run(Snapshot &s)
     const QString set = s.settings.previousTermSet;
     if (set != w.previousSet || s.rereadPreviousTerm) {
         w.previousSet = set;
-        w.previous = PreviousTerm();
+        w.previous = PreviousTermSheet();
         w.previousProblem.clear();
         const bool there =
             !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());
@@ -163,10 +163,13 @@ QList<Finding> RemarkCheck::run(Snapshot &s)
             }
         }
     }
-    QList<Finding> found = w.checker.check(s.fields, s.names, w.previous);
+    Outcome out;
+    out.findings = w.checker.check(s.fields, s.names, w.previous);
     if (!w.previousProblem.isEmpty())
-        found.prepend({Rule::PreviousTerm, Severity::Info, {}, QString(), w.previousProblem});
-    return found;
+        out.findings.prepend(
+            {Rule::PreviousTerm, Severity::Info, {}, QString(), w.previousProblem});
+    out.usage = SheetUsage(s.fields.value(s.shownField).remarks);
+    return out;
 }
 
 void RemarkCheck::sheetEdited()
@@ -203,20 +206,21 @@ void RemarkCheck::startCheck()
     Snapshot snap = snapshot();
     const quint64 generation = snap.generation;
     thread_.start([this, snap = std::move(snap), generation]() mutable {
-        QList<Finding> found = run(snap);
+        Outcome outcome = run(snap);
         QMetaObject::invokeMethod(
-            this, [this, generation, found = std::move(found)] { checkDone(generation, found); },
+            this,
+            [this, generation, outcome = std::move(outcome)] { checkDone(generation, outcome); },
             Qt::QueuedConnection);
     });
 }
 
-void RemarkCheck::checkDone(quint64 generation, const QList<Finding> &found)
+void RemarkCheck::checkDone(quint64 generation, const Outcome &outcome)
 {
     if (!running_)
         return; // checkNow() took over
     running_ = false;
     if (generation == generation_)
-        show(found);
+        show(generation, outcome);
     if (std::exchange(rerun_, false) && generation != generation_)
         startCheck();
 }
@@ -229,12 +233,14 @@ void RemarkCheck::checkNow()
     running_ = false;
     rerun_ = false;
     Snapshot snap = snapshot();
-    show(run(snap));
+    show(snap.generation, run(snap));
 }
 
-void RemarkCheck::show(const QList<Finding> &found)
+void RemarkCheck::show(quint64 generation, const Outcome &outcome)
 {
-    findings_ = found;
+    findings_ = outcome.findings;
+    usage_ = outcome.usage;
+    usageGeneration_ = generation;
     findingNames_ = sheet_.rosterNames();
     applyMarks();
     if (window_)
@@ -260,15 +266,19 @@ void RemarkCheck::applyMarks()
 void RemarkCheck::markPanesNow()
 {
     paneTimer_.stop();
+    // The check's thread has read the sheet as it is now, unless it changed since.
+    if (usageGeneration_ != generation_) {
+        usage_ = SheetUsage(sheet_.pupilRemarks());
+        usageGeneration_ = generation_;
+    }
     for (const QPointer<ExampleForm> &p : panes_) {
         if (p)
-            markPane(p);
+            markPane(p, usage_);
     }
 }
 
-void RemarkCheck::markPane(ExampleForm *pane)
+void RemarkCheck::markPane(ExampleForm *pane, const SheetUsage &usage)
 {
-    const SheetUsage usage(sheet_.pupilRemarks());
     const QList<int> counts = usage.lineCounts(pane->paneText());
     QList<PaneLineMark> marks;
     marks.reserve(counts.size());

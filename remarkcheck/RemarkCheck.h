@@ -6,6 +6,7 @@
 
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "remarkcheck/core/RemarkChecker.h"
+#include "remarkcheck/core/SheetUsage.h"
 
 #include <QList>
 #include <QObject>
@@ -62,22 +63,27 @@ private:
         std::optional<QList<QStringList>> variants;
         QString appFolder;
         bool rereadPreviousTerm = false;
+        int shownField = 0; // the field on the boxes, whose lines the panes mark
+    };
+    struct Outcome {
+        QList<Finding> findings;
+        SheetUsage usage; // of the field on the boxes
     };
     // The checker's side: touched only by the one check that runs at a time.
     struct Worker;
 
     Snapshot snapshot();
-    QList<Finding> run(Snapshot &s);
+    Outcome run(Snapshot &s);
     void startCheck();
-    void checkDone(quint64 generation, const QList<Finding> &found);
-    void show(const QList<Finding> &found);
+    void checkDone(quint64 generation, const Outcome &outcome);
+    void show(quint64 generation, const Outcome &outcome);
     void sheetEdited();
     void editsSettled();
     void settingsEdited(const CheckSettings &settings);
     // The pupil boxes' counts show the limit and count the check uses.
     void showLimitOnSheet();
     void placeChosen(const FindingPlace &place);
-    void markPane(ExampleForm *pane);
+    void markPane(ExampleForm *pane, const SheetUsage &usage);
     void readWording();
     void offerPreviousTerms();
     void applyMarks();
@@ -93,6 +99,8 @@ private:
     bool rereadPreviousTerm_ = true;
     QList<Finding> findings_;
     QStringList findingNames_; // the roster the findings were made with
+    SheetUsage usage_;
+    quint64 usageGeneration_ = ~quint64(0); // the sheet usage_ was made from
     QPointer<RemarkCheckWindow> window_;
     QTimer checkTimer_;
     QTimer paneTimer_;

@@ -127,20 +127,25 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     minLength = spin(box, u"下限文字数"_s, 0, kMaxLengthLimit, u"なし"_s, u"文字"_s);
     boxColumns = spin(box, u"1行の文字数"_s, 0, kBoxLimit, u"なし"_s, u"文字"_s);
     boxRows = spin(box, u"行数"_s, 0, kBoxLimit, u"なし"_s, u"行"_s);
-    halfWidth = named(new QComboBox(box), u"半角の数え方"_s, u"半角の数え方"_s);
+    halfWidth = named(new QComboBox(box), u"halfWidth"_s, u"半角の数え方"_s);
     halfWidth->addItem(u"0.5文字"_s);
     halfWidth->addItem(u"1文字"_s);
-    lineBreak = named(new QComboBox(box), u"改行の数え方"_s, u"改行の数え方"_s);
+    lineBreak = named(new QComboBox(box), u"lineBreak"_s, u"改行の数え方"_s);
     for (int n = 0; n <= kMaxLineBreakCount; ++n)
         lineBreak->addItem(u"%1文字"_s.arg(n), n);
     lineBreak->setToolTip(
         u"所見の中の改行を何文字と数えるか（チェック、画面③の文字数、書き出しの文字数に共通）"_s);
-    characters = named(new QComboBox(box), u"使える文字"_s, u"使える文字"_s);
+    characters = named(new QComboBox(box), u"characters"_s, u"使える文字"_s);
     for (CharacterTarget t :
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
         characters->addItem(characterTargetCaption(t), int(t));
     sharedPupils = spin(box, u"共通文の人数"_s, kSharedPupilsMin, 40, QString(), u"人から"_s);
-    previousTerm = named(new QComboBox(box), u"前の学期"_s, u"前の学期"_s);
+    maxLength->setObjectName(u"maxLength"_s);
+    minLength->setObjectName(u"minLength"_s);
+    boxColumns->setObjectName(u"boxColumns"_s);
+    boxRows->setObjectName(u"boxRows"_s);
+    sharedPupils->setObjectName(u"sharedPupils"_s);
+    previousTerm = named(new QComboBox(box), u"previousTerm"_s, u"前の学期"_s);
     previousTerm->setToolTip(
         u"前の学期の所見を保存したデータを選ぶと、同じ文を前の学期にも書いていないか調べます"_s);
     setPreviousTermChoices({});

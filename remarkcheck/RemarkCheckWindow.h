@@ -43,6 +43,7 @@ public:
     // The finding shown in the list's `visibleRow`-th row.
     const Finding *shownFinding(int visibleRow) const;
 
+private:
     QLabel *summary = nullptr;
     QComboBox *filter = nullptr; // すべて / エラーと注意
     QTreeWidget *list = nullptr;

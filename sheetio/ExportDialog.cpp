@@ -26,6 +26,8 @@ namespace {
 const int kColumnRole = Qt::UserRole + 1;
 const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
 const QString kWritingNote = u"書き出しています…"_s;
+const QString kClearNote =
+    u"このクラスのデータはパスワードで保護されていますが、書き出すファイルは保護されません。だれでも読める形で書き出しますので、保存先と受け渡しに注意してください。"_s;
 const QString kFormulaNote =
     u"CSV・タブ区切りのファイルを表計算ソフトで開いたとき、名前や所見が数式として動かないようにします。"
     u"校務システムが文字をそのまま求めるときは、印を外してください。Excel ブックのセルはいつも文字として書かれます。"_s;
@@ -163,6 +165,10 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
 
     noteLabel = named(new QLabel(kNote, this), u"noteLabel"_s, kNote);
     noteLabel->setWordWrap(true);
+    clearNote = named(new QLabel(kClearNote, this), u"clearNote"_s, kClearNote);
+    clearNote->setWordWrap(true);
+    setTextColour(clearNote, QColor(192, 0, 0));
+    clearNote->hide();
 
     exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
     cancelButton = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
@@ -174,6 +180,7 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(clearNote);
     layout->addWidget(noteLabel);
     layout->addWidget(buttons);
 
@@ -192,6 +199,11 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
     ExportChoices shown = kept_;
     shown.options.rows = initialRows(kept_, pupilRows(content_));
     showChoices(shown);
+}
+
+void ExportDialog::sayWritesInTheClear(bool protectedClass)
+{
+    clearNote->setVisible(protectedClass);
 }
 
 ExportDialog::~ExportDialog()

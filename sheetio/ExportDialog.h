@@ -44,6 +44,10 @@ public:
     bool isWriting() const { return writer_ != nullptr; }
     void moveColumn(int by);
 
+    // The class on the sheet is protected with a passphrase: the dialog says that the file it
+    // writes is not (clearNote).
+    void sayWritesInTheClear(bool protectedClass);
+
     // The file the last successful export wrote.
     QString writtenPath() const { return writtenPath_; }
 
@@ -59,6 +63,7 @@ public:
     QPushButton *exportButton = nullptr; // 書き出す
     QPushButton *cancelButton = nullptr; // やめる
     QLabel *noteLabel = nullptr;
+    QLabel *clearNote = nullptr; // shown for a protected class
 
     void reject() override;
 

@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "sheetio/ExportDialog.h"
+#include "shell/Workbench.h"
 
 namespace kotopal {
 
@@ -21,6 +22,7 @@ void attachSpreadsheetTools(FrmHiper &sheet, Services &services)
     FrmHiper *s = &sheet;
     QObject::connect(s, &FrmHiper::exportRequested, s, [s, &services] {
         ExportDialog dialog(services, classOnSheet(*s), s->setOnSheet(), s);
+        dialog.sayWritesInTheClear(!s->bench().state().sheetKey.isNull());
         dialog.exec();
     });
     QObject::connect(s, &FrmHiper::tableCopyRequested, s,

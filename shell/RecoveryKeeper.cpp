@@ -87,6 +87,7 @@ RecoveryData RecoveryKeeper::collect() const
         d.setName = s.setName;
         d.remarks = s.remarks;
         d.roster = s.roster;
+        d.fields = s.fields;
     }
     for (ScreenId id : kScreens)
         d.selected.append(bench_.screen(id).selectedRemark());
@@ -241,7 +242,7 @@ bool RecoveryKeeper::offerRestore()
             MessageIcon::Exclamation);
         return false;
     }
-    Sheet sheet{data->setName, data->remarks, data->roster};
+    Sheet sheet{data->setName, data->remarks, data->roster, data->fields};
     const QStringList leftOut = sheet_.check ? sheet_.check(sheet) : QStringList();
     // What is left out is not lost: the whole work as it was kept goes out to a file first,
     // before the restored sheet replaces the recovery file.

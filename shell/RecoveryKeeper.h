@@ -27,8 +27,9 @@ public:
     // How the class screen's sheet is read and put back; given by whoever builds it.
     struct Sheet {
         QString setName;
-        QStringList remarks; // file form
-        QString roster;      // file form
+        QStringList remarks;              // file form; the first field's in a class of several
+        QString roster;                   // file form
+        QList<RecoveryField> fields = {}; // a class of several fields: every one
     };
     struct SheetHooks {
         std::function<bool()> unsaved; // differs from the last load or save-all

@@ -189,28 +189,26 @@ Result<QList<FileReplacement>> sealedClassFiles(const QString &appFolder, const 
     return unpackFiles(appFolder, content, QString());
 }
 
-Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &className,
-                                       const QString &secret, Unlock how)
+namespace {
+
+Result<> checkMarker(const QString &appFolder, const QString &className)
 {
-    const QString path = protectedClassPath(appFolder, className);
     const QString marker = ClassDataSet(appFolder, className).markerFile();
-    if (QFileInfo::exists(marker)) {
-        Result<QByteArray> bytes = readRegularFile(marker, kSmallFileLimit);
-        if (!bytes)
-            return bytes.error();
-        if (bytes.value() != protectedMarkerBytes())
-            return Error{ErrorCode::InvalidContent, marker,
-                         u"保護されたデータの目印のファイルが壊れています。"_s};
-    }
-    Result<QByteArray> sealed = readSealed(path);
-    if (!sealed)
-        return sealed.error();
-    Result<SetKey> key = how == Unlock::RecoveryKey
-                             ? SetKey::openWithRecoveryKey(sealed.value(), secret, path)
-                             : SetKey::open(sealed.value(), secret, path);
-    if (!key)
-        return key.error();
-    Result<QByteArray> content = key->unseal(sealed.value(), SealKind::ClassSet, path);
+    if (!QFileInfo::exists(marker))
+        return {};
+    Result<QByteArray> bytes = readRegularFile(marker, kSmallFileLimit);
+    if (!bytes)
+        return bytes.error();
+    if (bytes.value() != protectedMarkerBytes())
+        return Error{ErrorCode::InvalidContent, marker,
+                     u"保護されたデータの目印のファイルが壊れています。"_s};
+    return {};
+}
+
+Result<LoadedClass> loadSealed(const QString &appFolder, const QString &className,
+                               const SetKey &key, const QByteArray &sealed, const QString &path)
+{
+    Result<QByteArray> content = key.unseal(sealed, SealKind::ClassSet, path);
     if (!content)
         return content.error();
     Result<QList<FileReplacement>> files = unpackFiles(appFolder, content.value(), path);
@@ -225,10 +223,42 @@ Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &
             return Error{ErrorCode::TooLarge, file, QString()};
         return it.value();
     };
-    Result<LoadedClass> loaded = loadClass(appFolder, className, source);
+    return loadClass(appFolder, className, source);
+}
+
+} // namespace
+
+Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &className,
+                                       const QString &secret, Unlock how)
+{
+    if (Result<> marker = checkMarker(appFolder, className); !marker)
+        return marker.error();
+    const QString path = protectedClassPath(appFolder, className);
+    Result<QByteArray> sealed = readSealed(path);
+    if (!sealed)
+        return sealed.error();
+    Result<SetKey> key = how == Unlock::RecoveryKey
+                             ? SetKey::openWithRecoveryKey(sealed.value(), secret, path)
+                             : SetKey::open(sealed.value(), secret, path);
+    if (!key)
+        return key.error();
+    Result<LoadedClass> loaded =
+        loadSealed(appFolder, className, key.value(), sealed.value(), path);
     if (!loaded)
         return loaded.error();
     return OpenedClass{std::move(loaded).value(), key.value()};
+}
+
+Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &className,
+                                       const SetKey &key)
+{
+    if (Result<> marker = checkMarker(appFolder, className); !marker)
+        return marker.error();
+    const QString path = protectedClassPath(appFolder, className);
+    Result<QByteArray> sealed = readSealed(path);
+    if (!sealed)
+        return sealed.error();
+    return loadSealed(appFolder, className, key, sealed.value(), path);
 }
 
 Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &className,
@@ -262,6 +292,9 @@ Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &cla
     const QString marker = ClassDataSet(appFolder, className).markerFile();
     FileSetOptions opts = options;
     opts.removeAfter += plainClassFiles(appFolder, className, content.fields, marker);
+    // The roster scratch file a save of the class in the clear began with holds the names.
+    if (const QString scratch = rosterScratchPath(appFolder); QFileInfo::exists(scratch))
+        opts.removeAfter.append(scratch);
     const QList<FileReplacement> out{{path, sealed.value()},
                                      {marker, protectedMarkerBytes()},
                                      {lastSavePointerPath(appFolder), cp932Line(className)}};

@@ -37,11 +37,16 @@ struct OpenedClass {
 // InvalidContent (the sealed file or the marker damaged) and Truncated name the file.
 Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &className,
                                        const QString &secret, Unlock how = Unlock::Passphrase);
+// The same with the set's key already open (a class loaded again while its key is on the
+// sheet): no key derivation.
+Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &className,
+                                       const SetKey &key);
 
 // Saves the class protected under `key`: the sealed file, the marker and the last-save pointer
 // as one unit. The class remark backup is the previous save's class remark file (taken from the
 // sealed file when `key` is that set's, or from the plain files a first protected save
-// replaces); the plain files of every field are removed in the same step.
+// replaces); the plain files of every field, and a roster scratch file, are removed in the
+// same step.
 Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &className,
                                     const ClassContent &content, const SetKey &key,
                                     const FileSetOptions &options = {});

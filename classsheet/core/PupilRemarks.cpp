@@ -3,6 +3,7 @@
 
 #include "classsheet/core/RosterFile.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/TextFolding.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,16 +11,16 @@ namespace kotopal {
 
 namespace {
 
-// A name as two rosters may write it differently: no spaces of either width.
+// A name as two rosters may write it differently, folded as the remark check folds names:
+// no spaces of either width, one width, katakana as hiragana, 髙 as 高.
 QString comparableName(const QString &name)
 {
-    QString out;
-    out.reserve(name.size());
-    for (QChar c : name) {
-        if (!c.isSpace())
-            out += c;
-    }
-    return out;
+    FoldOptions o;
+    o.kana = true;
+    o.nameKanji = true;
+    o.dropSpaces = true;
+    o.dropLineBreaks = true;
+    return TextFolder::forThisThread().fold(name, o);
 }
 
 } // namespace
@@ -49,7 +50,7 @@ int previousTermRow(const QString &name, int row, const QStringList &previousNam
         return -1;
     const QString wanted = comparableName(name);
     if (wanted.isEmpty())
-        return row;
+        return comparableName(previousNames.value(row)).isEmpty() ? row : -1;
     for (int i = 0; i < previousNames.size() && i < kPupilRows; ++i) {
         if (comparableName(previousNames[i]) == wanted)
             return i;

@@ -27,10 +27,11 @@ QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
                                         const CountRules &rules,
                                         const QList<RemarkLimit> &limits = {});
 
-// The row of the previous term's class that is pupil `row` named `name`: the same name in its
-// roster (the order may have changed between terms; spaces, their width and their number do
-// not count), else, for a pupil without a name, the same number. -1 when the name is not in
-// that roster, or `row` is not a pupil's.
+// The row of the previous term's class that is pupil `row` named `name`, as the remark check
+// finds it: the same name in its roster (the order may have changed between terms; spaces,
+// the width of letters, katakana for hiragana and the variant kanji of names do not count),
+// else, for a pupil without a name, the same number where that roster names nobody. -1 when
+// there is none, or `row` is not a pupil's.
 int previousTermRow(const QString &name, int row, const QStringList &previousNames);
 
 // The previous term's class, as the pane shows it.

@@ -505,6 +505,34 @@ Result<SetKey> SetKey::withPassphrase(const QString &passphrase, const KdfCost &
     return key;
 }
 
+Result<> SetKey::verify(const QString &secret, bool isRecoveryKey) const
+{
+    if (!state_ || !sodiumReady())
+        return sodiumFailed();
+    Secret kek(kKeyBytes);
+    Secret candidate(kKeyBytes);
+    if (!kek.ok() || !candidate.ok())
+        return sodiumFailed();
+    bool opened = false;
+    if (isRecoveryKey) {
+        QByteArray recovery = recoveryKeyBytes(secret);
+        if (recovery.size() == kRecoveryKeyBytes) {
+            recoveryKek(kek, recovery);
+            opened = unwrap(candidate, state_->rkNonce, state_->rkWrap, kek, recoveryBound());
+        }
+        wipe(recovery);
+    } else {
+        if (!deriveKey(kek, secret, state_->salt, state_->ops, state_->mem))
+            return Error{
+                ErrorCode::Other, QString(),
+                u"パスワードから鍵を作れませんでした（メモリーが足りない可能性があります）。"_s};
+        opened = unwrap(candidate, state_->pwNonce, state_->pwWrap, kek, state_->bound);
+    }
+    if (!opened || sodium_memcmp(candidate.data(), state_->dataKey.data(), kKeyBytes) != 0)
+        return wrongSecret(QString(), isRecoveryKey);
+    return {};
+}
+
 bool SetKey::sameSetAs(const QByteArray &sealed) const
 {
     if (!state_ || sealed.size() < kSealHeaderBytes)
@@ -608,6 +636,10 @@ Result<SetKey> SetKey::withPassphrase(const QString &, const KdfCost &) const
 bool SetKey::sameSetAs(const QByteArray &) const
 {
     return false;
+}
+Result<> SetKey::verify(const QString &, bool) const
+{
+    return unavailable();
 }
 Result<QByteArray> SetKey::seal(const QByteArray &, SealKind) const
 {

@@ -73,6 +73,10 @@ public:
     static Result<SetKey> openWithRecoveryKey(const QByteArray &sealed, const QString &recoveryKey,
                                               const QString &path = QString());
 
+    // Whether `secret` (the passphrase, or the 回復キー) opens this key: the idle lock asks for it
+    // again. WrongPassphrase when it does not.
+    Result<> verify(const QString &secret, bool isRecoveryKey = false) const;
+
     // The same data key wrapped under a new passphrase (new salt; the 回復キー still opens it).
     Result<SetKey> withPassphrase(const QString &passphrase, const KdfCost &cost) const;
 

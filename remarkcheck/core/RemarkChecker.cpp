@@ -726,7 +726,7 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
 }
 
 QList<Finding> RemarkChecker::check(const QList<CheckedField> &fields, const QStringList &names,
-                                    const PreviousTerm &previous)
+                                    const PreviousTermSheet &previous)
 {
     qsizetype rows = names.size();
     qsizetype texts = 0;
@@ -1002,8 +1002,8 @@ void RemarkChecker::checkAcrossFields(const QList<CheckedField> &fields,
 
 void RemarkChecker::checkPreviousTerm(const QList<CheckedField> &fields,
                                       const QList<QList<std::shared_ptr<const Analysis>>> &an,
-                                      const QList<PupilName> &pupils, const PreviousTerm &previous,
-                                      QList<Finding> &out)
+                                      const QList<PupilName> &pupils,
+                                      const PreviousTermSheet &previous, QList<Finding> &out)
 {
     // The previous term's row of each pupil: by the name, or the same row where neither
     // roster has a name there.

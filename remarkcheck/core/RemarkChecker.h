@@ -109,7 +109,7 @@ struct CheckedField {
 // The class of the previous term, when the teacher named its set: its roster and the remarks
 // of its fields (their limits are not used). A pupil's remarks are compared with the field of
 // the same name, of the pupil of the same name (the same row when neither roster names one).
-struct PreviousTerm {
+struct PreviousTermSheet {
     QStringList names;
     QList<CheckedField> fields;
     bool isEmpty() const { return fields.isEmpty(); }
@@ -134,7 +134,7 @@ public:
     // Every field against its own limit (the other settings are the same for all), then the
     // rules across fields and, when `previous` is given, against the previous term.
     QList<Finding> check(const QList<CheckedField> &fields, const QStringList &names,
-                         const PreviousTerm &previous = {});
+                         const PreviousTermSheet &previous = {});
 
     struct Analysis;
 
@@ -160,7 +160,7 @@ private:
                            QList<Finding> &out) const;
     void checkPreviousTerm(const QList<CheckedField> &fields,
                            const QList<QList<std::shared_ptr<const Analysis>>> &an,
-                           const QList<PupilName> &pupils, const PreviousTerm &previous,
+                           const QList<PupilName> &pupils, const PreviousTermSheet &previous,
                            QList<Finding> &out);
 
     CheckSettings settings_;

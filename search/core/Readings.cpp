@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <vector>
 
 #ifndef KOTOPAL_HAVE_MECAB
@@ -335,6 +336,72 @@ const TextReading *ShippedReadings::find(const QString &text) const
     return it == readings_.constEnd() ? nullptr : &*it;
 }
 
+const ShippedReadings::Words &ShippedReadings::words() const
+{
+    std::call_once(words_->made, [this] {
+        QHash<QString, QHash<QString, int>> seen;
+        for (auto it = readings_.constBegin(); it != readings_.constEnd(); ++it) {
+            qsizetype t = 0, k = 0;
+            for (const TextReading::Word &w : it->words) {
+                if (w.read) {
+                    const QString surface = it.key().mid(t, w.textLength);
+                    if (std::any_of(surface.begin(), surface.end(),
+                                    [](QChar c) { return c.script() == QChar::Script_Han; }))
+                        ++seen[surface][it->kana.mid(k, w.kanaLength)];
+                }
+                t += w.textLength;
+                k += w.kanaLength;
+            }
+        }
+        for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+            QString best;
+            int uses = 0;
+            for (auto r = it->constBegin(); r != it->constEnd(); ++r) {
+                if (r.value() > uses || (r.value() == uses && r.key() < best)) {
+                    best = r.key();
+                    uses = r.value();
+                }
+            }
+            words_->kana.insert(it.key(), best);
+            words_->longest = std::max(words_->longest, it.key().size());
+        }
+    });
+    return *words_;
+}
+
+TextReading ShippedReadings::readByWords(QStringView text) const
+{
+    TextReading out;
+    if (text.size() > kMaxReadText)
+        return out;
+    const Words &w = words();
+    const QString gap(1, QChar(kGap));
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            appendWord(out, 1, gap, false);
+            ++i;
+            continue;
+        }
+        qsizetype n = c.script() == QChar::Script_Han ? std::min(w.longest, text.size() - i) : 0;
+        for (; n > 0; --n) {
+            const auto it = w.kana.constFind(text.sliced(i, n).toString());
+            if (it != w.kana.constEnd()) {
+                appendWord(out, n, *it, true);
+                break;
+            }
+        }
+        if (n == 0) {
+            // A character of its own, read as written.
+            const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            appendWord(out, units, toHiragana(text.sliced(i, units)), false);
+            n = units;
+        }
+        i += n;
+    }
+    return out;
+}
+
 QString readingsFilePath(const QString &appFolder)
 {
     const QString name = QString::fromUtf16(kReadingsFileName);
@@ -363,10 +430,11 @@ TextReading readingOf(const QString &text, const ShippedReadings *shipped)
     }
     MecabReader &reader = MecabReader::shared();
     if (!reader.isUsable())
-        return TextReading();
+        return shipped ? shipped->readByWords(text) : TextReading();
     TextReading r = reader.read(text);
     std::lock_guard lock(mutex);
-    if (cache.size() > 100000)
+    // Some classes of 40 with a few fields each; far more is texts no longer searched.
+    if (cache.size() > 20000)
         cache.clear();
     cache.insert(text, r);
     return r;

@@ -4,7 +4,8 @@
 // each its reading. The delivered library's readings are computed when its data is built and
 // shipped beside it ("readings.txt"), so the library reads alike where MeCab is missing (the
 // Windows program, a Debian system without the dictionary); the teacher's own texts (the save
-// boxes, past classes) are read by MeCab when the program runs, and kept read for later.
+// boxes, past classes) are read by MeCab when the program runs, and kept read for later;
+// without it, by the kanji words of the shipped readings.
 //
 // "readings.txt" is UTF-8, one remark a line: the remark as the library writes it, a tab, and
 // its words separated by spaces, each the hiragana it reads as, led by "<n>:" when the word's
@@ -92,6 +93,10 @@ public:
 
     const TextReading *find(const QString &text) const;
     qsizetype size() const { return readings_.size(); }
+    // A text the table does not hold, read by the kanji words of the remarks it holds (音読 as
+    // おんどく wherever it stands), the longest at each place, the most common reading of each;
+    // the rest reads as written. What the search does without MeCab for the teacher's texts.
+    TextReading readByWords(QStringView text) const;
     const QString &problem() const { return problem_; }
     // The lines that did not fit their remark.
     int rejectedLines() const { return rejected_; }
@@ -100,6 +105,14 @@ private:
     QHash<QString, TextReading> readings_;
     QString problem_;
     int rejected_ = 0;
+    // The kanji words of the table with their most common reading; made when first asked.
+    struct Words {
+        std::once_flag made;
+        QHash<QString, QString> kana;
+        qsizetype longest = 0;
+    };
+    std::shared_ptr<Words> words_ = std::make_shared<Words>();
+    const Words &words() const;
 };
 
 // Where the program's shipped readings lie: beside the application folder's Data/, else beside

@@ -52,10 +52,41 @@ bool SearchScope::admits(const SearchSource &s) const
     return false;
 }
 
+void SearchIndex::fill(Folding &f, int mode) const
+{
+    TextFolder &folder = TextFolder::forThisThread();
+    const FoldOptions options = searchFolding(mode == 1);
+    qsizetype chars = 0;
+    for (const Entry &e : entries_)
+        chars += e.text.size() + 1;
+    f.folded.reserve(chars + chars / 8);
+    f.starts.reserve(entries_.size() + 1);
+    f.variantFolded.reserve(chars + chars / 8);
+    f.variantStarts.reserve(entries_.size() + 1);
+    for (const Entry &e : entries_) {
+        const QString plain = folder.fold(e.text, options);
+        f.starts.append(f.folded.size());
+        f.folded.append(plain);
+        f.folded.append(u'\n');
+        f.variantStarts.append(f.variantFolded.size());
+        f.variantFolded.append(variants_[mode].apply(plain));
+        f.variantFolded.append(u'\n');
+    }
+    f.starts.append(f.folded.size());
+    f.variantStarts.append(f.variantFolded.size());
+}
+
+const SearchIndex::Folding &SearchIndex::folding(int mode) const
+{
+    if (mode == 1)
+        return kanaFolded_;
+    std::call_once(kanaKept_->made, [this] { fill(kanaKept_->folding, 0); });
+    return kanaKept_->folding;
+}
+
 SearchIndex::SearchIndex(const LibraryContent &content)
     : skipped_(content.skipped), filesRead_(content.filesRead), folders_(content.folders)
 {
-    TextFolder &folder = TextFolder::forThisThread();
     qsizetype chars = 0;
     for (const SourceDocument &doc : content.documents) {
         const int source = int(sources_.size());
@@ -71,29 +102,8 @@ SearchIndex::SearchIndex(const LibraryContent &content)
         variants_[m] = SpellingVariants(content.variants, [options](QStringView t) {
             return TextFolder::forThisThread().fold(t, options);
         });
-        folded_[m].reserve(chars + chars / 8);
-        starts_[m].reserve(entries_.size() + 1);
-        variantFolded_[m].reserve(chars + chars / 8);
-        variantStarts_[m].reserve(entries_.size() + 1);
     }
-    QString plain[2];
-    for (const Entry &e : std::as_const(entries_)) {
-        plain[0].clear();
-        plain[1].clear();
-        folder.foldTwice(e.text, searchFolding(false), plain[0], searchFolding(true), plain[1]);
-        for (int m = 0; m < 2; ++m) {
-            starts_[m].append(folded_[m].size());
-            folded_[m].append(plain[m]);
-            folded_[m].append(u'\n');
-            variantStarts_[m].append(variantFolded_[m].size());
-            variantFolded_[m].append(variants_[m].apply(plain[m]));
-            variantFolded_[m].append(u'\n');
-        }
-    }
-    for (int m = 0; m < 2; ++m) {
-        starts_[m].append(folded_[m].size());
-        variantStarts_[m].append(variantFolded_[m].size());
-    }
+    fill(kanaFolded_, 1);
     // The readings: the library's as shipped, the teacher's texts as MeCab reads them.
     const ShippedReadings *shipped = content.readings.get();
     readings_.reserve(chars * 2);
@@ -140,16 +150,17 @@ QList<SearchSource> SearchIndex::categories() const
 
 QStringView SearchIndex::folded(int entry, int mode) const
 {
-    const qsizetype from = starts_[mode][entry];
+    const Folding &f = folding(mode);
+    const qsizetype from = f.starts[entry];
     // Without the "\n" that follows each entry.
-    return QStringView(folded_[mode]).sliced(from, starts_[mode][entry + 1] - from - 1);
+    return QStringView(f.folded).sliced(from, f.starts[entry + 1] - from - 1);
 }
 
 QStringView SearchIndex::variantFolded(int entry, int mode) const
 {
-    const qsizetype from = variantStarts_[mode][entry];
-    return QStringView(variantFolded_[mode])
-        .sliced(from, variantStarts_[mode][entry + 1] - from - 1);
+    const Folding &f = folding(mode);
+    const qsizetype from = f.variantStarts[entry];
+    return QStringView(f.variantFolded).sliced(from, f.variantStarts[entry + 1] - from - 1);
 }
 
 QStringView SearchIndex::reading(int entry) const
@@ -326,8 +337,9 @@ QList<int> SearchIndex::candidates(int mode, const WordForms &w) const
             pos = starts[entry + 1];
         }
     };
-    walk(folded_[mode], starts_[mode], w.word, {});
-    walk(variantFolded_[mode], variantStarts_[mode], w.variant, {});
+    const Folding &f = folding(mode);
+    walk(f.folded, f.starts, w.word, {});
+    walk(f.variantFolded, f.variantStarts, w.variant, {});
     walk(readings_, readingStarts_, w.kana,
          [&](qsizetype at) { return readingMatchAt(at, w.kana.size()); });
     walk(readings_, readingStarts_, w.stem,
@@ -475,7 +487,7 @@ const QHash<QString, SearchIndex::Suggestible> &SearchIndex::vocabulary(int mode
         const int m = mode;
         {
             QHash<QString, Suggestible> &out = vocabulary_->words[m];
-            const QString &all = folded_[m];
+            const QString &all = folding(m).folded;
             for (qsizetype i = 0; i < all.size();) {
                 if (all[i].script() != QChar::Script_Han) {
                     ++i;
@@ -492,8 +504,29 @@ const QHash<QString, SearchIndex::Suggestible> &SearchIndex::vocabulary(int mode
                 }
                 i = j;
             }
+            // The kanji words by their readings (そうじ for 掃除), so that a slip in kana finds
+            // the word it was meant to read as.
+            for (int e = 0; e < int(entries_.size()); ++e) {
+                const QString &text = entries_[e].text;
+                qsizetype t = 0, k = readingStarts_[e];
+                for (qsizetype i = wordStarts_[e]; i < wordStarts_[e + 1]; ++i) {
+                    const TextReading::Word &w = words_[i];
+                    if (w.read && w.kanaLength >= 2) {
+                        const QStringView surface = QStringView(text).sliced(t, w.textLength);
+                        if (std::any_of(surface.begin(), surface.end(),
+                                        [](QChar c) { return c.script() == QChar::Script_Han; })) {
+                            Suggestible &sg = out[readings_.mid(k, w.kanaLength)];
+                            if (sg.shown.isEmpty())
+                                sg.shown = surface.toString();
+                            ++sg.uses;
+                        }
+                    }
+                    t += w.textLength;
+                    k += w.kanaLength;
+                }
+            }
             const SpellingVariants &table = variants_[m];
-            const QList<int> uses = table.countEntries(variantFolded_[m]);
+            const QList<int> uses = table.countEntries(folding(m).variantFolded);
             for (const auto &[form, entry] : table.forms()) {
                 if (uses[entry] == 0)
                     continue;

@@ -148,14 +148,26 @@ private:
     QList<Entry> entries_;
     QStringList skipped_, filesRead_, folders_;
     // Every entry folded, one after another with "\n" between them (a word never holds a
-    // line break), without [0] and with [1] kana folding; starts_[m][i] is where entry i
-    // begins, and starts_[m][count] the end.
-    QString folded_[2];
-    QList<qsizetype> starts_[2];
-    // The same with the spelling variants made one, and the table for each folding.
+    // line break); starts[i] is where entry i begins, and starts[count] the end. The same with
+    // the spelling variants made one.
+    struct Folding {
+        QString folded;
+        QList<qsizetype> starts;
+        QString variantFolded;
+        QList<qsizetype> variantStarts;
+    };
+    void fill(Folding &f, int mode) const;
+    // Without [0] and with [1] kana folding. With it is what the window asks by default, made
+    // with the index; without, when first asked.
+    const Folding &folding(int mode) const;
+    Folding kanaFolded_;
+    struct Lazy {
+        std::once_flag made;
+        Folding folding;
+    };
+    std::shared_ptr<Lazy> kanaKept_ = std::make_shared<Lazy>();
+    // The variant table for each folding.
     SpellingVariants variants_[2];
-    QString variantFolded_[2];
-    QList<qsizetype> variantStarts_[2];
     // Every entry's reading, one after another with "\n" between them, where each begins; per
     // unit of the readings whether a word begins there (kBegins, the "\n" too) and whether it
     // is a word's reading of kanji (kRead); and each entry's words, from wordStarts_[entry].

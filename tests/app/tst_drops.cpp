@@ -190,8 +190,8 @@ void TestDrops::markerFileOpensTheLoadDialogOnItsSet()
     Rfiles *dialog = f3.loadDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->Label1->text(), u"3年1組"_s);
-    QCOMPARE(dialog->File1->currentItem()->text(), u"3年1組.dta"_s);
+    QCOMPARE(control<QLabel>(dialog, u"Label1")->text(), u"3年1組"_s);
+    QCOMPARE(control<QListWidget>(dialog, u"File1")->currentItem()->text(), u"3年1組.dta"_s);
     QVERIFY(env.dialogs.calls.isEmpty());
 }
 

@@ -107,7 +107,7 @@ void TestEndToEnd::typicalRemark()
         env.dialogs.defaultAnswer = true;
         f3.Command4_Click();
         QVERIFY(f3.saveDialog());
-        f3.saveDialog()->Text3->setText(u"3年1組"_s);
+        control<QLineEdit>(f3.saveDialog(), u"Text3")->setText(u"3年1組"_s);
         f3.saveDialog()->Command1_Click();
         QVERIFY(env.folder.exists(u"3年1組.dta"_s));
         QVERIFY(env.folder.exists(u"3年1組main.all"_s));
@@ -132,9 +132,10 @@ void TestEndToEnd::typicalRemark()
     f3.Command6_Click();
     QVERIFY(f3.loadDialog());
     Rfiles *load = f3.loadDialog();
-    const auto found = load->File1->findItems(u"3年1組.dta"_s, Qt::MatchFixedString);
+    const auto found =
+        control<QListWidget>(load, u"File1")->findItems(u"3年1組.dta"_s, Qt::MatchFixedString);
     QCOMPARE(found.size(), 1);
-    load->File1_Click(load->File1->row(found[0]));
+    load->File1_Click(control<QListWidget>(load, u"File1")->row(found[0]));
     load->Command1_Click();
     QCOMPARE(bench.state().currentSetName, u"3年1組"_s);
     QCOMPARE(control<TextBox>(&f3, u"Text4", 2)->text(), savedSheetPupil3);

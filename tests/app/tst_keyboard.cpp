@@ -94,8 +94,8 @@ void TestKeyboard::tabOrderFollowsReading_data()
                                                 u"Text4"_s, u"Text3"_s, u"Command3"_s,
                                                 u"Command2"_s, u"Command1"_s, u"Command4"_s,
                                                 u"Command5"_s, u"Command6"_s});
-    QStringList sheet{u"Text8"_s,       u"Text6"_s,       u"Command7"_s,
-                      u"Command8(0)"_s, u"Command8(1)"_s, u"Command6"_s};
+    QStringList sheet{u"Text8"_s,       u"Text6"_s,    u"Command7"_s,   u"Command8(0)"_s,
+                      u"Command8(1)"_s, u"Command6"_s, u"fieldChoice"_s};
     for (int row = 0; row < 40; ++row)
         sheet << u"Check1(%1)"_s.arg(row) << u"Text4(%1)"_s.arg(row);
     sheet << u"Text3"_s << u"Check2"_s << u"Command4"_s << u"Command1"_s << u"Command2"_s
@@ -346,7 +346,7 @@ void TestKeyboard::remarkCheckHasMnemonics()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"maxLength"_s);
 }
 
 // 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and

@@ -86,15 +86,15 @@ void TestRecentFiles::loadDialogListsTheLastSetsFirst()
     const auto listed = [&f3] {
         f3.Command6_Click();
         QStringList names;
-        for (int i = 0; i < f3.loadDialog()->File1->count(); ++i)
-            names.append(f3.loadDialog()->File1->item(i)->text());
+        for (int i = 0; i < control<QListWidget>(f3.loadDialog(), u"File1")->count(); ++i)
+            names.append(control<QListWidget>(f3.loadDialog(), u"File1")->item(i)->text());
         f3.loadDialog()->Command2_Click();
         return names;
     };
     QCOMPARE(listed(), (QStringList{u"1組.dta"_s, u"2組.dta"_s, u"3組.dta"_s}));
     f3.showLoadedSet(u"3組"_s, SheetContent{});
     QCOMPARE(listed(), (QStringList{u"3組.dta"_s, u"1組.dta"_s, u"2組.dta"_s}));
-    f3.sheetSavedAs(u"2組"_s, SheetContent{});
+    f3.sheetSavedAs(u"2組"_s, f3.classContent());
     QCOMPARE(listed(), (QStringList{u"2組.dta"_s, u"3組.dta"_s, u"1組.dta"_s}));
 }
 

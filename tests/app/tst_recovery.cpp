@@ -465,7 +465,7 @@ void TestRecovery::exitQuestionsNameUnsavedWork()
         h.Command4_Click();
         Formhozon3 *d = h.saveDialog();
         QVERIFY(d);
-        d->Text3->setText(u"六年一組"_s);
+        control<QLineEdit>(d, u"Text3")->setText(u"六年一組"_s);
         d->Command1_Click();
         QApplication::processEvents();
         QCOMPARE(h.setOnSheet(), u"六年一組"_s);

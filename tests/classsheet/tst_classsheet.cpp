@@ -92,7 +92,7 @@ struct Sheet : test::ClassScreenRig {
         Formhozon3 *d = startSave();
         if (!d)
             return false;
-        d->Text3->setText(name);
+        control<QLineEdit>(d, u"Text3")->setText(name);
         d->Command1_Click();
         QApplication::processEvents();
         return hiper->windowTitle().endsWith(name);
@@ -104,10 +104,12 @@ struct Sheet : test::ClassScreenRig {
     }
     bool choose(Rfiles *d, const QString &fileName)
     {
-        const QList<QListWidgetItem *> items = d->File1->findItems(fileName, Qt::MatchExactly);
+        const QList<QListWidgetItem *> items =
+            control<QListWidget>(d, u"File1")->findItems(fileName, Qt::MatchExactly);
         if (items.isEmpty())
             return false;
-        d->File1->setCurrentItem(items.first()); // selects it, as a click does
+        control<QListWidget>(d, u"File1")
+            ->setCurrentItem(items.first()); // selects it, as a click does
         return true;
     }
     QStringList remarks() const
@@ -998,8 +1000,8 @@ void TestClassSheet::markerTextIsPlain()
                                    sjis(u"所見\r\n"_s)));
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, name + u".dta"_s));
-    QCOMPARE(d->Label1->text(), name);
-    QCOMPARE(d->Label1->textFormat(), Qt::PlainText);
+    QCOMPARE(control<QLabel>(d, u"Label1")->text(), name);
+    QCOMPARE(control<QLabel>(d, u"Label1")->textFormat(), Qt::PlainText);
     d->Command1_Click();
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : "_s + name);
     QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"所見"_s);
@@ -1019,8 +1021,8 @@ void TestClassSheet::saveOverAnotherSetAsksFirst()
     control<TextBox>(h, u"Text4", 0)->setText(u"別のクラスの所見"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    QVERIFY(d->Text3->text().isEmpty());
-    d->Text3->setText(u"組"_s);
+    QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
+    control<QLineEdit>(d, u"Text3")->setText(u"組"_s);
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
@@ -1047,8 +1049,8 @@ void TestClassSheet::saveOverAnotherSetAsksFirst()
     // From one saved set onto another: the question names both.
     QVERIFY(s.saveAs(u"成長テスト"_s));
     d = s.startSave();
-    QCOMPARE(d->Text3->text(), u"成長テスト"_s);
-    d->Text3->setText(u"組"_s);
+    QCOMPARE(control<QLineEdit>(d, u"Text3")->text(), u"成長テスト"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"組"_s);
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
@@ -1080,13 +1082,14 @@ void TestClassSheet::saveAllWritesTheSet()
     QVERIFY(d);
     QVERIFY(d->isVisible());
     QCOMPARE(d->windowTitle(), u"全所見データの保存　"_s);
-    QVERIFY(d->Text3->text().isEmpty());
+    QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
     // The first dialog after installation creates the pointer.
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), QByteArray("\r\n"));
-    QVERIFY(d->Text1->text().endsWith(QDir::toNativeSeparators(u"/syoken/"_s)));
+    QVERIFY(
+        control<QLineEdit>(d, u"Text1")->text().endsWith(QDir::toNativeSeparators(u"/syoken/"_s)));
 
-    d->Text3->setText(u"3年1組"_s);
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    control<QLineEdit>(d, u"Text3")->setText(u"3年1組"_s);
+    QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
     QCOMPARE(s.env.folder.read(u"syoken/3年1組0.txt"_s), QByteArray("A\r\nB\r\n"));
     QCOMPARE(s.env.folder.read(u"syoken/3年1組1.txt"_s), QByteArray("\r\n"));
     QCOMPARE(s.env.folder.read(u"syoken/3年1組meibo.txt"_s), crlf(sjis(u"青木\r\n井上\r\n上田"_s)));
@@ -1158,7 +1161,7 @@ void TestClassSheet::saveNameRefusals()
     const QStringList before = QDir(s.env.folder.path()).entryList(QDir::Files);
     const QStringList beforeSaved = QDir(s.file(u"syoken"_s)).entryList(QDir::Files);
     s.env.dialogs.clear();
-    d->Text3->setText(name);
+    control<QLineEdit>(d, u"Text3")->setText(name);
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY2(s.env.dialogs.last()->text.contains(expected), qPrintable(s.env.dialogs.last()->text));
@@ -1177,7 +1180,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     const QString title = h->windowTitle();
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    d->Text3->setText(u"A"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"A"_s);
     s.env.dialogs.clear();
     {
         test::ReadOnlyFolder locked(s.file(u"syoken"_s));
@@ -1211,7 +1214,7 @@ void TestClassSheet::saveAllOnAFullDisk()
         h->Command4_Click();
         Formhozon3 *d = h->saveDialog();
         if (d)
-            d->Text3->setText(name);
+            control<QLineEdit>(d, u"Text3")->setText(name);
         return d;
     };
     control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n"_s);
@@ -1253,7 +1256,7 @@ void TestClassSheet::saveAllOnAFullDisk()
     env.clipboard.content.clear();
     env.dialogs.clear();
     disk.fill();
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
     disk.release();
 
     QCOMPARE(env.dialogs.calls.size(), 1);
@@ -1288,7 +1291,7 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
     KOTOPAL_MAKE_SYMLINK(target, s.file(u"syoken/A0.txt"_s));
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    d->Text3->setText(u"A"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"A"_s);
     s.env.dialogs.clear();
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
@@ -1301,7 +1304,7 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
 
     // A name whose files the file system cannot hold is refused before anything is written.
     s.env.dialogs.clear();
-    d->Text3->setText(QString(85, u'組'));
+    control<QLineEdit>(d, u"Text3")->setText(QString(85, u'組'));
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY(s.env.dialogs.last()->text.contains(u"ファイル名が長すぎます"_s));
@@ -1324,7 +1327,7 @@ void TestClassSheet::stopAfterConfirmationWritesOnlyScratchAndPointer()
 
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, u"Command2"), Qt::LeftButton);
     QTRY_VERIFY(!h->saveDialog());
     QCOMPARE(QDir(s.env.folder.path()).entryList(QDir::Files),
              (QStringList{u"meibo.txt"_s, u"ydata.dtt"_s}));
@@ -1342,7 +1345,7 @@ void TestClassSheet::secondSaveOffersTheNameAndKeepsBackup()
     control<TextBox>(h, u"Text4", 0)->setText(u"二回目"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    QCOMPARE(d->Text3->text(), u"3年1組"_s);
+    QCOMPARE(control<QLineEdit>(d, u"Text3")->text(), u"3年1組"_s);
     d->Command1_Click();
     QCOMPARE(s.env.folder.read(u"3年1組main.al$"_s), first);
     QVERIFY(s.env.folder.read(u"3年1組main.all"_s).contains(sjis(u"二回目"_s)));
@@ -1355,7 +1358,7 @@ void TestClassSheet::charactersOutsideCodePage932AreAskedAbout()
     control<TextBox>(h, u"Text4", 0)->setText(u"花丸😀"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    d->Text3->setText(u"A"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"A"_s);
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
@@ -1389,17 +1392,17 @@ void TestClassSheet::loadGivesBackTheSheet()
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), u"所見ファイルの読み込み"_s);
     QStringList listed;
-    for (int i = 0; i < d->File1->count(); ++i)
-        listed.append(d->File1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(d, u"File1")->count(); ++i)
+        listed.append(control<QListWidget>(d, u"File1")->item(i)->text());
     // The set saved last comes first.
     QCOMPARE(listed, (QStringList{u"4年2組.dta"_s, u"3年1組.dta"_s}));
     QVERIFY(s.choose(d, u"3年1組.dta"_s));
-    QCOMPARE(d->Label1->text(), u"3年1組"_s);
+    QCOMPARE(control<QLabel>(d, u"Label1")->text(), u"3年1組"_s);
     // Choosing alone changes neither the set on the sheet nor the pointer.
     QVERIFY(h->setOnSheet().isEmpty());
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"4年2組"_s)));
     s.env.dialogs.clear();
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
     // The sheet was empty: no question.
     QCOMPARE(s.env.dialogs.calls.size(), 0);
     QCOMPARE(h->setOnSheet(), u"3年1組"_s);
@@ -1518,7 +1521,7 @@ void TestClassSheet::badMarkerFileLoadsNothing()
     QVERIFY(s.choose(d, u"empty.dta"_s));
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"empty.dta"_s)));
-    QVERIFY(d->Label6->text().isEmpty());
+    QVERIFY(control<QLabel>(d, u"Label6")->text().isEmpty());
     QVERIFY(s.bench.state().currentSetName.isEmpty());
     QVERIFY(!s.env.folder.exists(u"ydata.dtt"_s));
     d->Command1_Click();
@@ -1562,14 +1565,17 @@ void TestClassSheet::rosterImport()
     QCOMPARE(d->windowTitle(), u"名簿ファイルの参照　（テキストファイルのみ）"_s);
     QCOMPARE(d->folder(), QDir::cleanPath(s.env.folder.path()));
     // The design's two "*.txt" entries, then the spreadsheet rosters.
-    QCOMPARE(d->cboFileType->count(), 3);
-    QCOMPARE(d->cboFileType->itemText(1), u"*.txt"_s);
-    QCOMPARE(d->cboFileType->itemText(2), u"*.csv;*.tsv;*.xlsx"_s);
+    QCOMPARE(control<QComboBox>(d, u"cboFileType")->count(), 3);
+    QCOMPARE(control<QComboBox>(d, u"cboFileType")->itemText(1), u"*.txt"_s);
+    QCOMPARE(control<QComboBox>(d, u"cboFileType")->itemText(2), u"*.csv;*.tsv;*.xlsx"_s);
     QCOMPARE(d->pattern(), u"*.txt"_s);
-    QVERIFY(!d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).isEmpty());
-    d->filF->setCurrentItem(d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).first());
-    QCOMPARE(d->txtFileName->text(), u"roster.txt"_s);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QVERIFY(
+        !control<QListWidget>(d, u"filF")->findItems(u"roster.txt"_s, Qt::MatchExactly).isEmpty());
+    control<QListWidget>(d, u"filF")
+        ->setCurrentItem(
+            control<QListWidget>(d, u"filF")->findItems(u"roster.txt"_s, Qt::MatchExactly).first());
+    QCOMPARE(control<QLineEdit>(d, u"txtFileName")->text(), u"roster.txt"_s);
+    QTest::mouseClick(control<QPushButton>(d, u"cmdOK"), Qt::LeftButton);
     QVERIFY(!d->isVisible());
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), want);
     QCOMPARE(control<RosterBox>(h, u"Text8")->text().count(u'\n'), expected);
@@ -1590,22 +1596,22 @@ void TestClassSheet::rosterImportWildcardAndErrors()
     frmFO *d = h->rosterDialog();
     QVERIFY(d);
 
-    d->txtFileName->setText(u"*.csv"_s);
-    QTest::keyClick(d->txtFileName, Qt::Key_Return);
+    control<QLineEdit>(d, u"txtFileName")->setText(u"*.csv"_s);
+    QTest::keyClick(control<QLineEdit>(d, u"txtFileName"), Qt::Key_Return);
     QCOMPARE(d->pattern(), u"*.csv"_s);
-    QCOMPARE(d->filF->count(), 1);
-    QCOMPARE(d->filF->item(0)->text(), u"list.csv"_s);
+    QCOMPARE(control<QListWidget>(d, u"filF")->count(), 1);
+    QCOMPARE(control<QListWidget>(d, u"filF")->item(0)->text(), u"list.csv"_s);
     QVERIFY(d->isVisible());
-    QCOMPARE(d->txtFileName->selectedText(), u"*.csv"_s);
+    QCOMPARE(control<QLineEdit>(d, u"txtFileName")->selectedText(), u"*.csv"_s);
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
 
     s.env.dialogs.clear();
-    d->txtFileName->setText(u"nosuch.txt"_s);
+    control<QLineEdit>(d, u"txtFileName")->setText(u"nosuch.txt"_s);
     d->cmdOK_Click();
     QCOMPARE(s.env.dialogs.last()->text, u"指定されたファイルが見つかりません"_s);
     QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::Warning);
     QVERIFY(d->isVisible());
-    d->txtFileName->clear();
+    control<QLineEdit>(d, u"txtFileName")->clear();
     d->cmdOK_Click();
     QCOMPARE(s.env.dialogs.last()->text, u"指定されたファイルが見つかりません"_s);
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
@@ -1616,21 +1622,21 @@ void TestClassSheet::rosterImportWildcardAndErrors()
 
     // The drives are the file system's roots and volumes.
     QVERIFY(frmFO::driveRoots().contains(u"/"_s));
-    QVERIFY(d->drvF->count() >= 1);
+    QVERIFY(control<QComboBox>(d, u"drvF")->count() >= 1);
 
     // A drive that does not answer: Retry asks again, Cancel keeps the folder.
     const QString folder = d->folder();
-    const int before = d->drvF->currentIndex();
-    d->drvF->addItem(s.file(u"gone"_s));
+    const int before = control<QComboBox>(d, u"drvF")->currentIndex();
+    control<QComboBox>(d, u"drvF")->addItem(s.file(u"gone"_s));
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(true);
     s.env.dialogs.answers.enqueue(false);
-    d->drvF_Change(d->drvF->count() - 1);
+    d->drvF_Change(control<QComboBox>(d, u"drvF")->count() - 1);
     QCOMPARE(s.env.dialogs.calls.size(), 2);
     QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::RetryCancel);
     QCOMPARE(s.env.dialogs.last()->text, u"ディスクの準備ができていません"_s);
     QCOMPARE(d->folder(), folder);
-    QCOMPARE(d->drvF->currentIndex(), before);
+    QCOMPARE(control<QComboBox>(d, u"drvF")->currentIndex(), before);
 }
 
 void TestClassSheet::rosterImportKeepsFolderAndName()
@@ -1641,7 +1647,8 @@ void TestClassSheet::rosterImportKeepsFolderAndName()
     h->mnuMEIBO_Click();
     frmFO *d = h->rosterDialog();
     d->dirF_Change(s.file(u"rosters"_s));
-    QCOMPARE(d->lblDirName->text(), QDir::toNativeSeparators(s.file(u"rosters"_s)));
+    QCOMPARE(control<QLabel>(d, u"lblDirName")->text(),
+             QDir::toNativeSeparators(s.file(u"rosters"_s)));
     d->filF_DblClick(0);
     QVERIFY(!d->isVisible());
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n"_s);
@@ -1649,7 +1656,7 @@ void TestClassSheet::rosterImportKeepsFolderAndName()
     h->mnuMEIBO_Click();
     QCOMPARE(h->rosterDialog(), d);
     QCOMPARE(d->folder(), QDir::cleanPath(s.file(u"rosters"_s)));
-    QCOMPARE(d->txtFileName->text(), u"class.txt"_s);
+    QCOMPARE(control<QLineEdit>(d, u"txtFileName")->text(), u"class.txt"_s);
     d->cmdCancel_Click();
 }
 
@@ -1668,7 +1675,7 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
     QVERIFY(d);
     for (const QString &name : {u"pipe.txt"_s, u"picture.txt"_s, u"big.txt"_s}) {
         s.env.dialogs.clear();
-        d->txtFileName->setText(name);
+        control<QLineEdit>(d, u"txtFileName")->setText(name);
         d->cmdOK_Click();
         QCOMPARE(s.env.dialogs.calls.size(), 1);
         const QString msg = s.env.dialogs.last()->text;
@@ -1678,7 +1685,7 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
         QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
     }
     // An EUC-JP roster (from another system) is read as such.
-    d->txtFileName->setText(u"euc.txt"_s);
+    control<QLineEdit>(d, u"txtFileName")->setText(u"euc.txt"_s);
     d->cmdOK_Click();
     QVERIFY(!d->isVisible());
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"谷 花子\n名取 健太\n"_s);
@@ -1727,7 +1734,7 @@ void TestClassSheet::newAndClear()
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"A"_s)));
     control<TextBox>(h, u"Text4", 0)->setText(u"新しい"_s);
     Formhozon3 *d = s.startSave();
-    QVERIFY(d->Text3->text().isEmpty());
+    QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
     d->Command2_Click();
 }
 
@@ -1835,7 +1842,7 @@ void TestClassSheet::screenshots()
     s.fillClass();
     Formhozon3 *save = s.startSave();
     QVERIFY(save);
-    save->Text3->setText(u"3年1組"_s);
+    control<QLineEdit>(save, u"Text3")->setText(u"3年1組"_s);
     test::saveScreenshot(save, u"formhozon3"_s);
     save->Command1_Click();
 

@@ -48,15 +48,17 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     Rfiles *load = f3.loadDialog();
     QVERIFY(load && load->isVisible());
     auto choose = [](Rfiles *d, const QString &file) {
-        const QList<QListWidgetItem *> items = d->File1->findItems(file, Qt::MatchExactly);
+        const QList<QListWidgetItem *> items =
+            control<QListWidget>(d, u"File1")->findItems(file, Qt::MatchExactly);
         if (items.isEmpty())
             return false;
-        const QRect r = d->File1->visualItemRect(items.first());
-        QTest::mouseClick(d->File1->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = control<QListWidget>(d, u"File1")->visualItemRect(items.first());
+        QTest::mouseClick(control<QListWidget>(d, u"File1")->viewport(), Qt::LeftButton, {},
+                          r.center());
         return true;
     };
     QVERIFY(choose(load, u"成長テスト.dta"_s));
-    QTest::mouseClick(load->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(load, u"Command1"), Qt::LeftButton);
     QTRY_VERIFY(!f3.loadDialog());
     QCOMPARE(control<TextBox>(&f3, u"Text4", 1)->text(), u"成長テストの所見"_s);
     QCOMPARE(f3.windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 成長テスト"_s);
@@ -68,8 +70,8 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     load = f3.loadDialog();
     QVERIFY(load);
     QVERIFY(choose(load, u"組.dta"_s));
-    QCOMPARE(load->Label1->text(), u"組"_s);
-    QTest::mouseClick(load->Command2, Qt::LeftButton);
+    QCOMPARE(control<QLabel>(load, u"Label1")->text(), u"組"_s);
+    QTest::mouseClick(control<QPushButton>(load, u"Command2"), Qt::LeftButton);
     QTRY_VERIFY(!f3.loadDialog());
     QCOMPARE(env.folder.read(u"ydata.dtt"_s), sjis(u"成長テスト\r\n"_s));
     QCOMPARE(f3.windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 成長テスト"_s);
@@ -82,7 +84,7 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     QTest::mouseClick(control<QPushButton>(&f3, u"Command4"), Qt::LeftButton);
     Formhozon3 *save = f3.saveDialog();
     QVERIFY(save && save->isVisible());
-    QCOMPARE(save->Text3->text(), u"成長テスト"_s);
+    QCOMPARE(control<QLineEdit>(save, u"Text3")->text(), u"成長テスト"_s);
     QTest::keyClick(save, Qt::Key_Return);
     QTRY_VERIFY(!f3.saveDialog());
     QCOMPARE(env.folder.read(u"syoken/成長テスト1.txt"_s),
@@ -94,7 +96,7 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     QTest::mouseClick(control<QPushButton>(&f3, u"Command4"), Qt::LeftButton);
     save = f3.saveDialog();
     QVERIFY(save);
-    save->Text3->setText(u"組"_s);
+    control<QLineEdit>(save, u"Text3")->setText(u"組"_s);
     env.dialogs.clear();
     env.dialogs.answers.enqueue(false);
     QTest::keyClick(save, Qt::Key_Return);
@@ -104,7 +106,7 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     QVERIFY(env.dialogs.last()->text.contains(u"「成長テスト」"_s));
     QCOMPARE(env.folder.read(u"syoken/組1.txt"_s), kumiPupil);
     QVERIFY(save->isVisible());
-    QTest::mouseClick(save->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(save, u"Command2"), Qt::LeftButton);
     QTRY_VERIFY(!f3.saveDialog());
 
     // 新規作成: no set on the sheet, the caption shows the date, the save offers nothing.
@@ -115,8 +117,8 @@ void TestClassSheetProgram::lookingAtAnotherSetDoesNotRedirectTheSave()
     QTest::mouseClick(control<QPushButton>(&f3, u"Command4"), Qt::LeftButton);
     save = f3.saveDialog();
     QVERIFY(save);
-    QVERIFY(save->Text3->text().isEmpty());
-    QTest::mouseClick(save->Command2, Qt::LeftButton);
+    QVERIFY(control<QLineEdit>(save, u"Text3")->text().isEmpty());
+    QTest::mouseClick(control<QPushButton>(save, u"Command2"), Qt::LeftButton);
     QCOMPARE(env.folder.read(u"ydata.dtt"_s), sjis(u"成長テスト\r\n"_s));
 }
 

@@ -176,6 +176,13 @@ void TestProtectedClassCore::sealedClassIsThePlainTwin()
     const Result<OpenedClass> opened = openProtectedClass(protected_.path(), kClass, kPassphrase);
     QVERIFY2(opened.ok(), qPrintable(opened.message()));
     compareLoaded(opened->loaded, threeFields(u"v2"_s));
+    // Loaded again with the key the sheet holds, no passphrase asked; another set's key does
+    // not open it.
+    const Result<LoadedClass> again = loadProtectedClass(protected_.path(), kClass, key_);
+    QVERIFY2(again.ok(), qPrintable(again.message()));
+    compareLoaded(again.value(), threeFields(u"v2"_s));
+    QCOMPARE(loadProtectedClass(protected_.path(), kClass, newKey()).error().code,
+             ErrorCode::WrongPassphrase);
     // The passphrase as the input method may give it, full-width, is the same passphrase.
     QVERIFY(openProtectedClass(protected_.path(), kClass, u"さくら咲く　２０２７　ｓｐｒｉｎｇ"_s)
                 .ok());
@@ -350,10 +357,9 @@ void TestProtectedClassCore::protectionTurnedOnAndOff()
     QVERIFY(saveClass(app.path(), kClass, v1).ok());
     QVERIFY(!isProtectedClass(app.path(), kClass));
     QVERIFY(!filesHoldingPlanted(app.path()).isEmpty());
-    // The scratch file is the plain save's; a protected save neither needs nor writes one.
-    QVERIFY(QFile::remove(app.file(u"meibo.txt"_s)));
-
-    // Turned on: every plain file of every field goes in the same step, the field list too.
+    // Turned on: every plain file of every field goes in the same step, the field list and
+    // the roster scratch file the plain save began with too.
+    QVERIFY(app.exists(u"meibo.txt"_s));
     const SetKey key = newKey();
     const ClassContent v2 = threeFields(u"v2"_s);
     QVERIFY(saveProtectedClass(app.path(), kClass, v2, key).ok());

@@ -5,6 +5,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/PupilRemarksPane.h"
 #include "classsheet/SheetWidgets.h"
+#include "remarkcheck/core/CheckSettings.h"
 #include "shell/Workbench.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void countsAgainstTheLimit();
     void previousTermBeside();
     void previousTermProblemsAreSaid();
+    void previousTermNamedByTheCheck();
     void doubleClickGoesToThePupil();
 };
 
@@ -272,6 +274,25 @@ void PupilRemarksTest::previousTermProblemsAreSaid()
     QVERIFY(saveClass(s.env.services.appFolder, u"ない組"_s, lastTerm()).ok());
     s.open();
     QCOMPARE(tableTexts(pane).size(), 3);
+}
+
+void PupilRemarksTest::previousTermNamedByTheCheck()
+{
+    // The program as main puts it together: the remark check's settings name the set.
+    test::TestEnv env;
+    QVERIFY(saveClass(env.services.appFolder, u"4年2組1学期"_s, lastTerm()).ok());
+    CheckSettings settings = readCheckSettings(env.settings);
+    settings.previousTermSet = u"4年2組1学期"_s;
+    QVERIFY(writeCheckSettings(env.settings, settings));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto *hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+    control<RosterBox>(hiper, u"Text8")->setText(u"江藤　咲\n"_s);
+    control<QAction>(hiper, u"mnuPupilRemarks")->trigger();
+    PupilRemarksPane *pane = pupilRemarksPane(*hiper);
+    QVERIFY(pane);
+    QCOMPARE(tableTexts(pane).value(1).value(0), u"前の学期（4年2組1学期）"_s);
+    QCOMPARE(tableTexts(pane).value(2).value(2), u"友達と協力して発表しました。"_s);
 }
 
 void PupilRemarksTest::doubleClickGoesToThePupil()

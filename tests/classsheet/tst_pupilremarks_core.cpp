@@ -86,7 +86,10 @@ void PupilRemarksCoreTest::previousTermRow_data()
     QTest::newRow("no space in the roster") << u"上田　健太"_s << 2 << roster << 2;
     QTest::newRow("not in that class") << u"江藤　咲"_s << 3 << roster << -1;
     QTest::newRow("a near name is not the pupil") << u"井上 花"_s << 1 << roster << -1;
+    QTest::newRow("variant kanji and kana")
+        << u"髙木 アキ"_s << 0 << QStringList{u"高木　あき"_s} << 0;
     QTest::newRow("no name: the same number") << QString() << 3 << roster << 3;
+    QTest::newRow("no name, a name there then") << QString() << 1 << roster << -1;
     QTest::newRow("spaces alone are no name") << u"　 "_s << 7 << roster << 7;
     QTest::newRow("no pupil") << QString() << 40 << roster << -1;
 }

@@ -80,8 +80,8 @@ struct Program {
 
 QTreeWidgetItem *itemOf(RemarkCheckWindow *w, Rule rule, int row)
 {
-    for (int i = 0; i < w->list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = w->list->topLevelItem(i);
+    for (int i = 0; i < control<QTreeWidget>(w, u"list")->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = control<QTreeWidget>(w, u"list")->topLevelItem(i);
         const Finding &f = w->findings()[item->data(0, Qt::UserRole + 1).toInt()];
         if (f.rule == rule && f.row() == row)
             return item;
@@ -153,6 +153,7 @@ private Q_SLOTS:
     void doubleClickSelectsThePupilAndTheWords();
     void enterCyclesThroughSharedPupils();
     void listFollowsTheSheetWithoutMakingTypingWait();
+    void aResultForAnOlderSheetIsDropped();
     void loadPaintsTheBoxesOnce_data();
     void loadPaintsTheBoxesOnce();
     void framesAndHeader();
@@ -227,7 +228,7 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
         QVERIFY2(item, qPrintable(ruleCaption(b.rule)));
         // Start from another pupil, so that the double-click has to move.
         p.sheet->Text4_Click(b.row == 39 ? 38 : 39);
-        doubleClick(w->list, item);
+        doubleClick(control<QTreeWidget>(w, u"list"), item);
         QCOMPARE(p.sheet->selectedPupil(), b.row);
         QCOMPARE(control<TextBox>(p.sheet, u"Text6")->text(), c.remarks[b.row]);
         QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), b.words);
@@ -238,7 +239,7 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
     }
     // 修正 then writes the corrected words back into that pupil's box.
     QTreeWidgetItem *name = itemOf(w, Rule::OtherPupilName, 0);
-    doubleClick(w->list, name);
+    doubleClick(control<QTreeWidget>(w, u"list"), name);
     control<TextBox>(p.sheet, u"Text6")->insertAtCaret(u"友達"_s);
     control<QPushButton>(p.sheet, u"Command3")->click();
     QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->text(),
@@ -256,11 +257,11 @@ void TestRemarkCheck::enterCyclesThroughSharedPupils()
     RemarkCheckWindow *w = p.openWindow();
     QTreeWidgetItem *item = itemOf(w, Rule::SharedSentence, 7);
     QVERIFY(item);
-    w->list->setCurrentItem(item);
-    w->list->setFocus();
+    control<QTreeWidget>(w, u"list")->setCurrentItem(item);
+    control<QTreeWidget>(w, u"list")->setFocus();
     QList<int> visited;
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(w->list, Qt::Key_Return);
+        QTest::keyClick(control<QTreeWidget>(w, u"list"), Qt::Key_Return);
         visited.append(p.sheet->selectedPupil());
         QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(),
                  u"どの教科にも意欲的に取り組みました。"_s);
@@ -303,6 +304,34 @@ void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
     QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
 }
 
+void TestRemarkCheck::aResultForAnOlderSheetIsDropped()
+{
+    Program p;
+    QTRY_VERIFY(!p.check->checkPending());
+    // What the sheet holds whenever the check shows a result, checked afresh: the two must say
+    // the same, or a result made for an older sheet was shown.
+    RemarkChecker fresh;
+    fresh.setWording(readWordingList(wordingFilePath(p.env.folder.path())));
+    fresh.setVariants(readVariantEntries(variantsFilePath(p.env.folder.path())).entries);
+    QStringList shown, expected;
+    connect(p.check, &RemarkCheck::checked, this, [&] {
+        const QStringList names = p.sheet->rosterNames();
+        shown.append(findingsText(p.check->findings(), names));
+        expected.append(findingsText(fresh.check(p.sheet->pupilRemarks(), names), names));
+    });
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    // The fill changed every box: the check has started on its thread...
+    QCoreApplication::sendPostedEvents(p.check, QEvent::MetaCall);
+    QVERIFY(p.check->checkPending());
+    // ... and the teacher writes another pupil's name before it is done.
+    control<TextBox>(p.sheet, u"Text4", 20)->setText(u"花子さんと遊びました。"_s);
+    QTRY_VERIFY(!p.check->checkPending());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, expected);
+    QCOMPARE(p.sheet->pupilMark(20), FrmHiper::PupilMark::Error);
+}
+
 void TestRemarkCheck::loadPaintsTheBoxesOnce_data()
 {
     QTest::addColumn<int>("length");
@@ -343,9 +372,9 @@ void TestRemarkCheck::loadPaintsTheBoxesOnce()
     Rfiles *dialog = p.sheet->loadDialog();
     QVERIFY(dialog);
     const QList<QListWidgetItem *> items =
-        dialog->File1->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
+        control<QListWidget>(dialog, u"File1")->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
-    dialog->File1->setCurrentItem(items.first());
+    control<QListWidget>(dialog, u"File1")->setCurrentItem(items.first());
     paints.reset();
     dialog->Command1_Click();
     QCOMPARE(boxes[0]->text().size(), length + 40);
@@ -430,8 +459,8 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     control<TextBox>(p.sheet, u"Text4", 0)->setText(QString(60, u'あ'));
     RemarkCheckWindow *w = p.openWindow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
-    w->maxLength->setValue(50);
-    w->characters->setCurrentIndex(1);
+    control<QSpinBox>(w, u"maxLength")->setValue(50);
+    control<QComboBox>(w, u"characters")->setCurrentIndex(1);
     QCOMPARE(p.env.settings.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s),
              std::optional(u"50"_s));
     QCOMPARE(readCheckSettings(p.env.settings).target, CharacterTarget::Cp932);
@@ -443,9 +472,9 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // The box shape: 20 × 2 does not hold 60 characters.
-    w->maxLength->setValue(100);
-    w->boxColumns->setValue(20);
-    w->boxRows->setValue(2);
+    control<QSpinBox>(w, u"maxLength")->setValue(100);
+    control<QSpinBox>(w, u"boxColumns")->setValue(20);
+    control<QSpinBox>(w, u"boxRows")->setValue(2);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
     QVERIFY(itemOf(w, Rule::BoxOverflow, 0));
@@ -479,14 +508,14 @@ void TestRemarkCheck::previousTermIsChosenAndCompared()
     control<TextBox>(p.sheet, u"Text4", 1)->setText(u"絵が上手です。"_s + sentence);
     RemarkCheckWindow *w = p.openWindow();
     QVERIFY(w);
-    QCOMPARE(w->list->headerItem()->text(3), u"記入欄"_s);
+    QCOMPARE(control<QTreeWidget>(w, u"list")->headerItem()->text(3), u"記入欄"_s);
     QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
     QStringList offered;
-    for (int i = 0; i < w->previousTerm->count(); ++i)
-        offered.append(w->previousTerm->itemText(i));
+    for (int i = 0; i < control<QComboBox>(w, u"previousTerm")->count(); ++i)
+        offered.append(control<QComboBox>(w, u"previousTerm")->itemText(i));
     QCOMPARE(offered, (QStringList{u"なし"_s, u"3年2組"_s, u"4年1組 1学期"_s}));
 
-    w->previousTerm->setCurrentIndex(2);
+    control<QComboBox>(w, u"previousTerm")->setCurrentIndex(2);
     QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, u"4年1組 1学期"_s);
     QTRY_VERIFY(itemOf(w, Rule::PreviousTerm, 0));
     QTreeWidgetItem *item = itemOf(w, Rule::PreviousTerm, 0);
@@ -494,20 +523,20 @@ void TestRemarkCheck::previousTermIsChosenAndCompared()
     QCOMPARE(item->text(3), u"総合所見"_s);
     QVERIFY(item->text(5).contains(u"前の学期にも同じ文があります"_s));
     QVERIFY(!itemOf(w, Rule::PreviousTerm, 1)); // 山田 太郎 did not write it then
-    doubleClick(w->list, item);
+    doubleClick(control<QTreeWidget>(w, u"list"), item);
     QCOMPARE(p.sheet->selectedPupil(), 0);
     QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), sentence);
 
     // A set that has gone since: said in the list, and the setting is kept.
     QVERIFY(QFile::remove(p.env.folder.file(u"4年1組 1学期.dta"_s)));
     p.openWindow();
-    QCOMPARE(w->previousTerm->currentText(), u"4年1組 1学期"_s);
+    QCOMPARE(control<QComboBox>(w, u"previousTerm")->currentText(), u"4年1組 1学期"_s);
     bool told = false;
     for (const Finding &f : w->findings())
         told = told || (f.places.isEmpty() && f.detail.contains(u"4年1組 1学期"_s));
     QVERIFY(told);
     QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
-    w->previousTerm->setCurrentIndex(0);
+    control<QComboBox>(w, u"previousTerm")->setCurrentIndex(0);
     QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
 }
 
@@ -517,12 +546,12 @@ void TestRemarkCheck::filterSummaryAndCopy()
     const test::FixtureClass c = test::fixtureClass();
     p.fill(c);
     RemarkCheckWindow *w = p.openWindow();
-    QCOMPARE(w->summary->text(), findingSummary(w->findings()));
-    QVERIFY(w->summary->text().startsWith(u"エラー 3件・注意 "_s));
+    QCOMPARE(control<QLabel>(w, u"summary")->text(), findingSummary(w->findings()));
+    QVERIFY(control<QLabel>(w, u"summary")->text().startsWith(u"エラー 3件・注意 "_s));
     const int all = w->shownRowCount();
     QCOMPARE(all, int(w->findings().size()));
-    w->filter->setCurrentIndex(1);
-    QCOMPARE(w->filter->currentText(), u"エラーと注意"_s);
+    control<QComboBox>(w, u"filter")->setCurrentIndex(1);
+    QCOMPARE(control<QComboBox>(w, u"filter")->currentText(), u"エラーと注意"_s);
     int serious = 0;
     for (const Finding &f : w->findings())
         serious += f.severity == Severity::Info ? 0 : 1;
@@ -535,14 +564,14 @@ void TestRemarkCheck::filterSummaryAndCopy()
     QList<Finding> shown;
     for (int i = 0; i < w->shownRowCount(); ++i)
         shown.append(*w->shownFinding(i));
-    QTest::mouseClick(w->copyButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, u"copyButton"), Qt::LeftButton);
     QCOMPARE(p.env.clipboard.content, findingsText(shown, c.names));
     QCOMPARE(p.env.clipboard.content.count(u'\n'), serious);
     // A clipboard another program holds: told, nothing lost.
     p.env.clipboard.failNextSet = true;
-    QTest::mouseClick(w->copyButton, Qt::LeftButton);
-    QVERIFY(w->note->isVisibleTo(w));
-    QVERIFY(w->note->text().contains(u"コピーできませんでした"_s));
+    QTest::mouseClick(control<QPushButton>(w, u"copyButton"), Qt::LeftButton);
+    QVERIFY(control<QLabel>(w, u"note")->isVisibleTo(w));
+    QVERIFY(control<QLabel>(w, u"note")->text().contains(u"コピーできませんでした"_s));
 }
 
 void TestRemarkCheck::missingWordingListIsOneNote()

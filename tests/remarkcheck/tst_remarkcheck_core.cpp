@@ -870,7 +870,7 @@ void TestRemarkCheckCore::previousTerm()
         now[r] = u"絵を描くのが好きです。"_s + sentence;
     QStringList before(40);
     before[2] = previousRemark;
-    PreviousTerm previous{previousNames, {field(previousField, 200, before)}};
+    PreviousTermSheet previous{previousNames, {field(previousField, 200, before)}};
     const QList<CheckedField> sheet = {field(u"総合所見"_s, 200, now),
                                        field(u"特別の教科　道徳"_s, 100, QStringList(40))};
     const QList<Finding> found = ofRule(checker.check(sheet, names, previous), Rule::PreviousTerm);

@@ -6,6 +6,9 @@
 #include "search/core/Readings.h"
 #include "search/core/SearchIndex.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +55,9 @@ private Q_SLOTS:
     void readingLines_data();
     void readingLines();
     void missingDictionaryReadsNothing();
+    void textsReadByTheLibrarysWords_data();
+    void textsReadByTheLibrarysWords();
+    void withoutMecab();
     void shippedReadingsAreCurrent();
     void variantFormsReadAlike();
 };
@@ -171,6 +177,112 @@ void TestReadings::missingDictionaryReadsNothing()
     QVERIFY(none);
     QCOMPARE(none->size(), 0);
     QVERIFY(!none->problem().isEmpty());
+}
+
+void TestReadings::textsReadByTheLibrarysWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kana");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("a word of the library")
+        << u"毎朝、音読を続けた。"_s << u"まいあさ、おんどくをつづけた。"_s << u"おんどく"_s
+        << QStringList{u"音読"_s};
+    QTest::newRow("the longest word first") << u"音読会で読んだ。"_s << u"おんどくかいで読んだ。"_s
+                                            << u"おんどくかい"_s << QStringList{u"音読会"_s};
+    QTest::newRow("the most common reading")
+        << u"今日も書いた。"_s << u"きょうも書いた。"_s << u"きょう"_s << QStringList{u"今日"_s};
+    QTest::newRow("a kanji the library lacks reads as written")
+        << u"鉄棒を続けた。"_s << u"鉄棒をつづけた。"_s << u"てつぼう"_s << QStringList{};
+    QTest::newRow("kana are no reading match")
+        << u"おんどくを続けた。"_s << u"おんどくをつづけた。"_s << u"おんどく"_s
+        << QStringList{u"おんどく"_s};
+}
+
+void TestReadings::textsReadByTheLibrarysWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kana);
+    QFETCH(QString, query);
+    QFETCH(QStringList, marks);
+    // The library's readings as shipped: 今日 read こんにち once and きょう twice.
+    const auto shipped = std::make_shared<ShippedReadings>(ShippedReadings::parse(
+        u"毎朝音読した。\t2:まいあさ 2:おんどく し た 。\n"
+        u"音読会を開いた。\t3:おんどくかい を 2:ひらい た 。\n"
+        u"歌を続けた。\t1:うた を 2:つづけ た 。\n"
+        u"今日は晴れ。\t2:きょう は 2:はれ 。\n今日も晴れ。\t2:きょう も 2:はれ 。\n"
+        u"今日の日。\t2:こんにち の 1:ひ 。\n"_s));
+    QCOMPARE(shipped->size(), 6);
+    const TextReading r = shipped->readByWords(text);
+    QCOMPARE(r.kana, kana);
+    qsizetype covered = 0;
+    for (const TextReading::Word &w : r.words)
+        covered += w.textLength;
+    QCOMPARE(covered, text.size());
+    // In the search, as where MeCab is missing: only the shipped table reads the texts.
+    LibraryContent content;
+    SourceDocument box;
+    box.source.kind = SourceKind::SaveBox;
+    box.remarks = {text};
+    box.lines = {0};
+    content.documents.append(box);
+    content.readings = shipped;
+    if (!MecabReader::shared().isUsable()) {
+        const SearchIndex index(content);
+        QCOMPARE(marked(index, text, parseQuery(query)), marks);
+    }
+}
+
+void TestReadings::withoutMecab()
+{
+    // The program where MeCab's dictionary is missing (or, on Windows, MeCab itself): it says
+    // so in the log and still finds 紹介 (which the variant table does not list) by kana, in
+    // the library by the shipped readings and in a teacher's box by the library's words. Run in a
+    // process of its own, with a mecabrc that names no dictionary, so that it is the process's
+    // first use of MeCab.
+    if (!qEnvironmentVariableIsSet("KOTOPAL_TEST_WITHOUT_MECAB")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KOTOPAL_TEST_WITHOUT_MECAB"_s, u"1"_s);
+        env.insert(u"MECABRC"_s, u"/nonexistent/mecabrc"_s);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        // The report to a file: Wine does not hand a console program's output to its parent.
+        QTemporaryDir dir;
+        const QString report = dir.filePath(u"report.txt"_s);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"withoutMecab"_s, u"-o"_s, report + u",txt"_s});
+        QVERIFY(child.waitForFinished(60000));
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString out = QString::fromUtf8(file.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(out));
+        QVERIFY2(
+            out.contains(u"Kana searches find the kanji words of the delivered library only"_s),
+            qPrintable(out));
+        QVERIFY2(out.contains(u"PASS   : TestReadings::withoutMecab()"_s), qPrintable(out));
+        return;
+    }
+    QVERIFY(!MecabReader::shared().isUsable());
+    LibraryContent content = readLibrary(deliveredAppFolder());
+    SourceDocument box;
+    box.source.kind = SourceKind::SaveBox;
+    box.source.label = u"所見01"_s;
+    box.remarks = {u"好きな本を友達に紹介しました。"_s};
+    box.lines = {0};
+    content.documents.append(box);
+    const SearchIndex index(content);
+    SearchScope scope;
+    scope.kind = SearchScope::Delivered;
+    const QList<int> delivered = index.search(parseQuery(u"しょうかい"_s), scope);
+    QVERIFY(delivered.size() >= 30);
+    for (int e : delivered) {
+        const QString &t = index.entries()[e].text;
+        QVERIFY2(t.contains(u"紹介"_s) || t.contains(u"しょうかい"_s), qPrintable(t));
+    }
+    scope.kind = SearchScope::TeacherBoxes;
+    QCOMPARE(index.search(parseQuery(u"しょうかい"_s), scope).size(), 1);
 }
 
 void TestReadings::shippedReadingsAreCurrent()

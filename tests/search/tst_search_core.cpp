@@ -619,6 +619,8 @@ void TestSearchCore::ranking()
     }
     c.documents.append(d);
     c.variants = parseVariantText(u"友達\t友だち\n"_s);
+    // Where MeCab is missing, the texts are read by the delivered library's words.
+    c.readings = ShippedReadings::load(deliveredAppFolder() + u"/readings.txt"_s);
     const SearchIndex index(c);
     auto shown = [&](const QList<int> &hits) {
         QStringList out;
@@ -645,7 +647,9 @@ void TestSearchCore::suggestions_data()
         << u"音続"_s << QStringList{u"音読"_s, u"連続"_s}; // 音読 three times, 連続 once
     QTest::newRow("one word of two") << u"音読 きょりょく"_s << QStringList{u"音読 協力"_s};
     QTest::newRow("an exclusion is kept") << u"きょりょく -音読"_s << QStringList{u"協力 -音読"_s};
+    QTest::newRow("a reading the variants lack") << u"そうし"_s << QStringList{u"掃除"_s};
     QTest::newRow("near miss: two edits away") << u"きようりよく"_s << QStringList{};
+    QTest::newRow("near miss: a reading two edits away") << u"そし"_s << QStringList{};
     QTest::newRow("near miss: a word of the variants the texts lack")
         << u"あいさ"_s << QStringList{};
     QTest::newRow("near miss: a suggestion that would find nothing")
@@ -662,6 +666,7 @@ void TestSearchCore::suggestions()
                  u"毎日の音読で連続して読めました。"_s, u"協力して掃除をしました。"_s};
     c.documents = {d};
     c.variants = parseVariantText(u"協力\tきょうりょく\n挨拶\tあいさつ\n"_s);
+    c.readings = ShippedReadings::load(deliveredAppFolder() + u"/readings.txt"_s);
     const SearchIndex index(c);
     QCOMPARE(index.suggestions(parseQuery(query)), offered);
 }

@@ -229,6 +229,28 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
     asked = askedName();
     QCOMPARE(asked.size(), 3);
     QCOMPARE(QFileInfo(asked[1]).fileName(), u"3年2組_所見.xlsx"_s);
+
+    // A class protected with a passphrase: the dialog says the file it writes is not.
+    for (bool protectedClass : {false, true}) {
+        if (protectedClass) {
+            QString recoveryKey;
+            const Result<SetKey> key =
+                SetKey::create(u"さくら咲く 2027"_s, KdfCost::fastest(), &recoveryKey);
+            if (!key)
+                QSKIP("this build cannot protect class sets");
+            bench.state().sheetKey = key.value();
+        }
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            shown = d->clearNote->isVisible();
+            QVERIFY(d->clearNote->text().contains(u"書き出すファイルは保護されません"_s));
+            d->reject();
+        });
+        control<QAction>(hiper, u"mnuExport")->trigger();
+        QCOMPARE(shown, protectedClass);
+    }
 }
 
 void SheetIoTest::rowsDefaultToTheRoster()
@@ -626,11 +648,11 @@ void SheetIoTest::rosterFromSpreadsheets()
     frmFO *d = s.hiper->rosterDialog();
     QVERIFY(d);
     // The file type list offers the spreadsheets.
-    d->cboFileType->setCurrentIndex(2);
+    control<QComboBox>(d, u"cboFileType")->setCurrentIndex(2);
     d->cboFileType_Click();
-    QVERIFY(!d->filF->findItems(file, Qt::MatchExactly).isEmpty());
-    d->txtFileName->setText(file);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QVERIFY(!control<QListWidget>(d, u"filF")->findItems(file, Qt::MatchExactly).isEmpty());
+    control<QLineEdit>(d, u"txtFileName")->setText(file);
+    QTest::mouseClick(control<QPushButton>(d, u"cmdOK"), Qt::LeftButton);
     if (roster.isEmpty()) {
         QVERIFY(d->isVisible());
         QCOMPARE(control<RosterBox>(s.hiper, u"Text8")->text(), before);

@@ -488,13 +488,13 @@ void TestShell::usageWindowsOneAtATime()
     QTest::mouseClick(three, Qt::LeftButton, {}, QPoint(5, three->height() - 5));
     QTest::keyClick(three, Qt::Key_A);
     QVERIFY(bench.usageWindow(ScreenId::FrmHiper));
-    three->Command1->click();
+    control<QPushButton>(three, u"Command1")->click();
     QTRY_VERIFY(!bench.usageWindow(ScreenId::FrmHiper));
 
     // The link of usage window ③ opens the maker's page.
     bench.openUsageWindow(ScreenId::FrmHiper);
     three = qobject_cast<UsageWindow *>(bench.usageWindow(ScreenId::FrmHiper));
-    QTest::mouseClick(three->Image1, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(three, u"Image1"), Qt::LeftButton);
     QCOMPARE(env.launcher.pages.size(), 1);
     QVERIFY(env.launcher.pages[0].startsWith(u"https://"_s));
 }
@@ -508,21 +508,21 @@ void TestShell::aboutBox()
     auto *about = qobject_cast<frmAbout *>(bench.aboutBox());
     QVERIFY(about && about->isVisible());
     QCOMPARE(about->windowTitle(), u"ﾊﾞｰｼﾞｮﾝ情報 "_s);
-    QCOMPARE(about->lblVersion->text(), u"ﾊﾞｰｼﾞｮﾝ 1.8.5"_s);
+    QCOMPARE(control<QLabel>(about, u"lblVersion")->text(), u"ﾊﾞｰｼﾞｮﾝ 1.8.5"_s);
     bench.openAbout();
     QCOMPARE(bench.aboutBox(), about); // brought forward, not a second one
 
     // No system information tool installed: the message, and the box stays.
-    about->cmdSysInfo->click();
+    control<QPushButton>(about, u"cmdSysInfo")->click();
     QCOMPARE(env.dialogs.calls.size(), 1);
     QCOMPARE(env.dialogs.calls[0].text, u"現時点ではｼｽﾃﾑ情報を使用できません"_s);
     QVERIFY(about->isVisible());
     env.launcher.installed << u"gnome-system-monitor"_s;
-    about->cmdSysInfo->click();
+    control<QPushButton>(about, u"cmdSysInfo")->click();
     QCOMPARE(env.launcher.programs.size(), 1);
     QCOMPARE(env.dialogs.calls.size(), 1);
 
-    QTest::mouseClick(about->lblDisclaimer1, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(about, u"lblDisclaimer", 1), Qt::LeftButton);
     QCOMPARE(env.launcher.pages.size(), 1);
 
     QTest::keyClick(about, Qt::Key_Escape);
@@ -546,12 +546,13 @@ void TestShell::aboutBoxTextsAreWhole()
     bench.openAbout();
     auto *about = qobject_cast<frmAbout *>(bench.aboutBox());
     QVERIFY(about);
-    const QHash<QString, QLabel *> labels{{u"lblTitle"_s, about->lblTitle},
-                                          {u"lblVersion"_s, about->lblVersion},
-                                          {u"lblDescription"_s, about->lblDescription},
-                                          {u"lblDisclaimer(0)"_s, about->lblDisclaimer0},
-                                          {u"Label1"_s, about->Label1},
-                                          {u"lblDisclaimer(1)"_s, about->lblDisclaimer1}};
+    const QHash<QString, QLabel *> labels{
+        {u"lblTitle"_s, control<QLabel>(about, u"lblTitle")},
+        {u"lblVersion"_s, control<QLabel>(about, u"lblVersion")},
+        {u"lblDescription"_s, control<QLabel>(about, u"lblDescription")},
+        {u"lblDisclaimer(0)"_s, control<QLabel>(about, u"lblDisclaimer", 0)},
+        {u"Label1"_s, control<QLabel>(about, u"Label1")},
+        {u"lblDisclaimer(1)"_s, control<QLabel>(about, u"lblDisclaimer", 1)}};
     QLabel *label = labels.value(name);
     QVERIFY(label);
     // The text needs no more height than its box has.
@@ -561,9 +562,11 @@ void TestShell::aboutBoxTextsAreWhole()
                             .arg(label->height())));
     // And nothing drawn over it hides part of it (the click area over the link is clear).
     const QList<QWidget *> controls{
-        about->picIcon,        about->lblTitle,       about->lblVersion,
-        about->lblDescription, about->lblDisclaimer0, about->cmdOK,
-        about->Label1,         about->lblDisclaimer1, about->cmdSysInfo};
+        control<QLabel>(about, u"picIcon"),          control<QLabel>(about, u"lblTitle"),
+        control<QLabel>(about, u"lblVersion"),       control<QLabel>(about, u"lblDescription"),
+        control<QLabel>(about, u"lblDisclaimer", 0), control<QPushButton>(about, u"cmdOK"),
+        control<QLabel>(about, u"Label1"),           control<QLabel>(about, u"lblDisclaimer", 1),
+        control<QPushButton>(about, u"cmdSysInfo")};
     for (QWidget *other : controls) {
         if (other != label)
             QVERIFY2(!label->geometry().intersects(other->geometry()),

@@ -149,7 +149,7 @@ void TestStock::copyAfterExportContinuesTheNumbering()
         p.copy(ScreenId::Form2, r);
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     QVERIFY(dialog);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
     QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n3-C\n\n"_s);
 
@@ -166,7 +166,7 @@ void TestStock::remarkOfSeveralLinesKeepsItsBreaks()
     QCOMPARE(p.env.clipboard.content, u"明るく元気です。\n友達にも優しい。"_s);
     // In the export file the inner break is CR LF, as every break of the stock.
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
              "\"1-" + sjis(u"明るく元気です。"_s) + "\r\n" + sjis(u"友達にも優しい。"_s)
                  + "\r\n\r\n\"\r\n");
@@ -373,7 +373,7 @@ void TestStock::saveAndCopyPutsTheStockOnTheClipboard()
     QVERIFY(!dialog->isModal());
     QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QCOMPARE(dialog->Text2->text(), u"1-A\n\n2-B\nB2\n\n"_s);
+    QCOMPARE(control<TextBox>(dialog, u"Text2")->text(), u"1-A\n\n2-B\nB2\n\n"_s);
 }
 
 void TestStock::exportDialogProposesTodaysFile()
@@ -383,13 +383,13 @@ void TestStock::exportDialogProposesTodaysFile()
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), u"全所見データの保存\u3000（テキストファイルで保存）"_s);
-    QCOMPARE(QDir::fromNativeSeparators(dialog->Text1->text()),
+    QCOMPARE(QDir::fromNativeSeparators(control<TextBox>(dialog, u"Text1")->text()),
              p.env.folder.path() + u"/所見2008年8月18日.txt"_s);
-    QCOMPARE(dialog->Text3->text(), u"所見2008年8月18日.txt"_s);
-    QCOMPARE(dialog->Label1->text(), u"保存場所と保存するファイル名"_s);
-    QCOMPARE(dialog->Label2->text(), u"ファイル名"_s);
-    QCOMPARE(dialog->Command1->text(), u"保存"_s);
-    QVERIFY(!dialog->Text2->isVisible());
+    QCOMPARE(control<QLineEdit>(dialog, u"Text3")->text(), u"所見2008年8月18日.txt"_s);
+    QCOMPARE(control<QLabel>(dialog, u"Label1")->text(), u"保存場所と保存するファイル名"_s);
+    QCOMPARE(control<QLabel>(dialog, u"Label2")->text(), u"ファイル名"_s);
+    QCOMPARE(control<QPushButton>(dialog, u"Command1")->text(), u"保存"_s);
+    QVERIFY(!control<TextBox>(dialog, u"Text2")->isVisible());
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(dialog->x(), (display.width() - dialog->width()) / 2);
     QCOMPARE(dialog->y(), (display.height() - dialog->height()) / 2);
@@ -404,12 +404,12 @@ void TestStock::twoExportsOnOneDay()
     p.copy(ScreenId::Form2, u"B"_s);
     StockExportDialog *first = p.openExport(ScreenId::Form2);
     // Editing the displayed name changes nothing.
-    first->Text3->setText(u"別の名前.txt"_s);
-    first->Command1->click();
+    control<QLineEdit>(first, u"Text3")->setText(u"別の名前.txt"_s);
+    control<QPushButton>(first, u"Command1")->click();
     QTRY_VERIFY(!p.tools(ScreenId::Form2).exportDialog());
 
     p.copy(ScreenId::Form1, u"\"引用\""_s);
-    p.openExport(ScreenId::Form2)->Command1->click();
+    control<QPushButton>(p.openExport(ScreenId::Form2), u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
              QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n\"3-\"") + sjis(u"引用"_s)
                  + "\"\r\n\r\n\"\r\n");
@@ -424,9 +424,10 @@ void TestStock::exportFromScreenOneEmptiesBothStocks()
     p.copy(ScreenId::Form1, u"A"_s);
     StockExportDialog *dialog = p.openExport(ScreenId::Form1);
     QCOMPARE(dialog->objectName(), u"Formhozon"_s);
-    QCOMPARE(dialog->Text1->palette().color(QPalette::Text), QColor(64, 64, 64));
-    dialog->Text1->setText(p.env.folder.file(u"syoken/ストック.txt"_s));
-    dialog->Command1->click();
+    QCOMPARE(control<TextBox>(dialog, u"Text1")->palette().color(QPalette::Text),
+             QColor(64, 64, 64));
+    control<TextBox>(dialog, u"Text1")->setText(p.env.folder.file(u"syoken/ストック.txt"_s));
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"syoken/ストック.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QVERIFY(p.stock(ScreenId::Form1).isEmpty());
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
@@ -440,9 +441,9 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     p.copy(ScreenId::Form2, u"A"_s);
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     const QString path = p.env.folder.file(u"ないフォルダ/所見.txt"_s);
-    dialog->Text1->setText(path);
+    control<TextBox>(dialog, u"Text1")->setText(path);
     p.env.dialogs.clear();
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
 
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     const DialogCall &c = p.env.dialogs.calls.first();
@@ -453,12 +454,12 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(p.tools(ScreenId::Form2).exportDialog(), dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->Text1->text(), path);
+    QCOMPARE(control<TextBox>(dialog, u"Text1")->text(), path);
     QCOMPARE(p.stock(ScreenId::Form2), u"1-A\n\n"_s);
 
     // Mended, the same dialog writes.
-    dialog->Text1->setText(p.env.folder.file(u"所見.txt"_s));
-    dialog->Command1->click();
+    control<TextBox>(dialog, u"Text1")->setText(p.env.folder.file(u"所見.txt"_s));
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
 }
@@ -494,10 +495,10 @@ void TestStock::exportOnAFullDiskKeepsFileAndStock()
     const QString otherBefore = p.stock(id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1);
     StockExportDialog *dialog = p.openExport(id);
     QVERIFY(dialog);
-    dialog->Text1->setText(path);
+    control<TextBox>(dialog, u"Text1")->setText(path);
     disk.fill();
     p.env.dialogs.clear();
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     disk.release();
 
     QCOMPARE(p.env.dialogs.calls.size(), 1);
@@ -524,7 +525,7 @@ void TestStock::exportOnAFullDiskKeepsFileAndStock()
     QCOMPARE(p.tools(id).exportDialog(), dialog);
 
     // With space again the same dialog writes the block after the old file's content.
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray now = f.readAll();
@@ -540,7 +541,7 @@ void TestStock::exportAsksBeforeSubstitutingCharacters()
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     p.env.dialogs.clear();
     p.env.dialogs.answers.enqueue(false);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->kind, DialogCall::YesNo);
     QVERIFY(p.env.dialogs.last()->text.contains(u"😀"_s));
@@ -548,7 +549,7 @@ void TestStock::exportAsksBeforeSubstitutingCharacters()
     QCOMPARE(p.stock(ScreenId::Form2), u"1-花丸😀です\n\n"_s);
 
     p.env.dialogs.answers.enqueue(true);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
              "\"1-" + sjis(u"花丸"_s) + "?" + sjis(u"です"_s) + "\r\n\r\n\"\r\n");
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
@@ -571,7 +572,7 @@ void TestStock::copyWhileTheDialogStandsOpenSurvivesTheExport()
     p.copy(ScreenId::Form2, u"A"_s);
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     p.copy(ScreenId::Form1, u"B"_s);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QCOMPARE(p.stock(ScreenId::Form2), u"2-B\n\n"_s);
     QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n"_s);

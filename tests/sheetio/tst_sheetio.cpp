@@ -135,6 +135,7 @@ private Q_SLOTS:
     void fieldsAreColumns();
     void fieldLimitsAskedBeforeWriting();
     void fieldsCopiedForSpreadsheets();
+    void sheetMenuExportsEveryField();
 };
 
 void SheetIoTest::menuItemsAndAccessibleNames()
@@ -798,6 +799,45 @@ void SheetIoTest::fieldsCopiedForSpreadsheets()
     QCOMPARE(html.count(u"<th"_s), 5);
     QVERIFY(html.contains(
         u"友達の考えを聞き、<br style=\"mso-data-placement:same-cell;\">自分の生き方"_s));
+}
+
+void SheetIoTest::sheetMenuExportsEveryField()
+{
+    // Screen ③ with three fields: its menu items export and copy every field.
+    Sheet s;
+    s.hiper->arrangeFields({s.hiper->fields().first(),
+                            RemarkField{u"特別の教科　道徳"_s, RemarkLimit{100, 0, 0}, QString()},
+                            RemarkField{u"外国語活動"_s, RemarkLimit{100, 0, 0}, QString()}},
+                           {0, -1, -1});
+    s.fill(test::awkwardClass(false));
+    s.hiper->setCurrentField(2);
+    s.hiper->setPupilRemark(1, u"英語で元気に挨拶しました。"_s);
+    s.hiper->setCurrentField(1); // the field shown is not what is exported: every field is
+
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
+    const Result<TextTable> copied = parseDelimited(s.env.clipboard.content, u'\t');
+    QVERIFY(copied.ok());
+    QCOMPARE(copied->at(0), (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"特別の教科　道徳"_s,
+                                         u"外国語活動"_s}));
+    QCOMPARE(copied->at(2).value(4), u"英語で元気に挨拶しました。"_s);
+
+    const QString out = QDir(s.env.folder.path()).filePath(u"three.xlsx"_s);
+    s.env.fileDialogs.saveAnswers.enqueue(out);
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        offered = itemTexts(control<QListWidget>(d, u"columnList"));
+        d->exportClicked();
+    });
+    control<QAction>(s.hiper, u"mnuExport")->trigger();
+    QVERIFY(offered.contains(u"外国語活動の文字数"_s));
+    const TextTable back = readBack(out, ExportFormat::Xlsx);
+    QCOMPARE(back.size(), 41);
+    QCOMPARE(back[0], copied->at(0));
+    QCOMPARE(back[1].value(2),
+             u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+    QCOMPARE(back[2].value(4), u"英語で元気に挨拶しました。"_s);
 }
 
 QTEST_MAIN(SheetIoTest)

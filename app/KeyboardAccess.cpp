@@ -45,11 +45,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && watched == screen_.Text1) {
+        if (event->type() == QEvent::KeyPress && screen_.isPane(watched)) {
             auto *ke = static_cast<QKeyEvent *>(event);
             const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
             if (enter && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-                && screen_.Text1->selLength() > 0) {
+                && !screen_.paneSelection().isEmpty()) {
                 screen_.Text1_MouseUp(Qt::LeftButton);
                 return true;
             }
@@ -61,26 +61,15 @@ private:
     ExampleForm &screen_;
 };
 
-QList<QWidget *> exampleScreenOrder(ExampleForm &s)
-{
-    QList<QWidget *> order;
-    for (PictureButton *b : s.Image1)
-        order.append(b);
-    for (PictureButton *b : s.Image2)
-        order.append(b);
-    order << s.Text1 << s.Command7 << s.Text4 << s.Text3 << s.Command3 << s.Command2 << s.Command1
-          << s.Command4 << s.Command5 << s.Command6;
-    return order;
-}
-
 void enableExampleScreen(ExampleForm &s, const QKeySequence &switchKey5)
 {
-    setTabOrderChain(exampleScreenOrder(s));
-    s.Text1->installEventFilter(new PaneEnter(s));
-    giveKey(s.Command1, QKeySequence(Qt::Key_F5));
-    giveKey(s.Command4, QKeySequence(Qt::Key_F6));
-    giveKey(s.Command5, switchKey5);
-    giveKey(s.Command6, QKeySequence(Qt::ALT | Qt::Key_3));
+    using Command = ExampleForm::ExampleCommand;
+    setTabOrderChain(s.readingOrder());
+    s.watchPane(new PaneEnter(s));
+    giveKey(s.commandButton(Command::Copy), QKeySequence(Qt::Key_F5));
+    giveKey(s.commandButton(Command::SaveAndCopy), QKeySequence(Qt::Key_F6));
+    giveKey(s.commandButton(Command::Switch), switchKey5);
+    giveKey(s.commandButton(Command::ToClass), QKeySequence(Qt::ALT | Qt::Key_3));
 }
 
 } // namespace
@@ -97,21 +86,14 @@ void enableKeyboardAccess(Form2 &screen)
 
 void enableKeyboardAccess(FrmHiper &s)
 {
-    // The roster, the pupil being edited and its buttons, then the pupils in their numbers'
-    // order (down each column, as the sheet numbers them), then the composition box and the
-    // buttons under it.
-    QList<QWidget *> order{s.Text8,       s.Text6,    s.Command7, s.Command8[0],
-                           s.Command8[1], s.Command6, s.Command3};
-    for (int row = 0; row < kPupilRows; ++row)
-        order << s.Check1[size_t(row)] << s.Text4[size_t(row)];
-    order << s.Text3 << s.Check2 << s.Command4 << s.Command1 << s.Command2 << s.Command5;
-    setTabOrderChain(order);
-    giveKey(s.Command1, QKeySequence(Qt::Key_F5));
-    giveKey(s.Command4, QKeySequence(Qt::Key_F6));
-    giveKey(s.Command3, QKeySequence(Qt::Key_F2));
-    giveKey(s.Command6, QKeySequence(Qt::CTRL | Qt::Key_O));
-    giveKey(s.Command2, QKeySequence(Qt::ALT | Qt::Key_1));
-    giveKey(s.Command5, QKeySequence(Qt::ALT | Qt::Key_2));
+    using Command = FrmHiper::SheetCommand;
+    setTabOrderChain(s.readingOrder());
+    giveKey(s.commandButton(Command::IndividualCopy), QKeySequence(Qt::Key_F5));
+    giveKey(s.commandButton(Command::SaveAll), QKeySequence(Qt::Key_F6));
+    giveKey(s.commandButton(Command::WriteBack), QKeySequence(Qt::Key_F2));
+    giveKey(s.commandButton(Command::Load), QKeySequence(Qt::CTRL | Qt::Key_O));
+    giveKey(s.commandButton(Command::ToScreen1), QKeySequence(Qt::ALT | Qt::Key_1));
+    giveKey(s.commandButton(Command::ToScreen2), QKeySequence(Qt::ALT | Qt::Key_2));
 }
 
 } // namespace kotopal

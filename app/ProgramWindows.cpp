@@ -4,6 +4,9 @@
 #include "app/KeyboardAccess.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/IdleLock.h"
+#include "classsheet/PupilRemarksPane.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/core/RestoredSheet.h"
 #include "editor/EditorEntry.h"
 #include "editor/WndMain.h"
@@ -12,6 +15,7 @@
 #include "help/UsageWindow.h"
 #include "help/frmAbout.h"
 #include "remarkcheck/RemarkCheck.h"
+#include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
 #include "sheetio/SpreadsheetTools.h"
@@ -66,29 +70,69 @@ LibrarySearchHost librarySearchHost(Workbench &b)
 } // namespace
 
 namespace {
+// A class as the recovery file keeps it: the first field's remarks and the roster as a sheet
+// of one field has them, and every field when there are several.
+RecoveryKeeper::Sheet keptSheet(const QString &setName, const ClassContent &c)
+{
+    RecoveryKeeper::Sheet s{setName, c.remarks.value(0), c.roster};
+    if (c.fields.size() > 1) {
+        for (int i = 0; i < c.fields.size(); ++i) {
+            const RemarkField &f = c.fields[i];
+            s.fields.append(RecoveryField{f.name, f.limit.maxLength, f.limit.boxColumns,
+                                          f.limit.boxRows, f.note,
+                                          i == 0 ? QStringList() : c.remarks.value(i)});
+        }
+    }
+    return s;
+}
+
+ClassContent keptClass(const RecoveryKeeper::Sheet &s)
+{
+    ClassContent c{{firstRemarkField()}, {s.remarks}, s.roster};
+    for (int i = 0; i < s.fields.size(); ++i) {
+        const RecoveryField &f = s.fields[i];
+        const RemarkField field{f.name, RemarkLimit{f.maxLength, f.boxColumns, f.boxRows}, f.note};
+        if (i == 0) {
+            c.fields[0] = field;
+            continue;
+        }
+        c.fields.append(field);
+        c.remarks.append(f.remarks);
+    }
+    return c;
+}
+
 // The recovery file keeps the class sheet between save-alls.
 void keepSheetSafe(FrmHiper &sheet, RecoveryKeeper &keeper)
 {
+    using namespace Qt::StringLiterals;
     FrmHiper *h = &sheet;
-    keeper.setSheetHooks({[h] { return h->hasUnsavedChanges(); },
-                          [h] {
-                              const SheetContent c = h->sheetContent();
-                              return RecoveryKeeper::Sheet{h->setOnSheet(), c.remarks, c.roster};
-                          },
-                          [h](const RecoveryKeeper::Sheet &s) {
-                              h->restoreSheet(s.setName, SheetContent{s.remarks, s.roster});
-                          },
-                          [app = keeper.appFolder()](RecoveryKeeper::Sheet &s) {
-                              RestoredSheet r = checkRestoredSheet(
-                                  app, s.setName, SheetContent{s.remarks, s.roster});
-                              s = {r.setName, r.sheet.remarks, r.sheet.roster};
-                              return r.leftOut;
-                          }});
+    keeper.setSheetHooks(
+        {[h] { return h->hasUnsavedChanges(); },
+         [h] { return keptSheet(h->setOnSheet(), h->classContent()); },
+         [h](const RecoveryKeeper::Sheet &s) { h->restoreClass(s.setName, keptClass(s)); },
+         [app = keeper.appFolder()](RecoveryKeeper::Sheet &s) {
+             RestoredClass r = checkRestoredClass(app, s.setName, keptClass(s));
+             s = keptSheet(r.setName, r.content);
+             return r.leftOut;
+         },
+         [h](const QByteArray &sealed) {
+             return askKeyOfSealed(h, h->services(), u"前回の作業"_s, sealed);
+         }});
     QObject::connect(h, &FrmHiper::sheetEdited, &keeper, &RecoveryKeeper::noteChange);
     QObject::connect(h, &FrmHiper::unsavedChangesChanged, &keeper, [&keeper](bool unsaved) {
         if (!unsaved)
             keeper.sheetSaved();
     });
+}
+
+// The stock buttons of an example screen and its hint timer, for the stock tools.
+StockControls stockControls(const ExampleForm &f, QTimer *hintTimer)
+{
+    using Command = ExampleForm::ExampleCommand;
+    return {f.commandButton(Command::Copy), f.commandButton(Command::DeleteAll),
+            f.commandButton(Command::DeleteCurrent), f.commandButton(Command::SaveAndCopy),
+            hintTimer};
 }
 } // namespace
 
@@ -98,20 +142,25 @@ Workbench::Factories programFactories()
     // The stock commands are given their work before each example screen loads.
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
-        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, &f->Timer2});
+        attachStockTools(*f, stockControls(*f, f->hintTimer()));
         enableKeyboardAccess(*f);
         return f;
     };
     factories.form2 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form2(b);
-        attachStockTools(*f, {f->Command1, f->Command2, f->Command3, f->Command4, nullptr});
+        attachStockTools(*f, stockControls(*f, nullptr));
         enableKeyboardAccess(*f);
         return f;
     };
     factories.frmHiper = [](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
+        new IdleLock(*f); // the sheet's child
         attachSpreadsheetTools(*f, b.services());
+        // The previous term's class is the one the check's settings name.
+        attachPupilRemarksPane(*f, b.services(), [&b] {
+            return readCheckSettings(b.services().settings).previousTermSet;
+        });
         enableKeyboardAccess(*f);
         // The example screens are made first; the check marks their panes.
         attachRemarkCheck(

@@ -38,12 +38,30 @@
 //   shaped    the same window with Qt's default font settings (every paragraph shaped by
 //             HarfBuzz), the widgets as they come, for comparison.
 // The three sides take turns in a rotating order.
+//
+// A protected class beside its plain twin (the same sheet, as a class of one field), on the
+// build's disk, the sides alternating:
+//   plain      saveClass (the 46 files through the one switch) and loadClass.
+//   protected  saveProtectedClass with the key already open (the same 45 files made in memory,
+//              sealed into one file, written with the marker and the pointer through the one
+//              switch) and loadProtectedClass with the key open (the sealed file read and
+//              decrypted, then loadClass over the files in memory).
+//   derivation SetKey::open alone on the sealed file: the one Argon2id derivation at the
+//              program's cost and the unwrap, which a load with the passphrase
+//              (openProtectedClass) adds to loadProtectedClass, and a first protected save to
+//              the save.
+// The goal: each protected side within 1.5 × the plain one (plus one key derivation where the
+// passphrase is given), and the derivation itself between 0.3 and 1 s. The derivation swings
+// by tens of milliseconds with the machine's other work, more than the rest of a load takes,
+// so it is measured on its own.
 #include "app/ProgramWindows.h"
 #include "bench/BenchServices.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ClassSheet.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -269,10 +287,40 @@ QRect onScreen(const QWidget &screen, const QWidget *control)
     return QRect(control->mapTo(&screen, QPoint(0, 0)), control->size());
 }
 
+// The screen's controls, found once by their design names before anything is timed.
+struct SheetControls {
+    explicit SheetControls(const FrmHiper &screen)
+    {
+        for (int row = 0; row < kPupilRows; ++row) {
+            remarks[size_t(row)] = find<TextBox>(screen, u"Text4(%1)"_s.arg(row));
+            checks[size_t(row)] = find<QCheckBox>(screen, u"Check1(%1)"_s.arg(row));
+        }
+        roster = find<QPlainTextEdit>(screen, u"Text8"_s);
+        editBox = find<TextBox>(screen, u"Text6"_s);
+        header = find<QLabel>(screen, u"Label3(2)"_s);
+        blink = find<QTimer>(screen, u"Timer1"_s);
+    }
+    template <class T>
+    static T *find(const FrmHiper &screen, const QString &name)
+    {
+        T *found = screen.findChild<T *>(name);
+        if (!found)
+            qFatal("screen ③ has no control %s", qPrintable(name));
+        return found;
+    }
+    std::array<TextBox *, kPupilRows> remarks{};
+    std::array<QCheckBox *, kPupilRows> checks{};
+    QPlainTextEdit *roster = nullptr;
+    TextBox *editBox = nullptr;
+    QLabel *header = nullptr;
+    QTimer *blink = nullptr;
+};
+
 // The floor's window: 40 plain boxes where the screen has its pupil boxes, and a roster box.
 struct PlainSheet {
     PlainSheet(FrmHiper &screen, bool shaped)
     {
+        const SheetControls c(screen);
         auto fontOf = [shaped](QFont f) {
             if (!shaped) {
                 f.setStyleStrategy(QFont::PreferNoShaping);
@@ -285,8 +333,8 @@ struct PlainSheet {
         dpiDevice.setDotsPerMeterY(qRound(window.logicalDpiY() / 0.0254));
         for (int row = 0; row < kPupilRows; ++row) {
             auto *box = new QPlainTextEdit(&window);
-            box->setGeometry(onScreen(screen, screen.Text4[row]));
-            box->setFont(fontOf(screen.Text4[row]->font()));
+            box->setGeometry(onScreen(screen, c.remarks[size_t(row)]));
+            box->setFont(fontOf(c.remarks[size_t(row)]->font()));
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             if (!shaped)
                 box->document()->documentLayout()->setPaintDevice(&dpiDevice);
@@ -295,7 +343,7 @@ struct PlainSheet {
         // The screen's checks lie over the left edge of the boxes (their captions reach into
         // them), so every change of a box repaints its check: the floor has them too.
         for (int row = 0; row < kPupilRows; ++row) {
-            const QCheckBox *design = screen.Check1[row];
+            const QCheckBox *design = c.checks[size_t(row)];
             auto *check = new QCheckBox(design->text(), &window);
             check->setGeometry(onScreen(screen, design));
             check->setFont(design->font());
@@ -307,13 +355,13 @@ struct PlainSheet {
             f.setPixelSize(9);
             count->setFont(f);
             count->setAutoFillBackground(true);
-            const QRect box = onScreen(screen, screen.Text4[row]);
+            const QRect box = onScreen(screen, c.remarks[size_t(row)]);
             count->setGeometry(QRect(box.bottomRight() - QPoint(40, 12), QSize(32, 11)));
             counts.push_back(count);
         }
         roster = new QPlainTextEdit(&window);
-        roster->setGeometry(onScreen(screen, screen.Text8));
-        roster->setFont(fontOf(screen.Text8->font()));
+        roster->setGeometry(onScreen(screen, c.roster));
+        roster->setFont(fontOf(c.roster->font()));
         if (!shaped)
             roster->document()->documentLayout()->setPaintDevice(&dpiDevice);
         window.show();
@@ -347,10 +395,10 @@ struct PlainSheet {
     QPlainTextEdit *roster = nullptr;
 };
 
-void paintBoxes(FrmHiper &screen)
+void paintBoxes(FrmHiper &screen, const SheetControls &c)
 {
-    QRegion region(onScreen(screen, screen.Text8));
-    for (TextBox *box : screen.Text4)
+    QRegion region(onScreen(screen, c.roster));
+    for (TextBox *box : c.remarks)
         region += onScreen(screen, box);
     screen.repaint(region);
 }
@@ -389,6 +437,7 @@ void benchScreen(const QString &base)
     Workbench bench(services, programFactories());
     bench.startFromOk();
     auto &screen = static_cast<FrmHiper &>(bench.frmHiper());
+    const SheetControls c(screen);
     PlainSheet plain(screen, false);
     PlainSheet shapedSheet(screen, true);
     QApplication::processEvents();
@@ -414,7 +463,7 @@ void benchScreen(const QString &base)
                    // Empty all first, so that every run fills boxes as a load on a fresh sheet
                    // does.
                    for (int row = 0; row < kPupilRows; ++row)
-                       screen.Text4[row]->setText(QString());
+                       c.remarks[size_t(row)]->setText(QString());
                    plain.setTexts({});
                    shapedSheet.setTexts({});
                    QApplication::processEvents();
@@ -423,7 +472,7 @@ void benchScreen(const QString &base)
                     program.add(timed([&] {
                         const Result<LoadedSet> loaded = loadClassDataSet(app, name);
                         screen.showLoadedSet(name, loaded->sheet);
-                        paintBoxes(screen);
+                        paintBoxes(screen, c);
                     }));
                 },
                 [&] { floor.add(timed([&] { floorLoad(plain); })); },
@@ -451,7 +500,7 @@ void benchScreen(const QString &base)
     rotate(15,
            [&] {
                for (int row = 0; row < kPupilRows; ++row)
-                   screen.Text4[row]->setText(fullTexts[row]);
+                   c.remarks[size_t(row)]->setText(fullTexts[row]);
                plain.setTexts(fullTexts);
                shapedSheet.setTexts(fullTexts);
                screen.repaint();
@@ -460,18 +509,17 @@ void benchScreen(const QString &base)
                QApplication::processEvents();
            },
            {[&] {
-                screen.Text3->setText(remark);
-                for (QCheckBox *c : screen.Check1)
-                    c->setChecked(true);
-                screen.Timer1.stop();
+                screen.setSelectedRemark(remark);
+                for (QCheckBox *check : c.checks)
+                    check->setChecked(true);
+                c.blink->stop();
                 program.add(timed([&] {
                     screen.Command1_Click();
-                    paintBoxes(screen);
+                    paintBoxes(screen, c);
                 }));
-                screen.Timer1.stop();
-                screen.blinkCounter = 0;
-                for (QCheckBox *c : screen.Check1)
-                    c->setChecked(false);
+                c.blink->stop();
+                for (QCheckBox *check : c.checks)
+                    check->setChecked(false);
             },
             [&] { floor.add(timed([&] { floorCopy(plain); })); },
             [&] { shaped.add(timed([&] { floorCopy(shapedSheet); })); }});
@@ -488,30 +536,30 @@ void benchScreen(const QString &base)
     const QString set1350 = u"組1350"_s;
     screen.showLoadedSet(set1350, loadClassDataSet(app, set1350)->sheet);
     QPlainTextEdit plainEdit(&plain.window);
-    plainEdit.setGeometry(onScreen(screen, screen.Text6));
-    plainEdit.setFont(screen.Text6->font());
+    plainEdit.setGeometry(onScreen(screen, c.editBox));
+    plainEdit.setFont(c.editBox->font());
     QLabel plainHeader(&plain.window);
-    plainHeader.setGeometry(onScreen(screen, screen.Label3_2));
+    plainHeader.setGeometry(onScreen(screen, c.header));
     plainEdit.show();
     plainHeader.show();
-    screen.Text6->setFocus();
+    c.editBox->setFocus();
     Figures stepProgram, stepFloor;
     int row = 0;
     rotate(
         21, [&] { QApplication::processEvents(); },
         {[&] {
              screen.Text4_Click(row % 39);
-             screen.Text6->moveCaretToEnd();
+             c.editBox->moveCaretToEnd();
              stepProgram.add(timed([&] {
                  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-                 QApplication::sendEvent(screen.Text6, &press);
-                 QRegion region(onScreen(screen, screen.Text6));
-                 region += onScreen(screen, screen.Label3_2);
-                 region += onScreen(screen, screen.Text4[row % 39]);
-                 region += onScreen(screen, screen.Text4[row % 39 + 1]);
+                 QApplication::sendEvent(c.editBox, &press);
+                 QRegion region(onScreen(screen, c.editBox));
+                 region += onScreen(screen, c.header);
+                 region += onScreen(screen, c.remarks[size_t(row % 39)]);
+                 region += onScreen(screen, c.remarks[size_t(row % 39 + 1)]);
                  screen.repaint(region);
              }));
-             if (screen.selectedRow != row % 39 + 1)
+             if (screen.selectedPupil() != row % 39 + 1)
                  std::printf("Ctrl+Enter did not reach the next pupil\n");
          },
          [&] {
@@ -542,6 +590,85 @@ void benchScreen(const QString &base)
 
 } // namespace
 
+void benchProtected(const QString &base)
+{
+    const SheetContent sheet = classSheet(1350);
+    const ClassContent content{{firstRemarkField()}, {sheet.remarks}, sheet.roster};
+    const QString plainApp = base + u"/plain"_s;
+    const QString sealedApp = base + u"/protected"_s;
+    for (const QString &app : {plainApp, sealedApp})
+        QDir().mkpath(app + u"/syoken"_s);
+    const QString name = u"3年1組"_s;
+    const QString passphrase = u"さくら咲く 2027 spring"_s;
+    QString recoveryKey;
+    const Result<SetKey> key = SetKey::create(passphrase, KdfCost::standard(), &recoveryKey);
+    if (!key || !writeRosterScratch(plainApp, sheet.roster).ok()
+        || !saveClass(plainApp, name, content).ok()
+        || !saveProtectedClass(sealedApp, name, content, key.value()).ok()) {
+        std::fprintf(stderr, "the first saves failed\n");
+        return;
+    }
+    const QString sealedPath = protectedClassPath(sealedApp, name);
+    std::printf("protected class of one field, sealed file %lld bytes; Argon2id opslimit %llu, "
+                "memlimit %llu MiB\n",
+                qlonglong(QFileInfo(sealedPath).size()),
+                static_cast<unsigned long long>(KdfCost::standard().ops),
+                static_cast<unsigned long long>(KdfCost::standard().memBytes >> 20));
+    Figures plainSave, sealedSave, plainLoad, sealedLoad, derivation;
+    const int runs = 15;
+    for (int run = 0; run < runs; ++run) {
+        auto plain = [&] {
+            plainSave.add(timed([&] {
+                if (!saveClass(plainApp, name, content).ok())
+                    std::fprintf(stderr, "plain save failed\n");
+            }));
+            plainLoad.add(timed([&] {
+                if (!loadClass(plainApp, name).ok())
+                    std::fprintf(stderr, "plain load failed\n");
+            }));
+        };
+        auto sealed = [&] {
+            sealedSave.add(timed([&] {
+                if (!saveProtectedClass(sealedApp, name, content, key.value()).ok())
+                    std::fprintf(stderr, "protected save failed\n");
+            }));
+            sealedLoad.add(timed([&] {
+                if (!loadProtectedClass(sealedApp, name, key.value()).ok())
+                    std::fprintf(stderr, "protected load failed\n");
+            }));
+            const QByteArray bytes = [&] {
+                QFile f(sealedPath);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            derivation.add(timed([&] {
+                if (!SetKey::open(bytes, passphrase).ok())
+                    std::fprintf(stderr, "key derivation failed\n");
+            }));
+        };
+        if (run % 2 == 0) {
+            plain();
+            sealed();
+        } else {
+            sealed();
+            plain();
+        }
+    }
+    const double kdf = derivation.median();
+    std::printf("  key derivation (SetKey::open)     %8.2f ms (median %8.2f)   goal 300–1000 ms\n",
+                derivation.best(), kdf);
+    auto report = [](const char *what, const Figures &sealedSide, const Figures &plainSide) {
+        const double limit = 1.5 * plainSide.median();
+        std::printf("  %-28s protected %7.2f ms (median %7.2f)   plain %7.2f ms (median %7.2f)"
+                    "   1.5 × plain %7.2f ms: %s\n",
+                    what, sealedSide.best(), sealedSide.median(), plainSide.best(),
+                    plainSide.median(), limit, sealedSide.median() <= limit ? "met" : "NOT met");
+    };
+    report("save-all, key open", sealedSave, plainSave);
+    report("load, key open", sealedLoad, plainLoad);
+    std::printf("  with the passphrase, the load is %.2f ms + one derivation (%.2f ms, median)\n",
+                sealedLoad.median(), kdf);
+}
+
 int main(int argc, char **argv)
 {
     QApplication qapp(argc, argv);
@@ -555,6 +682,7 @@ int main(int argc, char **argv)
     benchSave(dir.path() + u"/disk"_s, false);
     QTemporaryDir memory(u"/dev/shm/bench_class-XXXXXX"_s);
     benchSave(memory.isValid() ? memory.path() : dir.path() + u"/slow"_s, true);
+    benchProtected(dir.path() + u"/sealed"_s);
     benchScreen(dir.path());
     return 0;
 }

@@ -194,6 +194,8 @@ int main(int argc, char **argv)
     Services services{dialogs, clipboard, settings, launcher, clock, fileDialogs, dir.path()};
 
     auto *editor = new WndMain(services);
+    // The floor saves the editor's own document; its text area is found by its design name.
+    const auto *editorText = editor->findChild<QPlainTextEdit *>(u"rtfEdit"_s);
     editor->show();
     QApplication::processEvents();
     editor->SetCodePage(932);
@@ -276,8 +278,8 @@ int main(int argc, char **argv)
                     qMax(row.tickGapMs, qMax(longestTickGapMs, tick.elapsed() - lastTick));
             };
             auto floorSide = [&] {
-                const double f = streamingFloorSave(editor->rtfEdit->document(), row.icuName,
-                                                    row.bom, floorTarget);
+                const double f =
+                    streamingFloorSave(editorText->document(), row.icuName, row.bom, floorTarget);
                 row.ok = f > 0 && row.ok;
                 row.floorS = qMin(row.floorS, f);
             };

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -55,7 +56,9 @@ qint64 monotonicNs()
 // its first paint with text.
 class Paints : public QObject {
 public:
-    explicit Paints(WndMain *w) : w_(w) {}
+    // The text area is found once, by its design name, before anything is timed.
+    explicit Paints(WndMain *w) : w_(w), text_(w->findChild<QPlainTextEdit *>(u"rtfEdit"_s)) {}
+    QPlainTextEdit *textArea() const { return text_; }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() != QEvent::Paint)
@@ -64,7 +67,7 @@ public:
             shown = true;
             QTimer::singleShot(0, w_, onShown);
         }
-        if (firstText == 0 && opened != 0 && !w_->rtfEdit->document()->isEmpty())
+        if (firstText == 0 && opened != 0 && !text_->document()->isEmpty())
             firstText = monotonicNs();
         return false;
     }
@@ -74,6 +77,7 @@ public:
 
 private:
     WndMain *w_;
+    QPlainTextEdit *text_;
 };
 
 // The window side: the editor on `file`, open until it is ended.
@@ -90,7 +94,7 @@ int runWindow(int argc, char **argv, const QString &file)
     auto *editor = new WndMain(services);
     editor->SetCodePage(932);
     Paints paints(editor);
-    editor->rtfEdit->viewport()->installEventFilter(&paints);
+    paints.textArea()->viewport()->installEventFilter(&paints);
     // As after the file dialog: the window is on the screen when the open starts.
     paints.onShown = [&] {
         paints.opened = monotonicNs();

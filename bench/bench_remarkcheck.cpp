@@ -1,6 +1,7 @@
 // The remark check against one frame (16 ms): a full check of a filled class (40 remarks of
 // about 200 characters, and of about 1,350, 40 names, the delivered wording list and
-// spelling variants), the re-check after one
+// spelling variants), a class of three fields of 40 × 200 with the previous term's class of
+// 40 × 200 to compare, the re-check after one
 // keystroke (one remark changed, the others already read), and the marking of the example
 // pane for the largest example file. Each is run alternately with its floor, the work no
 // check can do without: folding every text it compares (NFKC through ICU, spaces dropped)
@@ -104,6 +105,19 @@ int main(int argc, char **argv)
     const WordingList wording = readWordingList(source(u"data/wording.txt"_s));
     const QList<QStringList> variants = readVariantEntries(source(u"data/variants.txt"_s)).entries;
     const QStringList longRemarks = filledClass(library, 1350);
+    // Three fields, each with other sentences, and the previous term with some of them.
+    QList<CheckedField> fields;
+    const QStringList fieldNames = {u"総合所見"_s, u"特別の教科　道徳"_s, u"外国語活動"_s};
+    for (int k = 0; k < 3; ++k) {
+        QStringList texts = remarks;
+        for (QString &t : texts)
+            t = t.mid(k * 20) + t.left(k * 20);
+        fields.append(CheckedField{fieldNames[k], 200 - 50 * k, 0, 0, texts});
+    }
+    PreviousTermSheet previous{roster,
+                               {CheckedField{fieldNames[0], 200, 0, 0, filledClass(library)}}};
+    for (int row = 0; row < 40; row += 2)
+        previous.fields[0].remarks[row] = remarks[(row + 5) % 40];
 
     // The largest example file, as the pane holds it.
     QString paneText;
@@ -123,7 +137,8 @@ int main(int argc, char **argv)
         sheetWithPane[row] = paneLines[(row * 5) % paneLines.size()] + sheetWithPane[row].left(120);
 
     constexpr int kRuns = 101;
-    std::vector<double> full, fullFloor, key, keyFloor, pane, paneFloor, fullLong, fullLongFloor;
+    std::vector<double> full, fullFloor, key, keyFloor, pane, paneFloor, fullLong, fullLongFloor,
+        multi, multiFloor;
     RemarkChecker warm;
     warm.setWording(wording);
     warm.setVariants(variants);
@@ -133,8 +148,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRuns; ++i) {
         // Full check: a checker that has read nothing yet.
         // (Its lists are read before: the program reads them when the check window opens.)
-        RemarkChecker cold, coldLong;
-        for (RemarkChecker *c : {&cold, &coldLong}) {
+        RemarkChecker cold, coldLong, coldMulti;
+        for (RemarkChecker *c : {&cold, &coldLong, &coldMulti}) {
             c->setWording(wording);
             c->setVariants(variants);
         }
@@ -143,6 +158,21 @@ int main(int argc, char **argv)
         fullLongFloor.push_back(timeMs([&] {
             qsizetype n = 0;
             for (const QString &r : longRemarks)
+                n += foldRemark(r).size();
+            for (const QString &nm : roster)
+                n += foldRemark(nm, false).size();
+            findings += n == 0;
+        }));
+        // Three fields and the previous term: every text read once.
+        multi.push_back(
+            timeMs([&] { findings += coldMulti.check(fields, roster, previous).size() == 0; }));
+        multiFloor.push_back(timeMs([&] {
+            qsizetype n = 0;
+            for (const CheckedField &f : fields) {
+                for (const QString &r : f.remarks)
+                    n += foldRemark(r).size();
+            }
+            for (const QString &r : previous.fields[0].remarks)
                 n += foldRemark(r).size();
             for (const QString &nm : roster)
                 n += foldRemark(nm, false).size();
@@ -193,9 +223,11 @@ int main(int argc, char **argv)
     };
     row("full check, 40 x 200", full, fullFloor);
     row("full check, 40 x 1350", fullLong, fullLongFloor);
+    row("3 fields x 40 x 200, previous term", multi, multiFloor);
     row("re-check after one keystroke", key, keyFloor);
     row("pane marking (largest file)", pane, paneFloor);
-    std::printf(
-        "(one thread; the check runs 250 ms after the last keystroke, never while a key is handled)\n");
+    std::printf("(one thread: the program runs the check on a thread of its own, 250 ms after the "
+                "last keystroke or at once after a load; bench_remarkcheck_screen times the "
+                "screen)\n");
     return findings < 0 ? 1 : 0;
 }

@@ -8,7 +8,10 @@
 // - the library as delivered plus 10 past classes (realSize): the index build beside the
 //   copy of the remarks, every kind of query by relevance with the marks of the rows shown
 //   and by category, beside the literal scan; the suggestions of a slip; recall and
-//   precision of the judged queries (tests/search/judged-queries.tsv).
+//   precision of the judged queries (tests/search/judged-queries.tsv), and how many of them
+//   have the remark judged best among their first five results. The index build includes
+//   the readings (the library's as shipped, the class sets' from MeCab, read once per process
+//   and kept: the first build of a process reads them, printed apart).
 // - search: SearchIndex::search for one, two and three words, with and without kana folding,
 //   and the same with the highlight ranges of the first 200 results, which the window shows;
 //   beside it the floor, the same words found in the same remarks by plain QStringView::contains
@@ -144,6 +147,13 @@ void realSize()
     SearchIndex index;
     QStringList flat;
     const LibraryContent content = readLibrary(dir.path());
+    // The first build reads the 400 pupils' remarks with MeCab; later builds find them read.
+    // ICU's set-up of the thread comes first, apart: the window's search thread does it once.
+    const double icu = msOf([&] { (void)TextFolder::forThisThread().isUsable(); });
+    const double firstBuild = msOf([&] { index = SearchIndex(content); });
+    std::printf("ICU set-up of the thread %.1f ms; first index build of the process (folding "
+                "tables cold, MeCab opened and reading the class sets): %.2f ms\n",
+                icu, firstBuild);
     for (int run = 0; run < 21; ++run) {
         build.append(msOf([&] { index = SearchIndex(content); }));
         floorBuild.append(msOf([&] {
@@ -154,9 +164,10 @@ void realSize()
     }
     std::printf("index build %.2f ms (floor: the remarks copied, %.2f ms)\n", median(build),
                 median(floorBuild));
-    const QList<QString> queries{
-        u"友達"_s,    u"ともだち"_s,        u"取組"_s, u"話し合う"_s,  u"おんどく"_s,
-        u"係 責任"_s, u"音読 工夫 -算数"_s, u"〜"_s,   u"できました"_s};
+    const QList<QString> queries{u"友達"_s,       u"ともだち"_s,  u"取組"_s,
+                                 u"話し合う"_s,   u"おんどく"_s,  u"とりくむ"_s,
+                                 u"がくしゅう"_s, u"係 責任"_s,   u"音読 工夫 -算数"_s,
+                                 u"〜"_s,         u"できました"_s};
     std::printf("%6s %12s %12s %9s  %s\n", "hits", "relevance ms", "category ms", "floor ms",
                 "query");
     SearchRanking relevance;
@@ -183,6 +194,12 @@ void realSize()
                     median(f), text.toUtf8().constData());
     }
     {
+        // The folding with katakana and hiragana kept apart is made when first asked.
+        const SearchIndex fresh(content);
+        const double first = msOf([&] { (void)fresh.search(parseQuery(u"音読"_s, false)); });
+        std::printf("first query with kana kept apart (its folding made): %.2f ms\n", first);
+    }
+    {
         // The first suggestions of an index also gather the words they may offer.
         const SearchIndex fresh(content);
         const double first = msOf([&] { (void)fresh.suggestions(parseQuery(u"きょりょく"_s)); });
@@ -205,6 +222,10 @@ void realSize()
     const auto [recall, precision] = test::overallScore(scores);
     std::printf("judged queries: %lld, recall %.3f, precision %.3f\n", qlonglong(scores.size()),
                 recall, precision);
+    const QStringList late = test::bestNotFirst(scores);
+    std::printf("best remark within the first five: %lld of %lld%s%s\n",
+                qlonglong(scores.size() - late.size()), qlonglong(scores.size()),
+                late.isEmpty() ? "" : "; not: ", late.join(u", "_s).toUtf8().constData());
 }
 
 } // namespace
@@ -212,6 +233,8 @@ void realSize()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // First, while nothing is read yet: its first build is the process's first.
+    realSize();
     QTemporaryDir dir;
     const int libraryRemarks = makeFolder(dir.path());
     if (libraryRemarks == 0) {
@@ -285,6 +308,5 @@ int main(int argc, char *argv[])
                         text.toUtf8().constData(), int(floorHits));
         }
     }
-    realSize();
     return 0;
 }

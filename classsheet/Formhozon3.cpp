@@ -2,8 +2,12 @@
 #include "classsheet/Formhozon3.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -13,6 +17,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -52,6 +57,10 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
     Label4_1->move(twipsToPixels(2295), twipsToPixels(2295));
     for (QLabel *l : {Label3, Label4_0, Label4_1})
         l->adjustSize();
+    // The dialog stands on the system's background, light or dark: the design's colours are
+    // kept as far as they read on it.
+    for (QLabel *l : {Label3, Label2, Label4_0, Label1, Label4_1})
+        setReadableTextColour(l, l->palette().color(QPalette::WindowText));
 
     Text3 = named(new QLineEdit(this), u"Text3"_s, u"ファイル名入力欄"_s);
     Text3->setGeometry(twipsRect(540, 2565, 5775, 465));
@@ -75,6 +84,117 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
 
     Text1 = named(new QLineEdit(this), u"Text1"_s, u"保存先のフォルダー"_s);
     Text1->hide();
+    buildProtection();
+}
+
+// --- Protection with a passphrase --------------------------------------------------------
+
+void Formhozon3::buildProtection()
+{
+    protection_ = new ProtectionFields(this, sheet_.services().settings);
+    protection_->protect->setGeometry(twipsRect(540, 3870, 5775, 330));
+    protection_->passphraseLabel->setGeometry(twipsRect(540, 4290, 1600, 330));
+    protection_->passphrase->setGeometry(twipsRect(2200, 4260, 4115, 375));
+    protection_->confirmLabel->setGeometry(twipsRect(540, 4740, 1600, 330));
+    protection_->confirm->setGeometry(twipsRect(2200, 4710, 4115, 375));
+    protection_->note->setGeometry(twipsRect(540, 5160, 5775, 1050));
+    protection_->idleLockLabel->setGeometry(twipsRect(540, 6300, 4700, 330));
+    protection_->idleLock->setGeometry(twipsRect(5350, 6270, 965, 375));
+    connect(protection_, &ProtectionFields::layoutChanged, this, [this] { fitToProtection(); });
+    connect(Text3, &QLineEdit::textChanged, this,
+            [this](const QString &name) { showProtectionFor(name); });
+    fitToProtection();
+}
+
+void Formhozon3::fitToProtection()
+{
+    resize(width(), twipsToPixels(protection_->protect->isChecked() ? 6800 : 4350));
+}
+
+void Formhozon3::showProtectionFor(const QString &name)
+{
+    // A class saved protected stays so, and so does the work of a protected class on the
+    // sheet under whatever name: never in the clear without the teacher's say.
+    const bool keyOnSheet = !sheet_.bench().state().sheetKey.isNull();
+    protection_->showFor(keyOnSheet || isProtectedClass(sheet_.services().appFolder, name),
+                         keyOnSheet);
+}
+
+bool Formhozon3::protectionReady(const QString &name)
+{
+    Services &services = sheet_.services();
+    const auto choice = protection_->choice();
+    if (const QString *problem = std::get_if<QString>(&choice)) {
+        services.dialogs.inform(this, u"（（　所見データの保存　））"_s, *problem,
+                                MessageIcon::Warning);
+        protection_->passphrase->setFocus();
+        return false;
+    }
+    const bool protect = std::get<ProtectionFields::Choice>(choice).protect;
+    if (protect && !sealingAvailable()) {
+        services.dialogs.inform(this, u"（（　所見データの保存　））"_s,
+                                sealingUnavailableMessage(), MessageIcon::Warning);
+        return false;
+    }
+    if (!protect
+        && (!sheet_.bench().state().sheetKey.isNull()
+            || isProtectedClass(services.appFolder, name))) {
+        return services.dialogs.askYesNoDefaultNo(
+            this, u"（（　所見データの保存　））"_s,
+            u"「パスワードで保護する」を外すと、このクラスの名前と所見は、だれでも読める形で保存されます。\r\n\r\n保護をやめて保存しますか？"_s,
+            MessageIcon::Question);
+    }
+    return true;
+}
+
+Result<SavedSet> Formhozon3::saveAsChosen(const QString &name, const ClassContent &content)
+{
+    Services &services = sheet_.services();
+    ProgramState &state = sheet_.bench().state();
+    savedKey_ = SetKey();
+    newRecoveryKey_.clear();
+    const auto choice = std::get<ProtectionFields::Choice>(protection_->choice());
+    if (!choice.protect) {
+        // The sheet of a protected class wrote no roster scratch file at the save's start.
+        if (!state.sheetKey.isNull()) {
+            if (Result<> scratch = writeRosterScratch(services.appFolder, content.roster); !scratch)
+                return scratch.error();
+        }
+        return saveUnprotectedClass(services.appFolder, name, content);
+    }
+    SetKey key = state.sheetKey;
+    if (!choice.newPassphrase.isEmpty()) {
+        // The key derivation takes about half a second.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Result<SetKey> made =
+            key.isNull()
+                ? SetKey::create(choice.newPassphrase, KdfCost::standard(), &newRecoveryKey_)
+                : key.withPassphrase(choice.newPassphrase, KdfCost::standard());
+        QApplication::restoreOverrideCursor();
+        if (!made)
+            return made.error();
+        key = made.value();
+    }
+    Result<SavedSet> saved = saveProtectedClass(services.appFolder, name, content, key);
+    if (saved)
+        savedKey_ = key;
+    else
+        newRecoveryKey_.clear(); // a key no file was sealed with opens nothing
+    return saved;
+}
+
+void Formhozon3::afterSave(const QString &name)
+{
+    protection_->clearPassphrases();
+    if (savedKey_.isNull())
+        return;
+    sheet_.bench().state().sheetKey = savedKey_;
+    if (!newRecoveryKey_.isEmpty()) {
+        auto *window = new RecoveryKeyWindow(&sheet_, sheet_.services(), name, newRecoveryKey_);
+        newRecoveryKey_.clear();
+        sheet_.bench().registerWindow(window);
+        bringForward(window);
+    }
 }
 
 void Formhozon3::Form_Load()
@@ -90,6 +210,7 @@ void Formhozon3::Form_Load()
     // The set on the sheet is offered, never the one merely chosen in the load dialog or
     // saved from another sheet: Enter must not write this class over another.
     Text3->setText(sheet_.setOnSheet());
+    showProtectionFor(Text3->text());
     if (!Text3->text().isEmpty())
         Command1->setFocus();
     if (!QFileInfo::exists(lastSavePointerPath(folder))
@@ -99,6 +220,39 @@ void Formhozon3::Form_Load()
         (void)writeLastSavePointer(folder, QString());
     }
 }
+
+namespace {
+// Why the later fields of a class named `name` cannot be saved: each is a set of its own,
+// "<class>（<field>）", whose name must make files here too.
+std::optional<QString> fieldSetsProblem(const QString &appFolder, const QString &name,
+                                        const QList<RemarkField> &fields)
+{
+    if (std::optional<QString> problem = fieldsProblem(name, fields))
+        return problem;
+    for (int i = 1; i < fields.size(); ++i) {
+        const QString set = fieldSetName(name, fields, i);
+        if (std::optional<QString> problem = setNameLengthProblem(appFolder, set))
+            return u"記入欄「"_s + fields[i].name + u"」："_s + *problem;
+        if (std::optional<QString> clash = setNameCollision(appFolder, set))
+            return u"記入欄「"_s + fields[i].name + u"」："_s + *clash;
+    }
+    return std::nullopt;
+}
+
+// The characters code page 932 cannot hold, in the name or any field's remarks.
+QList<char32_t> unmappableInClass(const QString &name, const ClassContent &content)
+{
+    QList<char32_t> lost;
+    for (int i = 0; i < content.fields.size(); ++i) {
+        for (char32_t c :
+             unmappableCharacters(name, SheetContent{content.remarks.value(i), content.roster})) {
+            if (!lost.contains(c))
+                lost.append(c);
+        }
+    }
+    return lost;
+}
+} // namespace
 
 void Formhozon3::refuseName(const QString &message)
 {
@@ -130,6 +284,12 @@ void Formhozon3::Command1_Click()
         refuseName(*clash);
         return;
     }
+    const ClassContent content = sheet_.classContent();
+    if (const std::optional<QString> problem =
+            fieldSetsProblem(services.appFolder, name, content.fields)) {
+        refuseName(*problem);
+        return;
+    }
     // Writing over a saved set that is not the one on the sheet replaces another class's
     // remarks: ask, with No as the answer Enter gives.
     const QString onSheet = sheet_.setOnSheet();
@@ -149,20 +309,22 @@ void Formhozon3::Command1_Click()
             return;
         }
     }
-    const SheetContent sheet = sheet_.sheetContent();
-    if (const QList<char32_t> lost = unmappableCharacters(name, sheet); !lost.isEmpty()) {
+    if (const QList<char32_t> lost = unmappableInClass(name, content); !lost.isEmpty()) {
         if (!services.dialogs.askYesNo(this, u"（（　所見データの保存　））"_s,
                                        substituteQuestion(lost), MessageIcon::Question))
             return;
     }
 
-    const Result<SavedSet> saved = saveClassDataSet(services.appFolder, name, sheet);
+    if (!protectionReady(name))
+        return;
+    // Every field of the class, its field list and the pointer, as one unit.
+    const Result<SavedSet> saved = saveAsChosen(name, content);
     if (!saved) {
         services.dialogs.inform(this, u"（（　所見データの保存　））"_s,
                                 saveFailedMessage(saved.error()), MessageIcon::Warning);
         return;
     }
-    sheet_.Text5->setText(toWidgetText(saved->remarkText));
+    sheet_.setSavedClassText(toWidgetText(saved->remarkText));
 
     services.clipboard.clear();
     const bool onClipboard = services.clipboard.setText(toWidgetText(saved->remarkText));
@@ -176,7 +338,8 @@ void Formhozon3::Command1_Click()
                 : u"クリップボードにはコピーできませんでした（ほかのソフトが使用中です）。"_s;
     services.dialogs.inform(&sheet_, u"全データの保存・コピー完了"_s, done,
                             onClipboard ? MessageIcon::None : MessageIcon::Warning);
-    sheet_.sheetSavedAs(name, sheet);
+    sheet_.sheetSavedAs(name, content);
+    afterSave(name);
     close();
 }
 

@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QUrl>
 #include <algorithm>
 
@@ -122,6 +123,8 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     connect(mnuYomikomi, &QAction::triggered, this, [this] { mnuYomikomi_Click(); });
     connect(mnuKESU2, &QAction::triggered, this, [this] { mnuKESU2_Click(); });
     connect(mnuMEIBO, &QAction::triggered, this, [this] { mnuMEIBO_Click(); });
+    connect(mnuExport, &QAction::triggered, this, &FrmHiper::exportRequested);
+    connect(mnuCopyTable, &QAction::triggered, this, &FrmHiper::tableCopyRequested);
 
     addHiddenEditMenu();
     addSwitchMenu(u"★ 画面 移動(&J)"_s, {{SwitchControl::mnujump1, u"画面　①　に移動"_s},
@@ -129,9 +132,22 @@ FrmHiper::FrmHiper(Workbench &bench) : WorkScreen(bench, ScreenId::FrmHiper)
     mnuloadAll = addCommandMenu(u"mnuload"_s, u"全員分所見を開く(&A)"_s);
     connect(mnuloadAll, &QAction::triggered, this,
             [this] { this->bench().openClassRemarkPicker(); });
-    mnuCheck = addCommandMenu(u"mnuCheck"_s, u"所見チェック(&K)"_s);
+    // The bar is full at large fonts: the commands beyond the design's menus share one menu.
+    mnuTools = menuBar()->addMenu(u"ツール(&T)"_s);
+    mnuTools->setObjectName(u"mnuTools"_s);
+    const auto toolItem = [this](const QString &name, const QString &caption) {
+        QAction *a = mnuTools->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    fieldSettingsAction_ = toolItem(u"fieldSettingsAction"_s, u"記入欄の設定(&F)..."_s);
+    connect(fieldSettingsAction_, &QAction::triggered, this, [this] { openFieldSettings(); });
+    mnuCheck = toolItem(u"mnuCheck"_s, u"所見チェック(&K)"_s);
     mnuCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(mnuCheck, &QAction::triggered, this, [this] { Q_EMIT remarkCheckRequested(); });
+    mnuPupilRemarks = toolItem(u"mnuPupilRemarks"_s, u"児童の所見一覧(&L)"_s);
+    mnuPupilRemarks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(mnuPupilRemarks, &QAction::triggered, this, &FrmHiper::pupilRemarksRequested);
     addMinimiseMenu();
     addUsageMenu();
     addAboutMenu(u"バージョン情報(&V)"_s);
@@ -212,7 +228,8 @@ void FrmHiper::buildSheet()
     setHeader(restingPupilHeader(), kNavy);
 
     Text6 = named(new TextBox(b), u"Text6"_s, u"個人の所見"_s);
-    Text6->setGeometry(twipsRect(2940, 390, 9165, 1965));
+    // The edit box leaves a strip under it for the field choice.
+    Text6->setGeometry(twipsRect(2940, 390, 9165, 1605));
     Text6->setFont(gothic(9.75));
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setColours(Text6, kRemarkSelected, kDarkText);
@@ -223,6 +240,26 @@ void FrmHiper::buildSheet()
         p.setColor(QPalette::Inactive, QPalette::HighlightedText, kDarkText);
         Text6->setPalette(p);
     }
+
+    fieldLabel_ = makeLabel(b, u"fieldLabel"_s, u"記入欄："_s, 2940, 2070, 9, kNavy);
+    fieldChoice_ = named(new QComboBox(b), u"fieldChoice"_s, u"記入欄"_s);
+    fieldChoice_->setFont(gothic(9));
+    fieldChoice_->setGeometry(twipsRect(3720, 2010, 3600, 330));
+    fieldChoice_->setToolTip(u"記入欄を切り替えます（Ctrl+PageUp / Ctrl+PageDown）"_s);
+    fieldLabel_->setBuddy(fieldChoice_);
+    connect(fieldChoice_, &QComboBox::activated, this,
+            [this](int field) { setCurrentField(field); });
+    for (const auto &[key, step] :
+         {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        shortcut->setObjectName(step > 0 ? u"nextFieldKey"_s : u"previousFieldKey"_s);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int n = int(fields_.size());
+            if (n > 1)
+                setCurrentField((currentField_ + step + n) % n);
+        });
+    }
+    fillFieldChoice();
 
     Command7 = named(new QPushButton(u"文字を大きく"_s, b), u"Command7"_s, u"文字を大きく"_s);
     Command7->setGeometry(twipsRect(9240, 60, 1335, 315));
@@ -323,6 +360,7 @@ void FrmHiper::buildSheet()
     connect(Command8[0], &QPushButton::clicked, this, [this] { Command8_Click(0); });
     connect(Command8[1], &QPushButton::clicked, this, [this] { Command8_Click(1); });
 
+    Timer1.setObjectName(u"Timer1"_s);
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
@@ -362,7 +400,7 @@ void FrmHiper::buildSheet()
 
 void FrmHiper::setDateCaption()
 {
-    setWindowTitle(u"Kotopal　画面 ③  "_s + captionDate(services().clock.today()));
+    setWindowTitle(withFieldName(u"Kotopal　画面 ③  "_s + captionDate(services().clock.today())));
 }
 
 void FrmHiper::Form_Load()
@@ -535,8 +573,9 @@ void FrmHiper::Text4_Click(int row)
     const QString remark = Text4[row]->text();
     Text6->setText(remark);
     selectedRow = row;
+    Q_EMIT pupilSelected(row);
     const QString count = characterCountText(remark, readCountRules(services().settings));
-    setHeader(pupilHeaderWithoutName(row + 1, count), kRed);
+    setHeader(withFieldName(pupilHeaderWithoutName(row + 1, count)), kRed);
     Command3->setEnabled(true);
     for (int i = 0; i < kPupilRows; ++i)
         setCheckCaptionColour(i, kBlack);
@@ -564,7 +603,7 @@ void FrmHiper::Text4_Click(int row)
     if (!name)
         return;
     selectedName = *name;
-    setHeader(pupilHeaderWithName(row + 1, selectedName, count), kRed);
+    setHeader(withFieldName(pupilHeaderWithName(row + 1, selectedName, count)), kRed);
 }
 
 // --- What the remark check uses ----------------------------------------------------------
@@ -575,6 +614,64 @@ QStringList FrmHiper::pupilRemarks() const
     for (const TextBox *box : Text4)
         remarks.append(box->text());
     return remarks;
+}
+
+QString FrmHiper::pupilRemark(int row) const
+{
+    return Text4[size_t(row)]->text();
+}
+
+void FrmHiper::setPupilRemark(int row, const QString &text)
+{
+    Text4[size_t(row)]->setText(text);
+}
+
+bool FrmHiper::isPupilChecked(int row) const
+{
+    return Check1[size_t(row)]->isChecked();
+}
+
+QString FrmHiper::rosterText() const
+{
+    return Text8->text();
+}
+
+QString FrmHiper::editBoxText() const
+{
+    return Text6->text();
+}
+
+void FrmHiper::setEditBoxText(const QString &text)
+{
+    Text6->setText(text);
+}
+
+void FrmHiper::setSavedClassText(const QString &text)
+{
+    Text5->setText(text);
+}
+
+QList<QWidget *> FrmHiper::readingOrder() const
+{
+    QList<QWidget *> order{Text8,       Text6,    Command7, Command8[0],
+                           Command8[1], Command6, Command3, fieldChoice_};
+    for (int row = 0; row < kPupilRows; ++row)
+        order << Check1[size_t(row)] << Text4[size_t(row)];
+    order << Text3 << Check2 << Command4 << Command1 << Command2 << Command5;
+    return order;
+}
+
+QAbstractButton *FrmHiper::commandButton(SheetCommand command) const
+{
+    switch (command) {
+    case SheetCommand::IndividualCopy: return Command1;
+    case SheetCommand::WriteBack: return Command3;
+    case SheetCommand::SaveAll: return Command4;
+    case SheetCommand::Load: return Command6;
+    case SheetCommand::ToScreen1: return Command2;
+    case SheetCommand::ToScreen2: return Command5;
+    }
+    return nullptr;
 }
 
 QStringList FrmHiper::rosterNames() const
@@ -646,17 +743,23 @@ void FrmHiper::setOverLimitTest(std::function<bool(const QString &)> test)
 
 void FrmHiper::setRemarkLimit(const RemarkLimit &limit, const CountRules &rules)
 {
-    if (limit == remarkLimit_ && rules == countRules_)
+    if (limit == fields_.first().limit && rules == countRules_)
         return;
-    remarkLimit_ = limit;
+    const bool limitChanged = limit != fields_.first().limit;
+    checkLimit_ = limit;
+    fields_.first().limit = limit;
+    // The check's setting is no change the teacher has to save.
+    savedFields_.first().limit = limit;
     countRules_ = rules;
     for (int row = 0; row < kPupilRows; ++row)
         updatePupilCount(row);
+    if (limitChanged)
+        fieldListChanged();
 }
 
 void FrmHiper::updatePupilCount(int row)
 {
-    const RemarkCount c = countRemark(Text4[row]->text(), countRules_, remarkLimit_);
+    const RemarkCount c = countRemark(Text4[row]->text(), countRules_, remarkLimit());
     countBadges_[row]->setCount(c.badgeText(),
                                 c.level == RemarkCount::Level::Over   ? CountBadge::Level::Over
                                 : c.level == RemarkCount::Level::Near ? CountBadge::Level::Near
@@ -689,9 +792,9 @@ void FrmHiper::Command3_Click()
 {
     const QString text = Text6->text();
     Text4[selectedRow]->setText(text);
-    Label3_2->setText(
+    Label3_2->setText(withFieldName(
         pupilHeaderWithName(selectedRow + 1, selectedName,
-                            characterCountText(text, readCountRules(services().settings))));
+                            characterCountText(text, readCountRules(services().settings)))));
 }
 
 int FrmHiper::neighbourPupil(int row, int step) const
@@ -899,17 +1002,8 @@ void FrmHiper::offerSetOfMarker(const QString &path)
         return;
     }
     Command6_Click();
-    Rfiles *dialog = loadDialog();
-    if (!dialog)
-        return;
-    for (int row = 0; row < dialog->File1->count(); ++row) {
-        if (dialog->File1->item(row)->text() == info.fileName()) {
-            dialog->File1->setCurrentRow(row);
-            dialog->File1_Click(row);
-            dialog->Command1->setFocus();
-            return;
-        }
-    }
+    if (Rfiles *dialog = loadDialog())
+        dialog->chooseMarkerFile(info.fileName());
 }
 
 bool FrmHiper::markerDropEvent(QEvent *event)
@@ -987,37 +1081,87 @@ bool FrmHiper::rosterDropEvent(QEvent *event)
 
 void FrmHiper::showLoadedSet(const QString &setName, const SheetContent &sheet)
 {
+    showLoadedClass(setName, ClassContent{{firstRemarkField()}, {sheet.remarks}, sheet.roster});
+}
+
+namespace {
+// 40 remarks in widget form from a field's file form (missing rows are empty).
+QStringList widgetTexts(const QStringList &fileTexts)
+{
+    QStringList texts;
+    texts.reserve(kPupilRows);
+    for (int row = 0; row < kPupilRows; ++row)
+        texts.append(toWidgetText(fileTexts.value(row)));
+    return texts;
+}
+} // namespace
+
+QList<RemarkField> FrmHiper::fieldsOf(const ClassContent &content) const
+{
+    QList<RemarkField> fields =
+        content.fields.isEmpty() ? QList<RemarkField>{firstRemarkField()} : content.fields;
+    // A class of one field (a set saved before fields, or one kept so) has the limit the
+    // remark check's settings give; a field list gives every field's own.
+    if (fields.size() == 1)
+        fields.first().limit = checkLimit_;
+    return fields;
+}
+
+void FrmHiper::showLoadedClass(const QString &className, const ClassContent &content)
+{
+    const QList<RemarkField> fields = fieldsOf(content);
+    fields_ = fields;
+    savedFields_ = fields;
+    fieldTexts_.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        fieldTexts_.append(widgetTexts(content.remarks.value(i)));
+    savedFieldTexts_ = fieldTexts_;
+    drafts_ = QList<EditDraft>(fields.size());
+    otherFieldsDiffering_ = 0;
+    const int before = currentField_;
+    currentField_ = 0;
     {
         // Marking the sheet saved below looks at every box once.
         const QScopedValueRollback<bool> filling(fillingSheet_, true);
-        for (int row = 0; row < kPupilRows; ++row) {
-            Text4[row]->setPlainText(
-                toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
-            Text4[row]->moveCaretToEnd();
-        }
-        setRosterText(sheet.roster);
+        fillBoxes(fieldTexts_.first());
+        setRosterText(content.roster);
     }
-    setOnSheetChanged(setName);
-    rememberRecentSet(services().settings, setName);
+    fillFieldChoice();
+    updateFieldHeadings();
+    setOnSheetChanged(className);
+    rememberRecentSet(services().settings, className);
     markSheetSaved();
     for (int row = 0; row < kPupilRows; ++row) {
         setCheckCaptionColour(row, kBlack);
         Check1[row]->setChecked(false);
         setRemarkBackground(row, false);
     }
+    Q_EMIT fieldsChanged();
+    if (before != 0)
+        Q_EMIT currentFieldChanged(0);
 }
 
-void FrmHiper::sheetSavedAs(const QString &setName, const SheetContent &saved)
+void FrmHiper::sheetSavedAs(const QString &setName, const ClassContent &saved)
 {
+    savedFields_ = saved.fields;
+    savedFieldTexts_.clear();
+    for (int i = 0; i < saved.fields.size(); ++i)
+        savedFieldTexts_.append(widgetTexts(saved.remarks.value(i)));
+    // The fields may have changed while the dialog was open: what no saved field matches
+    // stays unsaved (a field added since compares with an empty one).
+    while (savedFieldTexts_.size() < fields_.size())
+        savedFieldTexts_.append(QStringList(kPupilRows));
     for (int row = 0; row < kPupilRows; ++row)
-        savedTexts_[row] =
-            toWidgetText(row < saved.remarks.size() ? saved.remarks[row] : QString());
+        savedTexts_[row] = savedFieldTexts_.value(currentField_).value(row);
     savedTexts_[kPupilRows] = toWidgetText(saved.roster);
     setOnSheetChanged(setName);
     rememberRecentSet(services().settings, setName);
     // Whatever was typed while the dialog was open stays unsaved.
+    keepCurrentFieldTexts();
+    countOtherFieldsDiffering();
     for (int i = 0; i <= kPupilRows; ++i)
         sheetBoxChanged(i);
+    updateUnsaved();
 }
 
 QString FrmHiper::setOnSheet() const
@@ -1027,34 +1171,331 @@ QString FrmHiper::setOnSheet() const
 
 bool FrmHiper::hasUnsavedChanges() const
 {
-    return differing_ > 0;
+    return differing_ > 0 || otherFieldsDiffering_ > 0 || fields_ != savedFields_;
 }
 
 void FrmHiper::restoreSheet(const QString &setName, const SheetContent &sheet)
 {
+    restoreClass(setName, ClassContent{{firstRemarkField()}, {sheet.remarks}, sheet.roster});
+}
+
+void FrmHiper::restoreClass(const QString &setName, const ClassContent &content)
+{
+    // The kept fields come back as they were; what they hold counts as typed, against the
+    // sheet's empty state.
+    const QList<RemarkField> fields = fieldsOf(content);
+    fields_ = fields;
+    fieldTexts_.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        fieldTexts_.append(widgetTexts(content.remarks.value(i)));
+    while (savedFieldTexts_.size() < fields.size())
+        savedFieldTexts_.append(QStringList(kPupilRows));
+    savedFieldTexts_.resize(fields.size());
+    drafts_ = QList<EditDraft>(fields.size());
+    const int before = currentField_;
+    currentField_ = 0;
     for (int row = 0; row < kPupilRows; ++row)
-        Text4[row]->setText(
-            toWidgetText(row < sheet.remarks.size() ? sheet.remarks[row] : QString()));
-    setRosterText(sheet.roster);
+        savedTexts_[row] = savedFieldTexts_.first().value(row);
+    {
+        const QScopedValueRollback<bool> filling(fillingSheet_, true);
+        fillBoxes(fieldTexts_.first());
+        setRosterText(content.roster);
+    }
+    countOtherFieldsDiffering();
+    recountSheet();
+    fillFieldChoice();
+    updateFieldHeadings();
     setOnSheetChanged(setName);
+    Q_EMIT fieldsChanged();
+    if (before != 0)
+        Q_EMIT currentFieldChanged(0);
 }
 
 void FrmHiper::setOnSheetChanged(const QString &setName)
 {
     bench().state().currentSetName = setName;
+    bench().state().sheetKey = SetKey();
+    updateCaption();
+}
+
+void FrmHiper::updateCaption()
+{
+    const QString setName = setOnSheet();
     if (setName.isEmpty())
         setDateCaption();
     else
-        setWindowTitle(setCaption(setName));
+        setWindowTitle(withFieldName(setCaption(setName)));
 }
 
 void FrmHiper::markSheetSaved()
 {
+    keepCurrentFieldTexts();
+    savedFieldTexts_ = fieldTexts_;
+    savedFields_ = fields_;
+    otherFieldsDiffering_ = 0;
     for (int row = 0; row < kPupilRows; ++row)
         savedTexts_[row] = Text4[row]->text();
     savedTexts_[kPupilRows] = Text8->text();
     for (int i = 0; i <= kPupilRows; ++i)
         sheetBoxChanged(i);
+    updateUnsaved();
+}
+
+// --- Fields ------------------------------------------------------------------------------
+
+QList<RemarkField> FrmHiper::fields() const
+{
+    return fields_;
+}
+
+QStringList FrmHiper::fieldRemarks(int field) const
+{
+    if (field == currentField_)
+        return pupilRemarks();
+    return fieldTexts_.value(field);
+}
+
+ClassContent FrmHiper::classContent() const
+{
+    ClassContent c;
+    c.fields = fields_;
+    for (int i = 0; i < fields_.size(); ++i) {
+        QStringList remarks;
+        for (const QString &r : fieldRemarks(i))
+            remarks.append(toFileText(r));
+        c.remarks.append(remarks);
+    }
+    c.roster = toFileText(Text8->text());
+    return c;
+}
+
+void FrmHiper::fillBoxes(const QStringList &texts)
+{
+    for (int row = 0; row < kPupilRows; ++row) {
+        const QString text = texts.value(row);
+        TextBox *box = Text4[row];
+        // A box that already holds the text keeps it (and its caret).
+        if (box->document()->characterCount() == text.size() + 1 && box->text() == text)
+            continue;
+        box->setPlainText(text);
+        box->moveCaretToEnd();
+    }
+}
+
+void FrmHiper::keepCurrentFieldTexts()
+{
+    fieldTexts_[currentField_] = pupilRemarks();
+}
+
+void FrmHiper::countOtherFieldsDiffering()
+{
+    int n = 0;
+    for (int f = 0; f < fieldTexts_.size(); ++f) {
+        if (f == currentField_)
+            continue;
+        const QStringList &now = fieldTexts_[f];
+        const QStringList &saved = savedFieldTexts_.value(f);
+        for (int row = 0; row < kPupilRows; ++row)
+            n += now.value(row) != saved.value(row) ? 1 : 0;
+    }
+    otherFieldsDiffering_ = n;
+}
+
+void FrmHiper::recountSheet()
+{
+    for (int i = 0; i <= kPupilRows; ++i) {
+        const QString now = i < kPupilRows ? Text4[i]->text() : Text8->text();
+        if (i < kPupilRows) {
+            updatePupilCount(i);
+            Text4[i]->setToolTip(now.isEmpty() ? QString()
+                                               : u"<p style='white-space:pre-wrap'>"_s
+                                                     + now.toHtmlEscaped() + u"</p>"_s);
+        }
+        const bool differs = now != savedTexts_[i];
+        if (differs != differs_[i]) {
+            differs_[i] = differs;
+            differing_ += differs ? 1 : -1;
+        }
+    }
+    updateUnsaved();
+    Q_EMIT sheetEdited();
+}
+
+void FrmHiper::updateUnsaved()
+{
+    const bool unsaved = hasUnsavedChanges();
+    if (unsaved == unsavedShown_)
+        return;
+    unsavedShown_ = unsaved;
+    Q_EMIT unsavedChangesChanged(unsaved);
+}
+
+void FrmHiper::showField(int field)
+{
+    // What the edit box holds for its pupil and was not written back waits for the return.
+    const bool editing = Command3->isEnabled();
+    drafts_[currentField_] = editing && Text6->text() != Text4[selectedRow]->text()
+                                 ? EditDraft{selectedRow, Text6->text()}
+                                 : EditDraft{};
+    keepCurrentFieldTexts();
+    currentField_ = field;
+    countOtherFieldsDiffering();
+    for (int row = 0; row < kPupilRows; ++row)
+        savedTexts_[row] = savedFieldTexts_.value(field).value(row);
+    {
+        const QScopedValueRollback<bool> filling(fillingSheet_, true);
+        fillBoxes(fieldTexts_[field]);
+    }
+    recountSheet();
+    if (editing)
+        reselectPupilInField();
+    else
+        setHeader(withFieldName(restingPupilHeader()), kNavy);
+}
+
+void FrmHiper::reselectPupilInField()
+{
+    const int row = selectedRow;
+    // As a click on the pupil's box of this field does, without moving the keyboard.
+    const QString remark = Text4[row]->text();
+    Text6->setText(remark);
+    const EditDraft draft = drafts_[currentField_];
+    drafts_[currentField_] = EditDraft{};
+    const QString shown = draft.row == row ? draft.text : remark;
+    if (shown != remark)
+        Text6->setText(shown);
+    Text6->moveCaretToEnd();
+    const QString count = characterCountText(shown, readCountRules(services().settings));
+    setHeader(withFieldName(selectedName.isEmpty() && Text8->text().isEmpty()
+                                ? pupilHeaderWithoutName(row + 1, count)
+                                : pupilHeaderWithName(row + 1, selectedName, count)),
+              kRed);
+    updateHeaderWarning();
+}
+
+void FrmHiper::setCurrentField(int field)
+{
+    if (field < 0 || field >= fields_.size() || field == currentField_) {
+        fillFieldChoice();
+        return;
+    }
+    showField(field);
+    fillFieldChoice();
+    updateFieldHeadings();
+    updateCaption();
+    Q_EMIT currentFieldChanged(field);
+}
+
+void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins)
+{
+    if (fields.isEmpty() || origins.size() != fields.size())
+        return;
+    keepCurrentFieldTexts();
+    const int before = currentField_;
+    int current = int(origins.indexOf(before));
+    QList<QStringList> texts = arrangedRemarks(fieldTexts_, origins);
+    QList<QStringList> saved = arrangedRemarks(savedFieldTexts_, origins);
+    QList<EditDraft> drafts;
+    for (int origin : origins)
+        drafts.append(origin >= 0 ? drafts_.value(origin) : EditDraft{});
+    if (current < 0) {
+        // The field shown went: the first field takes the boxes, and the edit box its
+        // pupil's remark there.
+        current = 0;
+        drafts[0] = EditDraft{};
+    }
+    fields_ = fields;
+    fieldTexts_ = texts;
+    savedFieldTexts_ = saved;
+    drafts_ = drafts;
+    currentField_ = current;
+    countOtherFieldsDiffering();
+    for (int row = 0; row < kPupilRows; ++row)
+        savedTexts_[row] = savedFieldTexts_[current].value(row);
+    {
+        const QScopedValueRollback<bool> filling(fillingSheet_, true);
+        fillBoxes(fieldTexts_[current]);
+    }
+    recountSheet();
+    if (Command3->isEnabled() && origins.value(current) != before)
+        reselectPupilInField();
+    fieldListChanged();
+    if (origins.value(current) != before || current != before)
+        Q_EMIT currentFieldChanged(current);
+}
+
+void FrmHiper::fieldListChanged()
+{
+    fillFieldChoice();
+    updateFieldHeadings();
+    updateCaption();
+    if (!Command3->isEnabled())
+        setHeader(withFieldName(restingPupilHeader()), kNavy);
+    else
+        Label3_2->setText(withFieldName(pupilHeaderWithName(
+            selectedRow + 1, selectedName,
+            characterCountText(Text6->text(), readCountRules(services().settings)))));
+    for (int row = 0; row < kPupilRows; ++row)
+        updatePupilCount(row);
+    updateUnsaved();
+    Q_EMIT fieldsChanged();
+}
+
+void FrmHiper::fillFieldChoice()
+{
+    if (!fieldChoice_)
+        return;
+    const QSignalBlocker block(fieldChoice_);
+    bool same = fieldChoice_->count() == fields_.size();
+    for (int i = 0; same && i < fields_.size(); ++i)
+        same = fieldChoice_->itemText(i) == fields_[i].name;
+    if (!same) {
+        fieldChoice_->clear();
+        for (const RemarkField &f : fields_)
+            fieldChoice_->addItem(f.name);
+    }
+    fieldChoice_->setCurrentIndex(currentField_);
+}
+
+void FrmHiper::updateFieldHeadings()
+{
+    static const QString ranges[4] = {u"(1～10)"_s, u"(11～20)"_s, u"(21～30)"_s, u"(31～40)"_s};
+    const QString lead = fields_.size() > 1 ? fields_[currentField_].name : u"個人の所見"_s;
+    for (int c = 0; c < 4; ++c) {
+        if (!remarkHeadings[c])
+            continue;
+        const QString text = lead + ranges[c];
+        if (remarkHeadings[c]->text() == text)
+            continue;
+        remarkHeadings[c]->setText(text);
+        remarkHeadings[c]->adjustSize();
+    }
+}
+
+QString FrmHiper::withFieldName(const QString &header) const
+{
+    if (fields_.size() <= 1)
+        return header;
+    return header + u"　［"_s + fields_[currentField_].name + u"］"_s;
+}
+
+FieldSettings *FrmHiper::fieldSettings() const
+{
+    return fieldSettings_.data();
+}
+
+void FrmHiper::openFieldSettings()
+{
+    if (!fieldSettings_) {
+        fieldSettings_ = new FieldSettings(*this, services(), this);
+        fieldSettings_->setWindowFlag(Qt::Window);
+        fieldSettings_->setAttribute(Qt::WA_DeleteOnClose);
+        bench().registerWindow(fieldSettings_);
+        connect(this, &FrmHiper::fieldsChanged, fieldSettings_, &FieldSettings::refresh);
+        connect(this, &FrmHiper::sheetEdited, fieldSettings_, &FieldSettings::refreshList);
+    }
+    fieldSettings_->chooseField(currentField_);
+    bringForward(fieldSettings_);
 }
 
 void FrmHiper::sheetBoxChanged(int index)
@@ -1072,11 +1513,9 @@ void FrmHiper::sheetBoxChanged(int index)
     }
     const bool differs = now != savedTexts_[index];
     if (differs != differs_[index]) {
-        const bool before = differing_ > 0;
         differs_[index] = differs;
         differing_ += differs ? 1 : -1;
-        if (before != (differing_ > 0))
-            Q_EMIT unsavedChangesChanged(differing_ > 0);
+        updateUnsaved();
     }
     Q_EMIT sheetEdited();
 }
@@ -1085,7 +1524,7 @@ void FrmHiper::resetEditBox()
 {
     Command3->setEnabled(false);
     Text6->setText(QString());
-    setHeader(restingPupilHeader(), kNavy);
+    setHeader(withFieldName(restingPupilHeader()), kNavy);
 }
 
 // --- Save, load, import ----------------------------------------------------------------
@@ -1099,7 +1538,11 @@ void FrmHiper::Command4_Click()
                                   MessageIcon::None);
         return;
     }
-    if (const Result<> scratch = writeRosterScratch(services().appFolder, sheetContent().roster);
+    // A protected class's names never go into the scratch file in the clear: its save takes
+    // them from the sheet.
+    if (const Result<> scratch = bench().state().sheetKey.isNull() ? writeRosterScratch(
+                                     services().appFolder, sheetContent().roster)
+                                                                   : Result<>();
         !scratch) {
         services().dialogs.inform(this, QString(), saveFailedMessage(scratch.error()),
                                   MessageIcon::Warning);
@@ -1159,6 +1602,10 @@ void FrmHiper::mnuKESU_Click()
         return;
     for (TextBox *box : Text4)
         box->setText(QString());
+    // Every field is emptied; the fields themselves stay for the new class.
+    for (QStringList &texts : fieldTexts_)
+        texts = QStringList(kPupilRows);
+    drafts_ = QList<EditDraft>(fields_.size());
     Text6->setText(QString());
     Text8->setText(QString());
     Text3->setText(QString());
@@ -1171,20 +1618,28 @@ void FrmHiper::mnuKESU2_Click()
 {
     if (!services().dialogs.askYesNo(
             this, u"（（　クラス名簿以外のデータの消去　））"_s,
-            u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s,
+            u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s
+                + (fields_.size() > 1 ? u"\r\n\r\nすべての記入欄の所見が消えます。"_s : QString()),
             MessageIcon::Question))
         return;
     for (TextBox *box : Text4)
         box->setText(QString());
     Text6->setText(QString());
     Text3->setText(QString());
-    // New remarks for the same pupils are no longer the set that was loaded: a save must not
-    // offer to write them over it. The roster keeps whatever state it had.
+    // New remarks for the same pupils (every field) are no longer the set that was loaded:
+    // a save must not offer to write them over it. The roster keeps whatever state it had.
     setOnSheetChanged(QString());
+    for (QStringList &texts : fieldTexts_)
+        texts = QStringList(kPupilRows);
+    for (QStringList &texts : savedFieldTexts_)
+        texts = QStringList(kPupilRows);
+    drafts_ = QList<EditDraft>(fields_.size());
+    otherFieldsDiffering_ = 0;
     for (int row = 0; row < kPupilRows; ++row)
         savedTexts_[row].clear();
     for (int i = 0; i <= kPupilRows; ++i)
         sheetBoxChanged(i);
+    updateUnsaved();
 }
 
 // --- Keys ------------------------------------------------------------------------------

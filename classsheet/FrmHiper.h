@@ -2,12 +2,15 @@
 // copy, per-pupil correction, and the commands that save, load, import and clear the sheet.
 #pragma once
 
+#include "classsheet/FieldSettings.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ClassSheet.h"
 #include "shell/WorkScreen.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,7 +28,7 @@ class Formhozon3;
 class Rfiles;
 class frmFO;
 
-class FrmHiper : public WorkScreen {
+class FrmHiper : public WorkScreen, public FieldHost {
     Q_OBJECT
 public:
     explicit FrmHiper(Workbench &bench);
@@ -34,50 +37,54 @@ public:
     // "Kotopal　画面 ③  " and today's date.
     void setDateCaption();
 
-    // --- Controls, named as the design names them ---------------------------------------
-    std::array<TextBox *, kPupilRows> Text4{};    // pupil remark boxes
-    std::array<QCheckBox *, kPupilRows> Check1{}; // pupil checks "1番" … "40番"
-    std::array<ClickZone *, kPupilRows> Image1{}; // click zones over the row numbers
-    RosterBox *Text8 = nullptr;                   // class roster
-    RowNumberStrip *rowNumbers = nullptr;         // the strip of numbers beside the roster
-    TextBox *Text7 = nullptr;                     // the row numbers as text, never shown
-    TextBox *Text6 = nullptr;                     // pupil edit box
-    QLabel *Label3_2 = nullptr;                   // pupil header, Label3(2) of the design
-    QCheckBox *Check2 = nullptr;                  // 日付の挿入
-    TextBox *Text5 = nullptr;                     // class remark text during a save, hidden
-    TextBox *Text1 = nullptr;                     // hidden, always empty (edit menu source)
-    TextBox *Text2 = nullptr;                     // hidden buffer of the edit menu
-    QTimer Timer1;                                // blink, 500 ms
+    // --- The sheet's rows, for the other windows --------------------------------------------
+    // The remark of pupil `row` (0..39) as its box holds it ("\n" line breaks), and a new
+    // one, which counts as typed (the sheet is edited, the count and marks follow).
+    QString pupilRemark(int row) const;
+    void setPupilRemark(int row, const QString &text);
+    // Whether pupil `row`'s check is on.
+    bool isPupilChecked(int row) const;
+    // The roster box's text ("\n" line breaks).
+    QString rosterText() const;
+    // The pupil last put into the edit box (the target of 修正), and its name from the set's
+    // roster file (empty when the set has none).
+    int selectedPupil() const { return selectedRow; }
+    QString selectedPupilName() const { return selectedName; }
+    // The pupil edit box's text, and a new one (as typed: 修正 writes it back).
+    QString editBoxText() const;
+    void setEditBoxText(const QString &text);
+    // Blink ticks since the last individual copy.
+    int blinkTicks() const { return blinkCounter; }
+    // The whole class's remarks as the last save-all wrote them (the hidden 全員分 box).
+    void setSavedClassText(const QString &text);
 
-    QPushButton *Command6 = nullptr;         // 作成データの読み込み
-    QPushButton *Command3 = nullptr;         // 修正
-    QPushButton *Command7 = nullptr;         // 文字を大きく / 文字を小さく
-    std::array<QPushButton *, 2> Command8{}; // ← →
-    QPushButton *Command4 = nullptr;         // 全データの保存とコピー
-    QPushButton *Command1 = nullptr;         // 個別　コピー
-    QPushButton *Command2 = nullptr;         // 画面①へ
-    QPushButton *Command5 = nullptr;         // 画面②へ
+    // --- Fields (記入欄) ----------------------------------------------------------------------
+    // A class has one or more fields (総合所見, 道徳 …); the 40 boxes show the current one.
+    // The first field is the class itself, as a sheet without fields has it.
+    QList<RemarkField> fields() const override;
+    int currentField() const { return currentField_; } // 0 = 総合所見
+    // Shows field `field` in the 40 boxes. What every field holds is kept, and what the
+    // edit box holds for a pupil and has not been written back waits for the teacher's
+    // return to that field.
+    void setCurrentField(int field);
+    // The 40 remarks of field `field` ("\n" line breaks), as the sheet holds them now; the
+    // current field's are the boxes'.
+    QStringList fieldRemarks(int field) const override;
+    // Every field, the roster, in file form (CR LF), as a save-all writes them.
+    ClassContent classContent() const;
+    // 記入欄の設定 has changed the fields (FieldHost).
+    void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) override;
+    // Opens 記入欄の設定 ("記入欄の設定(&F)..." of the file menu).
+    void openFieldSettings();
+    FieldSettings *fieldSettings() const;
 
-    QLabel *rosterLabel = nullptr;            // "クラス名簿 (貼り付け可）"
-    QLabel *selectedRemarkLabel = nullptr;    // label of the selected-remark box
-    std::array<QLabel *, 4> rosterHeadings{}; // "名簿" over each check column
-    std::array<QLabel *, 4> remarkHeadings{}; // "個人の所見(1～10)" …
-
-    QMenu *mnuFILE = nullptr;
-    QAction *mnuKESU = nullptr;
-    QAction *mnuYomikomi = nullptr;
-    QAction *mnuKESU2 = nullptr;
-    QAction *mnuMEIBO = nullptr;
-    // The two spreadsheet items get their work from sheetio (attachSpreadsheetTools).
-    QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
-    QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
-    QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
-    QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
-
-    // --- Window state ----------------------------------------------------------------------
-    int selectedRow = 0;  // row last put into the edit box; target of 修正
-    QString selectedName; // its name from the set roster file, or empty
-    int blinkCounter = 0; // blink ticks since the last individual copy
+    // --- Keyboard access ------------------------------------------------------------------
+    // The controls in reading order: the roster, the pupil being edited and its buttons,
+    // the pupils in their numbers' order, then the composition box and the buttons under it.
+    QList<QWidget *> readingOrder() const;
+    // The buttons that get keys of their own.
+    enum class SheetCommand { IndividualCopy, WriteBack, SaveAll, Load, ToScreen1, ToScreen2 };
+    QAbstractButton *commandButton(SheetCommand command) const;
 
     // --- Handlers ----------------------------------------------------------------------------
     void Command1_Click();          // individual copy
@@ -106,10 +113,12 @@ public:
     // Whether any pupil remark box or the roster holds text.
     bool sheetHasData() const;
     // Fills the boxes and the roster from a loaded set and shows its name; the set is now
-    // the one on the sheet.
+    // the one on the sheet. A set is a class of one field.
     void showLoadedSet(const QString &setName, const SheetContent &sheet);
-    // A save-all of the sheet under `setName` has completed.
-    void sheetSavedAs(const QString &setName, const SheetContent &saved);
+    // The same for a class of any number of fields; the first field is shown.
+    void showLoadedClass(const QString &className, const ClassContent &content);
+    // A save-all of the class under `setName` has completed; `saved` is what it wrote.
+    void sheetSavedAs(const QString &setName, const ClassContent &saved);
     // After a load or its refusal: 修正 off, edit box empty, header at rest.
     void resetEditBox();
     void setRosterText(const QString &fileText);
@@ -125,15 +134,19 @@ public:
     // The set whose files the sheet shows: named by the last completed load or save, empty
     // after 新規作成 and before any load or save.
     QString setOnSheet() const;
-    // Whether a pupil remark box or the roster differs from what the last load or save-all
-    // left on disk (after 新規作成 and at start: from an empty sheet).
+    // Whether a pupil remark of any field, the roster or the fields themselves differ from
+    // what the last load or save-all left on disk (after 新規作成 and at start: from an
+    // empty sheet).
     bool hasUnsavedChanges() const;
     // Puts back a sheet kept elsewhere (a recovery file): the 40 boxes, the roster and the
     // set on the sheet. It counts as unsaved until the next save-all.
     void restoreSheet(const QString &setName, const SheetContent &sheet);
+    // The same for a class of any number of fields.
+    void restoreClass(const QString &setName, const ClassContent &content);
 
     // --- What the remark check uses -----------------------------------------------------------
-    // The 40 remarks as the boxes hold them ("\n" line breaks) and roster lines 1 to 40.
+    // The current field's 40 remarks as the boxes hold them ("\n" line breaks) and roster
+    // lines 1 to 40.
     QStringList pupilRemarks() const;
     QStringList rosterNames() const;
     // Selects pupil `row` as a click on its box does, then `length` characters of its remark
@@ -148,9 +161,11 @@ public:
     // remark the pupil header is shown on red.
     void setOverLimitTest(std::function<bool(const QString &)> test);
     bool headerShowsOverLimit() const { return headerOverLimit_; }
-    // The limit and the count the pupil boxes' counts use (the remark check's settings).
+    // The remark check's settings: the limit of the first field (総合所見) and the count
+    // every box's count uses. The other fields keep their own limits.
     void setRemarkLimit(const RemarkLimit &limit, const CountRules &rules);
-    RemarkLimit remarkLimit() const { return remarkLimit_; }
+    // The current field's limit, which the boxes' counts follow.
+    RemarkLimit remarkLimit() const { return fields_.at(currentField_).limit; }
     // The count shown in the corner of pupil box `row`.
     const CountBadge *countBadge(int row) const { return countBadges_[row]; }
 
@@ -159,8 +174,20 @@ Q_SIGNALS:
     void sheetEdited();
     // "所見チェック(&K)" was chosen.
     void remarkCheckRequested();
+    // "表計算・校務システムへ書き出す(&E)..." and "表計算ソフト用にコピー(&T)" were chosen.
+    void exportRequested();
+    void tableCopyRequested();
+    // "児童の所見一覧(&L)" was chosen.
+    void pupilRemarksRequested();
+    // Pupil `row` was put into the edit box (a click on its box, or a command that selects).
+    void pupilSelected(int row);
     // hasUnsavedChanges() became `unsaved`.
     void unsavedChangesChanged(bool unsaved);
+    // The boxes now show field `field`.
+    void currentFieldChanged(int field);
+    // The fields were added, renamed, ordered, removed or given other limits, or another
+    // class's fields came with a load.
+    void fieldsChanged();
 
 public:
     // The dialogs while they exist (the save and load dialogs go when closed).
@@ -184,6 +211,55 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // --- Controls, named as the design names them ---------------------------------------
+    std::array<TextBox *, kPupilRows> Text4{};    // pupil remark boxes
+    std::array<QCheckBox *, kPupilRows> Check1{}; // pupil checks "1番" … "40番"
+    std::array<ClickZone *, kPupilRows> Image1{}; // click zones over the row numbers
+    RosterBox *Text8 = nullptr;                   // class roster
+    RowNumberStrip *rowNumbers = nullptr;         // the strip of numbers beside the roster
+    TextBox *Text7 = nullptr;                     // the row numbers as text, never shown
+    TextBox *Text6 = nullptr;                     // pupil edit box
+    QLabel *Label3_2 = nullptr;                   // pupil header, Label3(2) of the design
+    QCheckBox *Check2 = nullptr;                  // 日付の挿入
+    TextBox *Text5 = nullptr;                     // class remark text during a save, hidden
+    TextBox *Text1 = nullptr;                     // hidden, always empty (edit menu source)
+    TextBox *Text2 = nullptr;                     // hidden buffer of the edit menu
+    QTimer Timer1{this};                          // blink, 500 ms
+
+    QPushButton *Command6 = nullptr;         // 作成データの読み込み
+    QPushButton *Command3 = nullptr;         // 修正
+    QPushButton *Command7 = nullptr;         // 文字を大きく / 文字を小さく
+    std::array<QPushButton *, 2> Command8{}; // ← →
+    QPushButton *Command4 = nullptr;         // 全データの保存とコピー
+    QPushButton *Command1 = nullptr;         // 個別　コピー
+    QPushButton *Command2 = nullptr;         // 画面①へ
+    QPushButton *Command5 = nullptr;         // 画面②へ
+
+    QLabel *rosterLabel = nullptr;            // "クラス名簿 (貼り付け可）"
+    QLabel *selectedRemarkLabel = nullptr;    // label of the selected-remark box
+    std::array<QLabel *, 4> rosterHeadings{}; // "名簿" over each check column
+    std::array<QLabel *, 4> remarkHeadings{}; // "個人の所見(1～10)" …
+
+    QMenu *mnuFILE = nullptr;
+    QAction *mnuKESU = nullptr;
+    QAction *mnuYomikomi = nullptr;
+    QAction *mnuKESU2 = nullptr;
+    QAction *mnuMEIBO = nullptr;
+    // The two spreadsheet items get their work from sheetio (attachSpreadsheetTools).
+    QAction *mnuExport = nullptr;    // "表計算・校務システムへ書き出す(&E)..."
+    QAction *mnuCopyTable = nullptr; // "表計算ソフト用にコピー(&T)"
+    QAction *mnuloadAll = nullptr;   // "全員分所見を開く(&A)", mnuload of the design
+    QAction *mnuCheck = nullptr;     // "所見チェック(&K)", Ctrl+K
+
+    // "児童の所見一覧(&L)", Ctrl+L: the pane gets its work from PupilRemarksPane.
+    QMenu *mnuTools = nullptr; // "ツール(&T)": the check and the pupil's remarks
+    QAction *mnuPupilRemarks = nullptr;
+
+    // --- Window state ----------------------------------------------------------------------
+    int selectedRow = 0;  // row last put into the edit box; target of 修正
+    QString selectedName; // its name from the set roster file, or empty
+    int blinkCounter = 0; // blink ticks since the last individual copy
+
     // The pupil of the roster `step` rows on from `row` (blank roster lines are no pupil;
     // an empty roster has 40), or -1 when there is none.
     int neighbourPupil(int row, int step) const;
@@ -214,8 +290,47 @@ private:
     // The count in the corner of pupil box `row` and its accessible description.
     void updatePupilCount(int row);
     std::array<CountBadge *, kPupilRows> countBadges_{};
-    RemarkLimit remarkLimit_;
     CountRules countRules_;
+
+    // The fields, and for each its 40 remarks in widget form: the current field's live in
+    // the boxes (its entry here is filled when another field is shown). What the last load
+    // or save left on disk, field by field, for hasUnsavedChanges().
+    struct EditDraft {
+        int row = -1; // the pupil the edit box held, or -1
+        QString text;
+    };
+    QList<RemarkField> fields_{firstRemarkField()};
+    QList<RemarkField> savedFields_{firstRemarkField()};
+    QList<QStringList> fieldTexts_{QStringList(kPupilRows)};
+    QList<QStringList> savedFieldTexts_{QStringList(kPupilRows)};
+    QList<EditDraft> drafts_{EditDraft{}};
+    int currentField_ = 0;
+    RemarkLimit checkLimit_; // the remark check's limit, a one-field class's
+    QList<RemarkField> fieldsOf(const ClassContent &content) const;
+    int otherFieldsDiffering_ = 0; // remarks of the fields not shown that differ from disk
+    bool unsavedShown_ = false;    // hasUnsavedChanges() as unsavedChangesChanged told it
+    QComboBox *fieldChoice_ = nullptr;
+    QLabel *fieldLabel_ = nullptr;
+    QAction *fieldSettingsAction_ = nullptr;
+    QPointer<FieldSettings> fieldSettings_;
+    // Puts `texts` (widget form) into the 40 boxes, the sheet's state untouched.
+    void fillBoxes(const QStringList &texts);
+    // Puts field `field`'s texts into the boxes and makes it current, keeping the one
+    // shown until now.
+    void showField(int field);
+    // The edit box's pupil in the field now shown, or its draft for this field.
+    void reselectPupilInField();
+    void keepCurrentFieldTexts();
+    void countOtherFieldsDiffering();
+    // differs_ and the counts for the boxes and the roster, after the boxes were filled.
+    void recountSheet();
+    void updateUnsaved();
+    void fieldListChanged();
+    void fillFieldChoice();
+    void updateCaption();
+    void updateFieldHeadings();
+    // A header text with the field named, where the class has more than one.
+    QString withFieldName(const QString &header) const;
     std::array<class MarkFrame *, kPupilRows> markFrames_{};
     std::function<bool(const QString &)> overLimitTest_;
     bool headerOverLimit_ = false;

@@ -2,9 +2,13 @@
 #include "classsheet/Rfiles.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "classsheet/core/RecentSets.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -13,11 +17,144 @@
 #include "shell/Workbench.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
+
+namespace {
+// The marker files to list: a class once, not the sets of its later fields.
+QStringList listedMarkerFiles(const QString &appFolder)
+{
+    QStringList hidden;
+    for (const QString &set : laterFieldSets(appFolder))
+        hidden.append(set + u".dta"_s);
+    QStringList listed;
+    for (const QString &file : markerFileNames(appFolder)) {
+        if (!hidden.contains(file))
+            listed.append(file);
+    }
+    return listed;
+}
+
+// A loaded class as the sheet takes it, and what was missing, field by field.
+ClassContent contentOf(const LoadedClass &loaded, QString &problems)
+{
+    ClassContent c;
+    c.fields = loaded.fields;
+    for (int i = 0; i < loaded.sets.size(); ++i) {
+        const LoadedSet &set = loaded.sets[i];
+        c.remarks.append(set.sheet.remarks);
+        if (i == 0)
+            c.roster = set.sheet.roster;
+        const QString problem = set.problemMessage();
+        if (problem.isEmpty())
+            continue;
+        if (!problems.isEmpty())
+            problems += u"\n\n"_s;
+        problems += loaded.sets.size() > 1
+                        ? u"記入欄「"_s + loaded.fields.value(i).name + u"」："_s + problem
+                        : problem;
+    }
+    return c;
+}
+
+// A padlock, drawn for the item of a protected class.
+QIcon lockIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0x60, 0x48, 0x10), 3.5);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath shackle;
+    shackle.moveTo(10, 16);
+    shackle.lineTo(10, 11);
+    shackle.arcTo(QRectF(10, 4, 12, 14), 180, -180);
+    shackle.lineTo(22, 16);
+    p.drawPath(shackle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd8, 0xa0, 0x20));
+    p.drawRoundedRect(QRectF(6, 15, 20, 15), 3, 3);
+    p.setBrush(QColor(0x60, 0x48, 0x10));
+    p.drawEllipse(QRectF(14, 19, 4, 4));
+    p.drawRect(QRectF(15, 22, 2, 5));
+    return QIcon(pixmap);
+}
+
+// The loaded class on the sheet, as a plain load leaves it, with its key.
+void showProtectedClass(FrmHiper &sheet, const QString &name, const QString &pointer,
+                        const Result<LoadedClass> &loaded, const SetKey &key)
+{
+    Services &services = sheet.services();
+    QString problems;
+    if (loaded) {
+        sheet.showLoadedClass(name, contentOf(loaded.value(), problems));
+        sheet.bench().state().sheetKey = key;
+        if (const Result<> written = writeLastSavePointer(services.appFolder, pointer); !written)
+            problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + written.message();
+    } else {
+        problems = loaded.message() + u"\n\n表示中のデータはそのままです。"_s;
+    }
+    if (sheet.isVisible()) {
+        sheet.activateWindow();
+        sheet.raise();
+        sheet.setFocus();
+    }
+    sheet.resetEditBox();
+    if (!problems.isEmpty())
+        services.dialogs.inform(&sheet, QString(), problems, MessageIcon::Warning);
+}
+
+} // namespace
+
+void Rfiles::markProtectedSets()
+{
+    const QString app = sheet_.services().appFolder;
+    for (int i = 0; i < File1->count(); ++i) {
+        QListWidgetItem *item = File1->item(i);
+        if (!item->text().endsWith(u".dta"_s, Qt::CaseInsensitive)
+            || !isProtectedClass(app, item->text().chopped(4)))
+            continue;
+        item->setIcon(lockIcon());
+        item->setData(Qt::AccessibleTextRole, QString(item->text() + u"（保護）"_s));
+        item->setToolTip(
+            u"パスワードで保護されたデータです。読み込むときにパスワードを尋ねます。"_s);
+    }
+}
+
+void Rfiles::openProtected(const QString &name, const QString &pointer)
+{
+    FrmHiper &sheet = sheet_;
+    Services &services = sheet.services();
+    // Loaded again while its key is on the sheet: nothing to ask.
+    const SetKey onSheet = sheet.bench().state().sheetKey;
+    if (!onSheet.isNull() && sheet.setOnSheet() == name) {
+        showProtectedClass(sheet, name, pointer,
+                           loadProtectedClass(services.appFolder, name, onSheet), onSheet);
+        return;
+    }
+    auto opened = std::make_shared<std::optional<OpenedClass>>();
+    auto *prompt = new PassphrasePrompt(
+        &sheet, services, name,
+        [app = services.appFolder, name, opened](const QString &secret, Unlock how) -> Result<> {
+            Result<OpenedClass> r = openProtectedClass(app, name, secret, how);
+            if (!r)
+                return r.error();
+            *opened = std::move(r).value();
+            return {};
+        });
+    connect(prompt, &PassphrasePrompt::opened, &sheet, [&sheet, name, pointer, opened] {
+        showProtectedClass(sheet, name, pointer, (*opened)->loaded, (*opened)->key);
+    });
+    sheet.bench().registerWindow(prompt);
+    bringForward(prompt);
+}
 
 Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
 {
@@ -32,7 +169,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label5 = named(new QLabel(u"(読み込むデータを選択して下さい）"_s, this), u"Label5"_s,
                    u"(読み込むデータを選択して下さい）"_s);
     Label5->move(twipsToPixels(1530), twipsToPixels(120));
-    setTextColour(Label5, QColor(0, 0, 255));
+    setReadableTextColour(Label5, QColor(0, 0, 255)); // on the system's background
     File1 = named(new QListWidget(this), u"File1"_s, u"保存データの一覧"_s);
     File1->setGeometry(twipsRect(225, 360, 4965, 1890));
     File1->setFont(gothic(9));
@@ -51,7 +188,7 @@ Rfiles::Rfiles(FrmHiper &sheet) : sheet_(sheet)
     Label1->setGeometry(twipsRect(1290, 2415, 4065, 330));
     Label1->setFont(gothic(9, true));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(Label1, QColor(255, 0, 0));
+    setReadableTextColour(Label1, QColor(255, 0, 0));
     for (QLabel *l : {Label4, Label5, Label2})
         l->adjustSize();
 
@@ -80,8 +217,9 @@ void Rfiles::Form_Load()
     File1->blockSignals(true);
     File1->clear();
     // The sets last loaded or saved come first.
-    File1->addItems(recentSetsFirst(markerFileNames(sheet_.services().appFolder),
+    File1->addItems(recentSetsFirst(listedMarkerFiles(sheet_.services().appFolder),
                                     readRecentSets(sheet_.services().settings)));
+    markProtectedSets();
     File1->blockSignals(false);
     sheet_.fmypath();
     if (QScreen *s = QGuiApplication::primaryScreen()) {
@@ -91,6 +229,19 @@ void Rfiles::Form_Load()
     }
 }
 
+bool Rfiles::chooseMarkerFile(const QString &fileName)
+{
+    for (int row = 0; row < File1->count(); ++row) {
+        if (File1->item(row)->text() == fileName) {
+            File1->setCurrentRow(row);
+            File1_Click(row);
+            Command1->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
 void Rfiles::File1_Click(int row)
 {
     QListWidgetItem *item = File1->item(row);
@@ -98,7 +249,15 @@ void Rfiles::File1_Click(int row)
         return;
     Services &services = sheet_.services();
     const QString fileName = item->text();
-    const Result<QString> marker = readMarkerFile(appFile(services.appFolder, fileName));
+    // A protected class is named by its files; its marker is checked when it is opened.
+    const QString protectedName =
+        fileName.endsWith(u".dta"_s, Qt::CaseInsensitive)
+                && isProtectedClass(services.appFolder, fileName.chopped(4))
+            ? fileName.chopped(4)
+            : QString();
+    const Result<QString> marker = protectedName.isEmpty()
+                                       ? readMarkerFile(appFile(services.appFolder, fileName))
+                                       : Result<QString>(protectedName);
     if (!marker) {
         Label6->clear();
         Label1->clear();
@@ -134,10 +293,16 @@ void Rfiles::Command1_Click()
         const QString name = Label6->text();
         // A save cut by a crash is completed first; the load then tells if it could not be.
         (void)completeInterruptedSave(services.appFolder);
-        const Result<LoadedSet> loaded = loadClassDataSet(services.appFolder, name);
+        if (isProtectedClass(services.appFolder, name)) {
+            const QString pointer = Label7->text();
+            close();
+            openProtected(name, pointer);
+            return;
+        }
+        // Every field of the class (a set without a field list is a class of one field).
+        const Result<LoadedClass> loaded = loadClass(services.appFolder, name);
         if (loaded) {
-            sheet_.showLoadedSet(name, loaded->sheet);
-            problems = loaded->problemMessage();
+            sheet_.showLoadedClass(name, contentOf(loaded.value(), problems));
             if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text());
                 !pointer)
                 problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + pointer.message();

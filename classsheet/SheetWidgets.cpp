@@ -186,13 +186,23 @@ MarkFrame::MarkFrame(QWidget *box) : QWidget(box)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(box->rect());
+    fitTo(box);
     box->installEventFilter(this);
     hide();
 }
 
+void MarkFrame::fitTo(QWidget *box)
+{
+    setGeometry(box->rect());
+    // Only the edge is the frame's: showing, changing or hiding it paints the edge again,
+    // not the box's text.
+    setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(3, 3, -3, -3))));
+}
+
 void MarkFrame::setColour(const QColor &colour)
 {
+    if (colour == colour_)
+        return;
     colour_ = colour;
     setVisible(colour.isValid());
     raise();
@@ -213,7 +223,7 @@ void MarkFrame::paintEvent(QPaintEvent *)
 bool MarkFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
+        fitTo(parentWidget());
         raise();
     }
     return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/DisplayPath.h"
@@ -103,7 +104,7 @@ frmFO::frmFO(FrmHiper &sheet) : sheet_(sheet)
     Label5->setGeometry(twipsRect(6540, 1650, 1635, 2565));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(Label5, QColor(0, 0, 128));
+    setReadableTextColour(Label5, QColor(0, 0, 128)); // on the system's background
     Image1 = named(new QLabel(this), u"Image1"_s, u"名簿ファイル"_s);
     Image1->setGeometry(twipsRect(7050, 3630, 480, 480));
     Image1->setPixmap(

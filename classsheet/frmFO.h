@@ -36,6 +36,7 @@ public:
     // Drives of this system: the file system roots and the mounted volumes.
     static QStringList driveRoots();
 
+private:
     QLabel *Label1 = nullptr;
     QLineEdit *txtFileName = nullptr;
     QListWidget *filF = nullptr;

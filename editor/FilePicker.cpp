@@ -2,6 +2,7 @@
 #include "editor/FilePicker.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -68,6 +69,8 @@ QLabel *FilePicker::makeLabel(const QString &name, const QString &text, const QF
                               const QColor &colour)
 {
     QLabel *l = designLabel(this, name, text, font, colour);
+    // On the system's background, light or dark.
+    setReadableTextColour(l, colour);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
@@ -103,7 +106,8 @@ void FilePicker::refill()
         folder.entryList({pattern_}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     // The lists the program delivers beside Data/ (a portable copy keeps them in this folder)
     // are no remarks of the teacher's.
-    for (const QString &own : {u"library-editions.txt"_s, u"wording.txt"_s, u"variants.txt"_s})
+    for (const QString &own :
+         {u"library-editions.txt"_s, u"wording.txt"_s, u"variants.txt"_s, u"readings.txt"_s})
         names.removeIf(
             [&own](const QString &n) { return n.compare(own, Qt::CaseInsensitive) == 0; });
     File1->clear();

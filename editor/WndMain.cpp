@@ -346,14 +346,14 @@ void WndMain::buildCodePageMenu()
     codePageGroup_->setExclusive(true);
     if (codePages_.isEmpty()) {
         QAction *none = mnuFileCodePage->addAction(u"(なし)"_s);
-        none->setObjectName(u"mnuFileCodePageItem_0"_s);
+        none->setObjectName(u"mnuFileCodePageItem(0)"_s);
         none->setEnabled(false);
         mnuFileCodePageItem.append(none);
         return;
     }
     for (int i = 0; i < codePages_.size(); ++i) {
         QAction *a = mnuFileCodePage->addAction(codePages_[i].caption);
-        a->setObjectName(u"mnuFileCodePageItem_"_s + QString::number(i));
+        a->setObjectName(u"mnuFileCodePageItem(%1)"_s.arg(i));
         a->setCheckable(true);
         codePageGroup_->addAction(a);
         mnuFileCodePageItem.append(a);

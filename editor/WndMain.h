@@ -89,6 +89,7 @@ public:
     // A drop on the window or on the text area.
     void dropData(const QMimeData *mime);
 
+private:
     // --- controls
     EditorTextArea *rtfEdit = nullptr;
     QMenu *mnuFile = nullptr;
@@ -114,6 +115,7 @@ public:
     QAction *mnuFormatFont = nullptr;
     QAction *mnuProgress = nullptr;
 
+public:
     // How long the longest stretch without an event pass lasted in the last load or save,
     // in milliseconds (for the benchmark: Esc must be answered quickly throughout).
     qint64 longestEventGapMs() const { return longestGapMs_; }

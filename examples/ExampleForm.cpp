@@ -48,6 +48,42 @@ ExampleForm::ExampleForm(Workbench &bench, ScreenId id, QString captionPrefix,
     connect(Text1, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT paneChanged(); });
 }
 
+QList<QWidget *> ExampleForm::readingOrder() const
+{
+    QList<QWidget *> order;
+    for (PictureButton *b : Image1)
+        order.append(b);
+    for (PictureButton *b : Image2)
+        order.append(b);
+    order << Text1 << Command7 << Text4 << Text3 << Command3 << Command2 << Command1 << Command4
+          << Command5 << Command6;
+    return order;
+}
+
+QPushButton *ExampleForm::commandButton(ExampleCommand command) const
+{
+    switch (command) {
+    case ExampleCommand::Copy: return Command1;
+    case ExampleCommand::DeleteAll: return Command2;
+    case ExampleCommand::DeleteCurrent: return Command3;
+    case ExampleCommand::SaveAndCopy: return Command4;
+    case ExampleCommand::Switch: return Command5;
+    case ExampleCommand::ToClass: return Command6;
+    case ExampleCommand::SaveExamples: return Command7;
+    }
+    return nullptr;
+}
+
+void ExampleForm::watchPane(QObject *filter)
+{
+    Text1->installEventFilter(filter);
+}
+
+bool ExampleForm::isPane(const QObject *o) const
+{
+    return o == Text1;
+}
+
 QString ExampleForm::paneText() const
 {
     return Text1->text();

@@ -23,6 +23,30 @@ class ExampleForm : public ExampleScreen {
 public:
     ~ExampleForm() override;
 
+    // --- Keyboard access and the stock commands ----------------------------------------------
+    // The controls in reading order: the group and item buttons, the pane, 例文の保存, the
+    // stock, the selected-remark box, then the buttons.
+    QList<QWidget *> readingOrder() const;
+    enum class ExampleCommand {
+        Copy,          // ⑤ コピー
+        DeleteAll,     // 左の全文削除
+        DeleteCurrent, // 今の文を消す
+        SaveAndCopy,   // ⑥ 保存とコピー
+        Switch,        // to the other example screen
+        ToClass,       // 画面 ③ へ
+        SaveExamples,  // 例 文 の 保 存
+    };
+    QPushButton *commandButton(ExampleCommand command) const;
+    // Lets `filter` see the example pane's events first, and tells the pane from others.
+    void watchPane(QObject *filter);
+    bool isPane(const QObject *o) const;
+
+    // Selection state, as set by the last group and item clicks (see groupBase below).
+    int selectedGroupBase() const { return groupBase; }
+    int selectedItem() const { return itemNumber; }
+    int selectedExample() const { return exampleNumber; }
+
+protected:
     // Column titles Label3(0..5); screen ② has no Label3(4).
     std::array<QLabel *, 6> Label3{};
     QList<PictureButton *> Image1;            // subjects (①) or grade bands (②)
@@ -39,15 +63,19 @@ public:
     GradientBackdrop *backdrop = nullptr;
     // Under the pane while the category's file lacks remarks of a new library edition.
     NewEditionPanel *newEdition = nullptr;
+
+public:
     // The colours the painted background shades between, for text that stands on it.
     QList<QColor> backdropColours() const;
 
+protected:
     // Selection state: group base 0 or 10 x (group index + 1), item number 0 or item index
     // + 1, and the example file number that the last item click set.
     qint16 groupBase = 0;
     qint16 itemNumber = 0;
     qint16 exampleNumber = 0;
 
+public:
     const ExampleLibrary &library() const { return library_; }
     // The hidden picture set ImageN of the design, or null when the screen has none.
     virtual const PictureSet *pictureSet(int n) const = 0;
@@ -65,9 +93,12 @@ public:
     // Shows an extra category (a file of Data/extra/) in the pane, as a category of the
     // screen's own: composing from it, saving it with 例 文 の 保 存 and its new edition.
     void showExtraCategory(const QString &path);
+
+protected:
     // "その他の分類(&O)": the extra categories, listed anew each time it opens.
     QMenu *mnuExtra = nullptr;
 
+public:
     void mnuCUT_Click() override;
     void mnuCOPY_Click() override;
     void mnuPASTE_Click() override;

@@ -13,10 +13,15 @@ public:
     explicit Form1(Workbench &bench);
     void Form_Load() override;
 
+    void stopHintRotation() override { Timer2.stop(); }
+    // The hint rotation's timer, for the stock tools that give it its work.
+    QTimer *hintTimer() { return &Timer2; }
+
+private:
     // Hint rotation, 15 s, off at load; a subject click starts it.
     QTimer Timer2;
-    void stopHintRotation() override { Timer2.stop(); }
 
+public:
     // The hidden picture sets that feed the viewpoint buttons, as the design numbers them.
     PictureSet Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10, Image11, Image12;
     const PictureSet *pictureSet(int n) const override;

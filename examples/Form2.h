@@ -11,8 +11,10 @@ public:
     explicit Form2(Workbench &bench);
     void Form_Load() override;
 
+private:
     TextBox *Text5 = nullptr; // save-box guide, shown while the save boxes are chosen
 
+public:
     // The hidden picture sets that feed the item buttons.
     PictureSet Image3, Image4, Image5, Image6;
     const PictureSet *pictureSet(int n) const override;

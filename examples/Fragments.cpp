@@ -15,20 +15,20 @@ void takeText(ExampleScreen &s, const QString &fragment, bool fromPane)
     const ScreenId other = Workbench::otherExampleScreen(own);
     s.bench().setCopyBuffers(fragment, {own, other});
     if (fromPane)
-        s.Text1->collapseSelection();
+        s.collapsePaneSelection();
     s.bench().collapseSelectedRemarks({own, other});
 }
 } // namespace
 
 void takeFragment(ExampleScreen &s)
 {
-    takeText(s, s.Text1->selText(), true);
+    takeText(s, s.paneSelection(), true);
 }
 
 void insertFragment(ExampleScreen &s)
 {
-    s.Text1->collapseSelection();
-    const QString fragment = s.Text2->text();
+    s.collapsePaneSelection();
+    const QString fragment = s.copyBuffer();
     const ScreenId own = s.screenId();
     s.bench().insertIntoSelectedRemarks(
         fragment, {own, Workbench::otherExampleScreen(own), ScreenId::FrmHiper});
@@ -36,9 +36,8 @@ void insertFragment(ExampleScreen &s)
 
 void cutFragment(ExampleScreen &s)
 {
-    s.Text2->setText(s.Text1->selText());
-    if (s.Text1->selLength() > 0)
-        s.Text1->insertAtCaret(QString());
+    s.setCopyBuffer(s.paneSelection());
+    s.removePaneSelection();
 }
 
 void composeFromPane(ExampleScreen &s)

@@ -1,6 +1,8 @@
 // Picture buttons.
 #include "examples/PictureButton.h"
 
+#include "platform/Contrast.h"
+
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
@@ -108,6 +110,13 @@ PictureButton::WordLayout PictureButton::layout() const
     return out;
 }
 
+QColor PictureButton::wordColour() const
+{
+    // The picture's ink, darkened as far as needed to read on every shade of the card.
+    return readableOn(picture_.ink,
+                      {picture_.face, picture_.face.lighter(120), picture_.face.lighter(165)});
+}
+
 void PictureButton::paintEvent(QPaintEvent *)
 {
     if (picture_.isNull() && !border_)
@@ -140,7 +149,7 @@ void PictureButton::paintEvent(QPaintEvent *)
 
         const WordLayout word = layout();
         p.setFont(gothic(word.points, true));
-        p.setPen(picture_.ink);
+        p.setPen(wordColour());
         p.drawText(card, Qt::AlignCenter, word.lines.join(u'\n'));
     }
 

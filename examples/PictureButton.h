@@ -30,6 +30,9 @@ public:
     void setPicture(const Picture &picture);
     void clearPicture() { setPicture(Picture{}); }
 
+    // The colour the word is drawn in.
+    QColor wordColour() const;
+
     bool hasBorder() const { return border_; }
     void setBorder(bool on);
 

@@ -141,7 +141,7 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     Label1->setAutoFillBackground(true);
     QPalette lp = Label1->palette();
     lp.setColor(QPalette::Window, headingBg);
-    lp.setColor(QPalette::WindowText, headingFg);
+    lp.setColor(QPalette::WindowText, readableOn(headingFg, {headingBg}));
     Label1->setPalette(lp);
 
     Command1 =

@@ -22,16 +22,16 @@ public:
     // Where the window stands, in screen pixels, for a screen of the given interior width.
     static QRect placement(ScreenId screen, int interiorWidthPixels);
 
-    QPushButton *Command1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Image1 = nullptr; // screen ③ only: link to the maker's web page
-
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPushButton *Command1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Image1 = nullptr; // screen ③ only: link to the maker's web page
+
     void buildLabels();
     Workbench &bench_;
     ScreenId screen_;

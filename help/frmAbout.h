@@ -18,17 +18,6 @@ public:
     void cmdSysInfo_Click();
     void openMakerPage();
 
-    QLabel *picIcon = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblDescription = nullptr;
-    QLabel *lblDisclaimer0 = nullptr;
-    QLabel *lblDisclaimer1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Image1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdSysInfo = nullptr;
-
     // The desktop's system information tools, looked for on PATH in this order.
     static QStringList systemInformationTools();
 
@@ -37,6 +26,17 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    QLabel *picIcon = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblDescription = nullptr;
+    QLabel *lblDisclaimer0 = nullptr; // lblDisclaimer(0) of the design
+    QLabel *lblDisclaimer1 = nullptr; // lblDisclaimer(1)
+    QLabel *Label1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdSysInfo = nullptr;
+
     Workbench &bench_;
 };
 

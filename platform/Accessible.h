@@ -9,15 +9,13 @@
 
 namespace kotopal {
 
-// objectName is the design's name ("Text4(12)" becomes "Text4_12"); the accessible name is
-// the caption or the control's role in Japanese.
+// objectName is the design's name as the design writes it ("Command3", and "Text4(12)" for
+// an element of a control array); the accessible name is the caption or the control's role
+// in Japanese.
 template <typename W>
 W *named(W *widget, const QString &designName, const QString &spokenName)
 {
-    QString obj = designName;
-    obj.replace(u'(', u'_');
-    obj.remove(u')');
-    widget->setObjectName(obj);
+    widget->setObjectName(designName);
     widget->setAccessibleName(spokenName);
     return widget;
 }

@@ -1,6 +1,7 @@
 // Contrast of text colours.
 #include "platform/Contrast.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPalette>
 #include <QWidget>
@@ -69,6 +70,11 @@ constexpr char kDesignColour[] = "kotopalDesignTextColour";
 
 QColor backgroundBehind(const QWidget *widget)
 {
+    // A text box writes on its own base colour.
+    if (auto *area = qobject_cast<const QAbstractScrollArea *>(widget))
+        return area->viewport()->palette().color(area->viewport()->backgroundRole());
+    if (widget->backgroundRole() == QPalette::Base)
+        return widget->palette().color(QPalette::Base);
     // The nearest widget that paints a background of its own colour, else the window's. A
     // style sheet's palette holds every colour of the palette it was first applied to, so
     // it says nothing of a colour of its own.

@@ -2,65 +2,84 @@
 #include "remarkcheck/RemarkCheck.h"
 
 #include "classsheet/FrmHiper.h"
+#include "classsheet/core/ClassFields.h"
 #include "examples/ExampleForm.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "platform/core/TextFile.h"
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "remarkcheck/core/SheetUsage.h"
+
+#include <QFileInfo>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
+struct RemarkCheck::Worker {
+    RemarkChecker checker;
+    QString previousSet; // the set `previous` was read from
+    PreviousTermSheet previous;
+    QString previousProblem; // why it could not be read, or empty
+};
+
 RemarkCheck::RemarkCheck(FrmHiper &sheet, QList<ExampleForm *> panes, Services &services,
                          std::function<void(QWidget *)> registerWindow)
     : QObject(&sheet), sheet_(sheet), services_(services),
-      registerWindow_(std::move(registerWindow))
+      registerWindow_(std::move(registerWindow)), worker_(std::make_unique<Worker>())
 {
+    // One check at a time: the checker keeps what it has read for the next one.
+    thread_.setMaxThreadCount(1);
+    thread_.setObjectName(u"remarkcheck"_s);
     for (ExampleForm *p : panes)
         panes_.append(p);
-    checker_.setSettings(readCheckSettings(services_.settings));
+    settings_ = readCheckSettings(services_.settings);
     readWording();
 
     checkTimer_.setSingleShot(true);
     checkTimer_.setInterval(kQuietMs);
     paneTimer_.setSingleShot(true);
     paneTimer_.setInterval(kQuietMs);
-    connect(&checkTimer_, &QTimer::timeout, this, [this] { checkNow(); });
+    connect(&checkTimer_, &QTimer::timeout, this, [this] { startCheck(); });
     connect(&paneTimer_, &QTimer::timeout, this, [this] { markPanesNow(); });
-    connect(&sheet_, &FrmHiper::sheetEdited, this, [this] { checkTimer_.start(); });
+    connect(&sheet_, &FrmHiper::sheetEdited, this, [this] { sheetEdited(); });
     connect(&sheet_, &FrmHiper::remarkCheckRequested, this, [this] { openWindow(); });
     for (ExampleForm *p : panes)
         connect(p, &ExampleForm::paneChanged, this, [this] { paneTimer_.start(); });
 
     sheet_.setOverLimitTest(
-        [this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
+        [this](const QString &remark) { return exceedsLimits(remark, settings_); });
     showLimitOnSheet();
-    checkNow();
+    startCheck();
 }
 
 void RemarkCheck::showLimitOnSheet()
 {
-    const CheckSettings &s = checker_.settings();
+    const CheckSettings &s = settings_;
     sheet_.setRemarkLimit(RemarkLimit{s.maxLength, s.boxColumns, s.boxRows}, s.countRules());
 }
 
 RemarkCheck::~RemarkCheck()
 {
+    // The check under way finishes first; what it posts back is dropped with this object.
+    thread_.waitForDone();
     delete window_.data();
 }
 
 void RemarkCheck::readWording()
 {
-    checker_.setWording(readWordingList(wordingFilePath(services_.appFolder)));
-    checker_.setVariants(readVariantEntries(variantsFilePath(services_.appFolder)).entries);
+    pendingWording_ = readWordingList(wordingFilePath(services_.appFolder));
+    pendingVariants_ = readVariantEntries(variantsFilePath(services_.appFolder)).entries;
+    ++generation_;
 }
 
 void RemarkCheck::openWindow()
 {
     if (!window_) {
         window_ = new RemarkCheckWindow(services_.clipboard, &sheet_);
-        window_->setSettings(checker_.settings());
+        window_->setSettings(settings_);
         connect(window_, &RemarkCheckWindow::settingsEdited, this,
                 [this](const CheckSettings &s) { settingsEdited(s); });
         connect(window_, &RemarkCheckWindow::placeChosen, this,
@@ -68,42 +87,198 @@ void RemarkCheck::openWindow()
         if (registerWindow_)
             registerWindow_(window_);
     }
-    // The teacher may have edited the wording list or the spelling variants since.
+    // The teacher may have edited the wording list, the spelling variants or the previous
+    // term's class since.
     readWording();
+    offerPreviousTerms();
+    rereadPreviousTerm_ = true;
     checkNow();
     bringForward(window_);
+}
+
+void RemarkCheck::offerPreviousTerms()
+{
+    // Every class but the one on the sheet; a class's later fields are part of the class.
+    QStringList sets = existingSetNames(services_.appFolder);
+    const QStringList later = laterFieldSets(services_.appFolder);
+    sets.removeIf([&](const QString &s) { return later.contains(s) || s == sheet_.setOnSheet(); });
+    window_->setPreviousTermChoices(sets);
+}
+
+QStringList RemarkCheck::fieldNames() const
+{
+    return {u"総合所見"_s};
+}
+
+RemarkCheck::Snapshot RemarkCheck::snapshot()
+{
+    Snapshot s;
+    s.generation = generation_;
+    s.fields.append(CheckedField{fieldNames().first(), settings_.maxLength, settings_.boxColumns,
+                                 settings_.boxRows, sheet_.pupilRemarks()});
+    s.names = sheet_.rosterNames();
+    s.settings = settings_;
+    s.wording = std::exchange(pendingWording_, std::nullopt);
+    s.variants = std::exchange(pendingVariants_, std::nullopt);
+    s.appFolder = services_.appFolder;
+    s.rereadPreviousTerm = std::exchange(rereadPreviousTerm_, false);
+    return s;
+}
+
+// On the check's thread, or on the GUI thread once that thread is idle: never both.
+RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
+{
+    Worker &w = *worker_;
+    w.checker.setSettings(s.settings);
+    if (s.wording)
+        w.checker.setWording(std::move(*s.wording));
+    if (s.variants)
+        w.checker.setVariants(*s.variants);
+    const QString set = s.settings.previousTermSet;
+    if (set != w.previousSet || s.rereadPreviousTerm) {
+        w.previousSet = set;
+        w.previous = PreviousTermSheet();
+        w.previousProblem.clear();
+        const bool there =
+            !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());
+        const Result<LoadedClass> loaded =
+            there ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
+        if (set.isEmpty()) {
+            // No previous term named.
+        } else if (!there) {
+            w.previousProblem =
+                u"前の学期に選んだ「%1」が見つかりません。設定の「前の学期」で選び直してください"_s
+                    .arg(set);
+        } else if (!loaded) {
+            w.previousProblem = u"前の学期の「%1」を読み込めませんでした（%2）"_s.arg(
+                set, errorMessage(loaded.error()));
+        } else {
+            const LoadedClass &c = loaded.value();
+            w.previous.names = toWidgetText(c.sets.value(0).sheet.roster).split(u'\n');
+            for (qsizetype k = 0; k < c.fields.size() && k < c.sets.size(); ++k) {
+                QStringList remarks;
+                for (const QString &r : c.sets[k].sheet.remarks)
+                    remarks.append(toWidgetText(r));
+                w.previous.fields.append(CheckedField{c.fields[k].name, 0, 0, 0, remarks});
+            }
+        }
+    }
+    Outcome out;
+    out.findings = w.checker.check(s.fields, s.names, w.previous);
+    if (!w.previousProblem.isEmpty())
+        out.findings.prepend(
+            {Rule::PreviousTerm, Severity::Info, {}, QString(), w.previousProblem});
+    out.usage = SheetUsage(s.fields.value(s.shownField).remarks);
+    return out;
+}
+
+void RemarkCheck::sheetEdited()
+{
+    ++generation_;
+    ++editsThisTurn_;
+    if (!editsPosted_) {
+        editsPosted_ = true;
+        QMetaObject::invokeMethod(this, &RemarkCheck::editsSettled, Qt::QueuedConnection);
+    }
+}
+
+void RemarkCheck::editsSettled()
+{
+    // A keystroke changes one box; a load, a copy to the class or a clearing changes many
+    // at once, and then the frames should follow at once, not after the quiet time.
+    const bool many = editsThisTurn_ > 1;
+    editsThisTurn_ = 0;
+    editsPosted_ = false;
+    if (many)
+        startCheck();
+    else
+        checkTimer_.start();
+}
+
+void RemarkCheck::startCheck()
+{
+    checkTimer_.stop();
+    if (running_) {
+        rerun_ = true;
+        return;
+    }
+    running_ = true;
+    Snapshot snap = snapshot();
+    const quint64 generation = snap.generation;
+    thread_.start([this, snap = std::move(snap), generation]() mutable {
+        Outcome outcome = run(snap);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, outcome = std::move(outcome)] { checkDone(generation, outcome); },
+            Qt::QueuedConnection);
+    });
+}
+
+void RemarkCheck::checkDone(quint64 generation, const Outcome &outcome)
+{
+    if (!running_)
+        return; // checkNow() took over
+    running_ = false;
+    if (generation == generation_)
+        show(generation, outcome);
+    if (std::exchange(rerun_, false) && generation != generation_)
+        startCheck();
 }
 
 void RemarkCheck::checkNow()
 {
     checkTimer_.stop();
-    const QStringList remarks = sheet_.pupilRemarks();
-    const QStringList names = sheet_.rosterNames();
-    findings_ = checker_.check(remarks, names);
-    const QList<std::optional<Severity>> worst = worstPerRow(findings_, int(remarks.size()));
+    thread_.waitForDone();
+    // What the thread posts back is older than this.
+    running_ = false;
+    rerun_ = false;
+    Snapshot snap = snapshot();
+    show(snap.generation, run(snap));
+}
+
+void RemarkCheck::show(quint64 generation, const Outcome &outcome)
+{
+    findings_ = outcome.findings;
+    usage_ = outcome.usage;
+    usageGeneration_ = generation;
+    findingNames_ = sheet_.rosterNames();
+    applyMarks();
+    if (window_)
+        window_->showFindings(findings_, findingNames_, fieldNames());
+    markPanesNow();
+    Q_EMIT checked();
+}
+
+void RemarkCheck::applyMarks()
+{
+    const QList<std::optional<Severity>> worst = worstPerRow(findings_, kPupilRows, 0);
     for (int row = 0; row < int(worst.size()); ++row) {
         const auto &w = worst[row];
-        sheet_.setPupilMark(row, !w                      ? FrmHiper::PupilMark::None
-                                 : *w == Severity::Error ? FrmHiper::PupilMark::Error
-                                                         : FrmHiper::PupilMark::Warning);
+        const FrmHiper::PupilMark mark = !w                      ? FrmHiper::PupilMark::None
+                                         : *w == Severity::Error ? FrmHiper::PupilMark::Error
+                                                                 : FrmHiper::PupilMark::Warning;
+        // A box whose frame stays is not painted again.
+        if (sheet_.pupilMark(row) != mark)
+            sheet_.setPupilMark(row, mark);
     }
-    if (window_)
-        window_->showFindings(findings_, names);
-    markPanesNow();
 }
 
 void RemarkCheck::markPanesNow()
 {
     paneTimer_.stop();
+    // The check's thread has read the sheet as it is now, unless it changed since.
+    if (usageGeneration_ != generation_) {
+        usage_ = SheetUsage(sheet_.pupilRemarks());
+        usageGeneration_ = generation_;
+    }
     for (const QPointer<ExampleForm> &p : panes_) {
         if (p)
-            markPane(p);
+            markPane(p, usage_);
     }
 }
 
-void RemarkCheck::markPane(ExampleForm *pane)
+void RemarkCheck::markPane(ExampleForm *pane, const SheetUsage &usage)
 {
-    const SheetUsage usage(sheet_.pupilRemarks());
     const QList<int> counts = usage.lineCounts(pane->paneText());
     QList<PaneLineMark> marks;
     marks.reserve(counts.size());
@@ -114,12 +289,15 @@ void RemarkCheck::markPane(ExampleForm *pane)
 
 void RemarkCheck::settingsEdited(const CheckSettings &s)
 {
-    checker_.setSettings(s);
+    if (s.previousTermSet != settings_.previousTermSet)
+        rereadPreviousTerm_ = true;
+    settings_ = s;
+    ++generation_;
     if (!writeCheckSettings(services_.settings, s) && window_)
         window_->setNote(
             u"設定を保存できませんでした。この設定は次に起動したときには元に戻ります。"_s);
     sheet_.setOverLimitTest(
-        [this](const QString &remark) { return exceedsLimits(remark, checker_.settings()); });
+        [this](const QString &remark) { return exceedsLimits(remark, settings_); });
     showLimitOnSheet();
     checkTimer_.start();
 }

@@ -21,13 +21,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
 namespace {
 
-enum Column { SeverityColumn, NumberColumn, NameColumn, RuleColumn, ContentColumn };
+enum Column { SeverityColumn, NumberColumn, NameColumn, FieldColumn, RuleColumn, ContentColumn };
 constexpr int kFindingRole = Qt::UserRole + 1;
 
 QColor severityColour(Severity s)
@@ -55,7 +58,7 @@ QSpinBox *spin(QWidget *parent, const QString &name, int low, int high,
 QString findingKey(const Finding &f)
 {
     const FindingPlace p = f.places.isEmpty() ? FindingPlace{} : f.places.first();
-    return u"%1|%2|%3|%4"_s.arg(int(f.rule)).arg(p.row).arg(p.start).arg(f.words);
+    return u"%1|%2|%3|%4|%5"_s.arg(int(f.rule)).arg(p.row).arg(p.field).arg(p.start).arg(f.words);
 }
 
 } // namespace
@@ -105,11 +108,12 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAlternatingRowColors(true);
-    list->setHeaderLabels({u"区分"_s, u"番号"_s, u"氏名"_s, u"種類"_s, u"内容"_s});
+    list->setHeaderLabels({u"区分"_s, u"番号"_s, u"氏名"_s, u"記入欄"_s, u"種類"_s, u"内容"_s});
     list->header()->setStretchLastSection(true);
     list->setColumnWidth(SeverityColumn, 60);
     list->setColumnWidth(NumberColumn, 80);
     list->setColumnWidth(NameColumn, 110);
+    list->setColumnWidth(FieldColumn, 110);
     list->setColumnWidth(RuleColumn, 120);
     list->setToolTip(u"ダブルクリックか Enter で、その児童の所見を画面③で選びます"_s);
     top->addWidget(list, 1);
@@ -123,19 +127,28 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     minLength = spin(box, u"下限文字数"_s, 0, kMaxLengthLimit, u"なし"_s, u"文字"_s);
     boxColumns = spin(box, u"1行の文字数"_s, 0, kBoxLimit, u"なし"_s, u"文字"_s);
     boxRows = spin(box, u"行数"_s, 0, kBoxLimit, u"なし"_s, u"行"_s);
-    halfWidth = named(new QComboBox(box), u"半角の数え方"_s, u"半角の数え方"_s);
+    halfWidth = named(new QComboBox(box), u"halfWidth"_s, u"半角の数え方"_s);
     halfWidth->addItem(u"0.5文字"_s);
     halfWidth->addItem(u"1文字"_s);
-    lineBreak = named(new QComboBox(box), u"改行の数え方"_s, u"改行の数え方"_s);
+    lineBreak = named(new QComboBox(box), u"lineBreak"_s, u"改行の数え方"_s);
     for (int n = 0; n <= kMaxLineBreakCount; ++n)
         lineBreak->addItem(u"%1文字"_s.arg(n), n);
     lineBreak->setToolTip(
         u"所見の中の改行を何文字と数えるか（チェック、画面③の文字数、書き出しの文字数に共通）"_s);
-    characters = named(new QComboBox(box), u"使える文字"_s, u"使える文字"_s);
+    characters = named(new QComboBox(box), u"characters"_s, u"使える文字"_s);
     for (CharacterTarget t :
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
         characters->addItem(characterTargetCaption(t), int(t));
     sharedPupils = spin(box, u"共通文の人数"_s, kSharedPupilsMin, 40, QString(), u"人から"_s);
+    maxLength->setObjectName(u"maxLength"_s);
+    minLength->setObjectName(u"minLength"_s);
+    boxColumns->setObjectName(u"boxColumns"_s);
+    boxRows->setObjectName(u"boxRows"_s);
+    sharedPupils->setObjectName(u"sharedPupils"_s);
+    previousTerm = named(new QComboBox(box), u"previousTerm"_s, u"前の学期"_s);
+    previousTerm->setToolTip(
+        u"前の学期の所見を保存したデータを選ぶと、同じ文を前の学期にも書いていないか調べます"_s);
+    setPreviousTermChoices({});
     left->addRow(u"上限文字数(&U)"_s, maxLength);
     left->addRow(u"下限文字数(&L)"_s, minLength);
     middle->addRow(u"1行の文字数(&W)"_s, boxColumns);
@@ -144,6 +157,7 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     right->addRow(u"改行の数え方(&B)"_s, lineBreak);
     right->addRow(u"使える文字(&J)"_s, characters);
     right->addRow(u"共通文の人数(&N)"_s, sharedPupils);
+    middle->addRow(u"前の学期(&P)"_s, previousTerm);
     grid->addLayout(left);
     grid->addLayout(middle);
     grid->addLayout(right);
@@ -163,12 +177,14 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
             [this](QTreeWidgetItem *item) { itemActivated(item); });
     connect(copyButton, &QPushButton::clicked, this, [this] { copyFindings(); });
     auto edited = [this] {
-        if (!settingUp_)
-            Q_EMIT settingsEdited(settings());
+        if (settingUp_)
+            return;
+        previousTermSet_ = previousTerm->currentData().toString();
+        Q_EMIT settingsEdited(settings());
     };
     for (QSpinBox *s : {maxLength, minLength, boxColumns, boxRows, sharedPupils})
         connect(s, &QSpinBox::valueChanged, this, edited);
-    for (QComboBox *c : {halfWidth, lineBreak, characters})
+    for (QComboBox *c : {halfWidth, lineBreak, characters, previousTerm})
         connect(c, &QComboBox::currentIndexChanged, this, edited);
 
     setSettings(CheckSettings());
@@ -186,6 +202,8 @@ void RemarkCheckWindow::setSettings(const CheckSettings &s)
     lineBreak->setCurrentIndex(lineBreak->findData(s.lineBreakCount));
     characters->setCurrentIndex(characters->findData(int(s.target)));
     sharedPupils->setValue(s.sharedSentencePupils);
+    previousTermSet_ = s.previousTermSet;
+    choosePreviousTerm();
     settingUp_ = false;
 }
 
@@ -200,7 +218,29 @@ CheckSettings RemarkCheckWindow::settings() const
     s.lineBreakCount = lineBreak->currentData().toInt();
     s.target = CharacterTarget(characters->currentData().toInt());
     s.sharedSentencePupils = sharedPupils->value();
+    s.previousTermSet = previousTerm->currentData().toString();
     return s;
+}
+
+void RemarkCheckWindow::setPreviousTermChoices(const QStringList &sets)
+{
+    const bool wasSettingUp = std::exchange(settingUp_, true);
+    previousTermChoices_ = sets;
+    choosePreviousTerm();
+    settingUp_ = wasSettingUp;
+}
+
+void RemarkCheckWindow::choosePreviousTerm()
+{
+    previousTerm->clear();
+    previousTerm->addItem(u"なし"_s, QString());
+    QStringList sets = previousTermChoices_;
+    // A set named before and gone since stays shown, so that the setting is not lost unseen.
+    if (!previousTermSet_.isEmpty() && !sets.contains(previousTermSet_))
+        sets.append(previousTermSet_);
+    for (const QString &set : sets)
+        previousTerm->addItem(set, set);
+    previousTerm->setCurrentIndex(std::max(0, previousTerm->findData(previousTermSet_)));
 }
 
 void RemarkCheckWindow::setNote(const QString &text)
@@ -209,7 +249,8 @@ void RemarkCheckWindow::setNote(const QString &text)
     note->setVisible(!text.isEmpty());
 }
 
-void RemarkCheckWindow::showFindings(const QList<Finding> &findings, const QStringList &names)
+void RemarkCheckWindow::showFindings(const QList<Finding> &findings, const QStringList &names,
+                                     const QStringList &fieldNames)
 {
     const QTreeWidgetItem *current = list->currentItem();
     const QString keep = current && current->data(0, kFindingRole).toInt() < findings_.size()
@@ -217,6 +258,7 @@ void RemarkCheckWindow::showFindings(const QList<Finding> &findings, const QStri
                              : QString();
     findings_ = findings;
     names_ = names;
+    fieldNames_ = fieldNames;
     nextPlace_.clear();
     summary->setText(findingSummary(findings_));
     summary->setAccessibleDescription(summary->text());
@@ -244,8 +286,15 @@ void RemarkCheckWindow::refill()
             if (!n.isEmpty())
                 who.append(n);
         }
-        auto *item = new QTreeWidgetItem({severityCaption(f.severity), findingNumbers(f),
-                                          who.join(u'・'), ruleCaption(f.rule), findingContent(f)});
+        QStringList inFields;
+        for (const FindingPlace &p : f.places) {
+            const QString name = fieldNames_.value(p.field);
+            if (!name.isEmpty() && !inFields.contains(name))
+                inFields.append(name);
+        }
+        auto *item =
+            new QTreeWidgetItem({severityCaption(f.severity), findingNumbers(f), who.join(u'・'),
+                                 inFields.join(u'・'), ruleCaption(f.rule), findingContent(f)});
         item->setData(0, kFindingRole, int(i));
         // Readable on the plain rows and on the shaded ones, in a light or a dark theme.
         item->setForeground(SeverityColumn,
@@ -331,7 +380,9 @@ void RemarkCheckWindow::copyFindings()
             shown.append(findings_[list->topLevelItem(i)->data(0, kFindingRole).toInt()]);
     }
     clipboard_.clear();
-    if (!clipboard_.setText(findingsText(shown, names_)))
+    // A class of one field copies as it always has; with more, each line names its field.
+    if (!clipboard_.setText(
+            findingsText(shown, names_, fieldNames_.size() > 1 ? fieldNames_ : QStringList())))
         setNote(
             u"クリップボードにコピーできませんでした（ほかのソフトが使用中です）。もう一度お試しください。"_s);
     else

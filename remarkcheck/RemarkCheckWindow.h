@@ -24,12 +24,15 @@ class RemarkCheckWindow : public QWidget {
 public:
     RemarkCheckWindow(Clipboard &clipboard, QWidget *parent = nullptr);
 
-    // The findings and the roster names they are about; the chosen row stays chosen when
-    // it is still there.
-    void showFindings(const QList<Finding> &findings, const QStringList &names);
+    // The findings, the roster names and the class's field names (記入欄) they are about;
+    // the chosen row stays chosen when it is still there.
+    void showFindings(const QList<Finding> &findings, const QStringList &names,
+                      const QStringList &fieldNames = {});
     const QList<Finding> &findings() const { return findings_; }
 
     void setSettings(const CheckSettings &settings);
+    // The sets 前の学期 offers besides なし.
+    void setPreviousTermChoices(const QStringList &sets);
     CheckSettings settings() const;
     // A line under the settings, e.g. when they could not be kept.
     void setNote(const QString &note);
@@ -40,6 +43,7 @@ public:
     // The finding shown in the list's `visibleRow`-th row.
     const Finding *shownFinding(int visibleRow) const;
 
+private:
     QLabel *summary = nullptr;
     QComboBox *filter = nullptr; // すべて / エラーと注意
     QTreeWidget *list = nullptr;
@@ -52,6 +56,7 @@ public:
     QComboBox *lineBreak = nullptr;  // 0文字 / 1文字 / 2文字
     QComboBox *characters = nullptr; // the three targets
     QSpinBox *sharedPupils = nullptr;
+    QComboBox *previousTerm = nullptr; // なし, then the class data sets
     QLabel *note = nullptr;
 
 Q_SIGNALS:
@@ -64,12 +69,16 @@ private:
     void applyFilter();
     void itemActivated(QTreeWidgetItem *item);
     void copyFindings();
+    void choosePreviousTerm();
 
     Clipboard &clipboard_;
     QList<Finding> findings_;
     QStringList names_;
+    QStringList fieldNames_;
+    QStringList previousTermChoices_;
     QHash<int, int> nextPlace_; // finding index -> the place the next activation selects
     bool settingUp_ = false;
+    QString previousTermSet_;
 };
 
 } // namespace kotopal

@@ -12,6 +12,10 @@ so far; the program uses it to bring a teacher's copy up to date without touchin
 the teacher changed. The lines of earlier editions are kept as they are; the lines of the
 edition being built (EDITION) are written anew from data/Data. When an edition has shipped,
 raise EDITION.
+
+The readings of the library (data/readings.txt, which the search uses for kana queries) are
+made from data/Data by MeCab afterwards: cmake --build build --target readings. The test
+tst_readings_core fails while they are out of date.
 """
 import hashlib
 import pathlib

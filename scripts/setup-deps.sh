@@ -7,11 +7,12 @@
 set -euo pipefail
 what=${1:-test}
 
-# What the program needs when it runs: Qt's Japanese translations and SVG support, and the
-# Japanese fonts it maps the design's fonts to.
+# What the program needs when it runs: Qt's Japanese translations and SVG support, the
+# Japanese fonts it maps the design's fonts to, and MeCab's dictionary (the search reads the
+# teacher's texts with it).
 runtime=(
   libqt6svg6 qt6-translations-l10n
-  fonts-ipafont-gothic fonts-noto-cjk
+  fonts-ipafont-gothic fonts-noto-cjk mecab-ipadic-utf8
 )
 # Japanese input under fcitx5 needs its Qt 6 module; ibus needs nothing (built into Qt).
 if dpkg-query -W -f='${Status}' fcitx5 2>/dev/null | grep -q 'install ok installed'; then
@@ -21,7 +22,7 @@ fi
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools libgl-dev
-  libicu-dev libxlsxwriter-dev libminizip-dev
+  libicu-dev libxlsxwriter-dev libminizip-dev libmecab-dev libsodium-dev
 )
 # What only the tests need: a virtual display, nkf as a second opinion on encodings, the
 # validators of the install tree, a second xlsx reader, and fcitx5 with mozc for typing

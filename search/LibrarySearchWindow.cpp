@@ -65,14 +65,14 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
                     u"ひらがなとカタカナを区別しない"_s);
     kanaBox->setChecked(true);
 
-    orderBox = named(new QComboBox(this), u"並べ方"_s, u"並べ方"_s);
+    orderBox = named(new QComboBox(this), u"orderBox"_s, u"並べ方"_s);
     orderBox->addItem(u"関連の強い順"_s, true);
     orderBox->addItem(u"分類順"_s, false);
     orderBox->setToolTip(
         u"関連の強い順：入力した語そのものを含む文、担当学年の文、ふつうの長さの文を先に並べます"_s);
     auto *orderLabel = new QLabel(u"並べ方(&O)"_s, this);
     orderLabel->setBuddy(orderBox);
-    gradeBox = named(new QComboBox(this), u"担当学年"_s, u"担当学年"_s);
+    gradeBox = named(new QComboBox(this), u"gradeBox"_s, u"担当学年"_s);
     gradeBox->addItem(u"全学年"_s, int(GradeBand::All));
     gradeBox->addItem(u"低学年（1・2年）"_s, int(GradeBand::Lower));
     gradeBox->addItem(u"中学年（3・4年）"_s, int(GradeBand::Middle));
@@ -89,6 +89,7 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
 
     countLabel = named(new QLabel(this), u"countLabel"_s, u"件数"_s);
     suggestionLabel = new QLabel(u"もしかして："_s, this);
+    suggestionLabel->setObjectName(u"suggestionLabel"_s);
     suggestionList = named(new QListWidget(this), u"suggestionList"_s, u"もしかして"_s);
     suggestionList->setFlow(QListView::LeftToRight);
     suggestionList->setWrapping(true);

@@ -56,6 +56,14 @@ public:
     // Fewer results than this bring the suggestions.
     static constexpr int kFewResults = 3;
 
+    // True while an index is being built or a search runs.
+    bool isBusy() const { return pendingJobs_ > 0; }
+    const SearchIndex *index() const { return index_.get(); }
+
+    void insertCurrent();
+    void openCurrentCategory();
+
+private:
     QLineEdit *queryBox = nullptr; // 検索語
     QComboBox *scopeBox = nullptr; // 検索範囲
     QCheckBox *kanaBox = nullptr;  // ひらがな・カタカナを区別しない
@@ -69,13 +77,6 @@ public:
     QPushButton *insertButton = nullptr;   // 選択所見文へ
     QPushButton *categoryButton = nullptr; // この分類を開く
     QLabel *statusLabel = nullptr;
-
-    // True while an index is being built or a search runs.
-    bool isBusy() const { return pendingJobs_ > 0; }
-    const SearchIndex *index() const { return index_.get(); }
-
-    void insertCurrent();
-    void openCurrentCategory();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -26,17 +27,32 @@ namespace {
 const int kColumnRole = Qt::UserRole + 1;
 const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
 const QString kWritingNote = u"書き出しています…"_s;
+const QString kClearNote =
+    u"このクラスのデータはパスワードで保護されていますが、書き出すファイルは保護されません。だれでも読める形で書き出しますので、保存先と受け渡しに注意してください。"_s;
 const QString kFormulaNote =
     u"CSV・タブ区切りのファイルを表計算ソフトで開いたとき、名前や所見が数式として動かないようにします。"
     u"校務システムが文字をそのまま求めるときは、印を外してください。Excel ブックのセルはいつも文字として書かれます。"_s;
 
-bool sheetIsEmpty(const SheetContent &sheet)
+bool classIsEmpty(const ClassContent &content)
 {
-    for (const QString &r : sheet.remarks) {
-        if (!r.isEmpty())
-            return false;
+    for (const QStringList &field : content.remarks) {
+        for (const QString &r : field) {
+            if (!r.isEmpty())
+                return false;
+        }
     }
-    return sheet.roster.trimmed().isEmpty();
+    return content.roster.trimmed().isEmpty();
+}
+
+// A column as the list's items keep it.
+int columnData(ExportColumn c)
+{
+    return c.field * 4 + int(c.kind);
+}
+
+ExportColumn columnOfData(int data)
+{
+    return ExportColumn{ExportColumn::Kind(data % 4), data / 4};
 }
 
 QString fileFilter(ExportFormat f)
@@ -58,8 +74,30 @@ QLabel *fieldLabel(const QString &text, QWidget *buddy)
 
 } // namespace
 
-ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setName, QWidget *parent)
-    : QDialog(parent), services_(services), sheet_(std::move(sheet)), setName_(std::move(setName))
+ClassContent oneFieldClass(const SheetContent &sheet)
+{
+    return ClassContent{{firstRemarkField()}, {sheet.remarks}, sheet.roster};
+}
+
+QStringList exportFieldNames(const ClassContent &content)
+{
+    QStringList names;
+    if (content.fields.size() > 1) {
+        for (const RemarkField &f : content.fields)
+            names.append(f.name);
+    }
+    return names;
+}
+
+ExportDialog::ExportDialog(Services &services, const SheetContent &sheet, QString setName,
+                           QWidget *parent)
+    : ExportDialog(services, oneFieldClass(sheet), std::move(setName), parent)
+{}
+
+ExportDialog::ExportDialog(Services &services, ClassContent content, QString className,
+                           QWidget *parent)
+    : QDialog(parent), services_(services), content_(std::move(content)),
+      fieldNames_(exportFieldNames(content_)), className_(std::move(className))
 {
     setObjectName(u"ExportDialog"_s);
     setWindowTitle(u"書き出し"_s);
@@ -83,7 +121,10 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     columnList = named(new QListWidget(this), u"columnList"_s, u"列"_s);
     columnList->setAccessibleDescription(u"書き出す列に印を付け、上から順に並べます"_s);
     columnList->setSelectionMode(QAbstractItemView::SingleSelection);
-    columnList->setMaximumHeight(columnList->fontMetrics().height() * 4 + 16);
+    // Every column in sight: 番号, 氏名 and each field's remark and 文字数.
+    const qsizetype rowsShown =
+        std::min<qsizetype>(allExportColumns(content_.fields.size()).size(), 10);
+    columnList->setMaximumHeight(columnList->fontMetrics().height() * int(rowsShown) + 16);
     upButton = named(new QPushButton(u"▲ 上へ"_s, this), u"upButton"_s, u"列を上へ"_s);
     downButton = named(new QPushButton(u"▼ 下へ"_s, this), u"downButton"_s, u"列を下へ"_s);
     for (QPushButton *b : {upButton, downButton})
@@ -99,7 +140,7 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
     rowsBox = named(new QComboBox(this), u"rowsBox"_s, u"行"_s);
     rowsBox->addItem(u"全員（40人）"_s, int(ExportRows::All));
     rowsBox->addItem(u"名簿に名前のある児童だけ（"_s
-                         + QString::number(namedPupils(pupilRows(sheet_))) + u"人）"_s,
+                         + QString::number(namedPupils(pupilRows(content_))) + u"人）"_s,
                      int(ExportRows::Named));
 
     lineBreakBox = named(new QComboBox(this), u"lineBreakBox"_s, u"所見の改行"_s);
@@ -125,6 +166,10 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     noteLabel = named(new QLabel(kNote, this), u"noteLabel"_s, kNote);
     noteLabel->setWordWrap(true);
+    clearNote = named(new QLabel(kClearNote, this), u"clearNote"_s, kClearNote);
+    clearNote->setWordWrap(true);
+    setTextColour(clearNote, QColor(192, 0, 0));
+    clearNote->hide();
 
     exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
     cancelButton = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
@@ -136,6 +181,7 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(clearNote);
     layout->addWidget(noteLabel);
     layout->addWidget(buttons);
 
@@ -150,10 +196,15 @@ ExportDialog::ExportDialog(Services &services, SheetContent sheet, QString setNa
 
     connect(rowsBox, &QComboBox::activated, this, [this] { rowsTouched_ = true; });
 
-    kept_ = readExportChoices(services_.settings);
+    kept_ = readExportChoices(services_.settings, fieldNames_);
     ExportChoices shown = kept_;
-    shown.options.rows = initialRows(kept_, pupilRows(sheet_));
+    shown.options.rows = initialRows(kept_, pupilRows(content_));
     showChoices(shown);
+}
+
+void ExportDialog::sayWritesInTheClear(bool protectedClass)
+{
+    clearNote->setVisible(protectedClass);
 }
 
 ExportDialog::~ExportDialog()
@@ -198,14 +249,13 @@ void ExportDialog::showChoices(const ExportChoices &c)
     columnList->blockSignals(true);
     columnList->clear();
     QList<ExportColumn> order = c.options.columns;
-    for (ExportColumn e :
-         {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark, ExportColumn::Length}) {
+    for (ExportColumn e : allExportColumns(content_.fields.size())) {
         if (!order.contains(e))
             order.append(e);
     }
     for (ExportColumn e : order) {
-        auto *item = new QListWidgetItem(columnTitle(e), columnList);
-        item->setData(kColumnRole, int(e));
+        auto *item = new QListWidgetItem(columnTitle(e, fieldNames_), columnList);
+        item->setData(kColumnRole, columnData(e));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(c.options.columns.contains(e) ? Qt::Checked : Qt::Unchecked);
     }
@@ -227,9 +277,10 @@ ExportChoices ExportDialog::choices() const
     for (int i = 0; i < columnList->count(); ++i) {
         const QListWidgetItem *item = columnList->item(i);
         if (item->checkState() == Qt::Checked)
-            c.options.columns.append(ExportColumn(item->data(kColumnRole).toInt()));
+            c.options.columns.append(columnOfData(item->data(kColumnRole).toInt()));
     }
     c.folder = folder_;
+    c.leftOut = kept_.leftOut;
     return c;
 }
 
@@ -266,7 +317,7 @@ QString ExportDialog::suggestedPath(const ExportChoices &c) const
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return QDir(folder).filePath(defaultExportFileName(setName_, c.format));
+    return QDir(folder).filePath(defaultExportFileName(className_, c.format));
 }
 
 void ExportDialog::exportClicked()
@@ -281,13 +332,13 @@ void ExportDialog::exportClicked()
         columnList->setFocus();
         return;
     }
-    if (sheetIsEmpty(sheet_)) {
+    if (classIsEmpty(content_)) {
         dialogs.inform(this, u" ノーデータ "_s, u" 書き出す所見データがありません "_s,
                        MessageIcon::None);
         return;
     }
-    const QList<PupilRow> pupils = pupilRows(sheet_);
-    const ExportTable table = buildExportTable(pupils, c.options);
+    const QList<PupilRow> pupils = pupilRows(content_);
+    const ExportTable table = buildExportTable(pupils, c.options, fieldNames_);
     if (table.rows.isEmpty()) {
         dialogs.inform(
             this, u"書き出し"_s,
@@ -297,10 +348,12 @@ void ExportDialog::exportClicked()
         return;
     }
     const CheckSettings limits = readCheckSettings(services_.settings);
-    const QList<OverLimitPupil> over = pupilsOverLimit(pupils, c.options, limits);
+    const QList<OverLimitPupil> over = pupilsOverLimit(pupils, c.options, limits, content_.fields);
+    const QString overQuestion =
+        fieldNames_.isEmpty() ? overLimitQuestion(over, limits) : fieldsOverLimitQuestion(over);
     if (!over.isEmpty()
-        && !dialogs.askChoice(this, u"（（　書き出し　））"_s, overLimitQuestion(over, limits),
-                              u"書き出す"_s, u"やめる"_s, MessageIcon::Warning))
+        && !dialogs.askChoice(this, u"（（　書き出し　））"_s, overQuestion, u"書き出す"_s,
+                              u"やめる"_s, MessageIcon::Warning))
         return;
     if (c.format != ExportFormat::Xlsx && c.encoding == TextEncoding::Cp932) {
         const QList<char32_t> lost = tableUnmappable(table);
@@ -348,7 +401,7 @@ void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportCh
     c.rowsKept = rowsTouched_ || kept_.rowsKept;
     if (!rowsTouched_)
         c.options.rows = kept_.options.rows;
-    (void)writeExportChoices(services_.settings, c); // only a convenience for the next time
+    (void)writeExportChoices(services_.settings, c, fieldNames_); // a convenience for next time
     dialogs.inform(this, u"書き出し完了"_s,
                    QString::number(pupils) + u" 人分の所見を書き出しました。\n\n"_s
                        + displayPath(path),
@@ -358,16 +411,22 @@ void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportCh
 
 void copyTableForSpreadsheet(Services &services, const SheetContent &sheet, QWidget *parent)
 {
-    if (sheetIsEmpty(sheet)) {
+    copyTableForSpreadsheet(services, oneFieldClass(sheet), parent);
+}
+
+void copyTableForSpreadsheet(Services &services, const ClassContent &content, QWidget *parent)
+{
+    if (classIsEmpty(content)) {
         services.dialogs.inform(parent, u" ノーデータ "_s, u" コピーする所見データがありません "_s,
                                 MessageIcon::None);
         return;
     }
-    const ExportChoices choices = readExportChoices(services.settings);
-    const QList<PupilRow> pupils = pupilRows(sheet);
+    const QStringList fieldNames = exportFieldNames(content);
+    const ExportChoices choices = readExportChoices(services.settings, fieldNames);
+    const QList<PupilRow> pupils = pupilRows(content);
     ExportOptions options = choices.options;
     options.rows = initialRows(choices, pupils);
-    const ExportTable table = buildExportTable(pupils, options);
+    const ExportTable table = buildExportTable(pupils, options, fieldNames);
     if (table.rows.isEmpty()) {
         services.dialogs.inform(
             parent, u"コピー"_s,

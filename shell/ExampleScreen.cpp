@@ -8,6 +8,7 @@
 #include "shell/core/Captions.h"
 
 #include <QMenuBar>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,8 @@ ExampleScreen::ExampleScreen(Workbench &bench, ScreenId id, QString captionPrefi
     Text4->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Label2 = named(new HintLabel(body()), u"Label2"_s, u"簡易ナビ"_s);
+    Timer1.setParent(this);
+    Timer1.setObjectName(u"Timer1"_s);
     Timer1.setInterval(60000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
@@ -37,6 +40,54 @@ ExampleScreen &ExampleScreen::other() const
 void ExampleScreen::setCaptionFromClock()
 {
     setWindowTitle(captionPrefix_ + captionDate(services().clock.today()));
+}
+
+QString ExampleScreen::paneSelection() const
+{
+    return Text1->selText();
+}
+
+void ExampleScreen::collapsePaneSelection()
+{
+    Text1->collapseSelection();
+}
+
+void ExampleScreen::removePaneSelection()
+{
+    if (Text1->selLength() > 0)
+        Text1->insertAtCaret(QString());
+}
+
+void ExampleScreen::showHint(const QString &text)
+{
+    Label2->setText(text);
+}
+
+QString ExampleScreen::copyBuffer() const
+{
+    return Text2->text();
+}
+
+void ExampleScreen::setCopyBuffer(const QString &text)
+{
+    Text2->setText(text);
+}
+
+QString ExampleScreen::remarkStock() const
+{
+    return Text4->text();
+}
+
+void ExampleScreen::setRemarkStock(const QString &text)
+{
+    Text4->setText(text);
+}
+
+void ExampleScreen::appendToRemarkStock(const QString &entry)
+{
+    QTextCursor c(Text4->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(entry);
 }
 
 void ExampleScreen::Timer1_Timer()

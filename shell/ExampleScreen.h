@@ -15,6 +15,7 @@ class ExampleScreen : public WorkScreen {
 public:
     ExampleScreen(Workbench &bench, ScreenId id, QString captionPrefix);
 
+protected:
     TextBox *Text1 = nullptr;    // example pane
     TextBox *Text2 = nullptr;    // copy buffer, never shown
     TextBox *Text4 = nullptr;    // remark stock, read-only
@@ -22,6 +23,23 @@ public:
     QTimer Timer1;               // caption clock, 60 s
 
     QAction *mnuSearch = nullptr; // 文例検索(&K), Ctrl+F: the library search
+
+public:
+    // The example pane's selected text; the selection collapsed (the text stays), or removed
+    // with its text.
+    QString paneSelection() const;
+    void collapsePaneSelection();
+    void removePaneSelection();
+    // The copy buffer (the hidden box a fragment is taken into and inserted from).
+    QString copyBuffer() const;
+    void setCopyBuffer(const QString &text);
+    // The remark stock: its text, a new one, and an entry added at its end (undoable there).
+    QString remarkStock() const;
+    void setRemarkStock(const QString &text);
+    void appendToRemarkStock(const QString &entry);
+
+    // Shows `text` in the navigation hint.
+    void showHint(const QString &text);
 
     // The other example screen (① for ②, ② for ①).
     ExampleScreen &other() const;

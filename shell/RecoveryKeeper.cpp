@@ -41,8 +41,7 @@ const QString &RecoveryKeeper::appFolder() const
 void RecoveryKeeper::watchSelectedBoxes()
 {
     for (ScreenId id : kScreens) {
-        TextBox *box = bench_.screen(id).Text3;
-        connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        connect(&bench_.screen(id), &WorkScreen::selectedRemarkChanged, this, [this] {
             compositionChanged_ = true;
             noteChange();
         });
@@ -75,7 +74,7 @@ bool RecoveryKeeper::compositionUnsaved() const
     if (!compositionChanged_ || !bench_.screensLoaded())
         return false;
     for (ScreenId id : kScreens) {
-        if (!bench_.screen(id).Text3->text().isEmpty())
+        if (!bench_.screen(id).selectedRemark().isEmpty())
             return true;
     }
     return false;
@@ -89,9 +88,10 @@ RecoveryData RecoveryKeeper::collect() const
         d.setName = s.setName;
         d.remarks = s.remarks;
         d.roster = s.roster;
+        d.fields = s.fields;
     }
     for (ScreenId id : kScreens)
-        d.selected.append(bench_.screen(id).Text3->text());
+        d.selected.append(bench_.screen(id).selectedRemark());
     return d;
 }
 
@@ -106,7 +106,11 @@ void RecoveryKeeper::writeNow()
         QFile::remove(path);
         return;
     }
-    const Result<> w = writeFileAtomically(path, encodeRecovery(collect()));
+    const SetKey &key = bench_.state().sheetKey;
+    Result<QByteArray> bytes = encodeRecovery(collect());
+    if (!key.isNull())
+        bytes = key.seal(bytes.value(), SealKind::Recovery);
+    const Result<> w = bytes ? writeFileAtomically(path, bytes.value()) : Result<>(bytes.error());
     if (!w) {
         // A safety net that cannot be written is tried again at the next change; a message
         // at every switch would only be in the way of the work it protects.
@@ -150,11 +154,39 @@ bool RecoveryKeeper::offerRestore()
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    std::optional<RecoveryData> data;
-    if (const Result<QByteArray> bytes = readRegularFile(path, kMaxRecoveryFileBytes))
-        data = decodeRecovery(*bytes);
     Dialogs &dialogs = bench_.services().dialogs;
     QWidget *parent = &bench_.frmHiper();
+    std::optional<RecoveryData> data;
+    SetKey key;
+    if (const Result<QByteArray> bytes = readRegularFile(path, kMaxRecoveryFileBytes)) {
+        if (looksSealed(bytes.value())) {
+            // The work of a protected set: opened only with its passphrase, and otherwise kept
+            // sealed as it is, under a name no start offers again.
+            std::optional<SetKey> opened =
+                sheet_.unlock ? sheet_.unlock(bytes.value()) : std::optional<SetKey>();
+            Result<QByteArray> plain =
+                opened ? opened->unseal(bytes.value(), SealKind::Recovery, path)
+                       : Result<QByteArray>(Error{ErrorCode::Cancelled, path, QString()});
+            if (!plain) {
+                const QString aside =
+                    path + u"."_s + bench_.services().clock.now().toString(u"yyyyMMdd-HHmmss"_s);
+                const QString kept = QFile::rename(path, aside) ? aside : path;
+                dialogs.inform(
+                    parent, QString(),
+                    (plain.error().code == ErrorCode::Cancelled
+                         ? u"パスワードで保護されたデータの前回の作業は、パスワードが入力されなかったため、復元していません。"_s
+                         : plain.message())
+                        + u"\n作業は暗号化したまま、ファイル「"_s + displayPath(kept)
+                        + u"」に残してあります。"_s,
+                    MessageIcon::Exclamation);
+                return false;
+            }
+            key = *opened;
+            data = decodeRecovery(plain.value());
+        } else {
+            data = decodeRecovery(*bytes);
+        }
+    }
     if (!data) {
         // Kept under another name rather than deleted: it may still hold the only copy, and so
         // may one an earlier start set aside, which is never written over.
@@ -188,6 +220,15 @@ bool RecoveryKeeper::offerRestore()
                   .arg(kKeptWorkDays)
                   .arg(shownKept),
         MessageIcon::Question);
+    if (!yes && !key.isNull()) {
+        // Never written out in the clear: the sealed file stays, under another name.
+        dialogs.inform(
+            parent, QString(),
+            u"前回の作業は、パスワードで保護したまま、ファイル「%1」に残してあります。"_s.arg(
+                displayPath(setAside())),
+            MessageIcon::None);
+        return false;
+    }
     if (!yes) {
         const Result<QString> kept = keepWork(*data, keptPath, workTime);
         if (kept) {
@@ -202,7 +243,7 @@ bool RecoveryKeeper::offerRestore()
             MessageIcon::Exclamation);
         return false;
     }
-    Sheet sheet{data->setName, data->remarks, data->roster};
+    Sheet sheet{data->setName, data->remarks, data->roster, data->fields};
     const QStringList leftOut = sheet_.check ? sheet_.check(sheet) : QStringList();
     // What is left out is not lost: the whole work as it was kept goes out to a file first,
     // before the restored sheet replaces the recovery file.
@@ -212,21 +253,36 @@ bool RecoveryKeeper::offerRestore()
             u"前回の作業を復元しましたが、次のものは決まりに合わないため、元に戻していません。\r\n"_s;
         for (const QString &line : leftOut)
             message += u"・"_s + line + u"\r\n"_s;
-        const Result<QString> kept = keepWork(*data, keptPath, workTime);
-        message +=
-            kept
-                ? u"\r\n戻していないものも含めて、前回の作業はすべて次のファイルに書き出しました（%1日間残します）。\r\n%2"_s
-                      .arg(kKeptWorkDays)
-                      .arg(shownKept)
-                : u"\r\n"_s + errorMessage(kept.error())
-                      + u"\r\n\r\n前回の作業はそのまま、ファイル「%1」に残してあります。"_s.arg(
-                          displayPath(setAside()));
+        if (!key.isNull()) {
+            // What is left out stays sealed: the recovery file as it was, under another name.
+            const QString aside =
+                path + u"."_s + bench_.services().clock.now().toString(u"yyyyMMdd-HHmmss"_s);
+            message +=
+                QFile::copy(path, aside)
+                    ? u"\r\n戻していないものも含めて、前回の作業はすべて、パスワードで保護したまま、ファイル「%1」に残してあります。"_s
+                          .arg(displayPath(aside))
+                    : u"\r\n戻していないものは、前回の作業のファイル「%1」に残せませんでした。"_s
+                          .arg(displayPath(aside));
+        } else {
+            const Result<QString> kept = keepWork(*data, keptPath, workTime);
+            message +=
+                kept
+                    ? u"\r\n戻していないものも含めて、前回の作業はすべて次のファイルに書き出しました（%1日間残します）。\r\n%2"_s
+                          .arg(kKeptWorkDays)
+                          .arg(shownKept)
+                    : u"\r\n"_s + errorMessage(kept.error())
+                          + u"\r\n\r\n前回の作業はそのまま、ファイル「%1」に残してあります。"_s.arg(
+                              displayPath(setAside()));
+        }
     }
     restoring_ = true;
     if (sheet_.restore)
         sheet_.restore(sheet);
+    // The restored sheet is that protected set's again: its key seals the next recovery file.
+    if (!key.isNull())
+        bench_.state().sheetKey = key;
     for (int i = 0; i < 3; ++i)
-        bench_.screen(kScreens[i]).Text3->setText(data->selected.value(i));
+        bench_.screen(kScreens[i]).setSelectedRemark(data->selected.value(i));
     restoring_ = false;
     // Restored work is unsaved work until the next save-all.
     compositionChanged_ = true;

@@ -6,12 +6,14 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/SetCrypto.h"
 #include "shell/core/Recovery.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace kotopal {
 
@@ -25,8 +27,9 @@ public:
     // How the class screen's sheet is read and put back; given by whoever builds it.
     struct Sheet {
         QString setName;
-        QStringList remarks; // file form
-        QString roster;      // file form
+        QStringList remarks;              // file form; the first field's in a class of several
+        QString roster;                   // file form
+        QList<RecoveryField> fields = {}; // a class of several fields: every one
     };
     struct SheetHooks {
         std::function<bool()> unsaved; // differs from the last load or save-all
@@ -35,6 +38,9 @@ public:
         // Brings a kept sheet within the rules of the sheet's own inputs before it is put
         // back; gives one line for each part left out. None: taken as it is.
         std::function<QStringList(Sheet &)> check;
+        // A recovery file of a protected set is sealed with that set's key: asks the teacher
+        // for its passphrase (or 回復キー) and gives the key, or nothing when not opened.
+        std::function<std::optional<SetKey>(const QByteArray &sealed)> unlock;
     };
     void setSheetHooks(SheetHooks hooks) { sheet_ = std::move(hooks); }
 
@@ -52,7 +58,8 @@ public:
     bool hasUnsavedWork() const { return sheetUnsaved() || compositionUnsaved(); }
 
     // Writes the recovery file now (or removes it when nothing is unsaved). The timer and
-    // every screen switch call it; the typing itself never does.
+    // every screen switch call it; the typing itself never does. While a protected set is on
+    // the sheet, the file is sealed with its key (ProgramState::sheetKey).
     void writeNow();
     QTimer &timer() { return timer_; }
     QString filePath() const;
@@ -62,6 +69,8 @@ public:
     // the work back on Yes. On No the work is written out as a readable file the question
     // names (kept kKeptWorkDays days), and so is the whole work when part of it could not
     // be put back. True when it was restored. Removes the written-out files that expired.
+    // A sealed recovery file is opened through the `unlock` hook; its work is never written
+    // out in the clear: what is not restored keeps it sealed under another name.
     bool offerRestore();
     // Where the work a start does not restore is written out.
     QString keptWorkFolder() const;

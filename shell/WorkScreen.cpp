@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +28,14 @@ WorkScreen::WorkScreen(Workbench &bench, ScreenId id) : bench_(bench), id_(id)
     body_->setObjectName(u"body"_s);
     setCentralWidget(body_);
     Text3 = named(new TextBox(body_), u"Text3"_s, u"選択所見文"_s);
+    // Items that do not fit the bar's width (a large system font) go into Qt's overflow
+    // button at its right end: it gets a name a screen reader says and a tip that tells it.
+    if (auto *overflow = menuBar()->findChild<QToolButton *>(u"qt_menubar_ext_button"_s)) {
+        overflow->setAccessibleName(u"その他のメニュー"_s);
+        overflow->setToolTip(u"入りきらないメニュー"_s);
+    }
     Text3->setCaretToEndOnFocusOut(true);
+    connect(Text3, &QPlainTextEdit::textChanged, this, &WorkScreen::selectedRemarkChanged);
     qApp->installEventFilter(this);
 }
 
@@ -42,6 +50,33 @@ void WorkScreen::disconnectControls()
     const QList<QObject *> controls = findChildren<QObject *>();
     for (QObject *control : controls)
         QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+QString WorkScreen::selectedRemark() const
+{
+    return Text3->text();
+}
+
+void WorkScreen::setSelectedRemark(const QString &text)
+{
+    Text3->setText(text);
+}
+
+void WorkScreen::insertIntoSelectedRemark(const QString &fragment)
+{
+    Text3->insertAtCaret(fragment);
+}
+
+void WorkScreen::collapseSelectedRemark()
+{
+    Text3->collapseSelection();
+}
+
+void WorkScreen::focusSelectedRemark(qsizetype start, qsizetype length)
+{
+    if (start >= 0)
+        Text3->setSelection(start, length);
+    Text3->setFocus();
 }
 
 void WorkScreen::setBodySizeTwips(int width, int height)

@@ -32,23 +32,43 @@ public:
     // Makes the application folder current and returns it.
     QString fmypath();
 
+    // The selected-remark box (選択所見文): its text, a new one, a fragment put in at its
+    // caret (replacing its selection), and its selection collapsed.
+    QString selectedRemark() const;
+    void setSelectedRemark(const QString &text);
+    void insertIntoSelectedRemark(const QString &fragment);
+    void collapseSelectedRemark();
+    // Gives the selected-remark box the keyboard focus, with `length` characters from `start`
+    // selected (none: the caret where it is).
+    void focusSelectedRemark(qsizetype start = -1, qsizetype length = 0);
+
+protected:
     TextBox *Text3 = nullptr; // selected-remark box
+
+public:
     // The area under the menu bar that holds the controls at their design positions.
     QWidget *body() const { return body_; }
     // Sizes the screen so that its area under the menu bar is `width` x `height` twips.
     void setBodySizeTwips(int width, int height);
 
+protected:
     // The hidden "編集(&E)" menu. Subclasses give the items their work.
     QMenu *mnuEDIT = nullptr;
     QAction *mnuCUT = nullptr;
     QAction *mnuCOPY = nullptr;
     QAction *mnuPASTE = nullptr;
+
+public:
     virtual void mnuCUT_Click() {}
     virtual void mnuCOPY_Click() {}
     virtual void mnuPASTE_Click() {}
 
     // Set by the workbench while the program ends: closing is then allowed.
     void allowClose() { closing_ = true; }
+
+Q_SIGNALS:
+    // The selected-remark box's text changed, by typing or by any command.
+    void selectedRemarkChanged();
 
 protected:
     // Cuts every connection from the screen's controls to the screen itself. Each screen

@@ -12,7 +12,6 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextCursor>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,10 +87,10 @@ void Workbench::runSwitch(ScreenId from, SwitchControl control)
         switch (step) {
         case SwitchStep::HideSource: source.hide(); break;
         case SwitchStep::Mirror: {
-            const QString text = source.Text3->text();
+            const QString text = source.selectedRemark();
             for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
                 if (id != row->from)
-                    screen(id).Text3->setText(text);
+                    screen(id).setSelectedRemark(text);
             }
             break;
         }
@@ -162,7 +161,7 @@ void Workbench::exitCommand(ScreenId id)
                            : u"保存していないデータがあれば消失します。　終了しますか？"_s;
         flag = 1;
     } else {
-        const bool stockHasData = !static_cast<ExampleScreen &>(screen(id)).Text4->text().isEmpty();
+        const bool stockHasData = !static_cast<ExampleScreen &>(screen(id)).remarkStock().isEmpty();
         if (unsaved)
             question = unsavedWarning
                        + (stockHasData ? u"「 所見ストック 」にもデータがあります。"_s : QString())
@@ -332,45 +331,43 @@ ScreenId Workbench::otherExampleScreen(ScreenId id)
 void Workbench::clearSelectedRemarks(std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        screen(id).Text3->setText(QString());
+        screen(id).setSelectedRemark(QString());
 }
 
 void Workbench::insertIntoSelectedRemarks(const QString &fragment,
                                           std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        screen(id).Text3->insertAtCaret(fragment);
+        screen(id).insertIntoSelectedRemark(fragment);
 }
 
 void Workbench::collapseSelectedRemarks(std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        screen(id).Text3->collapseSelection();
+        screen(id).collapseSelectedRemark();
 }
 
 void Workbench::setCopyBuffers(const QString &fragment, std::initializer_list<ScreenId> screens)
 {
     for (ScreenId id : screens)
-        exampleScreen(id).Text2->setText(fragment);
+        exampleScreen(id).setCopyBuffer(fragment);
 }
 
 void Workbench::appendToRemarkStocks(const QString &entry)
 {
     for (ScreenId id : kExampleScreens) {
-        QTextCursor c(exampleScreen(id).Text4->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(entry);
+        exampleScreen(id).appendToRemarkStock(entry);
     }
 }
 
 QString Workbench::remarkStock(ScreenId id) const
 {
-    return exampleScreen(id).Text4->text();
+    return exampleScreen(id).remarkStock();
 }
 
 void Workbench::setRemarkStock(ScreenId id, const QString &text)
 {
-    exampleScreen(id).Text4->setText(text);
+    exampleScreen(id).setRemarkStock(text);
 }
 
 void Workbench::clearRemarkStocks(std::initializer_list<ScreenId> screens)

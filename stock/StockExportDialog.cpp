@@ -2,6 +2,7 @@
 #include "stock/StockExportDialog.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -46,7 +47,8 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
 
     Text1 = named(new TextBox(this), u"Text1"_s, u"保存するファイルのフルパス"_s);
     Text1->setFont(gothic(9.75));
-    setTextColour(Text1, pathColour);
+    // The boxes write on the system's base colour, light or dark.
+    setReadableTextColour(Text1, pathColour);
     Text1->setGeometry(twipsRect(240, 480, kWidthTwips - 480, 720));
 
     Label2 = named(new QLabel(u"ファイル名"_s, this), u"Label2"_s, u"ファイル名"_s);
@@ -57,7 +59,7 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     Text3 = named(new QLineEdit(this), u"Text3"_s, u"ファイル名"_s);
     Text3->setAlignment(Qt::AlignCenter);
     Text3->setFont(gothic(14.25, true));
-    setTextColour(Text3, QColor(255, 0, 0));
+    setReadableTextColour(Text3, QColor(255, 0, 0));
     Text3->setGeometry(twipsRect(240, 1680, kWidthTwips - 480, 450));
 
     Command1 = named(new QPushButton(u"保存"_s, this), u"Command1"_s, u"保存"_s);

@@ -20,6 +20,11 @@ class Workbench;
 class StockExportDialog : public QWidget {
     Q_OBJECT
 public:
+    // The dialog's load: on top, centred, today's name, a copy of the stock.
+    void Form_Load();
+    void Command1_Click();
+
+protected:
     QLabel *Label1 = nullptr;        // 保存場所と保存するファイル名
     TextBox *Text1 = nullptr;        // the path that is written
     QLabel *Label2 = nullptr;        // ファイル名
@@ -27,11 +32,6 @@ public:
     QPushButton *Command1 = nullptr; // 保存
     TextBox *Text2 = nullptr;        // the stock as it stood when the dialog opened
 
-    // The dialog's load: on top, centred, today's name, a copy of the stock.
-    void Form_Load();
-    void Command1_Click();
-
-protected:
     StockExportDialog(Workbench &bench, ScreenId source, QColor pathColour);
 
 private:

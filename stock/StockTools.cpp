@@ -5,7 +5,6 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
-#include "shell/TextBox.h"
 #include "shell/Workbench.h"
 #include "stock/StockExportDialog.h"
 #include "stock/core/Hints.h"
@@ -67,7 +66,7 @@ void StockTools::Command1_Click()
     ExampleScreen &s = screen_;
     Workbench &bench = s.bench();
     Services &services = s.services();
-    const QString remark = s.Text3->text();
+    const QString remark = s.selectedRemark();
     if (remark.isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataCopyTitle), text(stocktext::kNoData));
     } else {
@@ -93,8 +92,8 @@ void StockTools::Command1_Click()
 
 void StockTools::Command2_Click()
 {
-    screen_.Text3->setText(QString());
-    screen_.Label2->setText(stocktext::deleteAllHint(screen_.screenId()));
+    screen_.setSelectedRemark(QString());
+    screen_.showHint(stocktext::deleteAllHint(screen_.screenId()));
     setBold(Command2, false);
 }
 
@@ -102,25 +101,24 @@ void StockTools::Command3_Click()
 {
     ExampleScreen &s = screen_;
     Services &services = s.services();
-    TextBox &box = *s.Text3;
-    if (box.text().isEmpty()) {
+    const QString remark = s.selectedRemark();
+    if (remark.isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
     } else {
-        const QString fragment = s.Text2->text();
-        const qsizetype at = findCurrentSentence(box.text(), fragment);
+        const QString fragment = s.copyBuffer();
+        const qsizetype at = findCurrentSentence(remark, fragment);
         if (at < 0) {
             services.dialogs.inform(&s, text(stocktext::kCannotDeleteTitle),
                                     text(stocktext::kCannotDelete));
-            box.setFocus();
+            s.focusSelectedRemark();
             if (Command3)
                 Command3->setEnabled(false);
             return;
         }
         // The user removes it with the Delete key; the program only selects it.
-        box.setSelection(at, fragment.size());
-        box.setFocus();
+        s.focusSelectedRemark(at, fragment.size());
     }
-    s.Label2->setText(text(stocktext::kDelKeyHint));
+    s.showHint(text(stocktext::kDelKeyHint));
 }
 
 void StockTools::Command4_Click()
@@ -128,7 +126,7 @@ void StockTools::Command4_Click()
     ExampleScreen &s = screen_;
     Services &services = s.services();
     services.clipboard.clear();
-    const QString stock = s.Text4->text();
+    const QString stock = s.remarkStock();
     if (stock.isEmpty()) {
         services.dialogs.inform(&s, text(stocktext::kNoDataTitle), text(stocktext::kNoData));
         return;
@@ -163,7 +161,7 @@ void StockTools::Timer2_Timer()
     ProgramState &state = screen_.bench().state();
     const HintTick tick = hintTick(state.hintTopic, state.hintStep);
     if (tick.show)
-        screen_.Label2->setText(tick.text);
+        screen_.showHint(tick.text);
     state.hintStep = tick.nextStep;
 }
 

@@ -123,9 +123,9 @@ QByteArray fileBytes(QStringView text)
     return bytes;
 }
 
-Result<QStringList> readOwnLines(const QString &path, qint64 limit)
+Result<QStringList> readOwnLines(const QString &path, qint64 limit, const FileSource &source = {})
 {
-    Result<QByteArray> bytes = readRegularFile(path, limit);
+    Result<QByteArray> bytes = source ? source(path, limit) : readRegularFile(path, limit);
     if (!bytes)
         return bytes.error();
     return splitLines(decodeCp932(bytes.value()).text);
@@ -263,7 +263,8 @@ Result<SavedSet> saveClassDataSet(const QString &appFolder, const QString &setNa
 }
 
 Result<SetFiles> classDataSetFiles(const QString &appFolder, const QString &setName,
-                                   const SheetContent &sheet, FileSetOptions &opts)
+                                   const SheetContent &sheet, FileSetOptions &opts,
+                                   const FileSource &source)
 {
     if (std::optional<QString> problem = setNameProblem(setName))
         return Error{ErrorCode::InvalidName, QString(), *problem};
@@ -281,7 +282,13 @@ Result<SetFiles> classDataSetFiles(const QString &appFolder, const QString &setN
     // The names are the roster as it was when the save began, kept in the scratch file.
     const QString scratch = rosterScratchPath(appFolder);
     QStringList names;
-    if (QFileInfo::exists(scratch) || QFileInfo(scratch).isSymLink()) {
+    if (source) {
+        Result<QStringList> lines = readOwnLines(scratch, kSetRosterFileLimit, source);
+        if (!lines && lines.error().code != ErrorCode::NotFound)
+            return lines.error();
+        if (lines)
+            names = lines.value().mid(0, kPupilRows);
+    } else if (QFileInfo::exists(scratch) || QFileInfo(scratch).isSymLink()) {
         Result<QStringList> lines = readOwnLines(scratch, kSetRosterFileLimit);
         if (!lines)
             return lines.error();
@@ -300,7 +307,13 @@ Result<SetFiles> classDataSetFiles(const QString &appFolder, const QString &setN
     // the same step as the new one, so the set always keeps a class remark file.
     const QString remarkPath = set.remarkFile();
     const QString backupPath = set.remarkBackupFile();
-    if (QFileInfo::exists(remarkPath) && !QFileInfo(remarkPath).isSymLink()) {
+    if (source) {
+        Result<QByteArray> previous = source(remarkPath, kRemarkFileLimit);
+        if (!previous && previous.error().code != ErrorCode::NotFound)
+            return previous.error();
+        if (previous)
+            files.append({backupPath, previous.value()});
+    } else if (QFileInfo::exists(remarkPath) && !QFileInfo(remarkPath).isSymLink()) {
         Result<QByteArray> previous = readRegularFile(remarkPath, kRemarkFileLimit);
         if (!previous)
             return previous.error();
@@ -427,6 +440,8 @@ Result<QString> readMarkerFile(const QString &path)
         return Error{ErrorCode::InvalidContent, path,
                      u"データの名前が書かれていません。このデータは読み込めません。"_s};
     }
+    if (lines.value().first() == QStringView(kProtectedMarkerText))
+        return QFileInfo(path).fileName().chopped(4);
     const QString name = lines.value().first();
     // Sets saved before keep loading; only a name that would lead out of the folders is
     // refused, since the load builds its paths from it.
@@ -465,7 +480,8 @@ QString LoadedSet::problemMessage() const
     return msg;
 }
 
-Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName)
+Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName,
+                                   const FileSource &source)
 {
     LoadedSet out;
     const ClassDataSet set(appFolder, setName);
@@ -476,7 +492,7 @@ Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setN
     }
     for (int row = 0; row < kPupilRows; ++row) {
         const QString path = set.pupilFile(row);
-        Result<QStringList> lines = readOwnLines(path, kPupilFileLimit);
+        Result<QStringList> lines = readOwnLines(path, kPupilFileLimit, source);
         if (!lines && lines.error().code == ErrorCode::NotFound) {
             out.missingRows.append(row);
             out.sheet.remarks.append(QString());
@@ -490,7 +506,7 @@ Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setN
         out.sheet.remarks.append(lines.value().join(u"\r\n"_s));
     }
     const QString rosterPath = set.rosterFile();
-    Result<QStringList> roster = readOwnLines(rosterPath, kSetRosterFileLimit);
+    Result<QStringList> roster = readOwnLines(rosterPath, kSetRosterFileLimit, source);
     if (roster) {
         out.rosterFound = true;
         // Joined as saved, so a save and a load give the roster back; a longer roster

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -56,6 +57,10 @@ inline constexpr qint64 kPupilFileLimit = 1024 * 1024;
 inline constexpr qint64 kSetRosterFileLimit = 1024 * 1024;
 inline constexpr qint64 kRemarkFileLimit = 64 * 1024 * 1024;
 inline constexpr qint64 kSmallFileLimit = 64 * 1024; // marker file, last-save pointer
+
+// Where a save or a load reads the files of a set: the disk (an empty source), or the files of
+// a protected set opened in memory. Gives the file's bytes, or NotFound when it is not there.
+using FileSource = std::function<Result<QByteArray>(const QString &path, qint64 limit)>;
 
 // --- Set names -------------------------------------------------------------------------
 
@@ -107,8 +112,11 @@ struct SetFiles {
     QList<FileReplacement> files;
     SavedSet saved;
 };
+// With a `source`, the roster scratch file and the previous class remark file are read from it
+// (and a stale backup there is only left out, not removed).
 Result<SetFiles> classDataSetFiles(const QString &appFolder, const QString &setName,
-                                   const SheetContent &sheet, FileSetOptions &opts);
+                                   const SheetContent &sheet, FileSetOptions &opts,
+                                   const FileSource &source = {});
 // Replaces `files` as one unit with its journal in the application folder; a failure past
 // the point of no return says which files are new.
 Result<> replaceSetFiles(const QString &appFolder, const QList<FileReplacement> &files,
@@ -138,8 +146,13 @@ Result<> writeLastSavePointer(const QString &appFolder, const QString &value);
 // The marker files of the application folder ("*.dta", hidden ones included), by name.
 QStringList markerFileNames(const QString &appFolder);
 
-// The set name a marker file gives (its first line). Refused: an unreadable or empty
-// file, and a name that holds a path separator (the load builds its paths from it).
+// The text of a protected class's marker file: nothing of the class, which is named by the
+// file's name alone.
+inline constexpr char16_t kProtectedMarkerText[] = u"Kotopal 保護データ 1";
+
+// The set name a marker file gives (its first line; for a protected class's marker, the file's
+// name). Refused: an unreadable or empty file, and a name that holds a path separator (the
+// load builds its paths from it).
 Result<QString> readMarkerFile(const QString &path);
 
 struct LoadedSet {
@@ -159,7 +172,9 @@ struct LoadedSet {
 // the first 40 lines of the set roster file. Missing or unreadable files leave their part
 // empty; when not one file of the set is there, the load fails (NotFound). A save of the set
 // still waiting to be completed (completeInterruptedSave could not) is told in the result.
-Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName);
+// With a `source`, the files are read from it instead of the disk.
+Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setName,
+                                   const FileSource &source = {});
 
 // Line `row + 1` of the set roster file of `setName`, which may be an empty line; nothing
 // when there is no such line (no set, no file, a shorter file or a read error).

@@ -100,41 +100,55 @@ std::optional<QString> fieldsProblem(const QString &className, const QList<Remar
     return std::nullopt;
 }
 
-Result<SavedSet> saveClass(const QString &appFolder, const QString &className,
-                           const ClassContent &content, const FileSetOptions &options)
+Result<SetFiles> classFiles(const QString &appFolder, const QString &className,
+                            const ClassContent &content, FileSetOptions &opts,
+                            const FileSource &source)
 {
     if (std::optional<QString> problem = fieldsProblem(className, content.fields))
         return Error{ErrorCode::InvalidName, QString(), *problem};
-    FileSetOptions opts = options;
-    QList<FileReplacement> files;
-    SavedSet first;
+    SetFiles out;
     for (int i = 0; i < content.fields.size(); ++i) {
         const QString setName = fieldSetName(className, content.fields, i);
-        Result<SetFiles> set = classDataSetFiles(
-            appFolder, setName, SheetContent{content.remarks.value(i), content.roster}, opts);
+        Result<SetFiles> set =
+            classDataSetFiles(appFolder, setName,
+                              SheetContent{content.remarks.value(i), content.roster}, opts, source);
         if (!set)
             return set.error();
         if (i == 0)
-            first = set->saved;
-        files += set->files;
+            out.saved = set->saved;
+        out.files += set->files;
     }
     const QString list = fieldListPath(appFolder, className);
     if (content.fields.size() > 1)
-        files.append({list, cp932Bytes(fieldListText(content.fields))});
-    else if (QFileInfo::exists(list))
+        out.files.append({list, cp932Bytes(fieldListText(content.fields))});
+    else if (!source && QFileInfo::exists(list))
         opts.removeAfter.append(list);
-    files.append({lastSavePointerPath(appFolder), cp932Bytes(className)});
-    if (Result<> r = replaceSetFiles(appFolder, files, opts); !r)
-        return r.error();
-    return first;
+    return out;
 }
 
-Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString &className)
+Result<SavedSet> saveClass(const QString &appFolder, const QString &className,
+                           const ClassContent &content, const FileSetOptions &options)
+{
+    FileSetOptions opts = options;
+    Result<SetFiles> files = classFiles(appFolder, className, content, opts);
+    if (!files)
+        return files.error();
+    files.value().files.append({lastSavePointerPath(appFolder), cp932Bytes(className)});
+    if (Result<> r = replaceSetFiles(appFolder, files->files, opts); !r)
+        return r.error();
+    return files->saved;
+}
+
+Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString &className,
+                                         const FileSource &source)
 {
     const QString path = fieldListPath(appFolder, className);
-    if (!QFileInfo::exists(path))
+    if (!source && !QFileInfo::exists(path))
         return QList<RemarkField>{firstRemarkField()};
-    Result<QByteArray> bytes = readRegularFile(path, kSmallFileLimit);
+    Result<QByteArray> bytes =
+        source ? source(path, kSmallFileLimit) : readRegularFile(path, kSmallFileLimit);
+    if (!bytes && source && bytes.error().code == ErrorCode::NotFound)
+        return QList<RemarkField>{firstRemarkField()};
     if (!bytes)
         return bytes.error();
     const QStringList lines = splitLines(decodeCp932(bytes.value()).text);
@@ -165,16 +179,17 @@ Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString
     return fields;
 }
 
-Result<LoadedClass> loadClass(const QString &appFolder, const QString &className)
+Result<LoadedClass> loadClass(const QString &appFolder, const QString &className,
+                              const FileSource &source)
 {
-    Result<QList<RemarkField>> fields = readFieldList(appFolder, className);
+    Result<QList<RemarkField>> fields = readFieldList(appFolder, className, source);
     if (!fields)
         return fields.error();
     LoadedClass loaded;
     loaded.fields = fields.value();
     for (int i = 0; i < loaded.fields.size(); ++i) {
         Result<LoadedSet> set =
-            loadClassDataSet(appFolder, fieldSetName(className, loaded.fields, i));
+            loadClassDataSet(appFolder, fieldSetName(className, loaded.fields, i), source);
         if (!set) {
             // The first field is the class: without it there is nothing to load.
             if (i == 0 || set.error().code != ErrorCode::NotFound)

@@ -54,16 +54,25 @@ struct ClassContent {
 Result<SavedSet> saveClass(const QString &appFolder, const QString &className,
                            const ClassContent &content, const FileSetOptions &options = {});
 
+// The files saveClass writes (the last-save pointer not among them), made ready as it makes
+// them; `source` as for classDataSetFiles. A protected class is sealed from these.
+Result<SetFiles> classFiles(const QString &appFolder, const QString &className,
+                            const ClassContent &content, FileSetOptions &opts,
+                            const FileSource &source = {});
+
 // The fields of a class: from its field list file, or the one first field when there is
 // none. A field list file that cannot be read is an error (its sets are still there).
-Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString &className);
+Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString &className,
+                                         const FileSource &source = {});
 
 struct LoadedClass {
     QList<RemarkField> fields;
     QList<LoadedSet> sets; // one per field, as loadClassDataSet gives them
 };
 // Loads every field of the class. A field whose set has no file at all comes back empty.
-Result<LoadedClass> loadClass(const QString &appFolder, const QString &className);
+// With a `source`, every file is read from it instead of the disk.
+Result<LoadedClass> loadClass(const QString &appFolder, const QString &className,
+                              const FileSource &source = {});
 
 // The sets that are a later field of some class, which the load dialog does not list on
 // their own (it lists the class).

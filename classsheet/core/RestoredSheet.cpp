@@ -101,4 +101,35 @@ RestoredSheet checkRestoredSheet(const QString &appFolder, const QString &setNam
     return out;
 }
 
+RestoredClass checkRestoredClass(const QString &appFolder, const QString &setName,
+                                 const ClassContent &content)
+{
+    const RestoredSheet first = checkRestoredSheet(
+        appFolder, setName, SheetContent{content.remarks.value(0), content.roster});
+    RestoredClass out{first.setName, ClassContent{}, first.leftOut};
+    out.content.roster = first.sheet.roster;
+    out.content.fields = {content.fields.isEmpty() ? firstRemarkField() : content.fields.first()};
+    out.content.remarks = {first.sheet.remarks};
+    if (content.fields.size() <= 1)
+        return out;
+    // The class's name decides the later fields' set names; an unnamed sheet is checked as
+    // any class would be.
+    const QString className = out.setName.isEmpty() ? u"学級"_s : out.setName;
+    if (std::optional<QString> problem = fieldsProblem(className, content.fields)) {
+        out.content.fields.first() = firstRemarkField();
+        out.leftOut.append(u"総合所見のほかの記入欄：%1"_s.arg(problem->section(u'\n', 0, 0)));
+        return out;
+    }
+    for (int i = 1; i < content.fields.size(); ++i) {
+        const RemarkField &field = content.fields[i];
+        const RestoredSheet later = checkRestoredSheet(
+            appFolder, QString(), SheetContent{content.remarks.value(i), QString()});
+        out.content.fields.append(field);
+        out.content.remarks.append(later.sheet.remarks);
+        for (const QString &line : later.leftOut)
+            out.leftOut.append(u"記入欄「%1」の"_s.arg(field.name) + line);
+    }
+    return out;
+}
+
 } // namespace kotopal

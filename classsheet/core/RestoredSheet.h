@@ -5,6 +5,7 @@
 #pragma once
 
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,5 +24,17 @@ struct RestoredSheet {
 // be are left out whole; a set name a save would refuse is dropped, the sheet stays unnamed.
 RestoredSheet checkRestoredSheet(const QString &appFolder, const QString &setName,
                                  const SheetContent &sheet);
+
+struct RestoredClass {
+    QString setName;
+    ClassContent content;
+    QStringList leftOut;
+};
+
+// The same for a class of several fields: the first field and the roster as above, every
+// later field's remarks by the same rule (named with the field), and fields a save would
+// refuse (an empty or repeated name, one that makes no set name) left out with their remarks.
+RestoredClass checkRestoredClass(const QString &appFolder, const QString &setName,
+                                 const ClassContent &content);
 
 } // namespace kotopal

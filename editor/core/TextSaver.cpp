@@ -2,6 +2,7 @@
 #include "editor/core/TextSaver.h"
 
 #include "editor/core/CodePages.h"
+#include "platform/core/NativeFile.h"
 #include "platform/core/TextFile.h"
 
 #include <QFileInfo>
@@ -163,6 +164,14 @@ Result<> TextSaver::open(const QString &path)
         file_.reset();
         return error;
     }
+    // Before the first byte: the replaced file's bits, and none for others in a folder only
+    // its owner may enter (the per-user folder), as every other file of the program gets.
+    if (const int err = native::takePermissionsOf(native::FileHandle(file_->handle()), path);
+        err != 0) {
+        Error error{ErrorCode::WriteFailed, path, native::errorText(err)};
+        cancel();
+        return error;
+    }
     return {};
 }
 
@@ -198,9 +207,6 @@ Result<> TextSaver::commit()
         cancel();
         return Error{ErrorCode::WriteFailed, path_, u"書き込みが終わっていません。"_s};
     }
-    const QFileInfo before(path_);
-    const bool existed = before.exists();
-    const QFileDevice::Permissions permissions = before.permissions();
     if (!file_->flush() || file_->error() != QFileDevice::NoError) {
         Error error{ErrorCode::WriteFailed, path_, file_->errorString()};
         cancel();
@@ -212,8 +218,6 @@ Result<> TextSaver::commit()
         return error;
     }
     file_.reset();
-    if (existed)
-        QFile::setPermissions(path_, permissions);
     return {};
 }
 

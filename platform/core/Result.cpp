@@ -17,7 +17,10 @@ QString errorMessage(const Error &error)
     case ErrorCode::NotFound:
     case ErrorCode::NotRegularFile:
     case ErrorCode::TooLarge:
-    case ErrorCode::InvalidContent: return readFailedMessage(error.path, error.reason);
+    case ErrorCode::InvalidContent:
+    case ErrorCode::Truncated: return readFailedMessage(error.path, error.reason);
+    case ErrorCode::WrongPassphrase:
+        return error.reason.isEmpty() ? u"パスワードが違います。"_s : error.reason;
     case ErrorCode::SymbolicLink:
         return u"ファイル「"_s + displayPath(error.path)
                + u"」はシンボリックリンクのため、書き込みませんでした。"_s

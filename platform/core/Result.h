@@ -14,15 +14,17 @@ namespace kotopal {
 
 // What went wrong, as far as the program's messages need to tell the cases apart.
 enum class ErrorCode {
-    ReadFailed,     // a file could not be read (reason says why)
-    WriteFailed,    // a file could not be written; the old file is unchanged
-    NotFound,       // a file that should be there is not
-    NotRegularFile, // a folder, device, pipe or other non-file where a file was expected
-    TooLarge,       // a file larger than the kind of file can be (reason gives the limit)
-    SymbolicLink,   // a link where the program writes only real files
-    InvalidContent, // a file whose content is not what it should be (reason says what)
-    InvalidName,    // a name the program refuses (reason says why)
-    Cancelled,      // the user stopped it
+    ReadFailed,      // a file could not be read (reason says why)
+    WriteFailed,     // a file could not be written; the old file is unchanged
+    NotFound,        // a file that should be there is not
+    NotRegularFile,  // a folder, device, pipe or other non-file where a file was expected
+    TooLarge,        // a file larger than the kind of file can be (reason gives the limit)
+    SymbolicLink,    // a link where the program writes only real files
+    InvalidContent,  // a file whose content is not what it should be (reason says what)
+    Truncated,       // a file cut short: shorter than its own content says it is
+    WrongPassphrase, // a protected file that the passphrase (or 回復キー) given does not open
+    InvalidName,     // a name the program refuses (reason says why)
+    Cancelled,       // the user stopped it
     Other,
 };
 

@@ -154,9 +154,12 @@ SpellingVariants::SpellingVariants(const QList<QStringList> &entries, const Fold
             if (begins_.empty())
                 begins_.assign(0x10000, false);
             begins_[f.front().unicode()] = true;
-            if (f.size() == 1)
+            if (f.size() == 1) {
                 byOne_.insert(f.front().unicode(), {f, entry});
-            else
+                if (singles_.empty())
+                    singles_.assign(0x10000, false);
+                singles_[f.front().unicode()] = true;
+            } else
                 byTwo_[twoUnits(f, 0)].append({f, entry});
             if (f.size() > 1) {
                 if (pairs_.empty())
@@ -188,6 +191,9 @@ const SpellingVariants::Form *SpellingVariants::formAt(QStringView s, qsizetype 
             }
         }
     }
+    // Most units that begin a form begin only longer ones: no lookup of the one-unit forms.
+    if (singles_.empty() || !singles_[s[i].unicode()])
+        return nullptr;
     const auto one = byOne_.constFind(s[i].unicode());
     return one == byOne_.constEnd() ? nullptr : &*one;
 }

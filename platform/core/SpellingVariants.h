@@ -75,8 +75,9 @@ private:
     QHash<char16_t, Form> byOne_;
     std::vector<bool> begins_;
     std::vector<bool> pairs_;
-    QStringList firstForms_;   // per entry, folded
-    QStringList writtenFirst_; // per entry, as written
+    std::vector<bool> singles_; // the units that are a form by themselves
+    QStringList firstForms_;    // per entry, folded
+    QStringList writtenFirst_;  // per entry, as written
     qsizetype entries_ = 0;
 };
 

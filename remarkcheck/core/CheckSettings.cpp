@@ -61,6 +61,8 @@ CheckSettings readCheckSettings(const SettingsStore &store)
     }
     s.sharedSentencePupils =
         readInt(store, u"sharedPupils"_s, d.sharedSentencePupils, kSharedPupilsMin, 40);
+    s.previousTermSet =
+        store.value(application(), section(), u"previousTermSet"_s).value_or(QString()).trimmed();
     return s;
 }
 
@@ -77,6 +79,7 @@ bool writeCheckSettings(SettingsStore &store, const CheckSettings &s)
     ok = writeCountRules(store, s.countRules()) && ok;
     put(u"characters"_s, targetKey(s.target));
     put(u"sharedPupils"_s, QString::number(s.sharedSentencePupils));
+    put(u"previousTermSet"_s, s.previousTermSet.trimmed());
     return ok;
 }
 

@@ -27,6 +27,9 @@ struct CheckSettings {
     int lineBreakCount = 1;      // 改行の数え方: 0, 1 or 2 characters
     CharacterTarget target = CharacterTarget::JisLevels12;
     int sharedSentencePupils = 3; // 共通文の人数
+    // 前の学期: the class data set that holds the previous term's remarks of this class;
+    // empty when none is named. The check compares each pupil's remarks with it.
+    QString previousTermSet;
 
     bool hasBoxShape() const { return boxColumns > 0 && boxRows > 0; }
     CountRules countRules() const { return {halfWidthIsHalf, lineBreakCount}; }

@@ -201,6 +201,8 @@ QString ruleCaption(Rule r)
     case Rule::WordingList: return u"語句の一覧"_s;
     case Rule::TabCharacter: return u"タブ文字"_s;
     case Rule::DoubleSpace: return u"空白の重なり"_s;
+    case Rule::SameInFields: return u"記入欄をまたぐ同じ文"_s;
+    case Rule::PreviousTerm: return u"前の学期と同じ文"_s;
     }
     return QString();
 }
@@ -223,7 +225,8 @@ QString findingNumbers(const Finding &f)
     return n.join(u'・') + u"番"_s;
 }
 
-QString findingsText(const QList<Finding> &findings, const QStringList &names)
+QString findingsText(const QList<Finding> &findings, const QStringList &names,
+                     const QStringList &fieldNames)
 {
     QString text;
     for (const Finding &f : findings) {
@@ -235,8 +238,18 @@ QString findingsText(const QList<Finding> &findings, const QStringList &names)
         }
         QString content = findingContent(f);
         content.replace(u'\t', u' ');
+        QString field;
+        if (!fieldNames.isEmpty()) {
+            QStringList inFields;
+            for (const FindingPlace &p : f.places) {
+                const QString name = fieldNames.value(p.field);
+                if (!inFields.contains(name))
+                    inFields.append(name);
+            }
+            field = inFields.join(u'・') + u'\t';
+        }
         text += severityCaption(f.severity) + u'\t' + findingNumbers(f) + u'\t' + who.join(u'・')
-                + u'\t' + ruleCaption(f.rule) + u'\t' + content + u'\n';
+                + u'\t' + field + ruleCaption(f.rule) + u'\t' + content + u'\n';
     }
     return text;
 }
@@ -249,14 +262,15 @@ QString findingSummary(const QList<Finding> &findings)
     return u"エラー %1件・注意 %2件・参考 %3件"_s.arg(n[0]).arg(n[1]).arg(n[2]);
 }
 
-QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int rows)
+QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int rows, int field)
 {
     QList<std::optional<Severity>> worst(rows);
     for (const Finding &f : findings) {
         if (f.severity == Severity::Info)
             continue;
-        for (int r : f.rows()) {
-            if (r >= rows)
+        for (const FindingPlace &p : f.places) {
+            const int r = p.row;
+            if (p.field != field || r < 0 || r >= rows)
                 continue;
             if (!worst[r] || int(f.severity) < int(*worst[r]))
                 worst[r] = f.severity;
@@ -383,13 +397,18 @@ void RemarkChecker::setWording(WordingList wording)
     cache_.clear();
 }
 
-std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QString &remark)
+std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QString &remark,
+                                                                       const CheckedField &limit)
 {
-    if (auto it = cache_.constFind(remark); it != cache_.constEnd())
+    CacheKey key{limit.maxLength, limit.boxColumns, limit.boxRows, remark};
+    if (auto it = cache_.constFind(key); it != cache_.constEnd())
         return *it;
     auto a = std::make_shared<Analysis>();
     a->empty = remark.trimmed().isEmpty();
-    const CheckSettings &s = settings_;
+    CheckSettings s = settings_;
+    s.maxLength = limit.maxLength;
+    s.boxColumns = limit.boxColumns;
+    s.boxRows = limit.boxRows;
     auto finding = [&](Rule rule, Severity sev, qsizetype start, qsizetype length, QString words,
                        QString detail) {
         a->findings.append({rule, sev, {{-1, start, length}}, std::move(words), std::move(detail)});
@@ -600,9 +619,9 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         }
     }
 
-    if (cache_.size() >= kCacheLimit)
+    if (cache_.size() >= std::max(kCacheLimit, cacheLimit_))
         cache_.clear();
-    cache_.insert(remark, a);
+    cache_.insert(std::move(key), a);
     return a;
 }
 
@@ -701,21 +720,73 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
 
 QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringList &names)
 {
-    const qsizetype rows = std::max(remarks.size(), names.size());
+    CheckedField only{QString(), settings_.maxLength, settings_.boxColumns, settings_.boxRows,
+                      remarks};
+    return check(QList<CheckedField>{only}, names);
+}
+
+QList<Finding> RemarkChecker::check(const QList<CheckedField> &fields, const QStringList &names,
+                                    const PreviousTermSheet &previous)
+{
+    qsizetype rows = names.size();
+    qsizetype texts = 0;
+    for (const CheckedField &f : fields) {
+        rows = std::max(rows, f.remarks.size());
+        texts += f.remarks.size();
+    }
+    for (const CheckedField &f : previous.fields)
+        texts += f.remarks.size();
+    // Room for every text of the sheet and the previous term, and a sheet's worth of edits.
+    cacheLimit_ = 2 * texts;
     QList<Finding> out;
     if (!wording_.problem.isEmpty())
         out.append({Rule::WordingList, Severity::Info, {}, QString(), wording_.problem});
 
-    if (names != lastNames_ || rows != nameRows_.size()) {
+    if (names != lastNames_ || fields.size() != nameRows_.size()) {
         lastNames_ = names;
-        nameRows_ = QList<NameRow>(rows);
+        nameRows_ = QList<QList<NameRow>>(fields.size());
     }
-    QList<std::shared_ptr<const Analysis>> an(rows);
     QList<PupilName> pupils(rows);
-    for (qsizetype r = 0; r < rows; ++r) {
-        an[r] = analysis(r < remarks.size() ? remarks[r] : QString());
+    for (qsizetype r = 0; r < rows; ++r)
         pupils[r] = parsePupilName(r < names.size() ? QStringView(names[r]) : QStringView());
+    QList<QList<std::shared_ptr<const Analysis>>> an(fields.size());
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        an[k].resize(rows);
+        for (qsizetype r = 0; r < rows; ++r)
+            an[k][r] = analysis(fields[k].remarks.value(r), fields[k]);
+        checkField(int(k), fields[k], an[k], pupils, names, out);
     }
+    if (fields.size() > 1)
+        checkAcrossFields(fields, an, rows, out);
+    if (!previous.isEmpty())
+        checkPreviousTerm(fields, an, pupils, previous, out);
+
+    std::stable_sort(out.begin(), out.end(), [](const Finding &a, const Finding &b) {
+        if (a.row() != b.row())
+            return a.row() < b.row();
+        if (a.field() != b.field())
+            return a.field() < b.field();
+        if (a.severity != b.severity)
+            return int(a.severity) < int(b.severity);
+        const qsizetype sa = a.places.isEmpty() ? 0 : a.places.first().start;
+        const qsizetype sb = b.places.isEmpty() ? 0 : b.places.first().start;
+        return sa < sb;
+    });
+    return out;
+}
+
+void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
+                               const QList<std::shared_ptr<const Analysis>> &an,
+                               const QList<PupilName> &pupils, const QStringList &names,
+                               QList<Finding> &out)
+{
+    const qsizetype firstNew = out.size();
+    const qsizetype rows = an.size();
+    QStringList remarks = fieldRemarks.remarks;
+    remarks.resize(rows);
+    QList<NameRow> &nameRows = nameRows_[field];
+    if (nameRows.size() != rows)
+        nameRows = QList<NameRow>(rows);
 
     for (qsizetype r = 0; r < rows; ++r) {
         const Analysis &a = *an[r];
@@ -743,9 +814,7 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
         }
 
         // Other pupils' names: read again only for a remark or a roster that changed.
-        if (r >= nameRows_.size())
-            nameRows_.resize(r + 1);
-        NameRow &cached = nameRows_[r];
+        NameRow &cached = nameRows[r];
         if (!cached.valid || cached.remark != remark) {
             cached.remark = remark;
             cached.valid = true;
@@ -852,16 +921,134 @@ QList<Finding> RemarkChecker::check(const QStringList &remarks, const QStringLis
         }
     }
 
-    std::stable_sort(out.begin(), out.end(), [](const Finding &a, const Finding &b) {
-        if (a.row() != b.row())
-            return a.row() < b.row();
-        if (a.severity != b.severity)
-            return int(a.severity) < int(b.severity);
-        const qsizetype sa = a.places.isEmpty() ? 0 : a.places.first().start;
-        const qsizetype sb = b.places.isEmpty() ? 0 : b.places.first().start;
-        return sa < sb;
-    });
-    return out;
+    for (qsizetype i = firstNew; i < out.size(); ++i) {
+        for (FindingPlace &p : out[i].places)
+            p.field = field;
+    }
+}
+
+void RemarkChecker::checkAcrossFields(const QList<CheckedField> &fields,
+                                      const QList<QList<std::shared_ptr<const Analysis>>> &an,
+                                      qsizetype rows, QList<Finding> &out) const
+{
+    auto fieldList = [&](const QList<int> &in) {
+        QStringList n;
+        for (int k : in)
+            n.append(u"「"_s + fields[k].name + u"」"_s);
+        return n.join(u'と');
+    };
+    for (qsizetype r = 0; r < rows; ++r) {
+        // A remark copied whole into another field is one finding, not one per sentence.
+        QHash<QString, QList<int>> whole;
+        QList<QString> wholeOrder;
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            const Analysis &a = *an[k][r];
+            if (a.empty || a.wholeKey.size() < kMinSharedSentence)
+                continue;
+            QList<int> &g = whole[a.wholeKey];
+            if (g.isEmpty())
+                wholeOrder.append(a.wholeKey);
+            g.append(int(k));
+        }
+        QHash<int, int> groupOf; // field -> first field of its group of equal remarks
+        for (const QString &key : wholeOrder) {
+            const QList<int> &g = whole[key];
+            if (g.size() < 2)
+                continue;
+            Finding f{Rule::SameInFields, Severity::Warning, {}, QString(), QString()};
+            for (int k : g) {
+                f.places.append({int(r), 0, fields[k].remarks.value(r).size(), k});
+                groupOf.insert(k, g.first());
+            }
+            f.words = quoted(fields[g.first()].remarks.value(r));
+            f.detail = u"%1の所見が同じです"_s.arg(fieldList(g));
+            out.append(f);
+        }
+
+        // The same sentence in two fields (the first place of it in each).
+        QHash<QString, QList<FindingPlace>> uses;
+        QList<QString> order;
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            for (const auto &sn : an[k][r]->sentences) {
+                if (sn.key.size() < kMinSharedSentence)
+                    continue;
+                QList<FindingPlace> &u = uses[sn.key];
+                if (u.isEmpty())
+                    order.append(sn.key);
+                if (u.isEmpty() || u.last().field != int(k))
+                    u.append({int(r), sn.start, sn.length, int(k)});
+            }
+        }
+        for (const QString &key : order) {
+            const QList<FindingPlace> &u = uses[key];
+            if (u.size() < 2)
+                continue;
+            const int g = groupOf.value(u.first().field, -1);
+            if (g >= 0 && std::all_of(u.begin(), u.end(), [&](const FindingPlace &p) {
+                    return groupOf.value(p.field, -1) == g;
+                }))
+                continue;
+            QList<int> in;
+            for (const FindingPlace &p : u)
+                in.append(p.field);
+            const FindingPlace &p0 = u.first();
+            out.append(
+                {Rule::SameInFields, Severity::Warning, u,
+                 quoted(QStringView(fields[p0.field].remarks[r]).sliced(p0.start, p0.length)),
+                 u"%1に同じ文があります"_s.arg(fieldList(in))});
+        }
+    }
+}
+
+void RemarkChecker::checkPreviousTerm(const QList<CheckedField> &fields,
+                                      const QList<QList<std::shared_ptr<const Analysis>>> &an,
+                                      const QList<PupilName> &pupils,
+                                      const PreviousTermSheet &previous, QList<Finding> &out)
+{
+    // The previous term's row of each pupil: by the name, or the same row where neither
+    // roster has a name there.
+    QHash<QString, int> previousRow;
+    QList<bool> previousNamed;
+    for (qsizetype j = 0; j < previous.names.size(); ++j) {
+        const PupilName n = parsePupilName(previous.names[j]);
+        previousNamed.append(!n.full.isEmpty());
+        if (!n.full.isEmpty() && !previousRow.contains(n.full))
+            previousRow.insert(n.full, int(j));
+    }
+    auto rowBefore = [&](qsizetype r) {
+        if (!pupils[r].full.isEmpty())
+            return previousRow.value(pupils[r].full, -1);
+        return previousNamed.value(r, false) ? -1 : int(r);
+    };
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const auto same = std::find_if(
+            previous.fields.begin(), previous.fields.end(),
+            [&](const CheckedField &p) { return p.name.trimmed() == fields[k].name.trimmed(); });
+        if (same == previous.fields.end())
+            continue;
+        for (qsizetype r = 0; r < an[k].size(); ++r) {
+            const Analysis &a = *an[k][r];
+            const int before = a.empty ? -1 : rowBefore(r);
+            if (before < 0 || before >= same->remarks.size())
+                continue;
+            const std::shared_ptr<const Analysis> then = analysis(same->remarks[before], fields[k]);
+            QSet<QString> keys;
+            for (const auto &sn : then->sentences)
+                keys.insert(sn.key);
+            QSet<QString> told;
+            for (const auto &sn : a.sentences) {
+                if (sn.key.size() < kMinSharedSentence || !keys.contains(sn.key)
+                    || told.contains(sn.key))
+                    continue;
+                told.insert(sn.key);
+                out.append({Rule::PreviousTerm,
+                            Severity::Info,
+                            {{int(r), sn.start, sn.length, int(k)}},
+                            quoted(QStringView(fields[k].remarks[r]).sliced(sn.start, sn.length)),
+                            u"前の学期にも同じ文があります"_s});
+            }
+        }
+    }
 }
 
 } // namespace kotopal

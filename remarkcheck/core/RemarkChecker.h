@@ -1,7 +1,8 @@
 // The remark check: the rules that catch a class's blunders before the report cards go
-// out. Input is the class sheet (the 40 remarks and the 40 roster names), the settings and
-// the wording list; output is the list of findings, each with the places in the remarks
-// that show it. No window: the check window, the sheet's frames and the exports use it.
+// out. Input is the class sheet (for each field (記入欄) the 40 remarks, and the 40 roster
+// names), the settings, the wording list and, when there is one, the previous term's class;
+// output is the list of findings, each with the places in the remarks that show it. No
+// window: the check window, the sheet's frames and the exports use it.
 #pragma once
 
 #include "platform/core/SpellingVariants.h"
@@ -39,14 +40,17 @@ enum class Rule {
     WordingList,        // the wording list could not be read
     TabCharacter,       // a tab, come in by paste
     DoubleSpace,        // two spaces in a row
+    SameInFields,       // the same sentence in two fields of one pupil
+    PreviousTerm,       // the same sentence as the pupil's remark of the previous term
 };
 
-// One place that shows a finding: a range of pupil `row`'s remark (UTF-16 indexes of the
-// text as the box holds it). Findings about no pupil have no place.
+// One place that shows a finding: a range of pupil `row`'s remark in field `field` (UTF-16
+// indexes of the text as the box holds it). Findings about no pupil have no place.
 struct FindingPlace {
     int row = -1;
     qsizetype start = 0;
     qsizetype length = 0;
+    int field = 0; // index in the class's fields; 0 is 総合所見
     bool operator==(const FindingPlace &) const = default;
 };
 
@@ -60,6 +64,8 @@ struct Finding {
     QString detail; // what is wrong, in a few words
 
     int row() const { return places.isEmpty() ? -1 : places.first().row; }
+    // The field of the first place, or -1 for a finding about no pupil.
+    int field() const { return places.isEmpty() ? -1 : places.first().field; }
     QList<int> rows() const;
 };
 
@@ -69,13 +75,15 @@ QString ruleCaption(Rule r);         // 他の児童の名前 …
 QString findingContent(const Finding &f);
 // "3番", "3・5・12番", or empty for no pupil.
 QString findingNumbers(const Finding &f);
-// The findings as plain text, one a line: 区分, 番号, 氏名, 種類, 内容, tab-separated.
-QString findingsText(const QList<Finding> &findings, const QStringList &names);
+// The findings as plain text, one a line: 区分, 番号, 氏名, 種類, 内容, tab-separated; with
+// `fieldNames` (a class of several fields) 記入欄 after 氏名.
+QString findingsText(const QList<Finding> &findings, const QStringList &names,
+                     const QStringList &fieldNames = {});
 // "エラー N件・注意 N件・参考 N件".
 QString findingSummary(const QList<Finding> &findings);
 
-// The worst of エラー and 注意 each row has, for the frames of the sheet.
-QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int rows);
+// The worst of エラー and 注意 each row of field `field` has, for the frames of the sheet.
+QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int rows, int field = 0);
 
 // Whether a remark is too long for the report card: over 上限文字数 or outside the box.
 bool exceedsLimits(QStringView remark, const CheckSettings &settings);
@@ -87,6 +95,25 @@ struct PupilName {
     QString full; // family and given together, or the whole line
 };
 PupilName parsePupilName(QStringView rosterLine);
+
+// One field (記入欄) of the sheet as the check reads it: its name, its own limit, and the
+// remarks of the pupils, indexed by row ("\n" line breaks).
+struct CheckedField {
+    QString name;
+    int maxLength = 200; // 上限文字数
+    int boxColumns = 0;  // the box shape, off unless both are set
+    int boxRows = 0;
+    QStringList remarks;
+};
+
+// The class of the previous term, when the teacher named its set: its roster and the remarks
+// of its fields (their limits are not used). A pupil's remarks are compared with the field of
+// the same name, of the pupil of the same name (the same row when neither roster names one).
+struct PreviousTermSheet {
+    QStringList names;
+    QList<CheckedField> fields;
+    bool isEmpty() const { return fields.isEmpty(); }
+};
 
 class RemarkChecker {
 public:
@@ -102,14 +129,39 @@ public:
     // Checks the sheet: `remarks` and `names` are indexed by row ("\n" line breaks; either
     // may be shorter than the sheet). Remarks unchanged since the last call are not read
     // again, so the check after a keystroke reads one remark.
+    // The sheet's one field, against the limit of the settings.
     QList<Finding> check(const QStringList &remarks, const QStringList &names);
+    // Every field against its own limit (the other settings are the same for all), then the
+    // rules across fields and, when `previous` is given, against the previous term.
+    QList<Finding> check(const QList<CheckedField> &fields, const QStringList &names,
+                         const PreviousTermSheet &previous = {});
 
     struct Analysis;
 
 private:
-    std::shared_ptr<const Analysis> analysis(const QString &remark);
+    struct CacheKey {
+        int maxLength, boxColumns, boxRows;
+        QString remark;
+        bool operator==(const CacheKey &) const = default;
+        friend size_t qHash(const CacheKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.maxLength, k.boxColumns, k.boxRows, k.remark);
+        }
+    };
+    std::shared_ptr<const Analysis> analysis(const QString &remark, const CheckedField &limit);
     QList<Finding> nameFindings(int row, const QString &remark, const Analysis &a,
                                 const QList<PupilName> &pupils, const QStringList &names) const;
+    // The rules of one field, its places given `field`.
+    void checkField(int field, const CheckedField &f,
+                    const QList<std::shared_ptr<const Analysis>> &an,
+                    const QList<PupilName> &pupils, const QStringList &names, QList<Finding> &out);
+    void checkAcrossFields(const QList<CheckedField> &fields,
+                           const QList<QList<std::shared_ptr<const Analysis>>> &an, qsizetype rows,
+                           QList<Finding> &out) const;
+    void checkPreviousTerm(const QList<CheckedField> &fields,
+                           const QList<QList<std::shared_ptr<const Analysis>>> &an,
+                           const QList<PupilName> &pupils, const PreviousTermSheet &previous,
+                           QList<Finding> &out);
 
     CheckSettings settings_;
     WordingList wording_;
@@ -120,7 +172,8 @@ private:
     };
     QList<FoldedWord> foldedWords_;
     SpellingVariants variants_;
-    QHash<QString, std::shared_ptr<const Analysis>> cache_;
+    QHash<CacheKey, std::shared_ptr<const Analysis>> cache_;
+    qsizetype cacheLimit_ = 400;
     // The names found in each row's remark, for the roster they were found with.
     struct NameRow {
         bool valid = false;
@@ -128,7 +181,7 @@ private:
         QList<Finding> found;
     };
     QStringList lastNames_;
-    QList<NameRow> nameRows_;
+    QList<QList<NameRow>> nameRows_; // per field, per row
 };
 
 // The sentences of a folded remark, split at 。！？!? and line breaks outside brackets.

@@ -1,6 +1,8 @@
 // Reading the library for the search.
 #include "search/core/LibraryReader.h"
 
+#include "search/core/Readings.h"
+
 #include "platform/core/SpellingVariants.h"
 
 #include "classsheet/core/ClassDataSet.h"
@@ -198,6 +200,7 @@ LibraryContent readLibrary(const QString &appFolder)
     const QString variants = variantsFilePath(appFolder);
     out.variants = readVariantEntries(variants).entries;
     out.filesRead.append(variants);
+    out.readings = ShippedReadings::load(readingsFilePath(appFolder));
     return out;
 }
 

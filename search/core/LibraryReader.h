@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kotopal {
+
+class ShippedReadings;
 
 enum class SourceKind {
     Category,  // a category of screen ① or ② with its buttons
@@ -53,6 +57,8 @@ struct LibraryContent {
     QStringList folders;   // folders whose new files matter
     // The spelling variants beside Data/ (variants.txt), as the file writes them.
     QList<QStringList> variants;
+    // The readings shipped with the library (readings.txt), by remark; never null.
+    std::shared_ptr<const ShippedReadings> readings;
 };
 
 // The extra categories' folder under the application folder.

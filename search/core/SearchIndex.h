@@ -3,12 +3,16 @@
 // leading "-" must not. Remarks and words are compared folded (width, case and, unless
 // turned off, katakana/hiragana), so the index keeps each remark folded both ways; a word
 // occurs when it is found as written or with the spelling variants of variants.txt made
-// one in both (友だち finds 友達, 取組 finds 取り組み).
+// one in both (友だち finds 友達, 取組 finds 取り組み). A word in kana is also looked for in
+// the texts' readings (おんどく finds 音読): from its first kana to its last it must cover
+// whole words, one of them at least written with kanji (a verb or adjective by its stem:
+// とりくむ finds 取り組み).
 #pragma once
 
 #include "platform/core/SpellingVariants.h"
 #include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
+#include "search/core/Readings.h"
 
 #include <QHash>
 #include <QList>
@@ -92,15 +96,36 @@ public:
     // Where the query's words stand in an entry's text, merged and in order.
     QList<TextRange> matchRanges(int entry, const SearchQuery &query) const;
 
+    // The reading of an entry (its words' kana, in hiragana), empty when it has none.
+    QStringView reading(int entry) const;
+
 private:
-    bool matches(int entry, int mode, const SearchQuery &query, const QStringList &variantInclude,
-                 const QStringList &variantExclude) const;
+    // A query word in each form the texts are searched for.
+    struct WordForms {
+        QString word;        // as folded
+        QString variant;     // with the spelling variants made one, or by its stem
+        QString kana;        // a kana word in hiragana, for the readings; else empty
+        QString stem;        // a kana verb or adjective without its last kana (とりく), or empty
+        char16_t ending = 0; // the kana the stem dropped (む)
+    };
+    WordForms formsOf(int mode, const QString &word) const;
+    QList<WordForms> formsOf(int mode, const QStringList &words) const;
+
+    bool matches(int entry, int mode, const QList<WordForms> &include,
+                 const QList<WordForms> &exclude) const;
     QStringView folded(int entry, int mode) const;
     QStringView variantFolded(int entry, int mode) const;
-    // Whether `text` holds word `i` of the query in its folded or its variant-folded form.
-    bool holds(int entry, int mode, const QString &word, const QString &variantWord) const;
+    // Whether the entry holds the word as written, as a variant or by its reading.
+    bool holds(int entry, int mode, const WordForms &w) const;
+    // Whether the kana at `at` of the readings, `length` long, is a reading match.
+    // By a stem, the word must go on with another kana of the ending's row (とりく with み,
+    // not む: that is the whole word), or end there when the ending is る (食べ|ます).
+    bool readingMatchAt(qsizetype at, qsizetype length, char16_t stemEnding = 0) const;
+    bool readingHolds(int entry, const WordForms &w) const;
+    // Where the entry's reading holds the word: ranges of its reading.
+    QList<TextRange> readingMatches(int entry, const WordForms &w) const;
 
-    QList<int> candidates(int mode, const QString &word, const QString &variantWord) const;
+    QList<int> candidates(int mode, const WordForms &w) const;
     // A query word as the variant-folded texts are searched for it: its spelling variants
     // made one, and a verb or adjective by the stem all its forms share (話し合う as 話し合).
     QString variantWord(int mode, const QString &word) const;
@@ -123,14 +148,35 @@ private:
     QList<Entry> entries_;
     QStringList skipped_, filesRead_, folders_;
     // Every entry folded, one after another with "\n" between them (a word never holds a
-    // line break), without [0] and with [1] kana folding; starts_[m][i] is where entry i
-    // begins, and starts_[m][count] the end.
-    QString folded_[2];
-    QList<qsizetype> starts_[2];
-    // The same with the spelling variants made one, and the table for each folding.
+    // line break); starts[i] is where entry i begins, and starts[count] the end. The same with
+    // the spelling variants made one.
+    struct Folding {
+        QString folded;
+        QList<qsizetype> starts;
+        QString variantFolded;
+        QList<qsizetype> variantStarts;
+    };
+    void fill(Folding &f, int mode) const;
+    // Without [0] and with [1] kana folding. With it is what the window asks by default, made
+    // with the index; without, when first asked.
+    const Folding &folding(int mode) const;
+    Folding kanaFolded_;
+    struct Lazy {
+        std::once_flag made;
+        Folding folding;
+    };
+    std::shared_ptr<Lazy> kanaKept_ = std::make_shared<Lazy>();
+    // The variant table for each folding.
     SpellingVariants variants_[2];
-    QString variantFolded_[2];
-    QList<qsizetype> variantStarts_[2];
+    // Every entry's reading, one after another with "\n" between them, where each begins; per
+    // unit of the readings whether a word begins there (kBegins, the "\n" too) and whether it
+    // is a word's reading of kanji (kRead); and each entry's words, from wordStarts_[entry].
+    enum : quint8 { kBegins = 1, kRead = 2 };
+    QString readings_;
+    QList<qsizetype> readingStarts_;
+    std::vector<quint8> readingFlags_;
+    QList<TextReading::Word> words_;
+    QList<qsizetype> wordStarts_;
 };
 
 } // namespace kotopal

@@ -8,37 +8,61 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
 QList<PupilRow> pupilRows(const SheetContent &sheet)
 {
-    const QStringList names = rosterLines(sheet.roster, kPupilRows);
+    return pupilRows(ClassContent{{firstRemarkField()}, {sheet.remarks}, sheet.roster});
+}
+
+QList<PupilRow> pupilRows(const ClassContent &content)
+{
+    const QStringList names = rosterLines(content.roster, kPupilRows);
+    const qsizetype fields = std::max<qsizetype>(1, content.fields.size());
     QList<PupilRow> rows;
     rows.reserve(kPupilRows);
     for (int i = 0; i < kPupilRows; ++i) {
         PupilRow r;
         r.number = i + 1;
         r.name = i < names.size() ? names[i] : QString();
-        r.remark = i < sheet.remarks.size() ? toWidgetText(sheet.remarks[i]) : QString();
+        for (qsizetype f = 0; f < fields; ++f) {
+            const QStringList remarks = content.remarks.value(f);
+            r.remarks.append(i < remarks.size() ? toWidgetText(remarks[i]) : QString());
+        }
         rows.append(r);
     }
     return rows;
 }
 
-QList<ExportColumn> defaultExportColumns()
+QList<ExportColumn> defaultExportColumns(qsizetype fieldCount)
 {
-    return {ExportColumn::Number, ExportColumn::Name, ExportColumn::Remark};
+    QList<ExportColumn> columns{ExportColumn::Number, ExportColumn::Name};
+    for (int f = 0; f < std::max<qsizetype>(1, fieldCount); ++f)
+        columns.append(ExportColumn::remarkOf(f));
+    return columns;
 }
 
-QString columnTitle(ExportColumn column)
+QList<ExportColumn> allExportColumns(qsizetype fieldCount)
 {
-    switch (column) {
-    case ExportColumn::Number: return u"番号"_s;
-    case ExportColumn::Name: return u"氏名"_s;
-    case ExportColumn::Remark: return u"所見"_s;
-    case ExportColumn::Length: return u"文字数"_s;
+    QList<ExportColumn> columns{ExportColumn::Number, ExportColumn::Name};
+    for (int f = 0; f < std::max<qsizetype>(1, fieldCount); ++f)
+        columns << ExportColumn::remarkOf(f) << ExportColumn::lengthOf(f);
+    return columns;
+}
+
+QString columnTitle(ExportColumn column, const QStringList &fieldNames)
+{
+    const bool oneField = fieldNames.size() <= 1;
+    switch (column.kind) {
+    case ExportColumn::Kind::Number: return u"番号"_s;
+    case ExportColumn::Kind::Name: return u"氏名"_s;
+    case ExportColumn::Kind::Remark: return oneField ? u"所見"_s : fieldNames.value(column.field);
+    case ExportColumn::Kind::Length:
+        return oneField ? u"文字数"_s : fieldNames.value(column.field) + u"の文字数"_s;
     }
     return QString();
 }
@@ -47,7 +71,7 @@ QStringList ExportTable::header() const
 {
     QStringList h;
     for (ExportColumn c : columns)
-        h.append(columnTitle(c));
+        h.append(columnTitle(c, fieldNames));
     return h;
 }
 
@@ -71,22 +95,30 @@ QString exportedRemark(const QString &remark, RemarkLineBreaks mode)
     return out;
 }
 
-ExportTable buildExportTable(const QList<PupilRow> &pupils, const ExportOptions &options)
+ExportTable buildExportTable(const QList<PupilRow> &pupils, const ExportOptions &options,
+                             const QStringList &fieldNames)
 {
+    const qsizetype fieldCount = std::max<qsizetype>(1, fieldNames.size());
     ExportTable t;
-    t.columns = options.columns;
+    t.fieldNames = fieldNames.size() > 1 ? fieldNames : QStringList();
+    for (ExportColumn c : options.columns) {
+        if (!c.isFieldColumn() || (c.field >= 0 && c.field < fieldCount))
+            t.columns.append(c);
+    }
     for (const PupilRow &p : pupils) {
         if (options.rows == ExportRows::Named && p.name.trimmed().isEmpty())
             continue;
-        const QString remark = exportedRemark(p.remark, options.lineBreaks);
+        QStringList remarks;
+        for (qsizetype f = 0; f < fieldCount; ++f)
+            remarks.append(exportedRemark(p.remarks.value(f), options.lineBreaks));
         QStringList cells;
-        for (ExportColumn c : options.columns) {
-            switch (c) {
-            case ExportColumn::Number: cells.append(QString::number(p.number)); break;
-            case ExportColumn::Name: cells.append(p.name); break;
-            case ExportColumn::Remark: cells.append(remark); break;
-            case ExportColumn::Length:
-                cells.append(characterCountText(remark, options.count));
+        for (ExportColumn c : t.columns) {
+            switch (c.kind) {
+            case ExportColumn::Kind::Number: cells.append(QString::number(p.number)); break;
+            case ExportColumn::Kind::Name: cells.append(p.name); break;
+            case ExportColumn::Kind::Remark: cells.append(remarks[c.field]); break;
+            case ExportColumn::Kind::Length:
+                cells.append(characterCountText(remarks[c.field], options.count));
                 break;
             }
         }
@@ -126,9 +158,9 @@ QString formatExtension(ExportFormat format)
     return QString();
 }
 
-QString defaultExportFileName(const QString &setName, ExportFormat format)
+QString defaultExportFileName(const QString &className, ExportFormat format)
 {
-    const QString base = setName.isEmpty() ? u"所見"_s : setName + u"_所見"_s;
+    const QString base = className.isEmpty() ? u"所見"_s : className + u"_所見"_s;
     return base + u'.' + formatExtension(format);
 }
 

@@ -14,9 +14,12 @@ Result<QByteArray> exportBytes(const ExportTable &table, ExportFormat format, Te
     if (format == ExportFormat::Xlsx)
         return xlsxBytes(table);
     const QChar separator = format == ExportFormat::Csv ? u',' : u'\t';
-    const TextTable rows =
-        formulas == FormulaCells::Neutralise ? neutralisedCells(table.rows) : table.rows;
-    return encodeTableText(delimitedText(table.header(), rows, separator), encoding);
+    // The header too: a field's name is the teacher's text.
+    const bool neutralise = formulas == FormulaCells::Neutralise;
+    const TextTable rows = neutralise ? neutralisedCells(table.rows) : table.rows;
+    const QStringList header =
+        neutralise ? neutralisedCells({table.header()}).first() : table.header();
+    return encodeTableText(delimitedText(header, rows, separator), encoding);
 }
 
 Result<> writeExport(const QString &path, const ExportTable &table, ExportFormat format,
@@ -62,7 +65,7 @@ QString clipboardHtml(const ExportTable &table)
         html += u"<tr>"_s;
         for (qsizetype c = 0; c < row.size(); ++c) {
             const bool number =
-                c < table.columns.size() && table.columns[c] == ExportColumn::Number;
+                c < table.columns.size() && table.columns[c].kind == ExportColumn::Kind::Number;
             html += htmlCell(row[c], false, !number);
         }
         html += u"</tr>"_s;

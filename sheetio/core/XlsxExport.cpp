@@ -172,15 +172,24 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
 
 Result<QByteArray> xlsxBytes(const ExportTable &table)
 {
+    // One remark column is wide; beside others each is narrower, so that a row of several
+    // fields still reads on a screen.
+    qsizetype remarkColumns = 0;
+    for (ExportColumn c : table.columns)
+        remarkColumns += c.kind == ExportColumn::Kind::Remark ? 1 : 0;
+    const double remarkWidth = remarkColumns > 1 ? 50 : 80;
     QList<XlsxColumn> columns;
     for (ExportColumn c : table.columns) {
-        switch (c) {
-        case ExportColumn::Number: columns.append({columnTitle(c), XlsxCellKind::Number, 6}); break;
-        case ExportColumn::Name: columns.append({columnTitle(c), XlsxCellKind::Text, 16}); break;
-        case ExportColumn::Remark:
-            columns.append({columnTitle(c), XlsxCellKind::Wrapped, 80});
+        const QString title = columnTitle(c, table.fieldNames);
+        switch (c.kind) {
+        case ExportColumn::Kind::Number: columns.append({title, XlsxCellKind::Number, 6}); break;
+        case ExportColumn::Kind::Name: columns.append({title, XlsxCellKind::Text, 16}); break;
+        case ExportColumn::Kind::Remark:
+            columns.append({title, XlsxCellKind::Wrapped, remarkWidth});
             break;
-        case ExportColumn::Length: columns.append({columnTitle(c), XlsxCellKind::Text, 8}); break;
+        case ExportColumn::Kind::Length:
+            columns.append({title, XlsxCellKind::Text, table.fieldNames.isEmpty() ? 8.0 : 14.0});
+            break;
         }
     }
     return workbookBytes(kExportSheetName.toString(), columns, table.rows);

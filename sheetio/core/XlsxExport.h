@@ -33,7 +33,7 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
                                  const TextTable &rows);
 
 // The class table as a workbook: one sheet "所見", a bold header row, 番号 as numbers and
-// every other cell as text, the remark column wide with wrapped text.
+// every other cell as text, the remark columns wide with wrapped text.
 Result<QByteArray> xlsxBytes(const ExportTable &table);
 
 } // namespace kotopal

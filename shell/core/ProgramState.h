@@ -1,6 +1,8 @@
 // The values that belong to no single screen; one copy for the whole program.
 #pragma once
 
+#include "platform/core/SetCrypto.h"
+
 #include <QString>
 
 namespace kotopal {
@@ -13,6 +15,10 @@ struct ProgramState {
     int hintTopic = 0; // subject index 0..9 last clicked on screen ①
     int hintStep = 0;  // position 0..5 in that subject's tips
     QString currentSetName;
+    // The key of the set on the sheet when it is protected (null otherwise): its save-all, its
+    // recovery file and the idle lock use it. Every change of the set on the sheet clears it;
+    // a protected load or save sets it again.
+    SetKey sheetKey;
     QString viewerFilePath;
 };
 

@@ -50,6 +50,20 @@ QByteArray encodeRecovery(const RecoveryData &data)
     o.insert(u"remarks"_s, toArray(data.remarks));
     o.insert(u"roster"_s, data.roster);
     o.insert(u"selected"_s, toArray(data.selected));
+    if (!data.fields.isEmpty()) {
+        QJsonArray fields;
+        for (const RecoveryField &f : data.fields) {
+            QJsonObject field;
+            field.insert(u"name"_s, f.name);
+            field.insert(u"maxLength"_s, f.maxLength);
+            field.insert(u"boxColumns"_s, f.boxColumns);
+            field.insert(u"boxRows"_s, f.boxRows);
+            field.insert(u"note"_s, f.note);
+            field.insert(u"remarks"_s, toArray(f.remarks));
+            fields.append(field);
+        }
+        o.insert(u"fields"_s, fields);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -67,8 +81,28 @@ std::optional<RecoveryData> decodeRecovery(const QByteArray &bytes)
     const auto selected = fromArray(o.value(u"selected"_s));
     if (!remarks || !selected || remarks->size() != kRecoveryPupilRows || selected->size() != 3)
         return std::nullopt;
-    return RecoveryData{o.value(u"setName"_s).toString(), *remarks, o.value(u"roster"_s).toString(),
-                        *selected};
+    RecoveryData data{
+        o.value(u"setName"_s).toString(), *remarks, o.value(u"roster"_s).toString(), *selected, {}};
+    if (o.contains(u"fields"_s)) {
+        const QJsonValue fields = o.value(u"fields"_s);
+        if (!fields.isArray())
+            return std::nullopt;
+        for (const QJsonValue &v : fields.toArray()) {
+            const QJsonObject f = v.toObject();
+            const auto fieldRemarks = fromArray(f.value(u"remarks"_s));
+            const bool first = data.fields.isEmpty();
+            if (!v.isObject() || !f.value(u"name"_s).isString() || !f.value(u"note"_s).isString()
+                || !f.value(u"maxLength"_s).isDouble() || !f.value(u"boxColumns"_s).isDouble()
+                || !f.value(u"boxRows"_s).isDouble() || !fieldRemarks
+                || fieldRemarks->size() != (first ? 0 : kRecoveryPupilRows))
+                return std::nullopt;
+            data.fields.append(
+                RecoveryField{f.value(u"name"_s).toString(), f.value(u"maxLength"_s).toInt(),
+                              f.value(u"boxColumns"_s).toInt(), f.value(u"boxRows"_s).toInt(),
+                              f.value(u"note"_s).toString(), *fieldRemarks});
+        }
+    }
+    return data;
 }
 
 QString keptWorkFolder(const QString &teacherFolder)
@@ -118,14 +152,24 @@ QString keptWorkText(const RecoveryData &data, const QDateTime &workTime)
     out.append(u"■ クラス名簿"_s);
     out.append(roster);
     out.append(QString());
-    out.append(u"■ 所見"_s);
-    for (qsizetype row = 0; row < data.remarks.size(); ++row) {
-        if (data.remarks[row].isEmpty())
-            continue;
-        const QString name = roster.value(row).trimmed();
-        out.append(name.isEmpty() ? u"%1番"_s.arg(row + 1) : u"%1番　%2"_s.arg(row + 1).arg(name));
-        out.append(lines(data.remarks[row]));
-        out.append(QString());
+    const auto remarksOf = [&](const QString &heading, const QStringList &remarks) {
+        out.append(heading);
+        for (qsizetype row = 0; row < remarks.size(); ++row) {
+            if (remarks[row].isEmpty())
+                continue;
+            const QString name = roster.value(row).trimmed();
+            out.append(name.isEmpty() ? u"%1番"_s.arg(row + 1)
+                                      : u"%1番　%2"_s.arg(row + 1).arg(name));
+            out.append(lines(remarks[row]));
+            out.append(QString());
+        }
+    };
+    if (data.fields.isEmpty()) {
+        remarksOf(u"■ 所見"_s, data.remarks);
+    } else {
+        for (qsizetype f = 0; f < data.fields.size(); ++f)
+            remarksOf(u"■ 所見（%1）"_s.arg(data.fields[f].name),
+                      f == 0 ? data.remarks : data.fields[f].remarks);
     }
     const QStringList screens{u"画面①"_s, u"画面②"_s, u"画面③"_s};
     for (qsizetype i = 0; i < data.selected.size() && i < screens.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "search/LibrarySearchWindow.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QAccessible>
@@ -22,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
+using kotopal::test::controlArray;
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -96,7 +99,7 @@ void TestAccessibility::linksTakeTheKeyboard()
     if (about) {
         bench.openAbout();
         window = bench.aboutBox();
-        link = window->findChild<QLabel *>(u"lblDisclaimer_1"_s);
+        link = window->findChild<QLabel *>(u"lblDisclaimer(1)"_s);
     } else {
         bench.openUsageWindow(ScreenId::FrmHiper);
         window = bench.usageWindow(ScreenId::FrmHiper);
@@ -139,11 +142,12 @@ void TestAccessibility::undrawnPictureButtonsAreHidden()
     bench.startFromOk();
     auto &f1 = static_cast<Form1 &>(bench.form1());
     f1.show();
-    for (PictureButton *b : f1.Image2)
+    for (PictureButton *b : controlArray<PictureButton>(f1, u"Image2"))
         QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
-    f1.Image1[0]->click(); // 国語: its viewpoints appear, the buttons left over do not
+    control<PictureButton>(&f1, u"Image1", 0)
+        ->click(); // 国語: its viewpoints appear, the buttons left over do not
     int shown = 0;
-    for (PictureButton *b : f1.Image2) {
+    for (PictureButton *b : controlArray<PictureButton>(f1, u"Image2")) {
         QCOMPARE(b->isVisible(), !b->picture().isNull());
         QCOMPARE(b->focusPolicy() == Qt::NoFocus, b->picture().isNull());
         shown += b->isVisible();
@@ -169,7 +173,8 @@ void TestAccessibility::clickZonesAreNotAnnounced()
     }
     QCOMPARE(zones, 40);
     // The checks that name the pupils are still there for the reader.
-    QAccessibleInterface *check = QAccessible::queryAccessibleInterface(f3.Check1[0]);
+    QAccessibleInterface *check =
+        QAccessible::queryAccessibleInterface(control<QCheckBox>(&f3, u"Check1", 0));
     QVERIFY(check && !check->state().invisible);
 }
 
@@ -180,12 +185,13 @@ void TestAccessibility::hintIsSpoken()
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f1 = static_cast<Form1 &>(bench.form1());
-    const QString first = f1.Label2->text();
+    const QString first = control<HintLabel>(&f1, u"Label2")->text();
     QVERIFY(!first.isEmpty());
-    QCOMPARE(f1.Label2->accessibleDescription(), first);
-    f1.Image1[0]->click();
-    QVERIFY(f1.Label2->text() != first);
-    QCOMPARE(f1.Label2->accessibleDescription(), f1.Label2->text());
+    QCOMPARE(control<HintLabel>(&f1, u"Label2")->accessibleDescription(), first);
+    control<PictureButton>(&f1, u"Image1", 0)->click();
+    QVERIFY(control<HintLabel>(&f1, u"Label2")->text() != first);
+    QCOMPARE(control<HintLabel>(&f1, u"Label2")->accessibleDescription(),
+             control<HintLabel>(&f1, u"Label2")->text());
 }
 
 // Windows built on a plain widget were announced as "filler": each is a window (or a dialog).
@@ -242,18 +248,19 @@ void TestAccessibility::pupilChecksSayTheName()
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番"_s);
-    f3.Text8->setPlainText(u"山田 太郎\n\n　佐藤 花子　"_s);
-    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番 山田 太郎"_s);
-    QCOMPARE(f3.Check1[1]->accessibleName(), u"2番"_s);
-    QCOMPARE(f3.Check1[2]->accessibleName(), u"3番 佐藤 花子"_s);
-    QCOMPARE(f3.Check1[39]->accessibleName(), u"40番"_s);
-    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(f3.Check1[2]);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 0)->accessibleName(), u"1番"_s);
+    control<RosterBox>(&f3, u"Text8")->setPlainText(u"山田 太郎\n\n　佐藤 花子　"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 0)->accessibleName(), u"1番 山田 太郎"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 1)->accessibleName(), u"2番"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 2)->accessibleName(), u"3番 佐藤 花子"_s);
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 39)->accessibleName(), u"40番"_s);
+    QAccessibleInterface *spoken =
+        QAccessible::queryAccessibleInterface(control<QCheckBox>(&f3, u"Check1", 2));
     QVERIFY(spoken);
     QCOMPARE(spoken->text(QAccessible::Name), u"3番 佐藤 花子"_s);
     // A name taken out of the roster is no longer said.
-    f3.Text8->setPlainText(QString());
-    QCOMPARE(f3.Check1[0]->accessibleName(), u"1番"_s);
+    control<RosterBox>(&f3, u"Text8")->setPlainText(QString());
+    QCOMPARE(control<QCheckBox>(&f3, u"Check1", 0)->accessibleName(), u"1番"_s);
 }
 
 void TestAccessibility::searchClearButtonHasAName()
@@ -264,7 +271,8 @@ void TestAccessibility::searchClearButtonHasAName()
     bench.openLibrarySearch(ScreenId::Form1);
     auto *search = topLevel<LibrarySearchWindow>();
     QVERIFY(search);
-    const QList<QToolButton *> buttons = search->queryBox->findChildren<QToolButton *>();
+    const QList<QToolButton *> buttons =
+        control<QLineEdit>(search, u"queryBox")->findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 1);
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(buttons.first());
     QVERIFY(spoken);

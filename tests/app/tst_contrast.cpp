@@ -2,26 +2,44 @@
 // AA): the hints of 簡易ナビ in both colours, the teaser over the painted background, the
 // stock, and the usage windows' labels. The backgrounds are read from what the windows paint.
 #include "app/ProgramWindows.h"
+#include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
+#include "classsheet/SheetWidgets.h"
+#include "classsheet/frmFO.h"
+#include "editor/FilePicker.h"
+#include "editor/WndMain.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/GradientBackdrop.h"
 #include "platform/Contrast.h"
+#include "platform/core/SingleInstance.h"
 #include "remarkcheck/RemarkCheck.h"
+#include "search/LibrarySearchWindow.h"
 #include "search/ResultView.h"
+#include "sheetio/ExportDialog.h"
+#include "shell/Formdai.h"
 #include "shell/Workbench.h"
+#include "stock/StockTools.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TextContrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -54,6 +72,10 @@ private Q_SLOTS:
     void remarkCheckFindings();
     void searchResults_data();
     void searchResults();
+    void everyWindowsTexts_data();
+    void everyWindowsTexts();
+    void judgedByWhatIsDrawn_data();
+    void judgedByWhatIsDrawn();
 };
 
 namespace {
@@ -143,23 +165,28 @@ void TestContrast::exampleScreens()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
 
     auto hint = [&f] {
-        return contrastRatio(f.Label2->palette().color(QPalette::WindowText),
-                             f.Label2->palette().color(QPalette::Window));
+        return contrastRatio(
+            control<HintLabel>(&f, u"Label2")->palette().color(QPalette::WindowText),
+            control<HintLabel>(&f, u"Label2")->palette().color(QPalette::Window));
     };
     QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
-    f.Image1[0]->click(); // the hint turns orange
+    control<PictureButton>(&f, u"Image1", 0)->click(); // the hint turns orange
     QVERIFY2(hint() >= kReadableContrast, qPrintable(QString::number(hint())));
 
-    f.Label4->setText(u"クラス所見編集は画面③へ　→"_s);
-    f.Label4->adjustSize();
-    const QRect teaser(f.backdrop->mapFrom(f.body(), f.Label4->mapTo(f.body(), QPoint(0, 0))),
-                       f.Label4->size());
+    control<QLabel>(&f, u"Label4")->setText(u"クラス所見編集は画面③へ　→"_s);
+    control<QLabel>(&f, u"Label4")->adjustSize();
+    const QRect teaser(
+        control<GradientBackdrop>(&f, u"Backdrop")
+            ->mapFrom(f.body(), control<QLabel>(&f, u"Label4")->mapTo(f.body(), QPoint(0, 0))),
+        control<QLabel>(&f, u"Label4")->size());
     const double onGradient =
-        worstOnBackdrop(f.Label4->palette().color(QPalette::WindowText), f.backdrop, teaser);
+        worstOnBackdrop(control<QLabel>(&f, u"Label4")->palette().color(QPalette::WindowText),
+                        control<GradientBackdrop>(&f, u"Backdrop"), teaser);
     QVERIFY2(onGradient >= kReadableContrast, qPrintable(QString::number(onGradient)));
 
-    const double stock = contrastRatio(f.Text4->palette().color(QPalette::Text),
-                                       f.Text4->palette().color(QPalette::Base));
+    const double stock =
+        contrastRatio(control<TextBox>(&f, u"Text4")->palette().color(QPalette::Text),
+                      control<TextBox>(&f, u"Text4")->palette().color(QPalette::Base));
     QVERIFY2(stock >= kReadableContrast, qPrintable(QString::number(stock)));
 }
 
@@ -244,9 +271,9 @@ void TestContrast::classScreenUnderADarkPalette()
     QVERIFY(QTest::qWaitForWindowExposed(&f3));
     const QColor sheet = f3.body()->palette().color(QPalette::Window);
     QCOMPARE(sheet, QColor(Qt::white));
-    QList<QWidget *> texts{f3.Check2};
-    for (QCheckBox *c : f3.Check1)
-        texts.append(c);
+    QList<QWidget *> texts{control<QCheckBox>(&f3, u"Check2")};
+    for (int row = 0; row < kPupilRows; ++row)
+        texts.append(control<QCheckBox>(f3, u"Check1", row));
     for (QWidget *t : texts) {
         const double ratio = contrastRatio(t->palette().color(QPalette::WindowText), sheet);
         QVERIFY2(ratio >= kReadableContrast,
@@ -275,8 +302,9 @@ void TestContrast::remarkCheckFindings()
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
     // Findings of every severity, on several rows.
     for (int row = 0; row < 6; ++row)
-        f3.Text4[row]->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
-                                            : u"苦手な計算にも取り組みました。"_s);
+        control<TextBox>(&f3, u"Text4", row)
+            ->setPlainText(row % 2 ? u"音読を頑張った。発表もしました。"_s
+                                   : u"苦手な計算にも取り組みました。"_s);
     auto *check = f3.findChild<RemarkCheck *>();
     QVERIFY(check);
     check->openWindow();
@@ -353,6 +381,259 @@ void TestContrast::searchResults()
             contrastRatio(m.format.foreground().color(), m.format.background().color());
         QVERIFY2(ratio >= kReadableContrast, qPrintable(QString::number(ratio)));
     }
+}
+
+namespace {
+template <class T = QWidget>
+T *child(const QObject *window, const QString &name)
+{
+    T *c = window->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+template <class T>
+T *topLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    }
+    return nullptr;
+}
+
+// Opens `name` as the teacher would, with some text in it where it starts empty. Windows that
+// are not the program's own children are kept in `owned`.
+QWidget *openWindow(const QString &name, Workbench &bench, test::TestEnv &env,
+                    std::vector<std::unique_ptr<QObject>> &owned)
+{
+    env.dialogs.defaultAnswer = true;
+    auto *f3 = static_cast<FrmHiper *>(&bench.frmHiper());
+    const auto showScreen = [&](WorkScreen &s) -> QWidget * {
+        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
+            if (&bench.screen(id) != &s)
+                bench.screen(id).hide();
+        s.show();
+        return &s;
+    };
+    const auto withStock = [&](ExampleForm &f) {
+        test::control<TextBox>(f, u"Text3")->setPlainText(u"進んで発言しました。"_s);
+        stockToolsOf(f)->Command1_Click();
+    };
+    if (name == u"画面①"_s || name == u"画面②"_s) {
+        auto &f = static_cast<ExampleForm &>(
+            bench.screen(name == u"画面①"_s ? ScreenId::Form1 : ScreenId::Form2));
+        test::control<PictureButton>(f, u"Image1", 0)->click();
+        test::control<PictureButton>(f, u"Image2", 0)->click();
+        withStock(f);
+        test::control<TextBox>(f, u"Text3")->setPlainText(u"音読を進んで行いました。"_s);
+        return showScreen(f);
+    }
+    if (name == u"画面③"_s) {
+        test::control<TextBox>(f3, u"Text8")->setPlainText(u"青木　一郎\n井上　花子\n上田　翔"_s);
+        for (int row = 0; row < 3; ++row)
+            f3->setPupilRemark(row, u"音読を頑張りました。"_s);
+        f3->setEditBoxText(u"計算を丁寧に進めました。"_s);
+        return showScreen(*f3);
+    }
+    if (name.startsWith(u"使い方"_s)) {
+        const ScreenId id = name.endsWith(u'①')   ? ScreenId::Form1
+                            : name.endsWith(u'②') ? ScreenId::Form2
+                                                  : ScreenId::FrmHiper;
+        showScreen(bench.screen(id));
+        bench.openUsageWindow(id);
+        return bench.usageWindow(id);
+    }
+    if (name == u"About"_s) {
+        bench.openAbout();
+        return bench.aboutBox();
+    }
+    if (name == u"Formdai"_s) {
+        auto lock = std::make_unique<SingleInstance>(env.folder.path() + u"/k.lock"_s);
+        auto start = std::make_unique<Formdai>(env.services, *lock, [] {});
+        QWidget *w = start.get();
+        owned.push_back(std::move(start));
+        owned.push_back(std::move(lock));
+        return w;
+    }
+    if (name == u"所見チェック"_s) {
+        showScreen(*f3);
+        for (int row = 0; row < 4; ++row)
+            f3->setPupilRemark(row, row % 2 ? u"音読を頑張った。発表もしました。"_s
+                                            : u"苦手な計算にも取り組みました。"_s);
+        auto *check = f3->findChild<RemarkCheck *>();
+        check->openWindow();
+        return check->window();
+    }
+    if (name == u"文例検索"_s) {
+        showScreen(bench.form1());
+        bench.openLibrarySearch(ScreenId::Form1);
+        auto *search = topLevel<LibrarySearchWindow>();
+        if (search) {
+            test::control<QLineEdit>(search, u"queryBox")->setText(u"音読"_s);
+            auto *results = test::control<ResultView>(search, u"results");
+            (void)QTest::qWaitFor(
+                [search, results] {
+                    return !search->isBusy() && results->document()->blockCount() > 2;
+                },
+                10000);
+        }
+        return search;
+    }
+    if (name == u"保存(③)"_s) {
+        f3->setPupilRemark(0, u"よく頑張りました。"_s);
+        f3->Command4_Click();
+        return f3->saveDialog();
+    }
+    if (name == u"読み込み(③)"_s) {
+        f3->Command6_Click();
+        return f3->loadDialog();
+    }
+    if (name == u"名簿(③)"_s) {
+        f3->mnuMEIBO_Click();
+        return f3->rosterDialog();
+    }
+    if (name == u"書き出し"_s) {
+        // The screen owns it, as when its menu item opens it (modal, which a test cannot wait
+        // beside).
+        auto *d = new ExportDialog(env.services, f3->sheetContent(), QString(), f3);
+        d->show();
+        return d;
+    }
+    if (name == u"ストック保存①"_s || name == u"ストック保存②"_s) {
+        auto &f = static_cast<ExampleForm &>(
+            bench.screen(name.endsWith(u'①') ? ScreenId::Form1 : ScreenId::Form2));
+        showScreen(f);
+        withStock(f);
+        StockTools *tools = stockToolsOf(f);
+        tools->Command4_Click();
+        return tools->exportDialog();
+    }
+    if (name == u"全員分所見"_s || name == u"エディタ"_s) {
+        env.folder.write(u"3年1組main.all"_s, test::sjis(u"1番\r\nよく頑張りました。\r\n"_s));
+        bench.openClassRemarkPicker();
+        auto *picker = topLevel<FilePicker>();
+        if (name == u"全員分所見"_s || !picker)
+            return picker;
+        picker->File1->setCurrentRow(0);
+        picker->Command1_Click();
+        return bench.openEditor();
+    }
+    if (name == u"保存所見"_s) {
+        showScreen(bench.form1());
+        bench.openSavedRemarkPicker();
+        return topLevel<FilePicker>();
+    }
+    return nullptr;
+}
+} // namespace
+
+void TestContrast::everyWindowsTexts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("dark");
+    const QStringList windows{
+        u"Formdai"_s,       u"画面①"_s,       u"画面②"_s,    u"画面③"_s,        u"使い方①"_s,
+        u"使い方②"_s,       u"使い方③"_s,     u"About"_s,    u"所見チェック"_s, u"文例検索"_s,
+        u"保存(③)"_s,       u"読み込み(③)"_s, u"名簿(③)"_s,  u"書き出し"_s,     u"ストック保存①"_s,
+        u"ストック保存②"_s, u"全員分所見"_s,  u"保存所見"_s, u"エディタ"_s};
+    for (bool dark : {false, true})
+        for (const QString &w : windows)
+            QTest::newRow(qPrintable(w + (dark ? u" dark"_s : u" light"_s))) << w << dark;
+}
+
+// Every window, under the system's light palette and a dark one: each text it shows reads on
+// what it is drawn on, judged from the window's rendering.
+void TestContrast::everyWindowsTexts()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, dark);
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    test::TestEnv env;
+    std::vector<std::unique_ptr<QObject>> owned;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QWidget *w = openWindow(window, bench, env, owned);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    const QList<test::TextContrast> texts = test::textContrasts(w);
+    QVERIFY(!texts.isEmpty());
+    const QStringList problems = test::unreadableTexts(texts, kReadableContrast);
+    test::saveScreenshot(w, u"contrast-%1-%2"_s.arg(window, dark ? u"dark"_s : u"light"_s));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
+}
+
+void TestContrast::judgedByWhatIsDrawn_data()
+{
+    // One control on a window of the dark palette, the colours it gets, and whether the
+    // judge finds it readable.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QColor>("windowText");
+    QTest::addColumn<QColor>("buttonText");
+    QTest::addColumn<bool>("reads");
+    // A push button writes ButtonText on its face, whatever WindowText is.
+    QTest::newRow("button, light caption on the dark face")
+        << u"button"_s << QColor(Qt::black) << QColor(0xee, 0xee, 0xee) << true;
+    QTest::newRow("button, dark caption on the dark face")
+        << u"button"_s << QColor(0xee, 0xee, 0xee) << QColor(0x20, 0x20, 0x20) << false;
+    // A check box writes WindowText on what is behind it: here a white panel.
+    QTest::newRow("check box, white on the white panel")
+        << u"check"_s << QColor(Qt::white) << QColor(Qt::black) << false;
+    QTest::newRow("check box, navy on the white panel")
+        << u"check"_s << QColor(0, 0, 128) << QColor(Qt::white) << true;
+    // A label's markup colour is what is drawn, not its palette's: green reads on the dark
+    // window, and the palette's black (which would not) is not held against it.
+    QTest::newRow("label in its markup's green")
+        << u"rich"_s << QColor(Qt::black) << QColor(Qt::black) << true;
+    QTest::newRow("label in its markup's dark blue")
+        << u"rich-dark"_s << QColor(Qt::white) << QColor(Qt::white) << false;
+}
+
+void TestContrast::judgedByWhatIsDrawn()
+{
+    QFETCH(QString, kind);
+    QFETCH(QColor, windowText);
+    QFETCH(QColor, buttonText);
+    QFETCH(bool, reads);
+    PaletteGuard guard;
+    QApplication::setPalette(darkPalette());
+    QWidget window;
+    window.resize(240, 80);
+    auto *panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 240, 80);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, windowText);
+    p.setColor(QPalette::ButtonText, buttonText);
+    panel->setPalette(p);
+    panel->setAutoFillBackground(kind == u"check"_s);
+    QWidget *control = nullptr;
+    if (kind == u"button"_s)
+        control = new QPushButton(u"保存する"_s, panel);
+    else if (kind == u"check"_s)
+        control = new QCheckBox(u"日付の挿入"_s, panel);
+    else
+        control =
+            new QLabel(kind == u"rich"_s ? u"<span style='color:#00c000'>緑の文字です</span>"_s
+                                         : u"<span style='color:#000060'>紺の文字です</span>"_s,
+                       panel);
+    control->setGeometry(10, 10, 200, 40);
+    control->setFont(QFont(control->font().family(), 14));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<test::TextContrast> texts = test::textContrasts(&window);
+    QCOMPARE(texts.size(), 1);
+    const test::TextContrast &t = texts[0];
+    const QString seen = t.text.name() + u" on "_s + t.backgrounds.value(0).name() + u": "_s
+                         + QString::number(t.ratio);
+    QVERIFY2(t.drawn, qPrintable(seen));
+    QVERIFY2((t.ratio >= kReadableContrast) == reads, qPrintable(seen));
+    QCOMPARE(test::unreadableTexts(texts, kReadableContrast).isEmpty(), reads);
 }
 
 QTEST_MAIN(TestContrast)

@@ -6,6 +6,7 @@
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QDropEvent>
@@ -17,6 +18,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 // Drags `files` over `target` and drops them: whether the drag was taken, and whether the
@@ -79,14 +81,14 @@ void TestDrops::rosterFileOnTheRosterBox()
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    f3.Text8->setPlainText(before);
+    control<RosterBox>(&f3, u"Text8")->setPlainText(before);
     const QString path = env.folder.file(u"名簿 3年1組.txt"_s);
     QVERIFY(env.folder.write(u"名簿 3年1組.txt"_s, file));
     if (answer >= 0)
         env.dialogs.answers.enqueue(answer == 1);
     env.dialogs.clear();
 
-    const auto [taken, dropped] = dropFiles(f3.Text8->viewport(), {path});
+    const auto [taken, dropped] = dropFiles(control<RosterBox>(&f3, u"Text8")->viewport(), {path});
     QVERIFY(taken);
     QVERIFY(dropped);
     QCOMPARE(f3.rosterNames().first(), after);
@@ -122,19 +124,20 @@ void TestDrops::severalFilesAreNotTaken()
     QVERIFY(env.folder.write(u"a.txt"_s, test::sjis(u"山田 太郎\r\n"_s)));
     QVERIFY(env.folder.write(u"b.txt"_s, test::sjis(u"佐藤 花子\r\n"_s)));
     const auto [taken, dropped] =
-        dropFiles(f3.Text8->viewport(), {env.folder.file(u"a.txt"_s), env.folder.file(u"b.txt"_s)});
+        dropFiles(control<RosterBox>(&f3, u"Text8")->viewport(),
+                  {env.folder.file(u"a.txt"_s), env.folder.file(u"b.txt"_s)});
     QVERIFY(!taken);
     QVERIFY(!dropped);
-    QCOMPARE(f3.Text8->toPlainText(), QString());
+    QCOMPARE(control<RosterBox>(&f3, u"Text8")->toPlainText(), QString());
 
     QMimeData text;
     text.setText(u"田中 次郎"_s);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f3.Text8->viewport(), &enter);
+    QApplication::sendEvent(control<RosterBox>(&f3, u"Text8")->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f3.Text8->viewport(), &drop);
-    QVERIFY(f3.Text8->toPlainText().contains(u"田中 次郎"_s));
+    QApplication::sendEvent(control<RosterBox>(&f3, u"Text8")->viewport(), &drop);
+    QVERIFY(control<RosterBox>(&f3, u"Text8")->toPlainText().contains(u"田中 次郎"_s));
 }
 
 void TestDrops::markerFileOpensTheLoadDialogOnItsSet_data()
@@ -169,15 +172,15 @@ void TestDrops::markerFileOpensTheLoadDialogOnItsSet()
         f.write(test::sjis(u"3年1組\r\n"_s));
     }
     QWidget *box = target == u"body"_s    ? f3.body()
-                   : target == u"Text8"_s ? f3.Text8->viewport()
-                                          : f3.Text4[3]->viewport();
+                   : target == u"Text8"_s ? control<RosterBox>(&f3, u"Text8")->viewport()
+                                          : control<TextBox>(&f3, u"Text4", 3)->viewport();
     env.dialogs.clear();
     const auto [taken, dropped] = dropFiles(box, {path});
     QVERIFY(taken);
     QVERIFY(dropped);
     QCoreApplication::processEvents();
-    QCOMPARE(f3.Text4[3]->toPlainText(), QString());
-    QCOMPARE(f3.Text8->toPlainText(), QString());
+    QCOMPARE(control<TextBox>(&f3, u"Text4", 3)->toPlainText(), QString());
+    QCOMPARE(control<RosterBox>(&f3, u"Text8")->toPlainText(), QString());
     if (!inAppFolder) {
         QVERIFY(!f3.loadDialog() || !f3.loadDialog()->isVisible());
         QVERIFY(env.dialogs.last());
@@ -187,8 +190,8 @@ void TestDrops::markerFileOpensTheLoadDialogOnItsSet()
     Rfiles *dialog = f3.loadDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->Label1->text(), u"3年1組"_s);
-    QCOMPARE(dialog->File1->currentItem()->text(), u"3年1組.dta"_s);
+    QCOMPARE(control<QLabel>(dialog, u"Label1")->text(), u"3年1組"_s);
+    QCOMPARE(control<QListWidget>(dialog, u"File1")->currentItem()->text(), u"3年1組.dta"_s);
     QVERIFY(env.dialogs.calls.isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/TextFile.h"
 #include "shell/Workbench.h"
 #include "stock/StockTools.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 
@@ -26,6 +27,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -58,61 +60,61 @@ void TestEndToEnd::typicalRemark()
         QVERIFY(f3.isVisible());
 
         // Screen ①: 国語, then 読む fills the pane with x13.dat.
-        f3.Command2->click();
+        control<QPushButton>(&f3, u"Command2")->click();
         auto &f1 = static_cast<Form1 &>(bench.form1());
         QVERIFY(f1.isVisible());
-        QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
-        QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(&f1, u"Image1", 0), Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 2), Qt::LeftButton);
         const Result<JoinedText> x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
         QVERIFY(x13.ok());
-        QCOMPARE(f1.Text1->text(), toWidgetText(x13->text));
+        QCOMPARE(control<TextBox>(&f1, u"Text1")->text(), toWidgetText(x13->text));
 
         // Two drags over the first two sentences (lines) compose the remark.
-        const QStringList lines = f1.Text1->text().split(u'\n');
+        const QStringList lines = control<TextBox>(&f1, u"Text1")->text().split(u'\n');
         QVERIFY(lines.size() > 2);
         const int firstEnd = int(lines[0].size());
         const int secondStart = firstEnd + 1;
         const int secondEnd = secondStart + int(lines[1].size());
-        drag(f1.Text1, 0, firstEnd);
-        drag(f1.Text1, secondStart, secondEnd);
+        drag(control<TextBox>(&f1, u"Text1"), 0, firstEnd);
+        drag(control<TextBox>(&f1, u"Text1"), secondStart, secondEnd);
         remark = lines[0] + lines[1];
-        QCOMPARE(f1.Text3->text(), remark);
-        QVERIFY(f1.Command3->isEnabled());
+        QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), remark);
+        QVERIFY(control<QPushButton>(&f1, u"Command3")->isEnabled());
 
         // Screen ③: the remark came along; copy it to pupils 3 and 17 with the date.
-        f1.Command6->click();
+        control<QPushButton>(&f1, u"Command6")->click();
         QVERIFY(f3.isVisible());
-        QCOMPARE(f3.Text3->text(), remark);
-        f3.Check2->setChecked(true);
-        f3.Check1[2]->setChecked(true);
-        f3.Check1[16]->setChecked(true);
+        QCOMPARE(control<TextBox>(&f3, u"Text3")->text(), remark);
+        control<QCheckBox>(&f3, u"Check2")->setChecked(true);
+        control<QCheckBox>(&f3, u"Check1", 2)->setChecked(true);
+        control<QCheckBox>(&f3, u"Check1", 16)->setChecked(true);
         env.dialogs.clear();
         f3.Command1_Click();
         const QString stamped = u"(09/03/05)"_s + remark;
-        QCOMPARE(f3.Text4[2]->text(), stamped);
-        QCOMPARE(f3.Text4[16]->text(), stamped);
-        QVERIFY(f3.Text4[3]->text().isEmpty());
+        QCOMPARE(control<TextBox>(&f3, u"Text4", 2)->text(), stamped);
+        QCOMPARE(control<TextBox>(&f3, u"Text4", 16)->text(), stamped);
+        QVERIFY(control<TextBox>(&f3, u"Text4", 3)->text().isEmpty());
         QCOMPARE(env.clipboard.content, stamped);
         for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-            QVERIFY(bench.screen(id).Text3->text().isEmpty());
+            QVERIFY(control<TextBox>(&bench.screen(id), u"Text3")->text().isEmpty());
         for (int tick = 0; tick < 5; ++tick)
             f3.Timer1_Timer();
-        QVERIFY(!f3.Check1[2]->isChecked());
-        QVERIFY(!f3.Check1[16]->isChecked());
+        QVERIFY(!control<QCheckBox>(&f3, u"Check1", 2)->isChecked());
+        QVERIFY(!control<QCheckBox>(&f3, u"Check1", 16)->isChecked());
 
         // Save the whole class as 「3年1組」.
-        f3.Text8->setPlainText(u"青木 一郎\n井上 花子\n上田 健太"_s);
+        control<RosterBox>(&f3, u"Text8")->setPlainText(u"青木 一郎\n井上 花子\n上田 健太"_s);
         env.dialogs.defaultAnswer = true;
         f3.Command4_Click();
         QVERIFY(f3.saveDialog());
-        f3.saveDialog()->Text3->setText(u"3年1組"_s);
+        control<QLineEdit>(f3.saveDialog(), u"Text3")->setText(u"3年1組"_s);
         f3.saveDialog()->Command1_Click();
         QVERIFY(env.folder.exists(u"3年1組.dta"_s));
         QVERIFY(env.folder.exists(u"3年1組main.all"_s));
         QVERIFY(env.folder.exists(u"ydata.dtt"_s));
         QVERIFY(env.clipboard.content.contains(stamped));
-        savedSheetPupil3 = f3.Text4[2]->text();
-        savedSheetPupil17 = f3.Text4[16]->text();
+        savedSheetPupil3 = control<TextBox>(&f3, u"Text4", 2)->text();
+        savedSheetPupil17 = control<TextBox>(&f3, u"Text4", 16)->text();
 
         env.dialogs.defaultAnswer = true;
         bench.exitCommand(ScreenId::FrmHiper);
@@ -126,18 +128,20 @@ void TestEndToEnd::typicalRemark()
     QVERIFY(!env.dialogs.calls.isEmpty());
     QCOMPARE(env.dialogs.calls[0].title, u"ご注意！"_s);
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    QVERIFY(f3.Text4[2]->text().isEmpty());
+    QVERIFY(control<TextBox>(&f3, u"Text4", 2)->text().isEmpty());
     f3.Command6_Click();
     QVERIFY(f3.loadDialog());
     Rfiles *load = f3.loadDialog();
-    const auto found = load->File1->findItems(u"3年1組.dta"_s, Qt::MatchFixedString);
+    const auto found =
+        control<QListWidget>(load, u"File1")->findItems(u"3年1組.dta"_s, Qt::MatchFixedString);
     QCOMPARE(found.size(), 1);
-    load->File1_Click(load->File1->row(found[0]));
+    load->File1_Click(control<QListWidget>(load, u"File1")->row(found[0]));
     load->Command1_Click();
     QCOMPARE(bench.state().currentSetName, u"3年1組"_s);
-    QCOMPARE(f3.Text4[2]->text(), savedSheetPupil3);
-    QCOMPARE(f3.Text4[16]->text(), savedSheetPupil17);
-    QCOMPARE(f3.Text8->toPlainText(), u"青木 一郎\n井上 花子\n上田 健太"_s);
+    QCOMPARE(control<TextBox>(&f3, u"Text4", 2)->text(), savedSheetPupil3);
+    QCOMPARE(control<TextBox>(&f3, u"Text4", 16)->text(), savedSheetPupil17);
+    QCOMPARE(control<RosterBox>(&f3, u"Text8")->toPlainText(),
+             u"青木 一郎\n井上 花子\n上田 健太"_s);
     QVERIFY(f3.windowTitle().endsWith(u"3年1組"_s));
 
     bench.openClassRemarkPicker();
@@ -154,7 +158,7 @@ void TestEndToEnd::typicalRemark()
     picker->Command1_Click();
     auto *editor = qobject_cast<WndMain *>(bench.openEditor());
     QVERIFY(editor);
-    const QString shown = editor->rtfEdit->toPlainText();
+    const QString shown = control<EditorTextArea>(editor, u"rtfEdit")->toPlainText();
     QVERIFY2(shown.contains(u"(09/03/05)"_s + remark), qPrintable(shown.left(300)));
     QVERIFY(shown.contains(u"青木 一郎"_s) || shown.contains(u"3番"_s));
 }

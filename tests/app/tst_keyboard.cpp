@@ -11,6 +11,7 @@
 #include "remarkcheck/RemarkCheck.h"
 #include "shell/FocusFrame.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -26,6 +27,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -87,14 +89,14 @@ void TestKeyboard::tabOrderFollowsReading_data()
     // picture are not visited), the pane, 例文の保存, the
     // stock, the composition box and its buttons, the switches.
     QTest::newRow("screen ①") << int(ScreenId::Form1)
-                              << (numbered(u"Image1_%1"_s, 0, 9) + numbered(u"Image2_%1"_s, 0, 4)
+                              << (numbered(u"Image1(%1)"_s, 0, 9) + numbered(u"Image2(%1)"_s, 0, 4)
                                   + QStringList{u"Text1"_s, u"Command7"_s, u"Text4"_s, u"Text3"_s,
                                                 u"Command3"_s, u"Command2"_s, u"Command1"_s,
                                                 u"Command4"_s, u"Command5"_s, u"Command6"_s});
-    QStringList sheet{u"Text8"_s,      u"Text6"_s,      u"Command7"_s,
-                      u"Command8_0"_s, u"Command8_1"_s, u"Command6"_s};
+    QStringList sheet{u"Text8"_s,       u"Text6"_s,    u"Command7"_s,   u"Command8(0)"_s,
+                      u"Command8(1)"_s, u"Command6"_s, u"fieldChoice"_s};
     for (int row = 0; row < 40; ++row)
-        sheet << u"Check1_%1"_s.arg(row) << u"Text4_%1"_s.arg(row);
+        sheet << u"Check1(%1)"_s.arg(row) << u"Text4(%1)"_s.arg(row);
     sheet << u"Text3"_s << u"Check2"_s << u"Command4"_s << u"Command1"_s << u"Command2"_s
           << u"Command5"_s;
     QTest::newRow("screen ③") << int(ScreenId::FrmHiper) << sheet;
@@ -110,9 +112,9 @@ void TestKeyboard::tabOrderFollowsReading()
     bench.startFromOk();
     WorkScreen *s = &bench.screen(ScreenId::FrmHiper);
     if (ScreenId(screen) == ScreenId::Form1) {
-        static_cast<FrmHiper *>(s)->Command2->click();
+        control<QPushButton>(s, u"Command2")->click();
         auto &f1 = static_cast<Form1 &>(bench.form1());
-        f1.Image1[0]->click();
+        control<PictureButton>(&f1, u"Image1", 0)->click();
         s = &f1;
     }
     s->activateWindow();
@@ -146,15 +148,15 @@ void TestKeyboard::tabNeverLandsInARemark()
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
     f3.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f3));
-    f3.Text3->setFocus();
-    QTest::keyClicks(f3.Text3, u"yoku"_s);
-    QTest::keyClick(f3.Text3, Qt::Key_Tab, Qt::ControlModifier);
-    QTest::keyClick(f3.Text3, Qt::Key_Tab);
-    QCOMPARE(f3.Text3->text(), u"yoku"_s);
-    QCOMPARE(QApplication::focusWidget(), f3.Check2);
+    control<TextBox>(&f3, u"Text3")->setFocus();
+    QTest::keyClicks(control<TextBox>(&f3, u"Text3"), u"yoku"_s);
+    QTest::keyClick(control<TextBox>(&f3, u"Text3"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(control<TextBox>(&f3, u"Text3"), Qt::Key_Tab);
+    QCOMPARE(control<TextBox>(&f3, u"Text3")->text(), u"yoku"_s);
+    QCOMPARE(QApplication::focusWidget(), control<QCheckBox>(&f3, u"Check2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), f3.Text3);
-    QVERIFY(!f3.Text3->text().contains(u'\t'));
+    QCOMPARE(QApplication::focusWidget(), control<TextBox>(&f3, u"Text3"));
+    QVERIFY(!control<TextBox>(&f3, u"Text3")->text().contains(u'\t'));
 }
 
 void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
@@ -173,44 +175,45 @@ void TestKeyboard::keyboardOnlyCompositionOnScreenOne()
     QVERIFY(QTest::qWaitForWindowActive(&f1));
 
     // 国語 with Space, then the arrows down the viewpoints to 読む, chosen with Enter.
-    f1.Image1[1]->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f1.Image1[1], Qt::Key_Up);
-    QCOMPARE(QApplication::focusWidget(), f1.Image1[0]);
-    QTest::keyClick(f1.Image1[0], Qt::Key_Space);
-    QVERIFY(f1.Image1[0]->hasBorder());
-    QVERIFY(f1.Image2[0]->isVisible());
+    control<PictureButton>(&f1, u"Image1", 1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control<PictureButton>(&f1, u"Image1", 1), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), control<PictureButton>(&f1, u"Image1", 0));
+    QTest::keyClick(control<PictureButton>(&f1, u"Image1", 0), Qt::Key_Space);
+    QVERIFY(control<PictureButton>(&f1, u"Image1", 0)->hasBorder());
+    QVERIFY(control<PictureButton>(&f1, u"Image2", 0)->isVisible());
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f1.Image2[0]);
-    QTest::keyClick(f1.Image2[0], Qt::Key_Down);
-    QTest::keyClick(f1.Image2[1], Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), f1.Image2[2]);
-    QTest::keyClick(f1.Image2[2], Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), control<PictureButton>(&f1, u"Image2", 0));
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 0), Qt::Key_Down);
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 1), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), control<PictureButton>(&f1, u"Image2", 2));
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 2), Qt::Key_Return);
     const Result<JoinedText> x13 = readJoinedText(env.folder.file(u"Data/x13.dat"_s));
     QVERIFY(x13.ok());
-    QCOMPARE(f1.Text1->text(), toWidgetText(x13->text));
+    QCOMPARE(control<TextBox>(&f1, u"Text1")->text(), toWidgetText(x13->text));
 
     // Into the pane, select the first line with Shift+End, and Enter: into 選択所見文.
-    QTest::keyClick(f1.Image2[2], Qt::Key_Tab, Qt::NoModifier);
+    QTest::keyClick(control<PictureButton>(&f1, u"Image2", 2), Qt::Key_Tab, Qt::NoModifier);
     QWidget *w = QApplication::focusWidget();
-    while (w && w != f1.Text1) {
+    while (w && w != control<TextBox>(&f1, u"Text1")) {
         QTest::keyClick(w, Qt::Key_Tab);
         w = QApplication::focusWidget();
     }
-    QCOMPARE(w, f1.Text1);
-    QTest::keyClick(f1.Text1, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(w, control<TextBox>(&f1, u"Text1"));
+    QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 12; ++i)
-        QTest::keyClick(f1.Text1, Qt::Key_Right, Qt::ShiftModifier);
-    const QString firstLine = f1.Text1->text().left(12);
-    QCOMPARE(f1.Text1->selText(), firstLine);
-    QTest::keyClick(f1.Text1, Qt::Key_Return);
-    QCOMPARE(f1.Text3->text(), firstLine);
-    QCOMPARE(f1.Text1->text(), toWidgetText(x13->text)); // the pane itself is unchanged
-    QVERIFY(f1.Command3->isEnabled());
+        QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Right, Qt::ShiftModifier);
+    const QString firstLine = control<TextBox>(&f1, u"Text1")->text().left(12);
+    QCOMPARE(control<TextBox>(&f1, u"Text1")->selText(), firstLine);
+    QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Return);
+    QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), firstLine);
+    QCOMPARE(control<TextBox>(&f1, u"Text1")->text(),
+             toWidgetText(x13->text)); // the pane itself is unchanged
+    QVERIFY(control<QPushButton>(&f1, u"Command3")->isEnabled());
 
     // Enter without a selection does not compose.
-    QTest::keyClick(f1.Text1, Qt::Key_Return);
-    QCOMPARE(f1.Text3->text(), firstLine);
+    QTest::keyClick(control<TextBox>(&f1, u"Text1"), Qt::Key_Return);
+    QCOMPARE(control<TextBox>(&f1, u"Text3")->text(), firstLine);
 }
 
 void TestKeyboard::mainButtonsHaveKeys()
@@ -222,18 +225,18 @@ void TestKeyboard::mainButtonsHaveKeys()
     auto &f1 = static_cast<Form1 &>(bench.form1());
     auto &f2 = static_cast<Form2 &>(bench.form2());
     const QList<std::pair<QAbstractButton *, QKeySequence>> keys{
-        {f1.Command1, QKeySequence(Qt::Key_F5)},
-        {f1.Command4, QKeySequence(Qt::Key_F6)},
-        {f1.Command5, QKeySequence(Qt::ALT | Qt::Key_2)},
-        {f1.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
-        {f2.Command5, QKeySequence(Qt::ALT | Qt::Key_1)},
-        {f2.Command6, QKeySequence(Qt::ALT | Qt::Key_3)},
-        {f3.Command1, QKeySequence(Qt::Key_F5)},
-        {f3.Command4, QKeySequence(Qt::Key_F6)},
-        {f3.Command3, QKeySequence(Qt::Key_F2)},
-        {f3.Command6, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {f3.Command2, QKeySequence(Qt::ALT | Qt::Key_1)},
-        {f3.Command5, QKeySequence(Qt::ALT | Qt::Key_2)}};
+        {control<QPushButton>(&f1, u"Command1"), QKeySequence(Qt::Key_F5)},
+        {control<QPushButton>(&f1, u"Command4"), QKeySequence(Qt::Key_F6)},
+        {control<QPushButton>(&f1, u"Command5"), QKeySequence(Qt::ALT | Qt::Key_2)},
+        {control<QPushButton>(&f1, u"Command6"), QKeySequence(Qt::ALT | Qt::Key_3)},
+        {control<QPushButton>(&f2, u"Command5"), QKeySequence(Qt::ALT | Qt::Key_1)},
+        {control<QPushButton>(&f2, u"Command6"), QKeySequence(Qt::ALT | Qt::Key_3)},
+        {control<QPushButton>(&f3, u"Command1"), QKeySequence(Qt::Key_F5)},
+        {control<QPushButton>(&f3, u"Command4"), QKeySequence(Qt::Key_F6)},
+        {control<QPushButton>(&f3, u"Command3"), QKeySequence(Qt::Key_F2)},
+        {control<QPushButton>(&f3, u"Command6"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {control<QPushButton>(&f3, u"Command2"), QKeySequence(Qt::ALT | Qt::Key_1)},
+        {control<QPushButton>(&f3, u"Command5"), QKeySequence(Qt::ALT | Qt::Key_2)}};
     for (const auto &[button, key] : keys) {
         QCOMPARE(button->shortcut(), key);
         QVERIFY(button->accessibleDescription().contains(key.toString(QKeySequence::NativeText)));
@@ -342,7 +345,7 @@ void TestKeyboard::remarkCheckHasMnemonics()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"上限文字数"_s);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"maxLength"_s);
 }
 
 // 保存所見を開く in a portable copy: the program's own lists beside Data/ are not offered, and
@@ -395,12 +398,12 @@ void TestKeyboard::pupilBoxShowsFocusByAFrame()
     QVERIFY(frame);
     QVERIFY(!frame->isVisible());
     for (int row : {0, 17, 39}) {
-        f3.Text4[row]->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(f3.Text4[row]->hasFocus());
+        control<TextBox>(&f3, u"Text4", row)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control<TextBox>(&f3, u"Text4", row)->hasFocus());
         QVERIFY(frame->isVisible());
-        QCOMPARE(frame->framed(), f3.Text4[row]);
-        QVERIFY(frame->geometry().contains(f3.Text4[row]->geometry()));
-        QVERIFY(frame->geometry() != f3.Text4[row]->geometry());
+        QCOMPARE(frame->framed(), control<TextBox>(&f3, u"Text4", row));
+        QVERIFY(frame->geometry().contains(control<TextBox>(&f3, u"Text4", row)->geometry()));
+        QVERIFY(frame->geometry() != control<TextBox>(&f3, u"Text4", row)->geometry());
         // Drawn: the frame's ring has the frame's colour, its inside lets the box show.
         const QImage ring = frame->grab().toImage();
         QCOMPARE(QColor(ring.pixel(0, ring.height() / 2)), QColor(0, 0, 128));
@@ -408,11 +411,11 @@ void TestKeyboard::pupilBoxShowsFocusByAFrame()
             test::saveScreenshot(&f3, u"frmhiper-focus-frame"_s);
     }
     // Tab from a box goes on to the next check, and the frame goes with the focus.
-    QTest::keyClick(f3.Text4[5], Qt::Key_Tab);
-    QTRY_VERIFY(!f3.Text4[5]->hasFocus());
-    QVERIFY(!frame->isVisible() || frame->framed() != f3.Text4[5]);
-    f3.Text8->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(f3.Text8->hasFocus());
+    QTest::keyClick(control<TextBox>(&f3, u"Text4", 5), Qt::Key_Tab);
+    QTRY_VERIFY(!control<TextBox>(&f3, u"Text4", 5)->hasFocus());
+    QVERIFY(!frame->isVisible() || frame->framed() != control<TextBox>(&f3, u"Text4", 5));
+    control<RosterBox>(&f3, u"Text8")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control<RosterBox>(&f3, u"Text8")->hasFocus());
     QVERIFY(!frame->isVisible());
     // The mouse goes through it to the box below.
     QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -435,15 +438,17 @@ void TestKeyboard::screenOpensAtTheStartOfItsReading()
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    (ScreenId(screen) == ScreenId::Form1 ? f3.Command2 : f3.Command5)->click();
+    (ScreenId(screen) == ScreenId::Form1 ? control<QPushButton>(&f3, u"Command2")
+                                         : control<QPushButton>(&f3, u"Command5"))
+        ->click();
     auto &s = static_cast<ExampleForm &>(bench.screen(ScreenId(screen)));
     s.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s));
     QWidget *first = QApplication::focusWidget();
     QVERIFY(first);
-    QCOMPARE(first->objectName(), u"Image1_0"_s);
+    QCOMPARE(first->objectName(), u"Image1(0)"_s);
     QTest::keyClick(first, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), u"Image1_1"_s);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Image1(1)"_s);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -5,6 +5,7 @@
 #include "classsheet/Rfiles.h"
 #include "editor/WndMain.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QMenu>
@@ -12,13 +13,14 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 QList<QAction *> recentItems(WndMain &w)
 {
-    Q_EMIT w.mnuFileRecent->aboutToShow();
+    Q_EMIT control<QMenu>(&w, u"mnuFileRecent")->aboutToShow();
     QList<QAction *> items;
-    for (QAction *a : w.mnuFileRecent->actions()) {
+    for (QAction *a : control<QMenu>(&w, u"mnuFileRecent")->actions()) {
         if (a->objectName() == u"mnuFileRecentItem"_s)
             items.append(a);
     }
@@ -57,7 +59,8 @@ void TestRecentFiles::offeredAgainAndOpened()
     QCOMPARE(items.size(), 2);
     items[1]->trigger();
     QCOMPARE(QFileInfo(w.CurrentPath()).absoluteFilePath(), QFileInfo(first).absoluteFilePath());
-    QVERIFY(w.rtfEdit->toPlainText().startsWith(u"よく頑張りました。"_s));
+    QVERIFY(
+        control<EditorTextArea>(&w, u"rtfEdit")->toPlainText().startsWith(u"よく頑張りました。"_s));
     QCOMPARE(recentItems(w)[0]->data().toString(), QFileInfo(first).absoluteFilePath());
 
     // A file that has gone: said, and off the list.
@@ -83,15 +86,15 @@ void TestRecentFiles::loadDialogListsTheLastSetsFirst()
     const auto listed = [&f3] {
         f3.Command6_Click();
         QStringList names;
-        for (int i = 0; i < f3.loadDialog()->File1->count(); ++i)
-            names.append(f3.loadDialog()->File1->item(i)->text());
+        for (int i = 0; i < control<QListWidget>(f3.loadDialog(), u"File1")->count(); ++i)
+            names.append(control<QListWidget>(f3.loadDialog(), u"File1")->item(i)->text());
         f3.loadDialog()->Command2_Click();
         return names;
     };
     QCOMPARE(listed(), (QStringList{u"1組.dta"_s, u"2組.dta"_s, u"3組.dta"_s}));
     f3.showLoadedSet(u"3組"_s, SheetContent{});
     QCOMPARE(listed(), (QStringList{u"3組.dta"_s, u"1組.dta"_s, u"2組.dta"_s}));
-    f3.sheetSavedAs(u"2組"_s, SheetContent{});
+    f3.sheetSavedAs(u"2組"_s, f3.classContent());
     QCOMPARE(listed(), (QStringList{u"2組.dta"_s, u"3組.dta"_s, u"1組.dta"_s}));
 }
 

@@ -4,25 +4,32 @@
 #include "app/ProgramWindows.h"
 #include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
 #include "shell/RecoveryKeeper.h"
 #include "shell/Workbench.h"
 #include "shell/core/Recovery.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -69,12 +76,12 @@ struct Snapshot {
 Snapshot snapshot(Run &r)
 {
     Snapshot s;
-    for (TextBox *b : r.sheet().Text4)
-        s.remarks.append(b->text());
-    s.roster = r.sheet().Text8->text();
+    for (int row = 0; row < kPupilRows; ++row)
+        s.remarks.append(control<TextBox>(r.sheet(), u"Text4", row)->text());
+    s.roster = control<RosterBox>(&r.sheet(), u"Text8")->text();
     s.setName = r.sheet().setOnSheet();
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-        s.selected.append(r.bench->screen(id).Text3->text());
+        s.selected.append(control<TextBox>(&r.bench->screen(id), u"Text3")->text());
     return s;
 }
 
@@ -83,18 +90,64 @@ Snapshot snapshot(Run &r)
 void work(Run &r)
 {
     FrmHiper &h = r.sheet();
-    h.Text8->setText(u"青木　さくら\n井上　大翔\n𠮷田　結衣\n"_s);
-    h.Text3->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
-    h.Check1[2]->setChecked(true);
-    h.Check1[16]->setChecked(true);
+    control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n井上　大翔\n𠮷田　結衣\n"_s);
+    control<TextBox>(&h, u"Text3")
+        ->setText(u"進んで発言しました。\n友達の意見もよく聞いています。"_s);
+    control<QCheckBox>(&h, u"Check1", 2)->setChecked(true);
+    control<QCheckBox>(&h, u"Check1", 16)->setChecked(true);
     h.Command1_Click(); // individual copy to pupils 3 and 17
-    h.Text4[39]->setText(u"最後の行😀\n\n空行のあと"_s);
+    control<TextBox>(&h, u"Text4", 39)->setText(u"最後の行😀\n\n空行のあと"_s);
     r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); // to ①
-    r.bench->form1().Text3->setText(u"組み立て中の所見①"_s);
+    control<TextBox>(&r.bench->form1(), u"Text3")->setText(u"組み立て中の所見①"_s);
     r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5); // to ②
-    r.bench->form2().Text3->setText(u"組み立て中の所見②\r改行"_s);
+    control<TextBox>(&r.bench->form2(), u"Text3")->setText(u"組み立て中の所見②\r改行"_s);
     r.bench->runSwitch(ScreenId::Form2, SwitchControl::Command6); // to ③: carries ②'s box over
-    r.bench->frmHiper().Text3->setText(u"③で書き足した所見"_s);
+    control<TextBox>(&r.bench->frmHiper(), u"Text3")->setText(u"③で書き足した所見"_s);
+}
+
+const QString kPlanted = u"秘密ノ目印ZQXW9CANARY"_s;
+
+// The files under `folder` that hold the planted text in the clear (UTF-8, code page 932 or
+// UTF-16, the encodings a file of the program holds text in).
+QStringList filesHoldingPlanted(const QString &folder)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QList<QByteArray> forms{kPlanted.toUtf8(), QByteArray(utf16(kPlanted)),
+                                  test::sjis(kPlanted), QByteArray("ZQXW9CANARY")};
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        for (const QByteArray &form : forms) {
+            if (bytes.contains(form)) {
+                found.append(path);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Answers the passphrase question the next start asks, with each of `answers` in turn.
+void answerPassphrase(QStringList answers)
+{
+    QTimer::singleShot(0, [answers]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *prompt = qobject_cast<PassphrasePrompt *>(w);
+            if (!prompt || !prompt->isVisible())
+                continue;
+            prompt->secret->setText(answers.takeFirst());
+            prompt->okClicked();
+            if (!answers.isEmpty() && prompt->isVisible())
+                answerPassphrase(answers);
+            return;
+        }
+        if (!answers.isEmpty())
+            answerPassphrase(answers); // not shown yet
+    });
 }
 
 } // namespace
@@ -114,6 +167,8 @@ private Q_SLOTS:
     void exitRemovesTheRecoveryFile();
     void damagedRecoveryFileIsKeptAndReported();
     void formatRoundTrip();
+    void protectedSetWorkIsSealed_data();
+    void protectedSetWorkIsSealed();
 };
 
 void TestRecovery::endWithoutExitIsRestoredExactly()
@@ -169,10 +224,10 @@ void TestRecovery::declinedRestoreStartsEmpty()
     Run second(env);
     QCOMPARE(second.asked(kRestoreQuestion), 1);
     QVERIFY(!second.recoveryExists());
-    for (TextBox *b : second.sheet().Text4)
-        QVERIFY(b->text().isEmpty());
-    QVERIFY(second.sheet().Text8->text().isEmpty());
-    QVERIFY(second.bench->frmHiper().Text3->text().isEmpty());
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY(control<TextBox>(second.sheet(), u"Text4", row)->text().isEmpty());
+    QVERIFY(control<RosterBox>(&second.sheet(), u"Text8")->text().isEmpty());
+    QVERIFY(control<TextBox>(&second.bench->frmHiper(), u"Text3")->text().isEmpty());
 
     // The work declined is written out where the question said, readable, with every
     // pupil's remark under the pupil's number and name.
@@ -237,7 +292,7 @@ void TestRecovery::declinedWorkThatCannotBeWrittenStays()
         QVERIFY2(told.contains(displayPath(aside)), qPrintable(told));
         QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
         // Work on the new start does not write over it.
-        second.sheet().Text4[0]->setText(u"新しい作業"_s);
+        control<TextBox>(&second.sheet(), u"Text4", 0)->setText(u"新しい作業"_s);
         second.bench->recovery().writeNow();
         QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
     }
@@ -303,11 +358,12 @@ void TestRecovery::restoreFollowsTheSheetRules()
         QVERIFY(!h.windowTitle().contains(u"tmp"_s));
     else
         QVERIFY(h.windowTitle().contains(shownName));
-    const QString box = h.Text8->text();
+    const QString box = control<RosterBox>(&h, u"Text8")->text();
     QCOMPARE(box.isEmpty() ? 0 : int(box.count(u'\n')), rosterLines);
     for (int i = 0; i < 40; ++i)
-        QCOMPARE(h.Text4[i]->text(), i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
-    QCOMPARE(h.Text3->text(), u"作りかけ"_s);
+        QCOMPARE(control<TextBox>(&h, u"Text4", i)->text(),
+                 i == bigRemarkRow ? QString() : u"所見%1"_s.arg(i + 1));
+    QCOMPARE(control<TextBox>(&h, u"Text3")->text(), u"作りかけ"_s);
 
     const QString keptFolder = r.bench->recovery().keptWorkFolder();
     if (leftOut.isEmpty()) {
@@ -338,7 +394,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     Run r(env);
     RecoveryKeeper &keeper = r.bench->recovery();
     QVERIFY(!r.recoveryExists());
-    r.sheet().Text4[5]->setText(u"入力中"_s);
+    control<TextBox>(&r.sheet(), u"Text4", 5)->setText(u"入力中"_s);
     // Typing writes nothing itself; a write is due within 30 s.
     QVERIFY(!r.recoveryExists());
     QVERIFY(keeper.timer().isActive());
@@ -346,7 +402,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     // More typing does not push the write further off.
     const int remaining = keeper.timer().remainingTime();
     QTRY_VERIFY(keeper.timer().remainingTime() < remaining);
-    r.sheet().Text4[5]->setText(u"入力中の続き"_s);
+    control<TextBox>(&r.sheet(), u"Text4", 5)->setText(u"入力中の続き"_s);
     QVERIFY(keeper.timer().remainingTime() <= remaining);
     // The tick, sooner than in real life: its timeout is what writes.
     keeper.timer().start(10);
@@ -359,7 +415,7 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     f.close();
 
     // A switch writes at once.
-    r.sheet().Text4[6]->setText(u"切り替え直前"_s);
+    control<TextBox>(&r.sheet(), u"Text4", 6)->setText(u"切り替え直前"_s);
     r.bench->runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!keeper.timer().isActive());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -367,8 +423,8 @@ void TestRecovery::writesWaitForTheTimerOrASwitch()
     f.close();
 
     // Once nothing is unsaved, the file goes at the next write.
-    r.sheet().Text4[5]->setText(QString());
-    r.sheet().Text4[6]->setText(QString());
+    control<TextBox>(&r.sheet(), u"Text4", 5)->setText(QString());
+    control<TextBox>(&r.sheet(), u"Text4", 6)->setText(QString());
     r.bench->runSwitch(ScreenId::Form1, SwitchControl::Command6);
     QVERIFY(!r.recoveryExists());
 }
@@ -400,17 +456,17 @@ void TestRecovery::exitQuestionsNameUnsavedWork()
     Run r(env);
     FrmHiper &h = r.sheet();
     if (change == u"sheet"_s || change == u"saved"_s)
-        h.Text4[10]->setText(u"よく頑張りました。"_s);
+        control<TextBox>(&h, u"Text4", 10)->setText(u"よく頑張りました。"_s);
     if (change == u"roster"_s)
-        h.Text8->setText(u"青木　さくら\n"_s);
+        control<RosterBox>(&h, u"Text8")->setText(u"青木　さくら\n"_s);
     if (change == u"composition"_s)
-        r.bench->screen(ScreenId(screen)).Text3->setText(u"作りかけ"_s);
+        control<TextBox>(&r.bench->screen(ScreenId(screen)), u"Text3")->setText(u"作りかけ"_s);
     if (change == u"saved"_s) {
         env.dialogs.defaultAnswer = true;
         h.Command4_Click();
         Formhozon3 *d = h.saveDialog();
         QVERIFY(d);
-        d->Text3->setText(u"六年一組"_s);
+        control<QLineEdit>(d, u"Text3")->setText(u"六年一組"_s);
         d->Command1_Click();
         QApplication::processEvents();
         QCOMPARE(h.setOnSheet(), u"六年一組"_s);
@@ -493,8 +549,8 @@ void TestRecovery::partsLeftOutStayWhenTheyCannotBeWrittenOut()
     env.dialogs.answers.enqueue(true);
     Run r(env);
     // The sheet within the rules is back and kept safe as ever ...
-    QCOMPARE(r.sheet().Text4[39]->text(), u"所見40"_s);
-    QCOMPARE(int(r.sheet().Text8->text().count(u'\n')), 40);
+    QCOMPARE(control<TextBox>(&r.sheet(), u"Text4", 39)->text(), u"所見40"_s);
+    QCOMPARE(int(control<RosterBox>(&r.sheet(), u"Text8")->text().count(u'\n')), 40);
     QVERIFY(r.recoveryExists());
     // ... and the work as it was, which could not be written out, is set aside whole.
     QCOMPARE(env.dialogs.calls.size(), 2);
@@ -519,6 +575,63 @@ void TestRecovery::formatRoundTrip()
     for (const QByteArray &bad : {QByteArray(), QByteArray("[]"), QByteArray("{\"program\":\"X\"}"),
                                   encodeRecovery(d).left(40)})
         QVERIFY(!decodeRecovery(bad));
+}
+
+void TestRecovery::protectedSetWorkIsSealed_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("restored") << true;
+    QTest::newRow("declined") << false;
+}
+
+// While a protected class is on the sheet, its unsaved work goes into the recovery file sealed
+// with the class's key; the next start asks for the passphrase (a wrong one first) and puts
+// the work back, and declined work stays sealed: never a word of it in the clear.
+void TestRecovery::protectedSetWorkIsSealed()
+{
+    QFETCH(bool, restore);
+    if (!sealingAvailable())
+        QSKIP("this build has no libsodium");
+    test::TestEnv env;
+    const QString className = u"4年2組"_s;
+    const QString passphrase = u"さくら咲く 2027"_s;
+    QString recoveryKey;
+    const Result<SetKey> key = SetKey::create(passphrase, KdfCost::fastest(), &recoveryKey);
+    QVERIFY(key.ok());
+    ClassContent content{
+        {firstRemarkField()}, {QStringList(kPupilRows, u"保存した所見"_s)}, u"青木　さくら"_s};
+    QVERIFY(saveProtectedClass(env.folder.path(), className, content, key.value()).ok());
+    {
+        Run first(env);
+        // As the load dialog leaves a protected class: on the sheet, with its key.
+        first.sheet().showLoadedSet(className, SheetContent{content.remarks[0], content.roster});
+        first.bench->state().sheetKey = key.value();
+        control<TextBox>(&first.sheet(), u"Text4", 5)->setText(u"書きかけ"_s + kPlanted);
+        control<RosterBox>(&first.sheet(), u"Text8")->setText(u"井上　"_s + kPlanted);
+        first.bench->recovery().writeNow();
+        QVERIFY(first.recoveryExists());
+        QVERIFY(looksSealed(env.folder.read(u"recovery.json"_s)));
+        QCOMPARE(filesHoldingPlanted(env.folder.path()), QStringList());
+    }
+    env.dialogs.clear();
+    env.dialogs.answers.enqueue(restore);
+    answerPassphrase({u"まちがい 2027"_s, passphrase});
+    Run second(env);
+    QCOMPARE(second.asked(kRestoreQuestion), 1);
+    if (restore) {
+        QCOMPARE(control<TextBox>(&second.sheet(), u"Text4", 5)->text(), u"書きかけ"_s + kPlanted);
+        QCOMPARE(second.sheet().setOnSheet(), className);
+        QVERIFY(!second.bench->state().sheetKey.isNull());
+        // Still unsaved, and still sealed.
+        QVERIFY(second.recoveryExists());
+        QVERIFY(looksSealed(env.folder.read(u"recovery.json"_s)));
+    } else {
+        QVERIFY(!second.recoveryExists());
+        const QString aside = recoveryFilePath(env.folder.path()) + u".20090305-100000"_s;
+        QVERIFY(looksSealed(test::readBytes(aside)));
+        QVERIFY(!QFileInfo::exists(second.bench->recovery().keptWorkFolder()));
+    }
+    QCOMPARE(filesHoldingPlanted(env.folder.path()), QStringList());
 }
 
 QTEST_MAIN(TestRecovery)

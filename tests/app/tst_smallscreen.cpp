@@ -23,12 +23,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -141,6 +145,8 @@ private Q_SLOTS:
     void toolWindowsFitAndReach();
     void windowsComeOntoTheWorkArea_data();
     void windowsComeOntoTheWorkArea();
+    void menuBarsReachEveryItem_data();
+    void menuBarsReachEveryItem();
 };
 
 void TestSmallScreen::everyScreenFitsAndReaches_data()
@@ -276,6 +282,79 @@ void TestSmallScreen::windowsComeOntoTheWorkArea()
     checkReachable(&window);
 }
 
+void TestSmallScreen::menuBarsReachEveryItem_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("whileShown"); // the font changes while the screen is open
+    for (double scale : {1.0, 1.25, 1.5}) {
+        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+            const char *names[] = {"①", "②", "③"};
+            const int i = id == ScreenId::Form1 ? 0 : id == ScreenId::Form2 ? 1 : 2;
+            for (bool whileShown : {false, true}) {
+                if (whileShown && scale == 1.0)
+                    continue;
+                QTest::newRow(qPrintable(u"screen %1, font ×%2%3"_s.arg(QString::fromUtf8(names[i]))
+                                             .arg(scale)
+                                             .arg(whileShown ? u", while shown"_s : QString())))
+                    << int(id) << scale << whileShown;
+            }
+        }
+    }
+}
+
+// Every item of a screen's menu bar can be reached, however large the system's font: on the
+// bar within the window, or in the bar's overflow menu (① lost 保存所見を開く and its second
+// 終了, ③ its 終了).
+void TestSmallScreen::menuBarsReachEveryItem()
+{
+    QFETCH(int, screen);
+    QFETCH(double, fontScale);
+    QFETCH(bool, whileShown);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * fontScale);
+    if (!whileShown)
+        QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    WorkScreen &s = bench.screen(ScreenId(screen));
+    bench.screen(ScreenId::FrmHiper).hide();
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    if (whileShown)
+        QApplication::setFont(larger);
+    QApplication::processEvents();
+    QMenuBar *bar = s.menuBar();
+    QVERIFY(bar->width() <= s.width());
+    // Qt's overflow button, shown when the items do not all fit.
+    auto *overflow = bar->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
+    const bool overflows = overflow && overflow->isVisible();
+    const int room = overflows ? overflow->x() : bar->width();
+    if (overflows) {
+        QVERIFY(bar->rect().contains(overflow->geometry()));
+        QVERIFY(overflow->menu());
+        QCOMPARE(overflow->accessibleName(), u"その他のメニュー"_s);
+    }
+    int onTheBar = 0;
+    for (QAction *a : bar->actions()) {
+        if (!a->isVisible())
+            continue;
+        const QRect r = bar->actionGeometry(a);
+        const bool onBar = !r.isEmpty() && r.left() >= 0 && r.right() < room;
+        const bool inOverflow = overflows && overflow->menu()->actions().contains(a);
+        QVERIFY2(onBar || inOverflow,
+                 qPrintable(u"%1 at %2..%3 of %4"_s.arg(a->text()).arg(r.left()).arg(r.right()).arg(
+                     room)));
+        onTheBar += onBar ? 1 : 0;
+    }
+    // The first items stay on the bar.
+    QVERIFY(onTheBar >= 4);
+    test::saveScreenshot(&s, u"menubar-%1-%2"_s.arg(screen).arg(fontScale));
+}
+
 int main(int argc, char *argv[])
 {
     // The scale and the screen file come first; what follows them (or starts with "-") is
@@ -293,7 +372,12 @@ int main(int argc, char *argv[])
                           KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json"))
                       .toLocal8Bit();
     qputenv("QT_SCALE_FACTOR", scale);
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile);
+    // KOTOPAL_TEST_PLATFORM=xcb shows the windows on a real display instead (Xvfb at the
+    // screen's size, with a window manager), to look at them there.
+    if (const QByteArray real = qgetenv("KOTOPAL_TEST_PLATFORM"); !real.isEmpty())
+        qputenv("QT_QPA_PLATFORM", real);
+    else
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile);
     // The screen's file in the name too, so that two runs at one scale keep their pictures.
     scaleName =
         QString::fromLatin1(scale) + u'x'

@@ -15,6 +15,7 @@
 #include "examples/Form2.h"
 #include "shell/Workbench.h"
 #include "stock/StockTools.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -49,16 +51,16 @@ struct OpenProgram {
         windows.append(bench.aboutBox());
 
         // Screen ③'s dialogs: save-all, load, roster import.
-        f3->Text4[0]->setPlainText(u"よく頑張りました。"_s);
+        control<TextBox>(f3, u"Text4", 0)->setPlainText(u"よく頑張りました。"_s);
         f3->Command4_Click();
         windows.append(f3->saveDialog());
         f3->Command6_Click();
         windows.append(f3->loadDialog());
-        f3->mnuMEIBO->trigger();
+        control<QAction>(f3, u"mnuMEIBO")->trigger();
         windows.append(f3->rosterDialog());
 
         // Screen ②'s export dialog needs a stock entry.
-        f2->Text3->setPlainText(u"進んで発言しました。"_s);
+        control<TextBox>(f2, u"Text3")->setPlainText(u"進んで発言しました。"_s);
         StockTools *tools = stockToolsOf(*f2);
         tools->Command1_Click();
         tools->Command4_Click();
@@ -116,17 +118,17 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
 
         QWidget *box = nullptr;
         if (focus == u"f3.Text8"_s)
-            box = program.f3->Text8;
+            box = control<RosterBox>(program.f3, u"Text8");
         else if (focus == u"f3.Text4(5)"_s)
-            box = program.f3->Text4[5];
+            box = control<TextBox>(program.f3, u"Text4", 5);
         else if (focus == u"f3.Text6"_s)
-            box = program.f3->Text6;
+            box = control<TextBox>(program.f3, u"Text6");
         else if (focus == u"f1.Text1"_s)
-            box = program.f1->Text1;
+            box = control<TextBox>(program.f1, u"Text1");
         else if (focus == u"f2.Text3"_s)
-            box = program.f2->Text3;
+            box = control<TextBox>(program.f2, u"Text3");
         else if (auto *editor = qobject_cast<WndMain *>(bench.openEditor()))
-            box = editor->rtfEdit;
+            box = control<EditorTextArea>(editor, u"rtfEdit");
         QVERIFY(box);
         QWidget *window = box->window();
         window->show();

@@ -14,6 +14,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
@@ -39,6 +40,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using kotopal::test::sjis;
 
 namespace {
@@ -68,13 +70,17 @@ struct Sheet : test::ClassScreenRig {
         QString roster;
         for (int i = 0; i < 40; ++i)
             roster += family[i % 10] + u' ' + given[i / 10] + u'\n';
-        hiper->Text8->setText(roster);
-        hiper->Text4[0]->setText(
-            u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
-        hiper->Text4[2]->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
-        hiper->Text4[16]->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
-        hiper->Text4[25]->setText(u"計算の仕方をよく考え、ていねいに取り組みました。"_s);
-        hiper->Text4[39]->setText(u"係の仕事に責任をもって取り組みました。"_s);
+        control<RosterBox>(hiper, u"Text8")->setText(roster);
+        control<TextBox>(hiper, u"Text4", 0)
+            ->setText(
+                u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+        control<TextBox>(hiper, u"Text4", 2)
+            ->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
+        control<TextBox>(hiper, u"Text4", 16)
+            ->setText(u"(09/03/05)物語の登場人物の気持ちを考えながら読んでいます。"_s);
+        control<TextBox>(hiper, u"Text4", 25)
+            ->setText(u"計算の仕方をよく考え、ていねいに取り組みました。"_s);
+        control<TextBox>(hiper, u"Text4", 39)->setText(u"係の仕事に責任をもって取り組みました。"_s);
     }
     // Save-all with the name typed into the dialog; returns the dialog for inspection.
     Formhozon3 *startSave()
@@ -87,7 +93,7 @@ struct Sheet : test::ClassScreenRig {
         Formhozon3 *d = startSave();
         if (!d)
             return false;
-        d->Text3->setText(name);
+        control<QLineEdit>(d, u"Text3")->setText(name);
         d->Command1_Click();
         QApplication::processEvents();
         return hiper->windowTitle().endsWith(name);
@@ -99,17 +105,19 @@ struct Sheet : test::ClassScreenRig {
     }
     bool choose(Rfiles *d, const QString &fileName)
     {
-        const QList<QListWidgetItem *> items = d->File1->findItems(fileName, Qt::MatchExactly);
+        const QList<QListWidgetItem *> items =
+            control<QListWidget>(d, u"File1")->findItems(fileName, Qt::MatchExactly);
         if (items.isEmpty())
             return false;
-        d->File1->setCurrentItem(items.first()); // selects it, as a click does
+        control<QListWidget>(d, u"File1")
+            ->setCurrentItem(items.first()); // selects it, as a click does
         return true;
     }
     QStringList remarks() const
     {
         QStringList r;
-        for (const TextBox *b : hiper->Text4)
-            r.append(b->text());
+        for (int row = 0; row < kPupilRows; ++row)
+            r.append(control<TextBox>(hiper, u"Text4", row)->text());
         return r;
     }
 };
@@ -201,34 +209,38 @@ void TestClassSheet::sheetAfterLoad()
     FrmHiper *h = s.hiper;
     QCOMPARE(h->windowTitle(), u"Kotopal　画面 ③  2009年 3月 5日"_s);
     QCOMPARE(h->editBoxWidth(), 680);
-    QCOMPARE(h->Text6->width(), unitsToPixels(680, kSheetUnitAcross));
-    QVERIFY(!h->Command3->isEnabled());
-    QVERIFY(!h->Timer1.isActive());
-    QCOMPARE(h->Timer1.interval(), 500);
-    QVERIFY(!h->Check2->isChecked());
-    QCOMPARE(h->Label3_2->text(), u"個人の所見　確認・修正　（各個人の所見枠をクリック）"_s);
+    QCOMPARE(control<TextBox>(h, u"Text6")->width(), unitsToPixels(680, kSheetUnitAcross));
+    QVERIFY(!control<QPushButton>(h, u"Command3")->isEnabled());
+    QVERIFY(!control<QTimer>(h, u"Timer1")->isActive());
+    QCOMPARE(control<QTimer>(h, u"Timer1")->interval(), 500);
+    QVERIFY(!control<QCheckBox>(h, u"Check2")->isChecked());
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(),
+             u"個人の所見　確認・修正　（各個人の所見枠をクリック）"_s);
     QCOMPARE(h->headerColour(), kNavy);
     QCOMPARE(s.bench.state().copyCounter, 0);
     for (int row = 0; row < kPupilRows; ++row) {
-        QCOMPARE(h->Check1[row]->text(), QString::number(row + 1) + u"番"_s);
-        QVERIFY(!h->Check1[row]->isChecked());
-        QVERIFY(h->Text4[row]->text().isEmpty());
-        QCOMPARE(h->Text4[row]->accessibleName(), QString::number(row + 1) + u"番の所見"_s);
+        QCOMPARE(control<QCheckBox>(h, u"Check1", row)->text(), QString::number(row + 1) + u"番"_s);
+        QVERIFY(!control<QCheckBox>(h, u"Check1", row)->isChecked());
+        QVERIFY(control<TextBox>(h, u"Text4", row)->text().isEmpty());
+        QCOMPARE(control<TextBox>(h, u"Text4", row)->accessibleName(),
+                 QString::number(row + 1) + u"番の所見"_s);
         QCOMPARE(h->remarkBackground(row), kRest);
-        QVERIFY(h->Image1[row]->isEnabled());
+        QVERIFY(control<ClickZone>(h, u"Image1", row)->isEnabled());
     }
     // Two-digit captions get the wider checks.
-    QVERIFY(h->Check1[9]->width() > h->Check1[8]->width());
-    QVERIFY(h->Text7->isHidden());
-    QCOMPARE(h->Text7->text().split(u'\n').first(), u"1."_s);
-    QCOMPARE(h->Text7->text().split(u'\n').at(39), u"40"_s);
-    for (QWidget *hidden : {static_cast<QWidget *>(h->Text1), static_cast<QWidget *>(h->Text2),
-                            static_cast<QWidget *>(h->Text5)})
+    QVERIFY(control<QCheckBox>(h, u"Check1", 9)->width()
+            > control<QCheckBox>(h, u"Check1", 8)->width());
+    QVERIFY(control<TextBox>(h, u"Text7")->isHidden());
+    QCOMPARE(control<TextBox>(h, u"Text7")->text().split(u'\n').first(), u"1."_s);
+    QCOMPARE(control<TextBox>(h, u"Text7")->text().split(u'\n').at(39), u"40"_s);
+    for (QWidget *hidden : {static_cast<QWidget *>(control<TextBox>(h, u"Text1")),
+                            static_cast<QWidget *>(control<TextBox>(h, u"Text2")),
+                            static_cast<QWidget *>(control<TextBox>(h, u"Text5"))})
         QVERIFY(hidden->isHidden());
     // The design's File menu, in order, with the spreadsheet export before 終了, and the
     // hidden edit menu.
     QStringList items;
-    for (QAction *a : h->mnuFILE->actions()) {
+    for (QAction *a : control<QMenu>(h, u"mnuFILE")->actions()) {
         if (!a->isSeparator())
             items.append(a->text());
     }
@@ -236,41 +248,49 @@ void TestClassSheet::sheetAfterLoad()
                                  u"名簿以外の表示データを消す(&K)"_s, u"名簿ファイルを開く(&i)"_s,
                                  u"表計算・校務システムへ書き出す(&E)..."_s,
                                  u"表計算ソフト用にコピー(&T)"_s, u"終了(&X)"_s}));
-    QVERIFY(!h->mnuEDIT->menuAction()->isVisible());
+    QVERIFY(!control<QMenu>(h, u"mnuEDIT")->menuAction()->isVisible());
 }
 
 void TestClassSheet::rowNumbersLineUpWithTheRoster()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"一\n二\n三\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"一\n二\n三\n"_s);
     QApplication::processEvents();
     // Beside each line of the roster lies the zone (and number) of its row.
     for (int row = 0; row < 4; ++row) {
         const QRect caret =
-            h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(row)));
-        const int lineMid = h->Text8->viewport()->mapTo(h->body(), caret.center()).y();
-        const QRect zone = h->Image1[row]->geometry();
+            control<RosterBox>(h, u"Text8")
+                ->cursorRect(QTextCursor(
+                    control<RosterBox>(h, u"Text8")->document()->findBlockByNumber(row)));
+        const int lineMid =
+            control<RosterBox>(h, u"Text8")->viewport()->mapTo(h->body(), caret.center()).y();
+        const QRect zone = control<ClickZone>(h, u"Image1", row)->geometry();
         QVERIFY2(qAbs(zone.center().y() - lineMid) <= 2, qPrintable(QString::number(row)));
-        QVERIFY(zone.right() < h->Text8->x());
+        QVERIFY(zone.right() < control<RosterBox>(h, u"Text8")->x());
     }
     // Rows without a line yet go on at the same spacing, and a whole class fits.
-    const int pitch = h->Image1[1]->y() - h->Image1[0]->y();
+    const int pitch =
+        control<ClickZone>(h, u"Image1", 1)->y() - control<ClickZone>(h, u"Image1", 0)->y();
     QVERIFY(pitch > 0);
     for (int row = 1; row < kPupilRows; ++row) {
-        QVERIFY2(h->Image1[row]->isVisible(), qPrintable(QString::number(row)));
-        QVERIFY(qAbs(h->Image1[row]->y() - h->Image1[row - 1]->y() - pitch) <= 1);
+        QVERIFY2(control<ClickZone>(h, u"Image1", row)->isVisible(),
+                 qPrintable(QString::number(row)));
+        QVERIFY(qAbs(control<ClickZone>(h, u"Image1", row)->y()
+                     - control<ClickZone>(h, u"Image1", row - 1)->y() - pitch)
+                <= 1);
     }
     QString forty;
     for (int i = 1; i <= 40; ++i)
         forty += u"児童%1\n"_s.arg(i);
-    h->Text8->setText(forty.chopped(1));
+    control<RosterBox>(h, u"Text8")->setText(forty.chopped(1));
     QApplication::processEvents();
-    QCOMPARE(h->Text8->verticalScrollBar()->maximum(), 0);
-    const QRect last =
-        h->Text8->cursorRect(QTextCursor(h->Text8->document()->findBlockByNumber(39)));
-    QVERIFY(qAbs(h->Image1[39]->geometry().center().y()
-                 - h->Text8->viewport()->mapTo(h->body(), last.center()).y())
+    QCOMPARE(control<RosterBox>(h, u"Text8")->verticalScrollBar()->maximum(), 0);
+    const QRect last = control<RosterBox>(h, u"Text8")
+                           ->cursorRect(QTextCursor(
+                               control<RosterBox>(h, u"Text8")->document()->findBlockByNumber(39)));
+    QVERIFY(qAbs(control<ClickZone>(h, u"Image1", 39)->geometry().center().y()
+                 - control<RosterBox>(h, u"Text8")->viewport()->mapTo(h->body(), last.center()).y())
             <= 2);
 }
 
@@ -282,11 +302,12 @@ void TestClassSheet::rowNumbersPaintedInPart()
     FrmHiper *h = s.hiper;
     s.fillClass();
     QApplication::processEvents();
-    RowNumberStrip *strip = h->rowNumbers;
+    RowNumberStrip *strip = control<RowNumberStrip>(h, u"rowNumbers");
     QImage whole(strip->size(), QImage::Format_ARGB32);
     whole.fill(Qt::transparent);
     strip->render(&whole);
-    const QRect covered = strip->rect().intersected(h->Text8->geometry().translated(-strip->pos()));
+    const QRect covered = strip->rect().intersected(
+        control<RosterBox>(h, u"Text8")->geometry().translated(-strip->pos()));
     QVERIFY(!covered.isEmpty());
     const QRect row5 = strip->numberRect(5).translated(-strip->pos());
     for (const QRect &part : {covered, row5, QRect(0, row5.center().y(), strip->width(), 3)}) {
@@ -320,14 +341,14 @@ void TestClassSheet::loadedSetFillsEveryBox()
     QVERIFY(!edited.isEmpty());
     QVERIFY(!h->hasUnsavedChanges());
     for (int row = 0; row < kPupilRows; ++row) {
-        TextBox *box = h->Text4[row];
+        TextBox *box = control<TextBox>(h, u"Text4", row);
         QCOMPARE(box->text(), sheet.remarks[row]);
         QCOMPARE(box->textCursor().position(), int(sheet.remarks[row].size()));
         QCOMPARE(QTextDocumentFragment::fromHtml(box->toolTip()).toPlainText(), sheet.remarks[row]);
     }
-    QCOMPARE(h->Text8->text(), u"青木\n井上\n"_s);
-    h->Text4[12]->setFocus();
-    QTest::keyClicks(h->Text4[12], u"x"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n井上\n"_s);
+    control<TextBox>(h, u"Text4", 12)->setFocus();
+    QTest::keyClicks(control<TextBox>(h, u"Text4", 12), u"x"_s);
     QVERIFY(h->hasUnsavedChanges());
 }
 
@@ -335,37 +356,39 @@ void TestClassSheet::rowZoneTogglesItsCheck()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"青木\n井上\n上田\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n上田\n"_s);
     QApplication::processEvents();
-    QTest::mouseClick(h->Image1[2], Qt::LeftButton);
-    QVERIFY(h->Check1[2]->isChecked());
-    QTest::mouseClick(h->Image1[2], Qt::LeftButton);
-    QVERIFY(!h->Check1[2]->isChecked());
+    QTest::mouseClick(control<ClickZone>(h, u"Image1", 2), Qt::LeftButton);
+    QVERIFY(control<QCheckBox>(h, u"Check1", 2)->isChecked());
+    QTest::mouseClick(control<ClickZone>(h, u"Image1", 2), Qt::LeftButton);
+    QVERIFY(!control<QCheckBox>(h, u"Check1", 2)->isChecked());
     // A click on the roster's text itself toggles nothing.
-    const QRect line = h->Text8->lineRect(2);
-    QTest::mouseClick(h->Text8->viewport(), Qt::LeftButton, {},
-                      h->Text8->viewport()->mapFrom(h->Text8, line.center()));
-    for (QCheckBox *c : h->Check1)
-        QVERIFY(!c->isChecked());
+    const QRect line = control<RosterBox>(h, u"Text8")->lineRect(2);
+    QTest::mouseClick(control<RosterBox>(h, u"Text8")->viewport(), Qt::LeftButton, {},
+                      control<RosterBox>(h, u"Text8")
+                          ->viewport()
+                          ->mapFrom(control<RosterBox>(h, u"Text8"), line.center()));
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY(!control<QCheckBox>(h, u"Check1", row)->isChecked());
 }
 
 void TestClassSheet::individualCopyWithDateStamp()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"B"_s);
-    h->Text3->setText(u"A"_s);
-    s.bench.form1().Text3->setText(u"A"_s);
-    s.bench.form2().Text3->setText(u"A"_s);
-    h->Check2->setChecked(true);
-    h->Check1[0]->setChecked(true);
+    control<TextBox>(h, u"Text4", 0)->setText(u"B"_s);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
+    control<TextBox>(&s.bench.form1(), u"Text3")->setText(u"A"_s);
+    control<TextBox>(&s.bench.form2(), u"Text3")->setText(u"A"_s);
+    control<QCheckBox>(h, u"Check2")->setChecked(true);
+    control<QCheckBox>(h, u"Check1", 0)->setChecked(true);
     // While the message is open, the captions are already red.
     bool redDuringMessage = false;
     s.env.dialogs.onCall = [&](const test::DialogCall &) {
         redDuringMessage = h->checkCaptionColour(0) == kRed;
     };
-    QTest::mouseClick(h->Command1, Qt::LeftButton);
-    QCOMPARE(h->Text4[0]->text(), u"B(09/03/05)A"_s);
+    QTest::mouseClick(control<QPushButton>(h, u"Command1"), Qt::LeftButton);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"B(09/03/05)A"_s);
     QCOMPARE(s.env.clipboard.content, u"(09/03/05)A"_s);
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QCOMPARE(s.env.dialogs.last()->title, u"コピー終了"_s);
@@ -373,18 +396,18 @@ void TestClassSheet::individualCopyWithDateStamp()
         s.env.dialogs.last()->text,
         u"「 クリップボード 」と「 チェック付き児童枠」に一つのデータをコピーしました！\r\n\r\n他のソフトに貼り付けが可能です。"_s);
     QVERIFY(redDuringMessage);
-    QVERIFY(h->Text3->text().isEmpty());
-    QVERIFY(s.bench.form1().Text3->text().isEmpty());
-    QVERIFY(s.bench.form2().Text3->text().isEmpty());
-    QVERIFY(h->Timer1.isActive());
-    QVERIFY(h->Check1[0]->isChecked());
+    QVERIFY(control<TextBox>(h, u"Text3")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form1(), u"Text3")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form2(), u"Text3")->text().isEmpty());
+    QVERIFY(control<QTimer>(h, u"Timer1")->isActive());
+    QVERIFY(control<QCheckBox>(h, u"Check1", 0)->isChecked());
 
     // Without the date option the remark goes alone.
-    h->Check2->setChecked(false);
-    h->Text3->setText(u"C"_s);
-    h->Check1[0]->setChecked(true);
+    control<QCheckBox>(h, u"Check2")->setChecked(false);
+    control<TextBox>(h, u"Text3")->setText(u"C"_s);
+    control<QCheckBox>(h, u"Check1", 0)->setChecked(true);
     h->Command1_Click();
-    QCOMPARE(h->Text4[0]->text(), u"B(09/03/05)AC"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"B(09/03/05)AC"_s);
     QCOMPARE(s.env.clipboard.content, u"C"_s);
 }
 
@@ -393,18 +416,19 @@ void TestClassSheet::copyChangesOnlyCheckedPupils()
     Sheet s;
     FrmHiper *h = s.hiper;
     for (int row = 0; row < kPupilRows; ++row)
-        h->Text4[row]->setText(u"所見%1\n二行目"_s.arg(row + 1));
+        control<TextBox>(h, u"Text4", row)->setText(u"所見%1\n二行目"_s.arg(row + 1));
     const QStringList before = s.remarks();
-    h->Text3->setText(u"よく頑張りました。"_s);
-    h->Check1[2]->setChecked(true);
-    h->Check1[16]->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"よく頑張りました。"_s);
+    control<QCheckBox>(h, u"Check1", 2)->setChecked(true);
+    control<QCheckBox>(h, u"Check1", 16)->setChecked(true);
     h->Command1_Click();
     for (int row = 0; row < kPupilRows; ++row) {
         if (row == 2 || row == 16) {
-            QCOMPARE(h->Text4[row]->text(), before[row] + u"よく頑張りました。"_s);
+            QCOMPARE(control<TextBox>(h, u"Text4", row)->text(),
+                     before[row] + u"よく頑張りました。"_s);
             QCOMPARE(h->checkCaptionColour(row), kRed);
         } else {
-            QCOMPARE(h->Text4[row]->text(), before[row]);
+            QCOMPARE(control<TextBox>(h, u"Text4", row)->text(), before[row]);
             QCOMPARE(h->checkCaptionColour(row), kBlack);
         }
     }
@@ -432,30 +456,30 @@ void TestClassSheet::copyRefusals()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.env.clipboard.content = u"before"_s;
-    h->Text4[5]->setText(u"B"_s);
-    h->Text3->setText(remark);
-    h->Check1[5]->setChecked(checked);
+    control<TextBox>(h, u"Text4", 5)->setText(u"B"_s);
+    control<TextBox>(h, u"Text3")->setText(remark);
+    control<QCheckBox>(h, u"Check1", 5)->setChecked(checked);
     h->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QCOMPARE(s.env.dialogs.last()->title, title);
     QCOMPARE(s.env.dialogs.last()->text, text);
     QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::None);
-    QCOMPARE(h->Text4[5]->text(), u"B"_s);
-    QCOMPARE(h->Text3->text(), remark);
+    QCOMPARE(control<TextBox>(h, u"Text4", 5)->text(), u"B"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), remark);
     QCOMPARE(s.env.clipboard.content, u"before"_s);
-    QVERIFY(!h->Timer1.isActive());
+    QVERIFY(!control<QTimer>(h, u"Timer1")->isActive());
 }
 
 void TestClassSheet::copyWhenClipboardFails()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text3->setText(u"A"_s);
-    h->Check1[3]->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
+    control<QCheckBox>(h, u"Check1", 3)->setChecked(true);
     s.env.clipboard.failNextSet = true;
     h->Command1_Click();
     // The pupils still get the remark; the message does not claim the clipboard.
-    QCOMPARE(h->Text4[3]->text(), u"A"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 3)->text(), u"A"_s);
     QVERIFY(!s.env.dialogs.last()->text.contains(u"「 クリップボード 」と"_s));
     QVERIFY(s.env.dialogs.last()->text.contains(u"クリップボードにはコピーできませんでした"_s));
 }
@@ -464,27 +488,27 @@ void TestClassSheet::blinkSequence()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[10]->setText(u"x"_s);
+    control<TextBox>(h, u"Text4", 10)->setText(u"x"_s);
     h->Text4_Click(10); // a selected row, whose highlight the blink's end removes
-    h->Text3->setText(u"A"_s);
-    h->Check1[2]->setChecked(true);
-    h->Check1[16]->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
+    control<QCheckBox>(h, u"Check1", 2)->setChecked(true);
+    control<QCheckBox>(h, u"Check1", 16)->setChecked(true);
     h->Command1_Click();
     const QList<QColor> expected{kBlack, kRed, kBlack, kRed};
     for (int tick = 0; tick < 4; ++tick) {
         h->Timer1_Timer();
         QCOMPARE(h->checkCaptionColour(2), expected[tick]);
         QCOMPARE(h->checkCaptionColour(16), expected[tick]);
-        QVERIFY(h->Check1[2]->isChecked());
-        QVERIFY(h->Timer1.isActive());
-        QCOMPARE(h->blinkCounter, tick + 1);
+        QVERIFY(control<QCheckBox>(h, u"Check1", 2)->isChecked());
+        QVERIFY(control<QTimer>(h, u"Timer1")->isActive());
+        QCOMPARE(h->blinkTicks(), tick + 1);
     }
     QCOMPARE(h->remarkBackground(10), kSelected);
     h->Timer1_Timer();
-    QVERIFY(!h->Timer1.isActive());
-    QCOMPARE(h->blinkCounter, 0);
+    QVERIFY(!control<QTimer>(h, u"Timer1")->isActive());
+    QCOMPARE(h->blinkTicks(), 0);
     for (int row = 0; row < kPupilRows; ++row) {
-        QVERIFY(!h->Check1[row]->isChecked());
+        QVERIFY(!control<QCheckBox>(h, u"Check1", row)->isChecked());
         QCOMPARE(h->checkCaptionColour(row), kBlack);
         QCOMPARE(h->remarkBackground(row), kRest);
     }
@@ -494,45 +518,46 @@ void TestClassSheet::secondCopyDoesNotRestartTheBlink()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text3->setText(u"A"_s);
-    h->Check1[0]->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"A"_s);
+    control<QCheckBox>(h, u"Check1", 0)->setChecked(true);
     h->Command1_Click();
     h->Timer1_Timer();
     h->Timer1_Timer();
-    h->Text3->setText(u"B"_s);
-    h->Check1[1]->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"B"_s);
+    control<QCheckBox>(h, u"Check1", 1)->setChecked(true);
     h->Command1_Click();
-    QCOMPARE(h->blinkCounter, 2);
+    QCOMPARE(h->blinkTicks(), 2);
     h->Timer1_Timer();
     h->Timer1_Timer();
     h->Timer1_Timer(); // the fifth tick since the first copy
-    QVERIFY(!h->Timer1.isActive());
-    QVERIFY(!h->Check1[0]->isChecked());
-    QVERIFY(!h->Check1[1]->isChecked());
+    QVERIFY(!control<QTimer>(h, u"Timer1")->isActive());
+    QVERIFY(!control<QCheckBox>(h, u"Check1", 0)->isChecked());
+    QVERIFY(!control<QCheckBox>(h, u"Check1", 1)->isChecked());
 }
 
 void TestClassSheet::selectPupilHeaders()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"青木\n井上\n上田\n"_s);
-    QTest::mouseClick(h->Text4[4]->viewport(), Qt::LeftButton);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　5番 【　】(文字数： 0)"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n上田\n"_s);
+    QTest::mouseClick(control<TextBox>(h, u"Text4", 4)->viewport(), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　5番 【　】(文字数： 0)"_s);
     QCOMPARE(h->headerColour(), kRed);
-    QVERIFY(h->Command3->isEnabled());
-    QCOMPARE(h->selectedRow, 4);
+    QVERIFY(control<QPushButton>(h, u"Command3")->isEnabled());
+    QCOMPARE(h->selectedPupil(), 4);
     QCOMPARE(h->checkCaptionColour(4), kRed);
     QCOMPARE(h->remarkBackground(4), kSelected);
     QCOMPARE(h->remarkBackground(3), kRest);
     // No set on the sheet: the roster box names the pupil (as pasted, not yet saved).
     h->Text4_Click(1);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　2番 【 井上 】(文字数： 0)"_s);
-    QCOMPARE(h->selectedName, u"井上"_s);
-    h->Text8->setText(u"<b>青木</b>\n"_s);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　2番 【 井上 】(文字数： 0)"_s);
+    QCOMPARE(h->selectedPupilName(), u"井上"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"<b>青木</b>\n"_s);
     h->Text4_Click(0);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　1番 【 <b>青木</b> 】(文字数： 0)"_s);
-    QCOMPARE(h->Label3_2->textFormat(), Qt::PlainText);
-    h->Text8->setText(u"青木\n井上\n上田\n"_s);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(),
+             u"名簿番号　1番 【 <b>青木</b> 】(文字数： 0)"_s);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->textFormat(), Qt::PlainText);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n上田\n"_s);
 
     // Load a set whose roster file has three lines: names for pupils 1 to 3 only.
     QVERIFY(saveClassDataSet(
@@ -543,42 +568,42 @@ void TestClassSheet::selectPupilHeaders()
     QVERIFY(s.choose(d, u"A.dta"_s));
     d->Command1_Click();
     h->Text4_Click(1);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　2番 【 井上 】(文字数： 3)"_s);
-    QCOMPARE(h->selectedName, u"井上"_s);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　2番 【 井上 】(文字数： 3)"_s);
+    QCOMPARE(h->selectedPupilName(), u"井上"_s);
     h->Text4_Click(3);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　4番 【　】(文字数： 3)"_s);
-    QVERIFY(h->selectedName.isEmpty());
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　4番 【　】(文字数： 3)"_s);
+    QVERIFY(h->selectedPupilName().isEmpty());
     QCOMPARE(h->checkCaptionColour(1), kBlack);
     QCOMPARE(h->checkCaptionColour(3), kRed);
 
     // The name comes from the set's roster file; the box only has to hold something.
-    h->Text8->setText(u"別の名前\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"別の名前\n"_s);
     h->Text4_Click(0);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　1番 【 青木 】(文字数： 3)"_s);
-    h->Text8->setText(QString());
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　1番 【 青木 】(文字数： 3)"_s);
+    control<RosterBox>(h, u"Text8")->setText(QString());
     h->Text4_Click(0);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　1番 【　】(文字数： 3)"_s);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　1番 【　】(文字数： 3)"_s);
 }
 
 void TestClassSheet::writeBack()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[6]->setText(u"元の所見"_s);
+    control<TextBox>(h, u"Text4", 6)->setText(u"元の所見"_s);
     h->Text4_Click(6);
-    QCOMPARE(h->Text6->text(), u"元の所見"_s);
-    h->Text6->setText(QString());
-    h->Text6->setText(u"直した所見a"_s);
-    QTest::mouseClick(h->Command3, Qt::LeftButton);
-    QCOMPARE(h->Text4[6]->text(), u"直した所見a"_s);
-    QCOMPARE(h->Label3_2->text(), u"名簿番号　7番 【  】(文字数： 5.5)"_s);
+    QCOMPARE(control<TextBox>(h, u"Text6")->text(), u"元の所見"_s);
+    control<TextBox>(h, u"Text6")->setText(QString());
+    control<TextBox>(h, u"Text6")->setText(u"直した所見a"_s);
+    QTest::mouseClick(control<QPushButton>(h, u"Command3"), Qt::LeftButton);
+    QCOMPARE(control<TextBox>(h, u"Text4", 6)->text(), u"直した所見a"_s);
+    QCOMPARE(control<QLabel>(h, u"Label3", 2)->text(), u"名簿番号　7番 【  】(文字数： 5.5)"_s);
     QCOMPARE(h->headerColour(), kRed);
     // After 新規作成 the button still writes into the same row.
     s.env.dialogs.defaultAnswer = true;
     h->mnuKESU_Click();
-    QVERIFY(h->Command3->isEnabled());
+    QVERIFY(control<QPushButton>(h, u"Command3")->isEnabled());
     h->Command3_Click();
-    QCOMPARE(h->Text4[6]->text(), QString());
+    QCOMPARE(control<TextBox>(h, u"Text4", 6)->text(), QString());
 }
 
 void TestClassSheet::ctrlEnterGoesThroughTheRoster()
@@ -590,47 +615,50 @@ void TestClassSheet::ctrlEnterGoesThroughTheRoster()
     QString roster;
     for (int row = 0; row < 36; ++row)
         roster += (row == 20 ? QString() : u"児童%1"_s.arg(row + 1)) + u'\n';
-    h->Text8->setText(roster);
+    control<RosterBox>(h, u"Text8")->setText(roster);
     for (int row : {20, 36, 37, 38, 39})
-        h->Text4[row]->setText(u"ほかの所見"_s);
-    h->Text4[3]->setText(u"前半"_s);
+        control<TextBox>(h, u"Text4", row)->setText(u"ほかの所見"_s);
+    control<TextBox>(h, u"Text4", 3)->setText(u"前半"_s);
     // On a screen smaller than the sheet the window scrolls (the test platform's is).
     auto *area = h->findChild<QScrollArea *>(u"fitScroll"_s);
     QApplication::processEvents();
     if (area)
         area->verticalScrollBar()->setValue(0);
 
-    h->Text6->setFocus();
+    control<TextBox>(h, u"Text6")->setFocus();
     h->Text4_Click(0);
     QList<int> visited;
     for (int i = 0; i < 35; ++i) {
-        visited.append(h->selectedRow);
-        commitText(h->Text6, u"所見%1"_s.arg(h->selectedRow + 1));
-        QTest::keyClick(h->Text6, Qt::Key_Return, Qt::ControlModifier);
+        visited.append(h->selectedPupil());
+        commitText(control<TextBox>(h, u"Text6"), u"所見%1"_s.arg(h->selectedPupil() + 1));
+        QTest::keyClick(control<TextBox>(h, u"Text6"), Qt::Key_Return, Qt::ControlModifier);
         // The edit box holds the next pupil's remark, the caret after its last character,
         // and that pupil's box shows.
-        QCOMPARE(h->Text6->text(), h->Text4[h->selectedRow]->text());
-        QCOMPARE(h->Text6->textCursor().position(), h->Text6->text().size());
-        QVERIFY(!h->Text6->textCursor().hasSelection());
-        QCOMPARE(h->focusWidget(), h->Text6);
+        QCOMPARE(control<TextBox>(h, u"Text6")->text(),
+                 control<TextBox>(h, u"Text4", h->selectedPupil())->text());
+        QCOMPARE(control<TextBox>(h, u"Text6")->textCursor().position(),
+                 control<TextBox>(h, u"Text6")->text().size());
+        QVERIFY(!control<TextBox>(h, u"Text6")->textCursor().hasSelection());
+        QCOMPARE(h->focusWidget(), control<TextBox>(h, u"Text6"));
         if (area) {
-            const QRect box(h->Text4[h->selectedRow]->mapTo(area->viewport(), QPoint()),
-                            h->Text4[h->selectedRow]->size());
+            const QRect box(control<TextBox>(h, u"Text4", h->selectedPupil())
+                                ->mapTo(area->viewport(), QPoint()),
+                            control<TextBox>(h, u"Text4", h->selectedPupil())->size());
             QVERIFY2(area->viewport()->rect().contains(box),
-                     qPrintable(u"row %1"_s.arg(h->selectedRow + 1)));
+                     qPrintable(u"row %1"_s.arg(h->selectedPupil() + 1)));
         }
     }
     // The last pupil stays in the edit box.
-    QCOMPARE(h->selectedRow, 35);
+    QCOMPARE(h->selectedPupil(), 35);
     QVERIFY(!visited.contains(20));
     for (int row = 0; row < kPupilRows; ++row) {
         const QString want = row == 3                 ? u"前半所見4"_s
                              : row == 20 || row >= 36 ? u"ほかの所見"_s
                                                       : u"所見%1"_s.arg(row + 1);
-        QCOMPARE(h->Text4[row]->text(), want);
+        QCOMPARE(control<TextBox>(h, u"Text4", row)->text(), want);
     }
-    QVERIFY2(h->Label3_2->text().startsWith(u"名簿番号　36番 【 児童36 】"_s),
-             qPrintable(h->Label3_2->text()));
+    QVERIFY2(control<QLabel>(h, u"Label3", 2)->text().startsWith(u"名簿番号　36番 【 児童36 】"_s),
+             qPrintable(control<QLabel>(h, u"Label3", 2)->text()));
 }
 
 void TestClassSheet::ctrlEnterKeys_data()
@@ -674,16 +702,16 @@ void TestClassSheet::ctrlEnterKeys()
     static const QStringList numbers{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s,
                                      u"六"_s, u"七"_s, u"八"_s, u"九"_s, u"十"_s};
     for (int row = 0; row < kPupilRows; ++row)
-        h->Text4[row]->setText(row == 39 ? u"四十"_s : numbers[row % 10]);
-    h->Text6->setFocus();
+        control<TextBox>(h, u"Text4", row)->setText(row == 39 ? u"四十"_s : numbers[row % 10]);
+    control<TextBox>(h, u"Text6")->setFocus();
     if (startRow >= 0)
         h->Text4_Click(startRow);
-    h->Text6->moveCaretToEnd();
-    commitText(h->Text6, u"直し"_s);
-    QTest::keyClick(h->Text6, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(h->selectedRow, rowAfter);
-    QCOMPARE(h->Text6->text(), editBoxAfter);
-    QCOMPARE(h->Text4[std::max(startRow, 0)]->text(), startBoxAfter);
+    control<TextBox>(h, u"Text6")->moveCaretToEnd();
+    commitText(control<TextBox>(h, u"Text6"), u"直し"_s);
+    QTest::keyClick(control<TextBox>(h, u"Text6"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h->selectedPupil(), rowAfter);
+    QCOMPARE(control<TextBox>(h, u"Text6")->text(), editBoxAfter);
+    QCOMPARE(control<TextBox>(h, u"Text4", std::max(startRow, 0))->text(), startBoxAfter);
     QVERIFY(!h->loadDialog());
 }
 
@@ -714,15 +742,15 @@ void TestClassSheet::countsOnTheBoxes()
     QFETCH(QColor, fill);
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[5]->setText(remark);
-    QCOMPARE(h->Text4[5]->accessibleDescription(), description);
-    QCOMPARE(h->Text4[6]->accessibleDescription(), u"0文字／上限200文字"_s);
+    control<TextBox>(h, u"Text4", 5)->setText(remark);
+    QCOMPARE(control<TextBox>(h, u"Text4", 5)->accessibleDescription(), description);
+    QCOMPARE(control<TextBox>(h, u"Text4", 6)->accessibleDescription(), u"0文字／上限200文字"_s);
     QCOMPARE(h->countBadge(5)->text(), badge);
 
     // What the teacher sees: the corner of the box, left of its scroll bar, under the text.
-    const QImage shot = h->Text4[5]->grab().toImage();
+    const QImage shot = control<TextBox>(h, u"Text4", 5)->grab().toImage();
     const QRect corner = h->countBadge(5)->geometry();
-    QVERIFY(h->Text4[5]->viewport()->geometry().contains(corner));
+    QVERIFY(control<TextBox>(h, u"Text4", 5)->viewport()->geometry().contains(corner));
     QVERIFY(corner.width() >= 20 && corner.height() >= 8);
     const QColor base = h->remarkBackground(5);
     int filled = 0, red = 0, amber = 0, ink = 0;
@@ -747,24 +775,24 @@ void TestClassSheet::countsFollowTheLimitAndTheText()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"字"_s.repeated(95));
-    h->Text4[39]->setText(u"ab"_s.repeated(50));
+    control<TextBox>(h, u"Text4", 0)->setText(u"字"_s.repeated(95));
+    control<TextBox>(h, u"Text4", 39)->setText(u"ab"_s.repeated(50));
     QCOMPARE(h->countBadge(0)->level(), CountBadge::Level::Within);
     // A field of 100 characters, letters counted whole: 95 is near, 100 letters at the limit.
     h->setRemarkLimit(RemarkLimit{100, 0, 0}, CountRules{false, 1});
-    QCOMPARE(h->Text4[0]->accessibleDescription(), u"95文字／上限100文字"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->accessibleDescription(), u"95文字／上限100文字"_s);
     QCOMPARE(h->countBadge(0)->level(), CountBadge::Level::Near);
     QCOMPARE(h->countBadge(39)->text(), u"100/100"_s);
     QCOMPARE(h->countBadge(20)->text(), u"0/100"_s);
     // Typing in a box and 修正 both move its count.
-    h->Text4[0]->moveCaretToEnd();
-    commitText(h->Text4[0], u"六文字の追加"_s);
+    control<TextBox>(h, u"Text4", 0)->moveCaretToEnd();
+    commitText(control<TextBox>(h, u"Text4", 0), u"六文字の追加"_s);
     QCOMPARE(h->countBadge(0)->text(), u"101/100"_s);
     QCOMPARE(h->countBadge(0)->level(), CountBadge::Level::Over);
     h->Text4_Click(39);
-    h->Text6->setText(u"短く"_s);
+    control<TextBox>(h, u"Text6")->setText(u"短く"_s);
     h->Command3_Click();
-    QCOMPARE(h->Text4[39]->accessibleDescription(), u"2文字／上限100文字"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 39)->accessibleDescription(), u"2文字／上限100文字"_s);
     // A loaded set counts too.
     SheetContent sheet;
     sheet.remarks = QStringList(40, QString());
@@ -778,51 +806,51 @@ void TestClassSheet::editBoxWidthAndFont()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    const int left = h->Text6->x();
+    const int left = control<TextBox>(h, u"Text6")->x();
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(h->Command8[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(h, u"Command8", 1), Qt::LeftButton);
     QCOMPARE(h->editBoxWidth(), 700);
-    QCOMPARE(h->Text6->width(), unitsToPixels(700, kSheetUnitAcross));
-    QCOMPARE(h->Text6->x(), left);
+    QCOMPARE(control<TextBox>(h, u"Text6")->width(), unitsToPixels(700, kSheetUnitAcross));
+    QCOMPARE(control<TextBox>(h, u"Text6")->x(), left);
     for (int i = 0; i < 60; ++i)
         h->Command8_Click(0);
     QCOMPARE(h->editBoxWidth(), 150);
 
-    QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
-    QCOMPARE(h->Text4[0]->font().pointSizeF(), 6.0);
+    QCOMPARE(control<TextBox>(h, u"Text6")->font().pointSizeF(), 10.0);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->font().pointSizeF(), 6.0);
     h->Command7_Click();
-    QCOMPARE(h->Text6->font().pointSizeF(), 12.0);
+    QCOMPARE(control<TextBox>(h, u"Text6")->font().pointSizeF(), 12.0);
     // The pupil boxes grow with it, all forty.
-    for (TextBox *box : h->Text4)
-        QCOMPARE(box->font().pointSizeF(), 8.0);
-    QCOMPARE(h->Command7->text(), u"文字を小さく"_s);
+    for (int row = 0; row < kPupilRows; ++row)
+        QCOMPARE(control<TextBox>(h, u"Text4", row)->font().pointSizeF(), 8.0);
+    QCOMPARE(control<QPushButton>(h, u"Command7")->text(), u"文字を小さく"_s);
     h->Command7_Click();
-    QCOMPARE(h->Text6->font().pointSizeF(), 10.0);
-    QCOMPARE(h->Text4[39]->font().pointSizeF(), 6.0);
-    QCOMPARE(h->Command7->text(), u"文字を大きく"_s);
+    QCOMPARE(control<TextBox>(h, u"Text6")->font().pointSizeF(), 10.0);
+    QCOMPARE(control<TextBox>(h, u"Text4", 39)->font().pointSizeF(), 6.0);
+    QCOMPARE(control<QPushButton>(h, u"Command7")->text(), u"文字を大きく"_s);
 }
 
 void TestClassSheet::enterOpensLoadDialog()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"青木"_s);
-    h->Text8->moveCaretToEnd();
-    QTest::keyClick(h->Text8, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(h->Text8->text(), u"青木\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木"_s);
+    control<RosterBox>(h, u"Text8")->moveCaretToEnd();
+    QTest::keyClick(control<RosterBox>(h, u"Text8"), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n"_s);
     QVERIFY(!h->loadDialog());
-    QTest::keyClick(h->Text8, Qt::Key_Return);
-    QCOMPARE(h->Text8->text(), u"青木\n"_s);
+    QTest::keyClick(control<RosterBox>(h, u"Text8"), Qt::Key_Return);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n"_s);
     QVERIFY(h->loadDialog());
     QVERIFY(h->loadDialog()->isVisible());
     h->loadDialog()->Command2_Click();
     QTRY_VERIFY(!h->loadDialog());
 
-    QTest::keyClick(h->Text4[12], Qt::Key_Enter);
+    QTest::keyClick(control<TextBox>(h, u"Text4", 12), Qt::Key_Enter);
     QVERIFY(h->loadDialog());
-    QVERIFY(h->Text4[12]->text().isEmpty());
-    QTest::keyClick(h->Text4[12], Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(h->Text4[12]->text(), u"\n"_s);
+    QVERIFY(control<TextBox>(h, u"Text4", 12)->text().isEmpty());
+    QTest::keyClick(control<TextBox>(h, u"Text4", 12), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(h, u"Text4", 12)->text(), u"\n"_s);
 }
 
 void TestClassSheet::ctrlVOnTheClassScreen_data()
@@ -867,20 +895,22 @@ void TestClassSheet::ctrlVOnTheClassScreen()
     QFETCH(QStringList, after);
     Sheet s;
     FrmHiper *h = s.hiper;
-    const QList<TextBox *> boxes{h->Text3, h->Text6, h->Text4[4], s.bench.form2().Text3};
+    const QList<TextBox *> boxes{control<TextBox>(h, u"Text3"), control<TextBox>(h, u"Text6"),
+                                 control<TextBox>(h, u"Text4", 4),
+                                 control<TextBox>(&s.bench.form2(), u"Text3")};
     const QStringList before{u"選択所見文"_s, u"個人の所見"_s, u"五番の所見"_s, u"画面②の文"_s};
     for (int i = 0; i < boxes.size(); ++i) {
         boxes[i]->setText(before[i]);
         boxes[i]->setSelection(0, 2);
     }
     s.env.clipboard.content = clipboard;
-    h->Text2->setText(buffer);
+    control<TextBox>(h, u"Text2")->setText(buffer);
     h->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h));
-    const QMap<QString, QWidget *> controls{{u"Text3"_s, h->Text3},
-                                            {u"Text6"_s, h->Text6},
-                                            {u"Text4"_s, h->Text4[4]},
-                                            {u"Command4"_s, h->Command4}};
+    const QMap<QString, QWidget *> controls{{u"Text3"_s, control<TextBox>(h, u"Text3")},
+                                            {u"Text6"_s, control<TextBox>(h, u"Text6")},
+                                            {u"Text4"_s, control<TextBox>(h, u"Text4", 4)},
+                                            {u"Command4"_s, control<QPushButton>(h, u"Command4")}};
     QWidget *target = controls.value(focus);
     QVERIFY(target);
     target->setFocus();
@@ -898,64 +928,65 @@ void TestClassSheet::hiddenEditMenu()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.env.clipboard.content = u"clip"_s;
-    h->Text3->setText(u"所見文"_s);
-    h->Text3->setSelection(0, 2);
-    s.bench.form2().Text2->setText(u"buffer"_s);
+    control<TextBox>(h, u"Text3")->setText(u"所見文"_s);
+    control<TextBox>(h, u"Text3")->setSelection(0, 2);
+    control<TextBox>(&s.bench.form2(), u"Text2")->setText(u"buffer"_s);
     h->mnuCOPY_Click();
-    QCOMPARE(h->Text3->selLength(), 0);
-    QCOMPARE(h->Text3->text(), u"所見文"_s);
-    QCOMPARE(s.bench.form2().Text2->text(), QString());
+    QCOMPARE(control<TextBox>(h, u"Text3")->selLength(), 0);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"所見文"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form2(), u"Text2")->text(), QString());
     QCOMPARE(s.env.clipboard.content, u"clip"_s);
     h->mnuCUT_Click();
-    QCOMPARE(h->Text3->text(), u"所見文"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"所見文"_s);
 }
 
 void TestClassSheet::ctrlVPastesIntoTheRoster()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    TextBox *other = s.bench.form2().Text3;
-    h->Text3->setText(u"選択所見文"_s);
+    TextBox *other = control<TextBox>(&s.bench.form2(), u"Text3");
+    control<TextBox>(h, u"Text3")->setText(u"選択所見文"_s);
     other->setText(u"画面②の文"_s);
-    h->Text8->setText(u"担任\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"担任\n"_s);
     s.env.clipboard.content = u"青木\r\n井上\r\n上田\r\n"_s;
     h->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h));
-    h->Text8->setFocus();
-    h->Text8->moveCaretToEnd();
-    QTest::keyClick(h->Text8, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(h->Text8->text(), u"担任\n青木\n井上\n上田\n"_s);
+    control<RosterBox>(h, u"Text8")->setFocus();
+    control<RosterBox>(h, u"Text8")->moveCaretToEnd();
+    QTest::keyClick(control<RosterBox>(h, u"Text8"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"担任\n青木\n井上\n上田\n"_s);
     // The other boxes and the hidden buffers are untouched.
-    QCOMPARE(h->Text3->text(), u"選択所見文"_s);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"選択所見文"_s);
     QCOMPARE(other->text(), u"画面②の文"_s);
     QCOMPARE(s.env.clipboard.content, u"青木\r\n井上\r\n上田\r\n"_s);
     // What is selected in the roster is replaced, as a paste does.
-    h->Text8->setSelection(0, 3);
+    control<RosterBox>(h, u"Text8")->setSelection(0, 3);
     s.env.clipboard.content = u"佐藤"_s;
-    QTest::keyClick(h->Text8, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(h->Text8->text(), u"佐藤青木\n井上\n上田\n"_s);
+    QTest::keyClick(control<RosterBox>(h, u"Text8"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"佐藤青木\n井上\n上田\n"_s);
 }
 
 void TestClassSheet::remarkTooltips()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    QVERIFY(h->Text4[5]->toolTip().isEmpty());
+    QVERIFY(control<TextBox>(h, u"Text4", 5)->toolTip().isEmpty());
     const QString remark =
         u"一行目は長い所見です。ここまで見えないことがあります。\n二行目 <b>太字?</b> & 記号"_s;
-    h->Text4[5]->setText(remark);
-    const QString tip = h->Text4[5]->toolTip();
+    control<TextBox>(h, u"Text4", 5)->setText(remark);
+    const QString tip = control<TextBox>(h, u"Text4", 5)->toolTip();
     // Shown as rich text only to keep it plain: the markup of the remark is text.
     QCOMPARE(QTextDocumentFragment::fromHtml(tip).toPlainText(), remark);
     QVERIFY(!tip.contains(u"<b>"_s));
     // It follows every change, typing included.
-    h->Text4[5]->setFocus();
-    h->Text4[5]->moveCaretToEnd();
-    QTest::keyClicks(h->Text4[5], u"!"_s);
-    QCOMPARE(QTextDocumentFragment::fromHtml(h->Text4[5]->toolTip()).toPlainText(),
-             remark + u"!"_s);
-    h->Text4[5]->setText(QString());
-    QVERIFY(h->Text4[5]->toolTip().isEmpty());
+    control<TextBox>(h, u"Text4", 5)->setFocus();
+    control<TextBox>(h, u"Text4", 5)->moveCaretToEnd();
+    QTest::keyClicks(control<TextBox>(h, u"Text4", 5), u"!"_s);
+    QCOMPARE(
+        QTextDocumentFragment::fromHtml(control<TextBox>(h, u"Text4", 5)->toolTip()).toPlainText(),
+        remark + u"!"_s);
+    control<TextBox>(h, u"Text4", 5)->setText(QString());
+    QVERIFY(control<TextBox>(h, u"Text4", 5)->toolTip().isEmpty());
 }
 
 void TestClassSheet::markerTextIsPlain()
@@ -971,29 +1002,29 @@ void TestClassSheet::markerTextIsPlain()
                                    sjis(u"所見\r\n"_s)));
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, name + u".dta"_s));
-    QCOMPARE(d->Label1->text(), name);
-    QCOMPARE(d->Label1->textFormat(), Qt::PlainText);
+    QCOMPARE(control<QLabel>(d, u"Label1")->text(), name);
+    QCOMPARE(control<QLabel>(d, u"Label1")->textFormat(), Qt::PlainText);
     d->Command1_Click();
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : "_s + name);
-    QCOMPARE(h->Text4[0]->text(), u"所見"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"所見"_s);
 }
 
 void TestClassSheet::saveOverAnotherSetAsksFirst()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"組の所見"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"組の所見"_s);
     QVERIFY(s.saveAs(u"組"_s));
     const QByteArray kumi = s.env.folder.read(u"syoken/組0.txt"_s);
 
     // A new class typed in, then saved under the existing name: asked, No by default.
     s.env.dialogs.defaultAnswer = true;
     h->mnuKESU_Click();
-    h->Text4[0]->setText(u"別のクラスの所見"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"別のクラスの所見"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    QVERIFY(d->Text3->text().isEmpty());
-    d->Text3->setText(u"組"_s);
+    QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
+    control<QLineEdit>(d, u"Text3")->setText(u"組"_s);
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
@@ -1020,8 +1051,8 @@ void TestClassSheet::saveOverAnotherSetAsksFirst()
     // From one saved set onto another: the question names both.
     QVERIFY(s.saveAs(u"成長テスト"_s));
     d = s.startSave();
-    QCOMPARE(d->Text3->text(), u"成長テスト"_s);
-    d->Text3->setText(u"組"_s);
+    QCOMPARE(control<QLineEdit>(d, u"Text3")->text(), u"成長テスト"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"組"_s);
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
@@ -1034,14 +1065,14 @@ void TestClassSheet::saveAllWritesTheSet()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"青木\n井上\n上田"_s);
-    h->Text4[0]->setText(u"A\nB"_s);
-    h->Text4[16]->setText(u"よく頑張りました。"_s);
-    s.bench.form1().Text4->setText(u"1-stock\r\n\r\n"_s);
-    s.bench.form2().Text4->setText(u"1-stock\r\n\r\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n上田"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"A\nB"_s);
+    control<TextBox>(h, u"Text4", 16)->setText(u"よく頑張りました。"_s);
+    control<TextBox>(&s.bench.form1(), u"Text4")->setText(u"1-stock\r\n\r\n"_s);
+    control<TextBox>(&s.bench.form2(), u"Text4")->setText(u"1-stock\r\n\r\n"_s);
     s.env.clipboard.content = u"old"_s;
 
-    QTest::mouseClick(h->Command4, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(h, u"Command4"), Qt::LeftButton);
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::YesNo);
     QCOMPARE(s.env.dialogs.last()->title, u"（（　所見データの保存　））"_s);
@@ -1053,13 +1084,13 @@ void TestClassSheet::saveAllWritesTheSet()
     QVERIFY(d);
     QVERIFY(d->isVisible());
     QCOMPARE(d->windowTitle(), u"全所見データの保存　"_s);
-    QVERIFY(d->Text3->text().isEmpty());
+    QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
     // The first dialog after installation creates the pointer.
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), QByteArray("\r\n"));
-    QVERIFY(d->Text1->text().endsWith(displayPath(u"/syoken/"_s)));
+    QVERIFY(control<QLineEdit>(d, u"Text1")->text().endsWith(displayPath(u"/syoken/"_s)));
 
-    d->Text3->setText(u"3年1組"_s);
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    control<QLineEdit>(d, u"Text3")->setText(u"3年1組"_s);
+    QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
     QCOMPARE(s.env.folder.read(u"syoken/3年1組0.txt"_s), QByteArray("A\r\nB\r\n"));
     QCOMPARE(s.env.folder.read(u"syoken/3年1組1.txt"_s), QByteArray("\r\n"));
     QCOMPARE(s.env.folder.read(u"syoken/3年1組meibo.txt"_s), crlf(sjis(u"青木\r\n井上\r\n上田"_s)));
@@ -1072,9 +1103,9 @@ void TestClassSheet::saveAllWritesTheSet()
 
     // The clipboard holds the whole-class text, as the widgets hold text.
     QVERIFY(s.env.clipboard.content.startsWith(u"1番　青木\nA\nB\n\n2番　井上\n"_s));
-    QCOMPARE(s.env.clipboard.content, h->Text5->text());
-    QVERIFY(s.bench.form1().Text4->text().isEmpty());
-    QVERIFY(s.bench.form2().Text4->text().isEmpty());
+    QCOMPARE(s.env.clipboard.content, control<TextBox>(h, u"Text5")->text());
+    QVERIFY(control<TextBox>(&s.bench.form1(), u"Text4")->text().isEmpty());
+    QVERIFY(control<TextBox>(&s.bench.form2(), u"Text4")->text().isEmpty());
     QCOMPARE(s.env.dialogs.last()->title, u"全データの保存・コピー完了"_s);
     QCOMPARE(
         s.env.dialogs.last()->text,
@@ -1082,7 +1113,7 @@ void TestClassSheet::saveAllWritesTheSet()
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
     QTRY_VERIFY(!h->saveDialog());
     // A save leaves the sheet alone; the saved set is now the one on the sheet.
-    QCOMPARE(h->Text4[0]->text(), u"A\nB"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"A\nB"_s);
     QCOMPARE(h->setOnSheet(), u"3年1組"_s);
 }
 
@@ -1099,7 +1130,7 @@ void TestClassSheet::saveStartRefusals()
     QVERIFY(!s.env.folder.exists(u"meibo.txt"_s));
 
     // With only the roster filled the save goes ahead: 40 pupil files of two bytes.
-    h->Text8->setText(u"青木\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n"_s);
     QVERIFY(s.saveAs(u"R"_s));
     for (int row = 0; row < kPupilRows; ++row)
         QCOMPARE(s.env.folder.read(u"syoken/R%1.txt"_s.arg(row)), QByteArray("\r\n"));
@@ -1125,13 +1156,13 @@ void TestClassSheet::saveNameRefusals()
     QVERIFY(saveClassDataSet(s.env.folder.path(), u"A"_s,
                              SheetContent{QStringList(40, QString()), QString()})
                 .ok());
-    h->Text4[0]->setText(u"x"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"x"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
     const QStringList before = QDir(s.env.folder.path()).entryList(QDir::Files);
     const QStringList beforeSaved = QDir(s.file(u"syoken"_s)).entryList(QDir::Files);
     s.env.dialogs.clear();
-    d->Text3->setText(name);
+    control<QLineEdit>(d, u"Text3")->setText(name);
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY2(s.env.dialogs.last()->text.contains(expected), qPrintable(s.env.dialogs.last()->text));
@@ -1145,12 +1176,12 @@ void TestClassSheet::saveIntoReadOnlyFolder()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"x"_s);
-    s.bench.form1().Text4->setText(u"1-stock"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"x"_s);
+    control<TextBox>(&s.bench.form1(), u"Text4")->setText(u"1-stock"_s);
     const QString title = h->windowTitle();
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    d->Text3->setText(u"A"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"A"_s);
     s.env.dialogs.clear();
     {
         test::ReadOnlyFolder locked(s.file(u"syoken"_s));
@@ -1162,7 +1193,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
     QVERIFY(s.env.dialogs.last()->text.contains(displayPath(s.file(u"syoken/A0.txt"_s))));
     QVERIFY(s.env.dialogs.last()->text.contains(u"書き込めませんでした"_s));
     QCOMPARE(s.callsTitled(u"全データの保存・コピー完了"_s), 0);
-    QCOMPARE(s.bench.form1().Text4->text(), u"1-stock"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form1(), u"Text4")->text(), u"1-stock"_s);
     QCOMPARE(h->windowTitle(), title);
     QVERIFY(s.env.clipboard.content.isEmpty());
     QVERIFY(d->isVisible());
@@ -1184,16 +1215,16 @@ void TestClassSheet::saveAllOnAFullDisk()
         h->Command4_Click();
         Formhozon3 *d = h->saveDialog();
         if (d)
-            d->Text3->setText(name);
+            control<QLineEdit>(d, u"Text3")->setText(name);
         return d;
     };
-    h->Text8->setText(u"青木\n井上\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n井上\n"_s);
     for (int row = 0; row < kPupilRows; ++row)
-        h->Text4[row]->setText(u"一回目の所見%1"_s.arg(row + 1));
+        control<TextBox>(h, u"Text4", row)->setText(u"一回目の所見%1"_s.arg(row + 1));
     Formhozon3 *d = save(u"3年1組"_s);
     QVERIFY(d);
     d->Command1_Click();
-    h->Text4[0]->setText(u"二回目"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"二回目"_s);
     d = save(u"3年1組"_s);
     QVERIFY(d);
     d->Command1_Click();
@@ -1216,16 +1247,17 @@ void TestClassSheet::saveAllOnAFullDisk()
 
     // A day's work on top, the stocks of ① and ② full, then a save onto a full disk.
     for (int row = 0; row < kPupilRows; ++row)
-        h->Text4[row]->setText(u"三回目の長い所見、これは書けないはずの文です。%1"_s.arg(row + 1));
-    bench.form1().Text4->setText(u"1-ストック\n\n"_s);
-    bench.form2().Text4->setText(u"1-ストック\n\n"_s);
+        control<TextBox>(h, u"Text4", row)
+            ->setText(u"三回目の長い所見、これは書けないはずの文です。%1"_s.arg(row + 1));
+    control<TextBox>(&bench.form1(), u"Text4")->setText(u"1-ストック\n\n"_s);
+    control<TextBox>(&bench.form2(), u"Text4")->setText(u"1-ストック\n\n"_s);
     const QString title = h->windowTitle();
     d = save(u"3年1組"_s);
     QVERIFY(d);
     env.clipboard.content.clear();
     env.dialogs.clear();
     disk.fill();
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
     disk.release();
 
     QCOMPARE(env.dialogs.calls.size(), 1);
@@ -1237,8 +1269,8 @@ void TestClassSheet::saveAllOnAFullDisk()
     for (const auto &call : env.dialogs.calls)
         QVERIFY(!call.text.contains(u"保存が完了しました"_s));
     QCOMPARE(files(), before);
-    QCOMPARE(bench.form1().Text4->text(), u"1-ストック\n\n"_s);
-    QCOMPARE(bench.form2().Text4->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(control<TextBox>(&bench.form1(), u"Text4")->text(), u"1-ストック\n\n"_s);
+    QCOMPARE(control<TextBox>(&bench.form2(), u"Text4")->text(), u"1-ストック\n\n"_s);
     QVERIFY(env.clipboard.content.isEmpty());
     QCOMPARE(h->windowTitle(), title);
     QVERIFY(d->isVisible());
@@ -1255,13 +1287,13 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"所見"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"所見"_s);
     QTemporaryDir outside;
     const QString target = outside.filePath(u"x.txt"_s);
     KOTOPAL_MAKE_SYMLINK(target, s.file(u"syoken/A0.txt"_s));
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    d->Text3->setText(u"A"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"A"_s);
     s.env.dialogs.clear();
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
@@ -1274,7 +1306,7 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
 
     // A name whose files the file system cannot hold is refused before anything is written.
     s.env.dialogs.clear();
-    d->Text3->setText(QString(85, u'組'));
+    control<QLineEdit>(d, u"Text3")->setText(QString(85, u'組'));
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY(s.env.dialogs.last()->text.contains(u"ファイル名が長すぎます"_s));
@@ -1288,7 +1320,7 @@ void TestClassSheet::stopAfterConfirmationWritesOnlyScratchAndPointer()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"青木"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木"_s);
     s.env.dialogs.answers.enqueue(false);
     h->Command4_Click();
     QVERIFY(!h->saveDialog());
@@ -1297,7 +1329,7 @@ void TestClassSheet::stopAfterConfirmationWritesOnlyScratchAndPointer()
 
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, u"Command2"), Qt::LeftButton);
     QTRY_VERIFY(!h->saveDialog());
     QCOMPARE(QDir(s.env.folder.path()).entryList(QDir::Files),
              (QStringList{u"meibo.txt"_s, u"ydata.dtt"_s}));
@@ -1309,13 +1341,13 @@ void TestClassSheet::secondSaveOffersTheNameAndKeepsBackup()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"一回目"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"一回目"_s);
     QVERIFY(s.saveAs(u"3年1組"_s));
     const QByteArray first = s.env.folder.read(u"3年1組main.all"_s);
-    h->Text4[0]->setText(u"二回目"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"二回目"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    QCOMPARE(d->Text3->text(), u"3年1組"_s);
+    QCOMPARE(control<QLineEdit>(d, u"Text3")->text(), u"3年1組"_s);
     d->Command1_Click();
     QCOMPARE(s.env.folder.read(u"3年1組main.al$"_s), first);
     QVERIFY(s.env.folder.read(u"3年1組main.all"_s).contains(sjis(u"二回目"_s)));
@@ -1325,10 +1357,10 @@ void TestClassSheet::charactersOutsideCodePage932AreAskedAbout()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"花丸😀"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"花丸😀"_s);
     Formhozon3 *d = s.startSave();
     QVERIFY(d);
-    d->Text3->setText(u"A"_s);
+    control<QLineEdit>(d, u"Text3")->setText(u"A"_s);
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(false);
     d->Command1_Click();
@@ -1348,47 +1380,47 @@ void TestClassSheet::loadGivesBackTheSheet()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.fillClass();
-    h->Text4[5]->setText(u"\n前に空行、後ろに空行\n\n"_s);
+    control<TextBox>(h, u"Text4", 5)->setText(u"\n前に空行、後ろに空行\n\n"_s);
     const QStringList remarks = s.remarks();
-    const QString roster = h->Text8->text();
+    const QString roster = control<RosterBox>(h, u"Text8")->text();
     QVERIFY(s.saveAs(u"3年1組"_s));
     QVERIFY(s.saveAs(u"4年2組"_s));
     s.env.dialogs.defaultAnswer = true;
     h->mnuKESU_Click();
-    h->Text3->setText(u"選択中"_s);
-    h->Check2->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"選択中"_s);
+    control<QCheckBox>(h, u"Check2")->setChecked(true);
 
     Rfiles *d = s.openLoad();
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), u"所見ファイルの読み込み"_s);
     QStringList listed;
-    for (int i = 0; i < d->File1->count(); ++i)
-        listed.append(d->File1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(d, u"File1")->count(); ++i)
+        listed.append(control<QListWidget>(d, u"File1")->item(i)->text());
     // The set saved last comes first.
     QCOMPARE(listed, (QStringList{u"4年2組.dta"_s, u"3年1組.dta"_s}));
     QVERIFY(s.choose(d, u"3年1組.dta"_s));
-    QCOMPARE(d->Label1->text(), u"3年1組"_s);
+    QCOMPARE(control<QLabel>(d, u"Label1")->text(), u"3年1組"_s);
     // Choosing alone changes neither the set on the sheet nor the pointer.
     QVERIFY(h->setOnSheet().isEmpty());
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"4年2組"_s)));
     s.env.dialogs.clear();
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
     // The sheet was empty: no question.
     QCOMPARE(s.env.dialogs.calls.size(), 0);
     QCOMPARE(h->setOnSheet(), u"3年1組"_s);
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"3年1組"_s)));
     QCOMPARE(s.remarks(), remarks);
-    QCOMPARE(h->Text8->text(), roster);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
     QCOMPARE(h->windowTitle(), u"速攻 Kotopal　画面 ③   ファイル名 : 3年1組"_s);
-    QCOMPARE(h->Text3->text(), u"選択中"_s);
-    QVERIFY(h->Check2->isChecked());
-    QVERIFY(!h->Command3->isEnabled());
-    QVERIFY(h->Text6->text().isEmpty());
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"選択中"_s);
+    QVERIFY(control<QCheckBox>(h, u"Check2")->isChecked());
+    QVERIFY(!control<QPushButton>(h, u"Command3")->isEnabled());
+    QVERIFY(control<TextBox>(h, u"Text6")->text().isEmpty());
     QCOMPARE(h->headerColour(), kNavy);
     QTRY_VERIFY(!h->loadDialog());
     for (int row = 0; row < kPupilRows; ++row)
-        QCOMPARE(h->Text4[row]->textCursor().position(),
-                 h->Text4[row]->document()->characterCount() - 1);
+        QCOMPARE(control<TextBox>(h, u"Text4", row)->textCursor().position(),
+                 control<TextBox>(h, u"Text4", row)->document()->characterCount() - 1);
 
     // Save again and load again: nothing grows.
     QVERIFY(s.saveAs(u"3年1組"_s));
@@ -1397,26 +1429,26 @@ void TestClassSheet::loadGivesBackTheSheet()
     s.env.dialogs.answers.enqueue(true);
     d->Command1_Click();
     QCOMPARE(s.remarks(), remarks);
-    QCOMPARE(h->Text8->text(), roster);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
 }
 
 void TestClassSheet::loadRefusalsAndNo()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[0]->setText(u"保存前"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"保存前"_s);
     QVERIFY(s.saveAs(u"A"_s));
-    h->Text4[0]->setText(u"編集中"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"編集中"_s);
     h->Text4_Click(0);
-    QVERIFY(h->Command3->isEnabled());
+    QVERIFY(control<QPushButton>(h, u"Command3")->isEnabled());
 
     Rfiles *d = s.openLoad();
     s.env.dialogs.clear();
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.last()->text, u"読み込むファイルを選んでください"_s);
     QVERIFY(d->isVisible());
-    QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
-    QVERIFY(h->Command3->isEnabled());
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"編集中"_s);
+    QVERIFY(control<QPushButton>(h, u"Command3")->isEnabled());
 
     QVERIFY(s.choose(d, u"A.dta"_s));
     s.env.dialogs.answers.enqueue(false);
@@ -1425,9 +1457,9 @@ void TestClassSheet::loadRefusalsAndNo()
     QCOMPARE(
         s.env.dialogs.last()->text,
         u"保存データを読み込むと\r\n\r\n現在編集中のデータは保存していなければ、消失します 。続けますか？"_s);
-    QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
-    QVERIFY(!h->Command3->isEnabled());
-    QVERIFY(h->Text6->text().isEmpty());
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"編集中"_s);
+    QVERIFY(!control<QPushButton>(h, u"Command3")->isEnabled());
+    QVERIFY(control<TextBox>(h, u"Text6")->text().isEmpty());
     QTRY_VERIFY(!h->loadDialog());
 
     // Choosing and then 戻る loads nothing and changes neither the set on the sheet nor
@@ -1436,7 +1468,7 @@ void TestClassSheet::loadRefusalsAndNo()
     d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
     d->Command2_Click();
-    QCOMPARE(h->Text4[0]->text(), u"編集中"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"編集中"_s);
     QCOMPARE(h->setOnSheet(), u"B"_s);
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"B"_s)));
 }
@@ -1446,19 +1478,19 @@ void TestClassSheet::loadWithMissingPupilFile()
     Sheet s;
     FrmHiper *h = s.hiper;
     for (int row = 0; row < kPupilRows; ++row)
-        h->Text4[row]->setText(u"所見%1"_s.arg(row + 1));
+        control<TextBox>(h, u"Text4", row)->setText(u"所見%1"_s.arg(row + 1));
     QVERIFY(s.saveAs(u"A"_s));
     QVERIFY(QFile::remove(s.file(u"syoken/A7.txt"_s)));
-    for (TextBox *b : h->Text4)
-        b->setText(QString());
+    for (int row = 0; row < kPupilRows; ++row)
+        control<TextBox>(h, u"Text4", row)->setText(QString());
 
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
     s.env.dialogs.clear();
     d->Command1_Click();
-    QCOMPARE(h->Text4[6]->text(), u"所見7"_s);
-    QVERIFY(h->Text4[7]->text().isEmpty());
-    QCOMPARE(h->Text4[8]->text(), u"所見9"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 6)->text(), u"所見7"_s);
+    QVERIFY(control<TextBox>(h, u"Text4", 7)->text().isEmpty());
+    QCOMPARE(control<TextBox>(h, u"Text4", 8)->text(), u"所見9"_s);
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY(s.env.dialogs.last()->text.contains(u"8番"_s));
 }
@@ -1467,15 +1499,15 @@ void TestClassSheet::loadWhileClassScreenHidden()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text4[3]->setText(u"所見"_s);
+    control<TextBox>(h, u"Text4", 3)->setText(u"所見"_s);
     QVERIFY(s.saveAs(u"A"_s));
-    h->Text4[3]->setText(QString());
+    control<TextBox>(h, u"Text4", 3)->setText(QString());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
     s.bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2);
     QVERIFY(!h->isVisible());
     d->Command1_Click();
-    QCOMPARE(h->Text4[3]->text(), u"所見"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 3)->text(), u"所見"_s);
     QVERIFY(!h->isVisible());
     QVERIFY(s.bench.form1().isVisible());
 }
@@ -1485,18 +1517,18 @@ void TestClassSheet::badMarkerFileLoadsNothing()
     Sheet s;
     FrmHiper *h = s.hiper;
     QVERIFY(s.env.folder.write(u"empty.dta"_s, QByteArray()));
-    h->Text4[0]->setText(u"そのまま"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"そのまま"_s);
     Rfiles *d = s.openLoad();
     s.env.dialogs.clear();
     QVERIFY(s.choose(d, u"empty.dta"_s));
     QCOMPARE(s.env.dialogs.calls.size(), 1);
     QVERIFY(s.env.dialogs.last()->text.contains(displayPath(s.file(u"empty.dta"_s))));
-    QVERIFY(d->Label6->text().isEmpty());
+    QVERIFY(control<QLabel>(d, u"Label6")->text().isEmpty());
     QVERIFY(s.bench.state().currentSetName.isEmpty());
     QVERIFY(!s.env.folder.exists(u"ydata.dtt"_s));
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.last()->text, u"読み込むファイルを選んでください"_s);
-    QCOMPARE(h->Text4[0]->text(), u"そのまま"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"そのまま"_s);
 }
 
 void TestClassSheet::rosterImport_data()
@@ -1517,8 +1549,8 @@ void TestClassSheet::rosterImport()
     QString old;
     for (int i = 1; i <= 30; ++i)
         old += u"旧%1\n"_s.arg(i);
-    h->Text8->setText(old);
-    h->Text4[0]->setText(u"所見"_s);
+    control<RosterBox>(h, u"Text8")->setText(old);
+    control<TextBox>(h, u"Text4", 0)->setText(u"所見"_s);
     QByteArray bytes;
     QString want;
     for (int i = 1; i <= lines; ++i) {
@@ -1535,18 +1567,21 @@ void TestClassSheet::rosterImport()
     QCOMPARE(d->windowTitle(), u"名簿ファイルの参照　（テキストファイルのみ）"_s);
     QCOMPARE(d->folder(), QDir::cleanPath(s.env.folder.path()));
     // The design's two "*.txt" entries, then the spreadsheet rosters.
-    QCOMPARE(d->cboFileType->count(), 3);
-    QCOMPARE(d->cboFileType->itemText(1), u"*.txt"_s);
-    QCOMPARE(d->cboFileType->itemText(2), u"*.csv;*.tsv;*.xlsx"_s);
+    QCOMPARE(control<QComboBox>(d, u"cboFileType")->count(), 3);
+    QCOMPARE(control<QComboBox>(d, u"cboFileType")->itemText(1), u"*.txt"_s);
+    QCOMPARE(control<QComboBox>(d, u"cboFileType")->itemText(2), u"*.csv;*.tsv;*.xlsx"_s);
     QCOMPARE(d->pattern(), u"*.txt"_s);
-    QVERIFY(!d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).isEmpty());
-    d->filF->setCurrentItem(d->filF->findItems(u"roster.txt"_s, Qt::MatchExactly).first());
-    QCOMPARE(d->txtFileName->text(), u"roster.txt"_s);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QVERIFY(
+        !control<QListWidget>(d, u"filF")->findItems(u"roster.txt"_s, Qt::MatchExactly).isEmpty());
+    control<QListWidget>(d, u"filF")
+        ->setCurrentItem(
+            control<QListWidget>(d, u"filF")->findItems(u"roster.txt"_s, Qt::MatchExactly).first());
+    QCOMPARE(control<QLineEdit>(d, u"txtFileName")->text(), u"roster.txt"_s);
+    QTest::mouseClick(control<QPushButton>(d, u"cmdOK"), Qt::LeftButton);
     QVERIFY(!d->isVisible());
-    QCOMPARE(h->Text8->text(), want);
-    QCOMPARE(h->Text8->text().count(u'\n'), expected);
-    QCOMPARE(h->Text4[0]->text(), u"所見"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), want);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text().count(u'\n'), expected);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"所見"_s);
     // Saved, the roster is exactly the imported lines, each with CR LF, and CR LF more.
     QVERIFY(s.saveAs(u"A"_s));
     QCOMPARE(s.env.folder.read(u"syoken/Ameibo.txt"_s), crlf(sjis(toFileText(want))));
@@ -1556,54 +1591,54 @@ void TestClassSheet::rosterImportWildcardAndErrors()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"元の名簿\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"元の名簿\n"_s);
     QVERIFY(s.env.folder.write(u"list.csv"_s, "a,b\r\n"));
     QVERIFY(s.env.folder.write(u"names.txt"_s, "x\r\n"));
     h->mnuMEIBO_Click();
     frmFO *d = h->rosterDialog();
     QVERIFY(d);
 
-    d->txtFileName->setText(u"*.csv"_s);
-    QTest::keyClick(d->txtFileName, Qt::Key_Return);
+    control<QLineEdit>(d, u"txtFileName")->setText(u"*.csv"_s);
+    QTest::keyClick(control<QLineEdit>(d, u"txtFileName"), Qt::Key_Return);
     QCOMPARE(d->pattern(), u"*.csv"_s);
-    QCOMPARE(d->filF->count(), 1);
-    QCOMPARE(d->filF->item(0)->text(), u"list.csv"_s);
+    QCOMPARE(control<QListWidget>(d, u"filF")->count(), 1);
+    QCOMPARE(control<QListWidget>(d, u"filF")->item(0)->text(), u"list.csv"_s);
     QVERIFY(d->isVisible());
-    QCOMPARE(d->txtFileName->selectedText(), u"*.csv"_s);
-    QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+    QCOMPARE(control<QLineEdit>(d, u"txtFileName")->selectedText(), u"*.csv"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
 
     s.env.dialogs.clear();
-    d->txtFileName->setText(u"nosuch.txt"_s);
+    control<QLineEdit>(d, u"txtFileName")->setText(u"nosuch.txt"_s);
     d->cmdOK_Click();
     QCOMPARE(s.env.dialogs.last()->text, u"指定されたファイルが見つかりません"_s);
     QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::Warning);
     QVERIFY(d->isVisible());
-    d->txtFileName->clear();
+    control<QLineEdit>(d, u"txtFileName")->clear();
     d->cmdOK_Click();
     QCOMPARE(s.env.dialogs.last()->text, u"指定されたファイルが見つかりません"_s);
-    QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
 
     QTest::keyClick(d, Qt::Key_Escape);
     QVERIFY(!d->isVisible());
-    QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
 
     // The drives are the file system's roots and volumes.
     QVERIFY(frmFO::driveRoots().contains(QDir::cleanPath(QDir::rootPath())));
-    QVERIFY(d->drvF->count() >= 1);
+    QVERIFY(control<QComboBox>(d, u"drvF")->count() >= 1);
 
     // A drive that does not answer: Retry asks again, Cancel keeps the folder.
     const QString folder = d->folder();
-    const int before = d->drvF->currentIndex();
-    d->drvF->addItem(s.file(u"gone"_s));
+    const int before = control<QComboBox>(d, u"drvF")->currentIndex();
+    control<QComboBox>(d, u"drvF")->addItem(s.file(u"gone"_s));
     s.env.dialogs.clear();
     s.env.dialogs.answers.enqueue(true);
     s.env.dialogs.answers.enqueue(false);
-    d->drvF_Change(d->drvF->count() - 1);
+    d->drvF_Change(control<QComboBox>(d, u"drvF")->count() - 1);
     QCOMPARE(s.env.dialogs.calls.size(), 2);
     QCOMPARE(s.env.dialogs.last()->kind, test::DialogCall::RetryCancel);
     QCOMPARE(s.env.dialogs.last()->text, u"ディスクの準備ができていません"_s);
     QCOMPARE(d->folder(), folder);
-    QCOMPARE(d->drvF->currentIndex(), before);
+    QCOMPARE(control<QComboBox>(d, u"drvF")->currentIndex(), before);
 }
 
 void TestClassSheet::rosterImportKeepsFolderAndName()
@@ -1614,15 +1649,15 @@ void TestClassSheet::rosterImportKeepsFolderAndName()
     h->mnuMEIBO_Click();
     frmFO *d = h->rosterDialog();
     d->dirF_Change(s.file(u"rosters"_s));
-    QCOMPARE(d->lblDirName->text(), displayPath(s.file(u"rosters"_s)));
+    QCOMPARE(control<QLabel>(d, u"lblDirName")->text(), displayPath(s.file(u"rosters"_s)));
     d->filF_DblClick(0);
     QVERIFY(!d->isVisible());
-    QCOMPARE(h->Text8->text(), u"青木\n"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n"_s);
 
     h->mnuMEIBO_Click();
     QCOMPARE(h->rosterDialog(), d);
     QCOMPARE(d->folder(), QDir::cleanPath(s.file(u"rosters"_s)));
-    QCOMPARE(d->txtFileName->text(), u"class.txt"_s);
+    QCOMPARE(control<QLineEdit>(d, u"txtFileName")->text(), u"class.txt"_s);
     d->cmdCancel_Click();
 }
 
@@ -1630,7 +1665,7 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
-    h->Text8->setText(u"元の名簿\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"元の名簿\n"_s);
     KOTOPAL_MAKE_FIFO(s.file(u"pipe.txt"_s));
     QVERIFY(s.env.folder.write(u"picture.txt"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
     QVERIFY(s.env.folder.write(u"big.txt"_s, QByteArray(300 * 1024, 'a')));
@@ -1641,20 +1676,20 @@ void TestClassSheet::rosterImportRefusesWhatIsNoRoster()
     QVERIFY(d);
     for (const QString &name : {u"pipe.txt"_s, u"picture.txt"_s, u"big.txt"_s}) {
         s.env.dialogs.clear();
-        d->txtFileName->setText(name);
+        control<QLineEdit>(d, u"txtFileName")->setText(name);
         d->cmdOK_Click();
         QCOMPARE(s.env.dialogs.calls.size(), 1);
         const QString msg = s.env.dialogs.last()->text;
         QVERIFY2(msg.contains(s.file(name)) && msg.contains(u"クラス名簿は変わっていません"_s),
                  qPrintable(msg));
         QVERIFY(d->isVisible());
-        QCOMPARE(h->Text8->text(), u"元の名簿\n"_s);
+        QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
     }
     // An EUC-JP roster (from another system) is read as such.
-    d->txtFileName->setText(u"euc.txt"_s);
+    control<QLineEdit>(d, u"txtFileName")->setText(u"euc.txt"_s);
     d->cmdOK_Click();
     QVERIFY(!d->isVisible());
-    QCOMPARE(h->Text8->text(), u"谷 花子\n名取 健太\n"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"谷 花子\n名取 健太\n"_s);
 }
 
 void TestClassSheet::newAndClear()
@@ -1662,15 +1697,15 @@ void TestClassSheet::newAndClear()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.fillClass();
-    h->Text4[4]->setText(u"x"_s);
+    control<TextBox>(h, u"Text4", 4)->setText(u"x"_s);
     h->Text4_Click(4);
-    h->Text6->setText(u"編集中"_s);
-    h->Text3->setText(u"選択"_s);
-    s.bench.form1().Text3->setText(u"①の文"_s);
-    const QString roster = h->Text8->text() + u"\n"_s;
-    h->Text8->setText(roster);
+    control<TextBox>(h, u"Text6")->setText(u"編集中"_s);
+    control<TextBox>(h, u"Text3")->setText(u"選択"_s);
+    control<TextBox>(&s.bench.form1(), u"Text3")->setText(u"①の文"_s);
+    const QString roster = control<RosterBox>(h, u"Text8")->text() + u"\n"_s;
+    control<RosterBox>(h, u"Text8")->setText(roster);
     QVERIFY(s.saveAs(u"A"_s));
-    h->Check1[1]->setChecked(true);
+    control<QCheckBox>(h, u"Check1", 1)->setChecked(true);
 
     s.env.dialogs.clear();
     h->mnuKESU2_Click();
@@ -1678,29 +1713,29 @@ void TestClassSheet::newAndClear()
     QCOMPARE(s.env.dialogs.last()->text,
              u"現在表示されている、「クラス名簿以外のデータ」を消去します。いいですか？"_s);
     QCOMPARE(s.env.dialogs.last()->icon, MessageIcon::Question);
-    for (TextBox *b : h->Text4)
-        QVERIFY(b->text().isEmpty());
-    QVERIFY(h->Text6->text().isEmpty());
-    QVERIFY(h->Text3->text().isEmpty());
-    QCOMPARE(h->Text8->text(), roster);
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY(control<TextBox>(h, u"Text4", row)->text().isEmpty());
+    QVERIFY(control<TextBox>(h, u"Text6")->text().isEmpty());
+    QVERIFY(control<TextBox>(h, u"Text3")->text().isEmpty());
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
     QCOMPARE(h->windowTitle(), u"Kotopal　画面 ③  2009年 3月 5日"_s);
-    QVERIFY(h->Command3->isEnabled());
-    QVERIFY(h->Check1[1]->isChecked());
+    QVERIFY(control<QPushButton>(h, u"Command3")->isEnabled());
+    QVERIFY(control<QCheckBox>(h, u"Check1", 1)->isChecked());
     QCOMPARE(h->remarkBackground(4), kSelected);
-    QCOMPARE(s.bench.form1().Text3->text(), u"①の文"_s);
+    QCOMPARE(control<TextBox>(&s.bench.form1(), u"Text3")->text(), u"①の文"_s);
 
     h->mnuKESU_Click();
     QCOMPARE(s.env.dialogs.last()->title, u"（（　新規作成　））"_s);
     QCOMPARE(
         s.env.dialogs.last()->text,
         u"新規作成します。\r\n\r\n表示されているデータがある場合は、消去します。いいですか？"_s);
-    QVERIFY(h->Text8->text().isEmpty());
+    QVERIFY(control<RosterBox>(h, u"Text8")->text().isEmpty());
     // Files are left alone; no set is on the sheet now, so the next save-all offers none.
     QVERIFY(s.env.folder.exists(u"A.dta"_s));
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), crlf(sjis(u"A"_s)));
-    h->Text4[0]->setText(u"新しい"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"新しい"_s);
     Formhozon3 *d = s.startSave();
-    QVERIFY(d->Text3->text().isEmpty());
+    QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
     d->Command2_Click();
 }
 
@@ -1709,18 +1744,18 @@ void TestClassSheet::newAndClearNo()
     Sheet s;
     FrmHiper *h = s.hiper;
     s.fillClass();
-    h->Text3->setText(u"選択"_s);
+    control<TextBox>(h, u"Text3")->setText(u"選択"_s);
     QVERIFY(s.saveAs(u"A"_s));
     const QString title = h->windowTitle();
     const QStringList remarks = s.remarks();
-    const QString roster = h->Text8->text();
+    const QString roster = control<RosterBox>(h, u"Text8")->text();
     s.env.dialogs.defaultAnswer = false;
-    h->mnuKESU->trigger();
-    h->mnuKESU2->trigger();
+    control<QAction>(h, u"mnuKESU")->trigger();
+    control<QAction>(h, u"mnuKESU2")->trigger();
     QCOMPARE(s.env.dialogs.calls.size(), 2 + 1 /* the save's confirmation */ + 1 /* done */);
     QCOMPARE(s.remarks(), remarks);
-    QCOMPARE(h->Text8->text(), roster);
-    QCOMPARE(h->Text3->text(), u"選択"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), roster);
+    QCOMPARE(control<TextBox>(h, u"Text3")->text(), u"選択"_s);
     QCOMPARE(h->windowTitle(), title);
 }
 
@@ -1733,20 +1768,20 @@ void TestClassSheet::unsavedChangesFollowTheSheet()
     QVERIFY(!h->hasUnsavedChanges());
 
     // Typing, and typing back what was there, in a pupil box.
-    h->Text4[7]->setFocus();
-    QTest::keyClicks(h->Text4[7], u"ab"_s);
+    control<TextBox>(h, u"Text4", 7)->setFocus();
+    QTest::keyClicks(control<TextBox>(h, u"Text4", 7), u"ab"_s);
     QVERIFY(h->hasUnsavedChanges());
     QCOMPARE(flips.size(), 1);
     QCOMPARE(flips.at(0).at(0).toBool(), true);
     QCOMPARE(edits.size(), 2);
-    QTest::keyClick(h->Text4[7], Qt::Key_Backspace);
-    QTest::keyClick(h->Text4[7], Qt::Key_Backspace);
+    QTest::keyClick(control<TextBox>(h, u"Text4", 7), Qt::Key_Backspace);
+    QTest::keyClick(control<TextBox>(h, u"Text4", 7), Qt::Key_Backspace);
     QVERIFY(!h->hasUnsavedChanges());
     QCOMPARE(flips.size(), 2);
 
     // An individual copy changes the sheet; a save-all makes it saved.
-    h->Text3->setText(u"よく頑張りました。"_s);
-    h->Check1[3]->setChecked(true);
+    control<TextBox>(h, u"Text3")->setText(u"よく頑張りました。"_s);
+    control<QCheckBox>(h, u"Check1", 3)->setChecked(true);
     h->Command1_Click();
     QVERIFY(h->hasUnsavedChanges());
     QVERIFY(s.saveAs(u"A"_s));
@@ -1754,27 +1789,27 @@ void TestClassSheet::unsavedChangesFollowTheSheet()
     QCOMPARE(h->setOnSheet(), u"A"_s);
 
     // The roster counts too; a load gives the saved state back.
-    h->Text8->setText(u"青木\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"青木\n"_s);
     QVERIFY(h->hasUnsavedChanges());
     Rfiles *d = s.openLoad();
     QVERIFY(s.choose(d, u"A.dta"_s));
     s.env.dialogs.answers.enqueue(true);
     d->Command1_Click();
     QVERIFY(!h->hasUnsavedChanges());
-    QVERIFY(h->Text8->text().isEmpty());
+    QVERIFY(control<RosterBox>(h, u"Text8")->text().isEmpty());
 
     // Clearing all but the roster: the cleared remarks lose nothing, a roster typed since
     // the load is still unsaved, and no set is on the sheet any more.
-    h->Text8->setText(u"井上\n"_s);
+    control<RosterBox>(h, u"Text8")->setText(u"井上\n"_s);
     s.env.dialogs.defaultAnswer = true;
     h->mnuKESU2_Click();
     QVERIFY(h->hasUnsavedChanges());
     QVERIFY(h->setOnSheet().isEmpty());
-    h->Text8->setText(QString());
+    control<RosterBox>(h, u"Text8")->setText(QString());
     QVERIFY(!h->hasUnsavedChanges());
 
     // New: an empty sheet, nothing to save.
-    h->Text4[0]->setText(u"x"_s);
+    control<TextBox>(h, u"Text4", 0)->setText(u"x"_s);
     QVERIFY(h->hasUnsavedChanges());
     h->mnuKESU_Click();
     QVERIFY(!h->hasUnsavedChanges());
@@ -1789,9 +1824,9 @@ void TestClassSheet::restoredSheetIsUnsaved()
     kept.remarks[0] = u"一行目\r\n二行目"_s;
     kept.remarks[39] = u"最後"_s;
     h->restoreSheet(u"3年1組"_s, kept);
-    QCOMPARE(h->Text4[0]->text(), u"一行目\n二行目"_s);
-    QCOMPARE(h->Text4[39]->text(), u"最後"_s);
-    QCOMPARE(h->Text8->text(), u"青木\n井上\n"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 0)->text(), u"一行目\n二行目"_s);
+    QCOMPARE(control<TextBox>(h, u"Text4", 39)->text(), u"最後"_s);
+    QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n井上\n"_s);
     QCOMPARE(h->sheetContent().remarks, kept.remarks);
     QCOMPARE(h->sheetContent().roster, kept.roster);
     QCOMPARE(h->setOnSheet(), u"3年1組"_s);
@@ -1808,7 +1843,7 @@ void TestClassSheet::screenshots()
     s.fillClass();
     Formhozon3 *save = s.startSave();
     QVERIFY(save);
-    save->Text3->setText(u"3年1組"_s);
+    control<QLineEdit>(save, u"Text3")->setText(u"3年1組"_s);
     test::saveScreenshot(save, u"formhozon3"_s);
     save->Command1_Click();
 
@@ -1818,11 +1853,11 @@ void TestClassSheet::screenshots()
     load->Command1_Click();
 
     // A day's work: a remark ready to copy, two pupils checked, one pupil being read.
-    h->Text3->setText(
-        u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
-    h->Check2->setChecked(true);
-    h->Check1[5]->setChecked(true);
-    h->Check1[12]->setChecked(true);
+    control<TextBox>(h, u"Text3")
+        ->setText(u"友達の話を最後まで聞き、自分の考えと比べながら話し合うことができました。"_s);
+    control<QCheckBox>(h, u"Check2")->setChecked(true);
+    control<QCheckBox>(h, u"Check1", 5)->setChecked(true);
+    control<QCheckBox>(h, u"Check1", 12)->setChecked(true);
     h->Text4_Click(2);
     test::saveScreenshot(h, u"frmhiper_class40"_s);
 

@@ -6,6 +6,7 @@
 #include "editor/WndMain.h"
 #include "editor/allsyoken.h"
 #include "tests/editor/CoreRig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
@@ -91,8 +92,8 @@ struct Editor {
 // it brings the enabled states up to date.
 inline void openEditMenu(WndMain &w)
 {
-    w.mnuEdit->popup(w.mapToGlobal(QPoint(10, 10)));
-    w.mnuEdit->hide();
+    control<QMenu>(&w, u"mnuEdit")->popup(w.mapToGlobal(QPoint(10, 10)));
+    control<QMenu>(&w, u"mnuEdit")->hide();
 }
 
 inline QMimeData *filesData(const QStringList &paths)
@@ -135,7 +136,7 @@ inline int pdfPages(const QString &path)
 inline QStringList checkedCodePages(const WndMain &w)
 {
     QStringList out;
-    for (QAction *a : w.mnuFileCodePageItem) {
+    for (QAction *a : control<QMenu>(w, u"mnuFileCodePage")->actions()) {
         if (a->isChecked())
             out.append(a->text());
     }

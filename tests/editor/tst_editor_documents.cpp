@@ -7,6 +7,7 @@
 #include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
 
@@ -18,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using namespace kotopal::test;
 
 class TestEditorDocuments : public QObject {
@@ -101,9 +103,9 @@ void TestEditorDocuments::saveOnAFullDisk()
 
     if (saveAs) {
         e.env.fileDialogs.saveAnswers.enqueue(disk.file(u"新しい名前.txt"_s));
-        e.w->mnuFileSaveAs->trigger();
+        control<QAction>(e.w, u"mnuFileSaveAs")->trigger();
     } else {
-        e.w->mnuFileSave->trigger();
+        control<QAction>(e.w, u"mnuFileSave")->trigger();
     }
 
     const DialogCall *message = lastInform(e.env.dialogs);
@@ -116,7 +118,7 @@ void TestEditorDocuments::saveOnAFullDisk()
     QVERIFY(e.w->isModified());
     QCOMPARE(e.w->CurrentPath(), path);
     QCOMPARE(e.w->windowTitle(), caption);
-    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
+    QVERIFY(control<QMenu>(e.w, u"mnuFile")->menuAction()->isVisible());
     disk.release();
     QCOMPARE(readBytes(path), old);
     QCOMPARE(filesIn(disk.path()), QStringList{u"学級通信.txt"_s});
@@ -146,8 +148,8 @@ void TestEditorDocuments::cancelledLoadIsPartial()
     QCOMPARE(shown, toWidgetText(decodeCp932(bytes.left(32768)).text));
     QVERIFY(e.w->isPartial());
     QCOMPARE(e.w->windowTitle(), u"big.txt（途中まで読み込み） - VozaDodu"_s);
-    QVERIFY(e.w->mnuProgress->isVisible());
-    QVERIFY(e.w->mnuProgress->text().contains(u"途中まで読み込んだ"_s));
+    QVERIFY(control<QAction>(e.w, u"mnuProgress")->isVisible());
+    QVERIFY(control<QAction>(e.w, u"mnuProgress")->text().contains(u"途中まで読み込んだ"_s));
     test::saveScreenshot(e.w, u"wndmain_partial_document"_s);
 
     if (choice >= 0)
@@ -156,7 +158,8 @@ void TestEditorDocuments::cancelledLoadIsPartial()
     e.env.fileDialogs.saveAnswers.enqueue(elsewhere);
     QTest::keyClick(e.w, Qt::Key_S, Qt::ControlModifier);
     if (e.env.dialogs.calls.isEmpty())
-        e.w->mnuFileSave->trigger(); // where the platform delivers no shortcuts
+        control<QAction>(e.w, u"mnuFileSave")
+            ->trigger(); // where the platform delivers no shortcuts
 
     QCOMPARE(e.env.dialogs.calls.size(), 1);
     const DialogCall &question = e.env.dialogs.calls.first();
@@ -174,7 +177,7 @@ void TestEditorDocuments::cancelledLoadIsPartial()
         QCOMPARE(readBytes(elsewhere), firstBlock);
     const bool saved = overwritten || savedElsewhere;
     QCOMPARE(e.w->isPartial(), !saved);
-    QCOMPARE(e.w->mnuProgress->isVisible(), !saved);
+    QCOMPARE(control<QAction>(e.w, u"mnuProgress")->isVisible(), !saved);
     QCOMPARE(e.w->CurrentPath(), savedElsewhere ? elsewhere : path);
     QCOMPARE(e.w->windowTitle(), saved ? QFileInfo(e.w->CurrentPath()).fileName() + u" - VozaDodu"_s
                                        : u"big.txt（途中まで読み込み） - VozaDodu"_s);
@@ -183,7 +186,7 @@ void TestEditorDocuments::cancelledLoadIsPartial()
     // Opening the whole file again makes it a whole document.
     QVERIFY(e.w->OpenTextFile(path, false));
     QVERIFY(!e.w->isPartial());
-    QVERIFY(!e.w->mnuProgress->isVisible());
+    QVERIFY(!control<QAction>(e.w, u"mnuProgress")->isVisible());
     QCOMPARE(e.w->windowTitle(), u"big.txt - VozaDodu"_s);
 }
 
@@ -196,12 +199,12 @@ void TestEditorDocuments::replacedDocumentsAreDeleted()
     QList<QPointer<QTextDocument>> documents;
     for (int i = 0; i < 5; ++i) {
         QVERIFY(e.w->OpenTextFile(path, false));
-        documents.append(e.w->rtfEdit->document());
+        documents.append(control<EditorTextArea>(e.w, u"rtfEdit")->document());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (int i = 0; i < 4; ++i)
         QVERIFY2(documents[i].isNull(), qPrintable(QString::number(i)));
-    QCOMPARE(documents.last().data(), e.w->rtfEdit->document());
+    QCOMPARE(documents.last().data(), control<EditorTextArea>(e.w, u"rtfEdit")->document());
     QCOMPARE(e.w->findChildren<QTextDocument *>().size(), 1);
     QCOMPARE(e.w->text().size(), 5000 * 9);
 }
@@ -282,7 +285,7 @@ void TestEditorDocuments::saveAsAddsTheTextExtension()
         e.file(typed + u".txt"_s, "old");
     e.env.dialogs.defaultAnswer = false;
     e.env.fileDialogs.saveAnswers.enqueue(e.env.folder.file(typed));
-    e.w->mnuFileSaveAs->trigger();
+    control<QAction>(e.w, u"mnuFileSaveAs")->trigger();
 
     if (existing) {
         QCOMPARE(e.env.dialogs.calls.size(), 1);

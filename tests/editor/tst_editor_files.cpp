@@ -9,6 +9,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -34,6 +35,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using namespace kotopal::test;
 
 class TestEditorFiles : public QObject {
@@ -110,9 +112,9 @@ void TestEditorFiles::roundTrips()
     const QString path = e.file(u"in.txt"_s, bytes);
     QVERIFY(e.w->OpenTextFile(path, false));
     QTEST(e.w->text(), "shown");
-    QCOMPARE(e.w->rtfEdit->textCursor().position(), 0);
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->textCursor().position(), 0);
     e.env.fileDialogs.saveAnswers.enqueue(e.env.folder.file(u"out.txt"_s));
-    e.w->mnuFileSaveAs->trigger();
+    control<QAction>(e.w, u"mnuFileSaveAs")->trigger();
     QVERIFY(e.env.dialogs.calls.isEmpty());
     QCOMPARE(e.read(u"out.txt"_s), bytes);
     QCOMPARE(e.w->windowTitle(), u"out.txt - VozaDodu"_s);
@@ -195,13 +197,15 @@ void TestEditorFiles::loadProgressAndCancel()
     QString progressCaption;
     bool menusHidden = false, areaDisabled = false;
     QTimer::singleShot(0, e.w, [&] {
-        progressCaption = e.w->mnuProgress->isVisible() ? e.w->mnuProgress->text() : QString();
-        menusHidden = !e.w->mnuFile->menuAction()->isVisible()
-                      && !e.w->mnuEdit->menuAction()->isVisible()
-                      && !e.w->mnuFormat->menuAction()->isVisible();
-        areaDisabled = !e.w->rtfEdit->isEnabled();
+        progressCaption = control<QAction>(e.w, u"mnuProgress")->isVisible()
+                              ? control<QAction>(e.w, u"mnuProgress")->text()
+                              : QString();
+        menusHidden = !control<QMenu>(e.w, u"mnuFile")->menuAction()->isVisible()
+                      && !control<QMenu>(e.w, u"mnuEdit")->menuAction()->isVisible()
+                      && !control<QMenu>(e.w, u"mnuFormat")->menuAction()->isVisible();
+        areaDisabled = !control<EditorTextArea>(e.w, u"rtfEdit")->isEnabled();
         if (byMenuItem)
-            e.w->mnuProgress->trigger();
+            control<QAction>(e.w, u"mnuProgress")->trigger();
         else
             QTest::keyClick(e.w, Qt::Key_Escape);
     });
@@ -218,12 +222,12 @@ void TestEditorFiles::loadProgressAndCancel()
     QCOMPARE(e.w->windowTitle(), u"big.txt（途中まで読み込み） - VozaDodu"_s);
     QCOMPARE(e.w->GetSelection(), qMakePair(0, 0));
     QVERIFY(!e.w->CancelRequested());
-    QVERIFY(e.w->mnuProgress->isVisible());
-    QVERIFY(!e.w->mnuProgress->isEnabled());
-    QCOMPARE(e.w->mnuProgress->text(),
+    QVERIFY(control<QAction>(e.w, u"mnuProgress")->isVisible());
+    QVERIFY(!control<QAction>(e.w, u"mnuProgress")->isEnabled());
+    QCOMPARE(control<QAction>(e.w, u"mnuProgress")->text(),
              u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s);
-    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
-    QVERIFY(e.w->rtfEdit->isEnabled());
+    QVERIFY(control<QMenu>(e.w, u"mnuFile")->menuAction()->isVisible());
+    QVERIFY(control<EditorTextArea>(e.w, u"rtfEdit")->isEnabled());
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"Shift-JIS"_s});
 }
 
@@ -241,9 +245,10 @@ public:
     }
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && w_->inProgress() && w_->mnuProgress->isVisible()) {
-            painted.append(w_->mnuProgress->text());
-            if (!shot && w_->mnuProgress->text().contains(u"　5"_s)) {
+        if (e->type() == QEvent::Paint && w_->inProgress()
+            && control<QAction>(w_, u"mnuProgress")->isVisible()) {
+            painted.append(control<QAction>(w_, u"mnuProgress")->text());
+            if (!shot && control<QAction>(w_, u"mnuProgress")->text().contains(u"　5"_s)) {
                 shot = true;
                 QTimer::singleShot(0, w_, [this] { saveScreenshot(w_, u"WndMain-loading"_s); });
             }
@@ -290,16 +295,17 @@ void TestEditorFiles::loadProgressIsPainted()
         {
             // Painted with text while no more than a quarter of the file has been taken.
             if (ev->type() == QEvent::Paint && w_->inProgress()
-                && !w_->rtfEdit->document()->isEmpty()
-                && w_->mnuProgress->text().contains(
-                    QRegularExpression(u"　([0-9]|1[0-9]|2[0-5])%"_s)))
+                && !control<EditorTextArea>(w_, u"rtfEdit")->document()->isEmpty()
+                && control<QAction>(w_, u"mnuProgress")
+                       ->text()
+                       .contains(QRegularExpression(u"　([0-9]|1[0-9]|2[0-5])%"_s)))
                 *seen_ = true;
             return false;
         }
         WndMain *w_;
         bool *seen_;
     } textPaint(e.w, &textPaintedEarly);
-    e.w->rtfEdit->viewport()->installEventFilter(&textPaint);
+    control<EditorTextArea>(e.w, u"rtfEdit")->viewport()->installEventFilter(&textPaint);
     QVERIFY(e.w->OpenTextFile(path, false));
     // The first lines were shown while the load had hardly begun.
     QVERIFY(textPaintedEarly);
@@ -328,7 +334,7 @@ void TestEditorFiles::loadProgressIsPainted()
 
     // Once loaded, the caption and the menus are the document's again.
     QCOMPARE(e.w->windowTitle(), u"big.txt - VozaDodu"_s);
-    QVERIFY(!e.w->mnuProgress->isVisible());
+    QVERIFY(!control<QAction>(e.w, u"mnuProgress")->isVisible());
     QCOMPARE(e.w->text(), toWidgetText(decodeCp932(bytes).text));
 }
 
@@ -347,23 +353,24 @@ void TestEditorFiles::loadedLinesAreLines()
     QCOMPARE(e.w->text(), shown);
 
     // A triple click on a line selects that line and its line end, not its paragraph.
-    QTextCursor second(e.w->rtfEdit->document());
+    QTextCursor second(control<EditorTextArea>(e.w, u"rtfEdit")->document());
     second.setPosition(int(shown.indexOf(u"所見1\n"_s)));
-    const QPoint onSecond = e.w->rtfEdit->cursorRect(second).center() + QPoint(8, 0);
-    QWidget *viewport = e.w->rtfEdit->viewport();
+    const QPoint onSecond =
+        control<EditorTextArea>(e.w, u"rtfEdit")->cursorRect(second).center() + QPoint(8, 0);
+    QWidget *viewport = control<EditorTextArea>(e.w, u"rtfEdit")->viewport();
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, onSecond);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, onSecond);
     e.w->EditCopy();
     QCOMPARE(e.env.clipboard.text(), u"所見1\n"_s);
 
     e.w->SetSelection(0, 0);
-    e.w->rtfEdit->setFocus();
+    control<EditorTextArea>(e.w, u"rtfEdit")->setFocus();
     for (int i = 0; i < 70; ++i)
-        QTest::keyClick(e.w->rtfEdit, Qt::Key_Down);
+        QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_Down);
     QCOMPARE(e.w->GetSelection().first, shown.indexOf(u"所見70\n"_s));
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_End);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_Home, Qt::ShiftModifier);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_End);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_Up, Qt::ShiftModifier);
     e.w->EditCopy();
     QCOMPARE(e.env.clipboard.text(), u"所見69\n所見70"_s);
 
@@ -380,7 +387,7 @@ void TestEditorFiles::escBeforeALoadHasNoEffect()
     const QString body = lines(6000, u"所見の例文"_s);
     const QString path = e.file(u"big.txt"_s, test::sjis(body));
     QTest::keyClick(e.w, Qt::Key_Escape);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_Escape);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_Escape);
     QVERIFY(e.w->OpenTextFile(path, false));
     QCOMPARE(e.w->text(), toWidgetText(body));
 }
@@ -389,7 +396,7 @@ void TestEditorFiles::tooLargeAndMissingFiles()
 {
     Editor e;
     e.w->InsertText(u"そのまま"_s, false);
-    e.w->rtfEdit->document()->setModified(false);
+    control<EditorTextArea>(e.w, u"rtfEdit")->document()->setModified(false);
     QVERIFY(!e.w->OpenTextFile(e.env.folder.file(u"none.txt"_s), false));
     QVERIFY(e.env.dialogs.calls.isEmpty());
 
@@ -424,18 +431,18 @@ void TestEditorFiles::failedSaveLeavesEverything()
     const QString path = e.file(u"old.txt"_s, old);
     QVERIFY(e.w->OpenTextFile(path, false));
     e.w->SetSelection(0, -1);
-    QTest::keyClicks(e.w->rtfEdit, u"changed"_s);
+    QTest::keyClicks(control<EditorTextArea>(e.w, u"rtfEdit"), u"changed"_s);
 
     QString failing;
     if (target == u"readonly"_s) {
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         failing = path;
-        e.w->mnuFileSave->trigger();
+        control<QAction>(e.w, u"mnuFileSave")->trigger();
     } else {
         failing = e.env.folder.file(target);
         e.env.fileDialogs.saveAnswers.enqueue(failing);
-        e.w->mnuFileSaveAs->trigger();
+        control<QAction>(e.w, u"mnuFileSaveAs")->trigger();
     }
     QVERIFY(e.env.dialogs.last());
     QCOMPARE(e.env.dialogs.last()->kind, test::DialogCall::Inform);
@@ -461,7 +468,7 @@ void TestEditorFiles::cancelledSaveLeavesTheOldFile()
 
     QString progressCaption;
     QTimer::singleShot(0, e.w, [&] {
-        progressCaption = e.w->mnuProgress->text();
+        progressCaption = control<QAction>(e.w, u"mnuProgress")->text();
         QTest::keyClick(e.w, Qt::Key_Escape);
     });
     QVERIFY(!e.w->SaveTextFile(path, false));
@@ -470,9 +477,9 @@ void TestEditorFiles::cancelledSaveLeavesTheOldFile()
     QVERIFY(e.w->isModified());
 
     // Saved under a new name and cancelled: the new file does not appear.
-    QTimer::singleShot(0, e.w, [&] { e.w->mnuProgress->trigger(); });
+    QTimer::singleShot(0, e.w, [&] { control<QAction>(e.w, u"mnuProgress")->trigger(); });
     e.env.fileDialogs.saveAnswers.enqueue(e.env.folder.file(u"new.txt"_s));
-    e.w->mnuFileSaveAs->trigger();
+    control<QAction>(e.w, u"mnuFileSaveAs")->trigger();
     QVERIFY(!QFileInfo::exists(e.env.folder.file(u"new.txt"_s)));
     QCOMPARE(e.w->CurrentPath(), path);
     QVERIFY(!e.w->inProgress());
@@ -541,7 +548,7 @@ void TestEditorFiles::noToTheQuestionLeavesTheOldFile()
     QCOMPARE(QDir(e.env.folder.path()).entryList(QDir::Files | QDir::Hidden), before);
     QVERIFY(e.w->isModified());
     QVERIFY(!e.w->inProgress());
-    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
+    QVERIFY(control<QMenu>(e.w, u"mnuFile")->menuAction()->isVisible());
 }
 
 void TestEditorFiles::emptyTextSavesZeroBytes()

@@ -36,13 +36,13 @@ void TestEditorFont::fontDialog()
     QFETCH(QString, answer);
     QFETCH(bool, changes);
     Editor e;
-    const QFont before = e.w->rtfEdit->font();
+    const QFont before = control<EditorTextArea>(e.w, u"rtfEdit")->font();
     const QString resolved = QFontInfo(before).family();
     if (answer == u"as offered"_s)
         e.dialogs.font = QFont(resolved, qRound(before.pointSizeF()));
     else if (answer != u"dismissed"_s)
         e.dialogs.font = QFont(answer, 12);
-    e.w->mnuFormatFont->trigger();
+    control<QAction>(e.w, u"mnuFormatFont")->trigger();
 
     QCOMPARE(e.dialogs.fontDialogs, 1);
     QCOMPARE(e.dialogs.offeredFont.family(), resolved);
@@ -50,10 +50,10 @@ void TestEditorFont::fontDialog()
              qPrintable(e.dialogs.offeredFont.family()));
     QCOMPARE(e.dialogs.offeredFont.pointSizeF(), 9.75);
     if (changes) {
-        QCOMPARE(e.w->rtfEdit->font().family(), answer);
-        QCOMPARE(e.w->rtfEdit->font().pointSizeF(), 12.0);
+        QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->font().family(), answer);
+        QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->font().pointSizeF(), 12.0);
     } else {
-        QCOMPARE(e.w->rtfEdit->font(), before);
+        QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->font(), before);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -31,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using namespace kotopal::test;
 
 class TestEditorPickers : public QObject {
@@ -106,7 +108,7 @@ void TestEditorPickers::classRemarkPicker()
     // "上書き保存(&S)" asks for a name and writes the lines with CR LF.
     editor->SetCodePage(932);
     env.fileDialogs.saveAnswers.enqueue(env.folder.file(u"copy.txt"_s));
-    editor->mnuFileSave->trigger();
+    control<QAction>(editor, u"mnuFileSave")->trigger();
     QCOMPARE(env.folder.read(u"copy.txt"_s),
              test::sjis(u"１番　元気です。\r\n２番　最後の行に改行なし\r\n"_s));
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -31,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using namespace kotopal::test;
 
 class TestEditorPrinting : public QObject {
@@ -72,7 +74,7 @@ void TestEditorPrinting::printing()
     const auto selection = e.w->GetSelection();
     e.dialogs.keepSelectionRange = keepSelectionRange;
     QTest::keyClick(e.w, Qt::Key_Escape); // no lasting effect
-    e.w->mnuFilePrint->trigger();
+    control<QAction>(e.w, u"mnuFilePrint")->trigger();
 
     QCOMPARE(e.dialogs.printDialogs, 1);
     QCOMPARE(e.dialogs.selectionOffered, select);
@@ -84,7 +86,7 @@ void TestEditorPrinting::printing()
         QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
     QCOMPARE(e.w->GetSelection(), selection);
     QVERIFY(!e.w->inProgress());
-    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
+    QVERIFY(control<QMenu>(e.w, u"mnuFile")->menuAction()->isVisible());
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"UTF-8"_s});
     QVERIFY(e.env.dialogs.calls.isEmpty());
 }
@@ -94,10 +96,10 @@ void TestEditorPrinting::dismissedPrintDialogPrintsNothing()
     Editor e;
     e.w->InsertText(u"所見"_s, false);
     e.dialogs.acceptPrint = false;
-    e.w->mnuFilePrint->trigger();
+    control<QAction>(e.w, u"mnuFilePrint")->trigger();
     QCOMPARE(e.dialogs.printDialogs, 1);
     QVERIFY(!QFileInfo::exists(e.dialogs.pdfPath));
-    QVERIFY(e.w->mnuFile->menuAction()->isVisible());
+    QVERIFY(control<QMenu>(e.w, u"mnuFile")->menuAction()->isVisible());
 }
 
 QTEST_MAIN(TestEditorPrinting)

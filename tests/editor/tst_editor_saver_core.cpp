@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace kotopal;
 using namespace kotopal::test;
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void saveRefusesWhatItCannotWrite();
     void fullDisk_data();
     void fullDisk();
+    void savedFileInAPrivateFolderIsTheOwnersAlone_data();
+    void savedFileInAPrivateFolderIsTheOwnersAlone();
 };
 
 void TestEditorSaver::fullDisk_data()
@@ -364,6 +370,53 @@ void TestEditorSaver::saveRefusesWhatItCannotWrite()
     TextSaver folder(932, u"x"_s);
     QVERIFY(!folder.open(dir.path()));
     QVERIFY(QFileInfo(dir.path()).isDir());
+}
+
+// The per-user folder (0700) holds pupils' remarks: a file the editor saves there is 0600 under
+// the usual umask 022, new or replacing one that others could read; elsewhere the umask and the
+// replaced file's bits decide, as for any program.
+void TestEditorSaver::savedFileInAPrivateFolderIsTheOwnersAlone_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("oldMode"); // -1: a new file
+    QTest::addColumn<int>("want");
+    QTest::newRow("private folder, new file") << 0700 << -1 << 0600;
+    QTest::newRow("private folder, file others could read") << 0700 << 0644 << 0600;
+    QTest::newRow("shared folder, new file") << 0755 << -1 << 0644;
+    QTest::newRow("shared folder, file kept as it was") << 0755 << 0640 << 0640;
+}
+
+void TestEditorSaver::savedFileInAPrivateFolderIsTheOwnersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits; the per-user folder lies in the private profile on Windows");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(int, oldMode);
+    QFETCH(int, want);
+    const mode_t savedMask = ::umask(022);
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(folderMode)) == 0);
+    const QString path = dir.filePath(u"所見.txt"_s);
+    if (oldMode >= 0) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)) == 0);
+    }
+    TextSaver saver(932, u"児童の所見\r\n"_s);
+    Result<> written = saver.open(path);
+    while (written && !saver.atEnd())
+        written = saver.writeNextChunk();
+    if (written)
+        written = saver.commit();
+    ::umask(savedMask);
+    QVERIFY2(written.ok(), qPrintable(written.message()));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), want);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestEditorSaver)

@@ -8,6 +8,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -31,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using namespace kotopal::test;
 
 class TestEditorWindow : public QObject {
@@ -67,48 +69,48 @@ void TestEditorWindow::windowSetup()
     Editor e;
     QCOMPARE(e.w->windowTitle(), u"全員分所見"_s);
     QVERIFY(e.w->text().isEmpty());
-    QVERIFY(e.w->mnuFormatMargin->isChecked());
-    QCOMPARE(e.w->rtfEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!e.w->mnuProgress->isVisible());
+    QVERIFY(control<QAction>(e.w, u"mnuFormatMargin")->isChecked());
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!control<QAction>(e.w, u"mnuProgress")->isVisible());
     // The menu bar holds the three command menus and the hidden progress item, in order.
     QStringList bar;
     for (QAction *a : e.w->menuBar()->actions())
         bar.append(a->text());
     QCOMPARE(bar, (QStringList{u"ファイル(&F)"_s, u"編集(&E)"_s, u"書式(&E)"_s, u"..."_s}));
     QStringList file;
-    for (QAction *a : e.w->mnuFile->actions())
+    for (QAction *a : control<QMenu>(e.w, u"mnuFile")->actions())
         file.append(a->isSeparator() ? u"-"_s : a->text());
     QCOMPARE(file,
              (QStringList{u"新規(&N)"_s, u"開く(&O)..."_s, u"最近使ったファイル(&R)"_s, u"-"_s,
                           u"上書き保存(&S)"_s, u"名前を付けて保存(&A)..."_s, u"-"_s,
                           u"印刷(&P)..."_s, u"-"_s, u"コードページ(&C)"_s, u"-"_s, u"終了(&X)"_s}));
     QStringList edit;
-    for (QAction *a : e.w->mnuEdit->actions())
+    for (QAction *a : control<QMenu>(e.w, u"mnuEdit")->actions())
         edit.append(a->isSeparator() ? u"-"_s : a->text() + u' ' + a->shortcut().toString());
     QCOMPARE(edit, (QStringList{u"元に戻す(&U) Ctrl+Z"_s, u"-"_s, u"切り取り(&T) Ctrl+X"_s,
                                 u"コピー(&C) Ctrl+C"_s, u"-"_s, u"貼り付け(&P) Ctrl+V"_s, u"-"_s,
                                 u"削除(&D) Del"_s, u"-"_s, u"全て選択(&A) Ctrl+A"_s,
                                 u"選択解除(&I) "_s}));
-    QCOMPARE(e.w->mnuFileNew->shortcut(), QKeySequence(u"Ctrl+N"_s));
-    QCOMPARE(e.w->mnuFileOpen->shortcut(), QKeySequence(u"Ctrl+O"_s));
-    QCOMPARE(e.w->mnuFileSave->shortcut(), QKeySequence(u"Ctrl+S"_s));
-    QCOMPARE(e.w->mnuFilePrint->shortcut(), QKeySequence(u"Ctrl+P"_s));
+    QCOMPARE(control<QAction>(e.w, u"mnuFileNew")->shortcut(), QKeySequence(u"Ctrl+N"_s));
+    QCOMPARE(control<QAction>(e.w, u"mnuFileOpen")->shortcut(), QKeySequence(u"Ctrl+O"_s));
+    QCOMPARE(control<QAction>(e.w, u"mnuFileSave")->shortcut(), QKeySequence(u"Ctrl+S"_s));
+    QCOMPARE(control<QAction>(e.w, u"mnuFilePrint")->shortcut(), QKeySequence(u"Ctrl+P"_s));
 }
 
 void TestEditorWindow::codePageMenu()
 {
     Editor e;
     QStringList captions;
-    for (QAction *a : e.w->mnuFileCodePageItem)
+    for (QAction *a : control<QMenu>(e.w, u"mnuFileCodePage")->actions())
         captions.append(a->text());
     QCOMPARE(captions, (QStringList{u"自動判別(日本語)，Shift-JISで書き込み"_s, u"Shift-JIS"_s,
                                     u"JIS"_s, u"EUC"_s, u"Unicode"_s, u"Unicode (Big-Endian)"_s,
                                     u"UTF-8"_s, u"UTF-7"_s}));
-    QCOMPARE(e.w->mnuFileCodePage->actions().size(), 8);
+    QCOMPARE(control<QMenu>(e.w, u"mnuFileCodePage")->actions().size(), 8);
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"自動判別(日本語)，Shift-JISで書き込み"_s});
     QCOMPARE(e.w->CurrentCodePage(), 50932);
 
-    e.w->mnuFileCodePageItem[6]->trigger();
+    control<QAction>(e.w, u"mnuFileCodePageItem", 6)->trigger();
     QCOMPARE(checkedCodePages(*e.w), QStringList{u"UTF-8"_s});
     QCOMPARE(e.w->CurrentCodePage(), 65001);
 
@@ -159,31 +161,32 @@ void TestEditorWindow::editMenuStates()
     e.w->SetSelection(start, end);
 
     // Opening the menu brings its items up to date.
-    e.w->mnuEdit->popup(e.w->mapToGlobal(QPoint(10, 10)));
-    QTRY_VERIFY(e.w->mnuEdit->isVisible());
-    QTEST(e.w->mnuEditCut->isEnabled(), "selectionItems");
-    QTEST(e.w->mnuEditCopy->isEnabled(), "selectionItems");
-    QTEST(e.w->mnuEditDisselect->isEnabled(), "selectionItems");
-    QTEST(e.w->mnuEditSelectAll->isEnabled(), "selectAll");
-    QTEST(e.w->mnuEditDelete->isEnabled(), "del");
-    QTEST(e.w->mnuEditPaste->isEnabled(), "paste");
-    QVERIFY(!e.w->mnuEditUndo->isEnabled()); // text put in by the program is not undoable
-    e.w->mnuEdit->hide();
+    control<QMenu>(e.w, u"mnuEdit")->popup(e.w->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(control<QMenu>(e.w, u"mnuEdit")->isVisible());
+    QTEST(control<QAction>(e.w, u"mnuEditCut")->isEnabled(), "selectionItems");
+    QTEST(control<QAction>(e.w, u"mnuEditCopy")->isEnabled(), "selectionItems");
+    QTEST(control<QAction>(e.w, u"mnuEditDisselect")->isEnabled(), "selectionItems");
+    QTEST(control<QAction>(e.w, u"mnuEditSelectAll")->isEnabled(), "selectAll");
+    QTEST(control<QAction>(e.w, u"mnuEditDelete")->isEnabled(), "del");
+    QTEST(control<QAction>(e.w, u"mnuEditPaste")->isEnabled(), "paste");
+    QVERIFY(!control<QAction>(e.w, u"mnuEditUndo")
+                 ->isEnabled()); // text put in by the program is not undoable
+    control<QMenu>(e.w, u"mnuEdit")->hide();
 }
 
 void TestEditorWindow::contextMenuIsTheEditMenu()
 {
     Editor e;
-    QTest::keyClicks(e.w->rtfEdit, u"abc"_s);
-    QVERIFY(!e.w->mnuEditUndo->isEnabled());
+    QTest::keyClicks(control<EditorTextArea>(e.w, u"rtfEdit"), u"abc"_s);
+    QVERIFY(!control<QAction>(e.w, u"mnuEditUndo")->isEnabled());
     QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5),
-                         e.w->rtfEdit->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(e.w->rtfEdit->viewport(), &ev);
-    QTRY_VERIFY(e.w->mnuEdit->isVisible());
+                         control<EditorTextArea>(e.w, u"rtfEdit")->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(control<EditorTextArea>(e.w, u"rtfEdit")->viewport(), &ev);
+    QTRY_VERIFY(control<QMenu>(e.w, u"mnuEdit")->isVisible());
     // Brought up to date before it showed: typed text can be undone, the caret is at the end.
-    QVERIFY(e.w->mnuEditUndo->isEnabled());
-    QVERIFY(!e.w->mnuEditDelete->isEnabled());
-    e.w->mnuEdit->hide();
+    QVERIFY(control<QAction>(e.w, u"mnuEditUndo")->isEnabled());
+    QVERIFY(!control<QAction>(e.w, u"mnuEditDelete")->isEnabled());
+    control<QMenu>(e.w, u"mnuEdit")->hide();
 }
 
 void TestEditorWindow::deselectLeavesCaretAtStart()
@@ -192,14 +195,14 @@ void TestEditorWindow::deselectLeavesCaretAtStart()
     e.w->InsertText(u"0123456789abcdef"_s, false);
     e.w->SetSelection(5, 12);
     openEditMenu(*e.w);
-    e.w->mnuEditDisselect->trigger();
+    control<QAction>(e.w, u"mnuEditDisselect")->trigger();
     QCOMPARE(e.w->GetSelection(), qMakePair(5, 5));
     openEditMenu(*e.w);
-    e.w->mnuEditSelectAll->trigger();
+    control<QAction>(e.w, u"mnuEditSelectAll")->trigger();
     QCOMPARE(e.w->GetSelection(), qMakePair(0, 16));
     e.w->SetSelection(3, 3);
     openEditMenu(*e.w);
-    e.w->mnuEditDelete->trigger();
+    control<QAction>(e.w, u"mnuEditDelete")->trigger();
     QCOMPARE(e.w->text(), u"012456789abcdef"_s);
 }
 
@@ -208,20 +211,20 @@ void TestEditorWindow::clipboardKeysUseTheProgramsClipboard()
     Editor e;
     e.w->InsertText(u"一行目\n二行目"_s, false);
     e.w->SetSelection(2, 5);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(e.env.clipboard.content, u"目\n二"_s);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(e.w->text(), u"一行行目"_s);
     e.env.clipboard.content = u"貼\r\n付"_s;
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(e.w->text(), u"一行貼\n付行目"_s);
     // The keys work whatever the Edit menu showed when it was last opened.
     openEditMenu(*e.w);
-    QVERIFY(!e.w->mnuEditCut->isEnabled());
+    QVERIFY(!control<QAction>(e.w, u"mnuEditCut")->isEnabled());
     e.w->SetSelection(0, 1);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(e.env.clipboard.content, u"一"_s);
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(e.w->text(), u"一行貼\n付行目"_s);
 }
 
@@ -232,7 +235,7 @@ void TestEditorWindow::failedCutKeepsTheText()
     e.w->SetSelection(0, 3);
     e.env.clipboard.failNextSet = true;
     openEditMenu(*e.w);
-    e.w->mnuEditCut->trigger();
+    control<QAction>(e.w, u"mnuEditCut")->trigger();
     QCOMPARE(e.w->text(), u"大切な所見"_s);
     QVERIFY(e.env.dialogs.last());
     QCOMPARE(e.env.dialogs.last()->text, u"クリップボードにコピーできませんでした。"_s);
@@ -245,7 +248,7 @@ void TestEditorWindow::dropOfTwoFilesOpensTheFirst()
     const QString second = e.file(u"second.txt"_s, test::sjis(u"二つ目\r\n"_s));
     e.w->SetCodePage(932);
     std::unique_ptr<QMimeData> data(filesData({first, second}));
-    QVERIFY(dragAndDrop(e.w->rtfEdit->viewport(), data.get()));
+    QVERIFY(dragAndDrop(control<EditorTextArea>(e.w, u"rtfEdit")->viewport(), data.get()));
     QCOMPARE(e.w->text(), u"一つ目のファイル\n"_s);
     QCOMPARE(e.w->CurrentPath(), first);
     QCOMPARE(e.w->windowTitle(), u"first.txt - VozaDodu"_s);
@@ -265,10 +268,10 @@ void TestEditorWindow::dropOfTextGoesToTheSelectionAndUndoes()
     QMimeData data;
     data.setText(u"所見"_s);
     data.setHtml(u"<b>太字の所見</b>"_s);
-    QVERIFY(dragAndDrop(e.w->rtfEdit->viewport(), &data));
+    QVERIFY(dragAndDrop(control<EditorTextArea>(e.w, u"rtfEdit")->viewport(), &data));
     QCOMPARE(e.w->text(), u"ab所見ef"_s);
     QVERIFY(e.w->isModified());
-    QTest::keyClick(e.w->rtfEdit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(control<EditorTextArea>(e.w, u"rtfEdit"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(e.w->text(), u"abcdef"_s);
 }
 
@@ -278,12 +281,13 @@ void TestEditorWindow::dropOfOtherDataIsRefused()
     e.w->InsertText(u"abc"_s, false);
     QMimeData image;
     image.setData(u"image/png"_s, QByteArray("\x89PNG"));
-    QVERIFY(!dragAndDrop(e.w->rtfEdit->viewport(), &image));
+    QVERIFY(!dragAndDrop(control<EditorTextArea>(e.w, u"rtfEdit")->viewport(), &image));
     QVERIFY(!dragAndDrop(e.w, &image));
     // A source that only lets its data be moved away gets no drop either.
     QMimeData text;
     text.setText(u"x"_s);
-    QVERIFY(!dragAndDrop(e.w->rtfEdit->viewport(), &text, Qt::MoveAction));
+    QVERIFY(
+        !dragAndDrop(control<EditorTextArea>(e.w, u"rtfEdit")->viewport(), &text, Qt::MoveAction));
     QCOMPARE(e.w->text(), u"abc"_s);
 }
 
@@ -314,28 +318,29 @@ void TestEditorWindow::captions()
 void TestEditorWindow::wordWrapAndFont()
 {
     Editor e;
-    e.w->mnuFormatMargin->trigger();
-    QVERIFY(!e.w->mnuFormatMargin->isChecked());
-    QCOMPARE(e.w->rtfEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
-    e.w->mnuFormatMargin->trigger();
-    QVERIFY(e.w->mnuFormatMargin->isChecked());
-    QCOMPARE(e.w->rtfEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    control<QAction>(e.w, u"mnuFormatMargin")->trigger();
+    QVERIFY(!control<QAction>(e.w, u"mnuFormatMargin")->isChecked());
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    control<QAction>(e.w, u"mnuFormatMargin")->trigger();
+    QVERIFY(control<QAction>(e.w, u"mnuFormatMargin")->isChecked());
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
-    const QFont before = e.w->rtfEdit->font();
+    const QFont before = control<EditorTextArea>(e.w, u"rtfEdit")->font();
     QCOMPARE(before.pointSizeF(), 9.75);
-    e.w->mnuFormatFont->trigger(); // dismissed
+    control<QAction>(e.w, u"mnuFormatFont")->trigger(); // dismissed
     QCOMPARE(e.dialogs.fontDialogs, 1);
     QCOMPARE(e.dialogs.offeredFont.family(), QFontInfo(before).family());
     QCOMPARE(e.dialogs.offeredFont.pointSizeF(), 9.75);
-    QCOMPARE(e.w->rtfEdit->font(), before);
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->font(), before);
 
     QFont chosen(u"Noto Sans CJK JP"_s, 14);
     chosen.setBold(true);
     e.dialogs.font = chosen;
-    e.w->mnuFormatFont->trigger();
-    QCOMPARE(e.w->rtfEdit->font().family(), chosen.family());
-    QCOMPARE(e.w->rtfEdit->font().pointSizeF(), 14.0);
-    QVERIFY(!e.w->rtfEdit->font().bold()); // only face and size are taken
+    control<QAction>(e.w, u"mnuFormatFont")->trigger();
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->font().family(), chosen.family());
+    QCOMPARE(control<EditorTextArea>(e.w, u"rtfEdit")->font().pointSizeF(), 14.0);
+    QVERIFY(
+        !control<EditorTextArea>(e.w, u"rtfEdit")->font().bold()); // only face and size are taken
 }
 
 void TestEditorWindow::unsavedChangesQuestion_data()
@@ -362,7 +367,7 @@ void TestEditorWindow::unsavedChangesQuestion()
     QVERIFY(e.w->OpenTextFile(a, false));
     if (edited) {
         e.w->SetSelection(0, -1);
-        QTest::keyClicks(e.w->rtfEdit, u"edit"_s);
+        QTest::keyClicks(control<EditorTextArea>(e.w, u"rtfEdit"), u"edit"_s);
     }
     const QString textBefore = e.w->text();
     e.env.dialogs.answers.enqueue(yes);
@@ -370,12 +375,12 @@ void TestEditorWindow::unsavedChangesQuestion()
 
     bool closed = false;
     if (action == u"new"_s) {
-        e.w->mnuFileNew->trigger();
+        control<QAction>(e.w, u"mnuFileNew")->trigger();
     } else if (action == u"open"_s) {
-        e.w->mnuFileOpen->trigger();
+        control<QAction>(e.w, u"mnuFileOpen")->trigger();
     } else if (action == u"drop"_s) {
         std::unique_ptr<QMimeData> data(filesData({b}));
-        dragAndDrop(e.w->rtfEdit->viewport(), data.get());
+        dragAndDrop(control<EditorTextArea>(e.w, u"rtfEdit")->viewport(), data.get());
     } else {
         closed = e.w->close();
     }
@@ -416,18 +421,18 @@ void TestEditorWindow::dismissedDialogsChangeNothing()
     const QString a = e.file(u"a.txt"_s, test::sjis(u"元の所見\r\n"_s));
     QVERIFY(e.w->OpenTextFile(a, false));
     e.w->SetSelection(0, -1);
-    QTest::keyClicks(e.w->rtfEdit, u"new"_s);
+    QTest::keyClicks(control<EditorTextArea>(e.w, u"rtfEdit"), u"new"_s);
     e.env.dialogs.defaultAnswer = true;
-    e.w->mnuFileOpen->trigger();   // the open dialog is dismissed
-    e.w->mnuFileSaveAs->trigger(); // so is the save dialog
+    control<QAction>(e.w, u"mnuFileOpen")->trigger();   // the open dialog is dismissed
+    control<QAction>(e.w, u"mnuFileSaveAs")->trigger(); // so is the save dialog
     QCOMPARE(e.env.fileDialogs.asked.size(), 2);
     QVERIFY(e.env.fileDialogs.asked[0].contains(a)); // pre-filled with the document's path
     QCOMPARE(e.w->text(), u"new"_s);
     QCOMPARE(e.w->CurrentPath(), a);
     QCOMPARE(e.read(u"a.txt"_s), test::sjis(u"元の所見\r\n"_s));
     // An untitled document's "上書き保存(&S)" asks for a name.
-    e.w->mnuFileNew->trigger();
-    e.w->mnuFileSave->trigger();
+    control<QAction>(e.w, u"mnuFileNew")->trigger();
+    control<QAction>(e.w, u"mnuFileSave")->trigger();
     QCOMPARE(e.env.fileDialogs.asked.size(), 3);
 }
 

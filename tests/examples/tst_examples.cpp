@@ -13,6 +13,7 @@
 #include "platform/core/Twips.h"
 #include "shell/BalloonTip.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
@@ -34,6 +35,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
+using kotopal::test::controlArray;
 using kotopal::test::DialogCall;
 using kotopal::test::sjis;
 using kotopal::test::TestEnv;
@@ -125,7 +128,7 @@ bool isReadableHint(const QWidget *hint, const QColor &design)
 QStringList visibleWords(const ExampleForm &f)
 {
     QStringList words;
-    for (PictureButton *b : f.Image2) {
+    for (PictureButton *b : controlArray<PictureButton>(f, u"Image2")) {
         if (b->isVisibleTo(&f))
             words.append(b->picture().word);
     }
@@ -144,7 +147,7 @@ QList<int> bordered(const QList<PictureButton *> &buttons)
 
 QList<PictureButton *> items(const ExampleForm &f)
 {
-    return QList<PictureButton *>(f.Image2.begin(), f.Image2.end());
+    return controlArray<PictureButton>(f, u"Image2");
 }
 
 } // namespace
@@ -239,54 +242,59 @@ void TestExamples::loadSetsUpBothScreens()
     QCOMPARE(f.windowTitle().endsWith(u"2009年 3月 5日"_s), true);
     QCOMPARE(f.pos(), QPoint(0, 0));
 
-    QCOMPARE(f.Image1.size(), groups);
+    QCOMPARE(controlArray<PictureButton>(f, u"Image1").size(), groups);
     for (int i = 0; i < groups; ++i) {
-        QVERIFY(f.Image1[i]->isEnabled());
-        QCOMPARE(f.Image1[i]->picture().word, f.library().groups[i].word);
-        QVERIFY(!f.Image1[i]->hasBorder());
+        QVERIFY(control<PictureButton>(&f, u"Image1", i)->isEnabled());
+        QCOMPARE(control<PictureButton>(&f, u"Image1", i)->picture().word,
+                 f.library().groups[i].word);
+        QVERIFY(!control<PictureButton>(&f, u"Image1", i)->hasBorder());
     }
-    for (PictureButton *b : f.Image2) {
+    for (PictureButton *b : controlArray<PictureButton>(f, u"Image2")) {
         QVERIFY(!b->isEnabled());
         QVERIFY(b->picture().isNull());
     }
-    QVERIFY(f.Command1->isEnabled());
-    QVERIFY(!f.Command2->isEnabled());
-    QVERIFY(!f.Command3->isEnabled());
-    QVERIFY(!f.Command2->font().bold());
-    QCOMPARE(f.Command1->text(), u"⑤ コピー"_s);
-    QCOMPARE(f.Command2->text(), u"左の全文削除"_s);
-    QCOMPARE(f.Command3->text(), u"今の文を消す"_s);
-    QCOMPARE(f.Command4->text(), u"⑥ 保存とコピー"_s);
-    QCOMPARE(f.Command7->text(), u"例 文 の 保 存"_s);
-    QCOMPARE(f.Command4->isVisibleTo(&f), command4Visible);
+    QVERIFY(control<QPushButton>(&f, u"Command1")->isEnabled());
+    QVERIFY(!control<QPushButton>(&f, u"Command2")->isEnabled());
+    QVERIFY(!control<QPushButton>(&f, u"Command3")->isEnabled());
+    QVERIFY(!control<QPushButton>(&f, u"Command2")->font().bold());
+    QCOMPARE(control<QPushButton>(&f, u"Command1")->text(), u"⑤ コピー"_s);
+    QCOMPARE(control<QPushButton>(&f, u"Command2")->text(), u"左の全文削除"_s);
+    QCOMPARE(control<QPushButton>(&f, u"Command3")->text(), u"今の文を消す"_s);
+    QCOMPARE(control<QPushButton>(&f, u"Command4")->text(), u"⑥ 保存とコピー"_s);
+    QCOMPARE(control<QPushButton>(&f, u"Command7")->text(), u"例 文 の 保 存"_s);
+    QCOMPARE(control<QPushButton>(&f, u"Command4")->isVisibleTo(&f), command4Visible);
 
-    QCOMPARE(f.Label2->text(), hint);
-    QVERIFY(isReadableHint(f.Label2, QColor(255, 0, 0)));
-    QCOMPARE(f.Label2->palette().color(QPalette::Window), QColor(250, 250, 209));
-    QCOMPARE(f.Text1->palette().color(QPalette::Base), QColor(250, 250, 209));
-    QCOMPARE(f.Text1->font().pointSizeF(), 10.5);
-    QCOMPARE(f.Text3->font().pointSizeF(), 12.0);
-    QVERIFY(f.Text1->text().isEmpty());
-    QVERIFY(f.Text2->isHidden());
-    QVERIFY(f.Text4->isReadOnly());
-    QCOMPARE(f.Timer1.interval(), 60000);
-    QVERIFY(f.Timer1.isActive());
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->text(), hint);
+    QVERIFY(isReadableHint(control<HintLabel>(&f, u"Label2"), QColor(255, 0, 0)));
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->palette().color(QPalette::Window),
+             QColor(250, 250, 209));
+    QCOMPARE(control<TextBox>(&f, u"Text1")->palette().color(QPalette::Base),
+             QColor(250, 250, 209));
+    QCOMPARE(control<TextBox>(&f, u"Text1")->font().pointSizeF(), 10.5);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->font().pointSizeF(), 12.0);
+    QVERIFY(control<TextBox>(&f, u"Text1")->text().isEmpty());
+    QVERIFY(control<TextBox>(&f, u"Text2")->isHidden());
+    QVERIFY(control<TextBox>(&f, u"Text4")->isReadOnly());
+    QCOMPARE(control<QTimer>(&f, u"Timer1")->interval(), 60000);
+    QVERIFY(control<QTimer>(&f, u"Timer1")->isActive());
 
     if (screen == 1) {
         Form1 &f1 = rig.f1();
-        QCOMPARE(f1.Timer2.interval(), 15000);
-        QVERIFY(!f1.Timer2.isActive());
-        QCOMPARE(f1.findChild<QTimer *>(u"Timer2"_s), &f1.Timer2);
-        QCOMPARE(textColour(f1.Label3[0]), QColor(0, 0, 128));
-        QCOMPARE(f1.Label3[4]->text(), u"所見ストック"_s);
+        QCOMPARE(control<QTimer>(&f1, u"Timer2")->interval(), 15000);
+        QVERIFY(!control<QTimer>(&f1, u"Timer2")->isActive());
+        QCOMPARE(control<QTimer>(&f1, u"Timer2")->parent(), &f1);
+        QCOMPARE(textColour(control<QLabel>(&f1, u"Label3", 0)), QColor(0, 0, 128));
+        QCOMPARE(control<QLabel>(&f1, u"Label3", 4)->text(), u"所見ストック"_s);
     } else {
         Form2 &f2 = rig.f2();
-        QVERIFY(f2.Text5->isHidden());
-        QVERIFY(f2.Text5->isReadOnly());
-        QCOMPARE(f2.Text5->palette().color(QPalette::Base), QColor(255, 255, 192));
-        QCOMPARE(textColour(f2.Label3[0]), QColor(0, 0, 192));
-        QVERIFY(f2.Label3[4] == nullptr); // no title over screen ②'s stock
-        QCOMPARE(f2.Label4->text(), u"クラス所見編集は画面③へ　→"_s);
+        QVERIFY(control<TextBox>(&f2, u"Text5")->isHidden());
+        QVERIFY(control<TextBox>(&f2, u"Text5")->isReadOnly());
+        QCOMPARE(control<TextBox>(&f2, u"Text5")->palette().color(QPalette::Base),
+                 QColor(255, 255, 192));
+        QCOMPARE(textColour(control<QLabel>(&f2, u"Label3", 0)), QColor(0, 0, 192));
+        // No title over screen ②'s stock.
+        QCOMPARE(f2.findChild<QLabel *>(u"Label3(4)"_s), nullptr);
+        QCOMPARE(control<QLabel>(&f2, u"Label4")->text(), u"クラス所見編集は画面③へ　→"_s);
         QCOMPARE(f2.findChild<QTimer *>(u"Timer2"_s), nullptr);
     }
 }
@@ -297,15 +305,15 @@ void TestExamples::controlsStandAtTheirDesignPlaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
     QTest::newRow("① Text1") << 1 << u"Text1"_s << twipsRect(2565, 315, 8850, 5550);
-    QTest::newRow("① Image1(9)") << 1 << u"Image1_9"_s << twipsRect(120, 5820, 1035, 465);
-    QTest::newRow("① Image2(2)") << 1 << u"Image2_2"_s << twipsRect(1320, 1470, 1095, 435);
+    QTest::newRow("① Image1(9)") << 1 << u"Image1(9)"_s << twipsRect(120, 5820, 1035, 465);
+    QTest::newRow("① Image2(2)") << 1 << u"Image2(2)"_s << twipsRect(1320, 1470, 1095, 435);
     QTest::newRow("① Label2") << 1 << u"Label2"_s << twipsRect(150, 6540, 2265, 1170);
     QTest::newRow("① Command7") << 1 << u"Command7"_s << twipsRect(7965, 0, 1770, 330);
     QTest::newRow("① Command4") << 1 << u"Command4"_s << twipsRect(9600, 6120, 1620, 465);
     QTest::newRow("① Command1") << 1 << u"Command1"_s << twipsRect(9840, 7320, 1425, 375);
     QTest::newRow("② Text1") << 2 << u"Text1"_s << twipsRect(2565, 315, 8850, 5505);
-    QTest::newRow("② Image1(3)") << 2 << u"Image1_3"_s << twipsRect(90, 2115, 1050, 465);
-    QTest::newRow("② Image2(8)") << 2 << u"Image2_8"_s << twipsRect(1305, 5220, 1095, 450);
+    QTest::newRow("② Image1(3)") << 2 << u"Image1(3)"_s << twipsRect(90, 2115, 1050, 465);
+    QTest::newRow("② Image2(8)") << 2 << u"Image2(8)"_s << twipsRect(1305, 5220, 1095, 450);
     QTest::newRow("② Text5") << 2 << u"Text5"_s << twipsRect(135, 2700, 1005, 3525);
     QTest::newRow("② Command7") << 2 << u"Command7"_s << twipsRect(8010, -45, 1770, 375);
     QTest::newRow("② Command4") << 2 << u"Command4"_s << twipsRect(9720, 6120, 1605, 465);
@@ -333,7 +341,7 @@ void TestExamples::teaserIsOneOfFiveAndChangesWithTheStart()
         env.clock.set(QDateTime(QDate(2009, 3, 5), QTime(10, 0)).addMSecs(start * 7919));
         Workbench bench(env.services, test::threeScreens());
         bench.startFromOk();
-        const QString t = static_cast<Form1 &>(bench.form1()).Label4->text();
+        const QString t = control<QLabel>(bench.form1(), u"Label4")->text();
         QVERIFY2(allowed.contains(t), qPrintable(t));
         seen.insert(t);
         for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
@@ -357,8 +365,10 @@ void TestExamples::stockButtonsNeverCoverEachOther()
     QFETCH(bool, showCommand4);
     Rig rig;
     ExampleForm &f = rig.form(screen);
-    f.Command4->setVisible(showCommand4);
-    const QList<QPushButton *> buttons{f.Command4, f.Command3, f.Command2, f.Command1};
+    control<QPushButton>(&f, u"Command4")->setVisible(showCommand4);
+    const QList<QPushButton *> buttons{
+        control<QPushButton>(&f, u"Command4"), control<QPushButton>(&f, u"Command3"),
+        control<QPushButton>(&f, u"Command2"), control<QPushButton>(&f, u"Command1")};
     // Design places: left and size always kept; the top too while nothing is in the way.
     const QList<QRect> design =
         screen == 1
@@ -380,12 +390,12 @@ void TestExamples::stockButtonsNeverCoverEachOther()
         if (i > 0 && !buttons[0]->isHidden())
             QVERIFY(g.top() > buttons[i - 1]->geometry().top());
         // Still over the selected-remark box, above its lower edge.
-        QVERIFY(g.bottom() <= f.Text3->geometry().bottom());
+        QVERIFY(g.bottom() <= control<TextBox>(&f, u"Text3")->geometry().bottom());
     }
     // Hiding the button again puts the others back where the design has them.
-    f.Command4->hide();
-    QCOMPARE(f.Command3->geometry(), design[1]);
-    QCOMPARE(f.Command1->geometry(), design[3]);
+    control<QPushButton>(&f, u"Command4")->hide();
+    QCOMPARE(control<QPushButton>(&f, u"Command3")->geometry(), design[1]);
+    QCOMPARE(control<QPushButton>(&f, u"Command1")->geometry(), design[3]);
 }
 
 void TestExamples::textStaysClearOfTheControlsOverIt_data()
@@ -404,11 +414,14 @@ void TestExamples::textStaysClearOfTheControlsOverIt()
     QFETCH(QString, box);
     Rig rig;
     ExampleForm &f = rig.open(screen);
-    TextBox *t = box == u"Text1"_s ? f.Text1 : f.Text3;
-    int coverLeft = f.Text4->geometry().left();
-    if (t == f.Text3) {
-        coverLeft = f.Command4->geometry().left();
-        for (QPushButton *b : {f.Command3, f.Command2, f.Command1})
+    TextBox *t =
+        box == u"Text1"_s ? control<TextBox>(&f, u"Text1") : control<TextBox>(&f, u"Text3");
+    int coverLeft = control<TextBox>(&f, u"Text4")->geometry().left();
+    if (t == control<TextBox>(&f, u"Text3")) {
+        coverLeft = control<QPushButton>(&f, u"Command4")->geometry().left();
+        for (QPushButton *b :
+             {control<QPushButton>(&f, u"Command3"), control<QPushButton>(&f, u"Command2"),
+              control<QPushButton>(&f, u"Command1")})
             coverLeft = qMin(coverLeft, b->geometry().left());
     }
     const QString line =
@@ -451,27 +464,27 @@ void TestExamples::subjectClicks()
     Rig rig;
     Form1 &f = rig.f1();
     rig.open(1);
-    f.Text1->setText(u"前の例文"_s);
+    control<TextBox>(&f, u"Text1")->setText(u"前の例文"_s);
     for (int s : subjects)
-        click(f.Image1[s]);
+        click(control<PictureButton>(&f, u"Image1", s));
     const int s = subjects.last();
 
     QCOMPARE(visibleWords(f), words);
     for (int i = 0; i < 10; ++i) {
-        PictureButton *b = f.Image2[size_t(i)];
+        PictureButton *b = control<PictureButton>(&f, u"Image2", i);
         const bool used = i < words.size();
         QCOMPARE(b->isEnabled(), used);
         QCOMPARE(b->isVisible(), used);
         QCOMPARE(b->picture().isNull(), !used); // the unused ones lose their pictures
     }
-    QCOMPARE(bordered(f.Image1), QList<int>{s});
+    QCOMPARE(bordered(controlArray<PictureButton>(f, u"Image1")), QList<int>{s});
     QVERIFY(bordered(items(f)).isEmpty());
-    QCOMPARE(f.groupBase, qint16(10 * s + 10));
-    QCOMPARE(f.itemNumber, qint16(0));
-    QVERIFY(f.Text1->text().isEmpty());
-    QCOMPARE(f.Label2->text(), u"観点選択！　観点を選んでください。"_s);
-    QVERIFY(isReadableHint(f.Label2, QColor(255, 128, 0)));
-    QVERIFY(f.Timer2.isActive());
+    QCOMPARE(f.selectedGroupBase(), qint16(10 * s + 10));
+    QCOMPARE(f.selectedItem(), qint16(0));
+    QVERIFY(control<TextBox>(&f, u"Text1")->text().isEmpty());
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->text(), u"観点選択！　観点を選んでください。"_s);
+    QVERIFY(isReadableHint(control<HintLabel>(&f, u"Label2"), QColor(255, 128, 0)));
+    QVERIFY(control<QTimer>(&f, u"Timer2")->isActive());
     QCOMPARE(rig.bench->state().hintTopic, s);
     QCOMPARE(rig.bench->state().hintStep, 0);
 }
@@ -481,18 +494,19 @@ void TestExamples::subjectClickRestartsTheHintRotation()
     Rig rig;
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[2]);
+    click(control<PictureButton>(&f, u"Image1", 2));
     rig.bench->state().hintStep = 4;
     // Let the rotation's timer run down a little, so that a restart shows.
-    QTRY_VERIFY(f.Timer2.remainingTime() < f.Timer2.interval() - 100);
-    const int before = f.Timer2.remainingTime();
-    click(f.Image1[3]);
-    QVERIFY(f.Timer2.remainingTime() > before);
+    QTRY_VERIFY(control<QTimer>(&f, u"Timer2")->remainingTime()
+                < control<QTimer>(&f, u"Timer2")->interval() - 100);
+    const int before = control<QTimer>(&f, u"Timer2")->remainingTime();
+    click(control<PictureButton>(&f, u"Image1", 3));
+    QVERIFY(control<QTimer>(&f, u"Timer2")->remainingTime() > before);
     QCOMPARE(rig.bench->state().hintTopic, 3);
     QCOMPARE(rig.bench->state().hintStep, 0);
     // Every way out of screen ① stops it.
     rig.bench->runSwitch(ScreenId::Form1, SwitchControl::mnujump3);
-    QVERIFY(!f.Timer2.isActive());
+    QVERIFY(!control<QTimer>(&f, u"Timer2")->isActive());
 }
 
 void TestExamples::bandClicksAndTheSaveBoxes_data()
@@ -517,46 +531,47 @@ void TestExamples::bandClicksAndTheSaveBoxes()
     rig.open(2);
     rig.bench->state().hintTopic = 7;
     rig.bench->state().hintStep = 3;
-    f.Text1->setText(u"前の例文"_s);
+    control<TextBox>(&f, u"Text1")->setText(u"前の例文"_s);
     for (int b : bands)
-        click(f.Image1[b]);
+        click(control<PictureButton>(&f, u"Image1", b));
     const int b = bands.last();
 
     QCOMPARE(visibleWords(f), f.library().groups[b].items);
     QCOMPARE(visibleWords(f).size(), shown);
     for (int i = shown; i < 10; ++i)
-        QVERIFY(f.Image2[size_t(i)]->picture().isNull());
-    QCOMPARE(bordered(f.Image1), QList<int>{b});
-    QCOMPARE(f.Text5->isVisible(), guide);
-    QCOMPARE(f.Label2->isVisible(), !guide);
-    QCOMPARE(f.Label3[3]->isVisible(), !guide);
-    QCOMPARE(f.Label2->text(), u"項目選択！　項目を選んでください。"_s);
-    QVERIFY(isReadableHint(f.Label2, QColor(255, 128, 0)));
-    QVERIFY(f.Text1->text().isEmpty());
-    QCOMPARE(f.groupBase, qint16(10 * b + 10));
+        QVERIFY(control<PictureButton>(&f, u"Image2", i)->picture().isNull());
+    QCOMPARE(bordered(controlArray<PictureButton>(f, u"Image1")), QList<int>{b});
+    QCOMPARE(control<TextBox>(&f, u"Text5")->isVisible(), guide);
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->isVisible(), !guide);
+    QCOMPARE(control<QLabel>(&f, u"Label3", 3)->isVisible(), !guide);
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->text(), u"項目選択！　項目を選んでください。"_s);
+    QVERIFY(isReadableHint(control<HintLabel>(&f, u"Label2"), QColor(255, 128, 0)));
+    QVERIFY(control<TextBox>(&f, u"Text1")->text().isEmpty());
+    QCOMPARE(f.selectedGroupBase(), qint16(10 * b + 10));
     // Screen ② leaves the hint rotation of screen ① alone.
     QCOMPARE(rig.bench->state().hintTopic, 7);
     QCOMPARE(rig.bench->state().hintStep, 3);
-    QVERIFY(!rig.f1().Timer2.isActive());
+    QVERIFY(!control<QTimer>(&rig.f1(), u"Timer2")->isActive());
     if (guide) {
-        QCOMPARE(f.Text5->text(), toWidgetText(exampletext::saveBoxGuide()));
+        QCOMPARE(control<TextBox>(&f, u"Text5")->text(), toWidgetText(exampletext::saveBoxGuide()));
         // The whole guide is readable as it stands: no line is cut or wrapped.
-        f.Text5->grab(); // lays out what is in view
+        control<TextBox>(&f, u"Text5")->grab(); // lays out what is in view
         QTextBlock last;
-        for (QTextBlock blk = f.Text5->document()->firstBlock(); blk.isValid(); blk = blk.next()) {
+        for (QTextBlock blk = control<TextBox>(&f, u"Text5")->document()->firstBlock();
+             blk.isValid(); blk = blk.next()) {
             if (blk.text().isEmpty())
                 continue; // the break after the last line
             QCOMPARE(blk.layout()->lineCount(), 1);
             last = blk;
         }
         QCOMPARE(last.text(), u"す。"_s);
-        const QRect lastLine = f.Text5->cursorRect(QTextCursor(last));
-        QVERIFY2(lastLine.bottom() < f.Text5->viewport()->height(),
+        const QRect lastLine = control<TextBox>(&f, u"Text5")->cursorRect(QTextCursor(last));
+        QVERIFY2(lastLine.bottom() < control<TextBox>(&f, u"Text5")->viewport()->height(),
                  "the guide's last line is cut off");
         // Typing into the guide changes nothing.
-        f.Text5->setFocus();
-        QTest::keyClicks(f.Text5, u"abc"_s);
-        QCOMPARE(f.Text5->text(), toWidgetText(exampletext::saveBoxGuide()));
+        control<TextBox>(&f, u"Text5")->setFocus();
+        QTest::keyClicks(control<TextBox>(&f, u"Text5"), u"abc"_s);
+        QCOMPARE(control<TextBox>(&f, u"Text5")->text(), toWidgetText(exampletext::saveBoxGuide()));
     }
 }
 
@@ -584,21 +599,21 @@ void TestExamples::viewpointLoadsItsFile()
     const QString text = u"この子の良さを伝える文。\r\n二行目です。\r\n"_s;
     rig.env.folder.write(u"Data/"_s + file, sjis(text));
     ExampleForm &f = rig.open(screen);
-    click(f.Image1[group]);
-    click(f.Image2[size_t(item)]);
-    QCOMPARE(f.Text1->text(), u"この子の良さを伝える文。\n二行目です。"_s);
+    click(control<PictureButton>(&f, u"Image1", group));
+    click(control<PictureButton>(&f, u"Image2", item));
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"この子の良さを伝える文。\n二行目です。"_s);
     QCOMPARE(
-        f.Label2->text(),
+        control<HintLabel>(&f, u"Label2")->text(),
         u"　所見例文の中から、必要な文をドラッグしてください。ドラッグするだけで「選択所見文枠」にコピーされます。"_s);
-    QCOMPARE(bordered(f.Image1), QList<int>{group});
+    QCOMPARE(bordered(controlArray<PictureButton>(f, u"Image1")), QList<int>{group});
     QCOMPARE(bordered(items(f)), QList<int>{item});
-    QCOMPARE(int(f.exampleNumber), 10 * (group + 1) + item + 1);
+    QCOMPARE(int(f.selectedExample()), 10 * (group + 1) + item + 1);
     QVERIFY(rig.env.dialogs.calls.isEmpty());
 
     // The same click reads the file again: nothing is cached.
     rig.env.folder.write(u"Data/"_s + file, sjis(u"書き換えた例文\r\n"_s));
-    click(f.Image2[size_t(item)]);
-    QCOMPARE(f.Text1->text(), u"書き換えた例文"_s);
+    click(control<PictureButton>(&f, u"Image2", item));
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"書き換えた例文"_s);
 }
 
 void TestExamples::missingFileLeavesThePane_data()
@@ -614,12 +629,12 @@ void TestExamples::missingFileLeavesThePane()
     Rig rig;
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
+    click(control<PictureButton>(&f, u"Image1", 0));
     if (afterAnotherViewpoint)
-        click(f.Image2[0]); // x11.dat
-    const QString before = f.Text1->text();
+        click(control<PictureButton>(&f, u"Image2", 0)); // x11.dat
+    const QString before = control<TextBox>(&f, u"Text1")->text();
     QVERIFY(!rig.env.folder.exists(u"Data/x12.dat"_s));
-    click(f.Image2[1]);
+    click(control<PictureButton>(&f, u"Image2", 1));
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     const DialogCall &c = rig.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
@@ -628,10 +643,10 @@ void TestExamples::missingFileLeavesThePane()
     QVERIFY2(c.text.startsWith(u"データが見つかりません。"_s), qPrintable(c.text));
     QVERIFY(c.text.contains(displayPath(rig.env.folder.file(u"Data/x12.dat"_s))));
     QCOMPARE(c.icon, MessageIcon::Exclamation);
-    QCOMPARE(f.Text1->text(), before);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), before);
     QCOMPARE(before.isEmpty(), !afterAnotherViewpoint);
     // The click's choice stands: a save would go to x12.dat.
-    QCOMPARE(f.exampleNumber, qint16(12));
+    QCOMPARE(f.selectedExample(), qint16(12));
     QCOMPARE(bordered(items(f)), QList<int>{1});
 }
 
@@ -659,15 +674,15 @@ void TestExamples::saveWarnsWithoutACategory()
     Rig rig;
     ExampleForm &f = rig.open(screen);
     if (group >= 0)
-        click(f.Image1[group]);
+        click(control<PictureButton>(&f, u"Image1", group));
     // Right after a group click the item buttons still show; after load none can be hit.
     if (group < 0) {
-        for (PictureButton *b : f.Image2)
+        for (PictureButton *b : controlArray<PictureButton>(f, u"Image2"))
             QVERIFY(!b->isEnabled());
     }
-    f.Text1->setText(u"なにか"_s);
+    control<TextBox>(&f, u"Text1")->setText(u"なにか"_s);
     const QStringList before = QDir(rig.env.folder.file(u"Data"_s)).entryList(QDir::Files);
-    click(f.Command7);
+    click(control<QPushButton>(&f, u"Command7"));
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::Inform);
     QCOMPARE(rig.env.dialogs.calls[0].title, title);
@@ -704,12 +719,12 @@ void TestExamples::saveWritesTheFile()
     rig.env.folder.write(u"Data/x93.dat"_s, file);
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[8]);
-    click(f.Image2[2]);
+    click(control<PictureButton>(&f, u"Image1", 8));
+    click(control<PictureButton>(&f, u"Image2", 2));
     if (!edit.isNull())
-        f.Text1->setText(edit);
+        control<TextBox>(&f, u"Text1")->setText(edit);
     rig.env.dialogs.answers.enqueue(answer);
-    click(f.Command7);
+    click(control<QPushButton>(&f, u"Command7"));
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     const DialogCall &q = rig.env.dialogs.calls[0];
     QCOMPARE(q.kind, DialogCall::YesNo);
@@ -720,9 +735,9 @@ void TestExamples::saveWritesTheFile()
     QCOMPARE(rig.env.folder.read(u"Data/x93.dat"_s), saved);
     // The next click reads what was saved.
     if (answer && edit.isNull()) {
-        const QString shown = f.Text1->text();
-        click(f.Image2[2]);
-        QCOMPARE(f.Text1->text(), shown);
+        const QString shown = control<TextBox>(&f, u"Text1")->text();
+        click(control<PictureButton>(&f, u"Image2", 2));
+        QCOMPARE(control<TextBox>(&f, u"Text1")->text(), shown);
     }
 }
 
@@ -744,30 +759,31 @@ void TestExamples::extraCategoriesOpenFromTheMenu()
     rig.env.folder.write(u"Data/extra/総合所見の結び.new.dat"_s, sjis(u"新しい版\r\n"_s));
     rig.env.folder.write(u"Data/extra/.kotopal-abc123"_s, "x");
     ExampleForm &f = rig.open(screen);
-    QVERIFY(f.mnuExtra);
-    QCOMPARE(f.mnuExtra->title(), u"その他の分類(&O)"_s);
-    QVERIFY(f.menuBar()->actions().contains(f.mnuExtra->menuAction()));
-    Q_EMIT f.mnuExtra->aboutToShow();
+    QVERIFY(control<QMenu>(&f, u"mnuExtra"));
+    QCOMPARE(control<QMenu>(&f, u"mnuExtra")->title(), u"その他の分類(&O)"_s);
+    QVERIFY(f.menuBar()->actions().contains(control<QMenu>(&f, u"mnuExtra")->menuAction()));
+    Q_EMIT control<QMenu>(&f, u"mnuExtra")->aboutToShow();
     QStringList names;
-    for (QAction *a : f.mnuExtra->actions())
+    for (QAction *a : control<QMenu>(&f, u"mnuExtra")->actions())
         names.append(a->text());
     QCOMPARE(names, (QStringList{u"特別の教科 道徳"_s, u"総合所見の結び"_s}));
 
     // Shown in the pane as a category of the screen's own, and saved back to its file.
-    f.mnuExtra->actions().at(0)->trigger();
-    QCOMPARE(f.Text1->text(), u"【低学年】\n友達の気持ちを考えて行動していました。"_s);
-    f.Text1->setText(u"【低学年】\n友達の気持ちを考えていました。"_s);
+    control<QMenu>(&f, u"mnuExtra")->actions().at(0)->trigger();
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(),
+             u"【低学年】\n友達の気持ちを考えて行動していました。"_s);
+    control<TextBox>(&f, u"Text1")->setText(u"【低学年】\n友達の気持ちを考えていました。"_s);
     rig.env.dialogs.answers.enqueue(true);
-    click(f.Command7);
+    click(control<QPushButton>(&f, u"Command7"));
     QCOMPARE(rig.env.folder.read(u"Data/extra/特別の教科 道徳.dat"_s),
              sjis(u"【低学年】\r\n友達の気持ちを考えていました。\r\n"_s));
 
     // A group button leaves the extra category: saving asks for a category first and
     // writes nothing.
-    click(f.Image1[0]);
-    f.Text1->setText(u"なにか"_s);
+    click(control<PictureButton>(&f, u"Image1", 0));
+    control<TextBox>(&f, u"Text1")->setText(u"なにか"_s);
     rig.env.dialogs.clear();
-    click(f.Command7);
+    click(control<QPushButton>(&f, u"Command7"));
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::Inform);
     QCOMPARE(rig.env.folder.read(u"Data/extra/特別の教科 道徳.dat"_s),
@@ -776,9 +792,9 @@ void TestExamples::extraCategoriesOpenFromTheMenu()
     // Without extra categories the menu says so instead of being empty.
     QVERIFY(QFile::remove(rig.env.folder.file(u"Data/extra/特別の教科 道徳.dat"_s)));
     QVERIFY(QFile::remove(rig.env.folder.file(u"Data/extra/総合所見の結び.dat"_s)));
-    Q_EMIT f.mnuExtra->aboutToShow();
-    QCOMPARE(f.mnuExtra->actions().size(), 1);
-    QVERIFY(!f.mnuExtra->actions().at(0)->isEnabled());
+    Q_EMIT control<QMenu>(&f, u"mnuExtra")->aboutToShow();
+    QCOMPARE(control<QMenu>(&f, u"mnuExtra")->actions().size(), 1);
+    QVERIFY(!control<QMenu>(&f, u"mnuExtra")->actions().at(0)->isEnabled());
 }
 
 void TestExamples::saveFillsAMissingSaveBox()
@@ -786,17 +802,17 @@ void TestExamples::saveFillsAMissingSaveBox()
     Rig rig;
     Form2 &f = rig.f2();
     rig.open(2);
-    click(f.Image1[3]);
-    click(f.Image2[2]); // 所見03, never saved
+    click(control<PictureButton>(&f, u"Image1", 3));
+    click(control<PictureButton>(&f, u"Image2", 2)); // 所見03, never saved
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     QCOMPARE(rig.env.dialogs.calls[0].title, u"データが見つかりません"_s);
-    QVERIFY(f.Text1->text().isEmpty());
-    f.Text1->setText(u"去年書いた所見です。"_s);
-    click(f.Command7);
+    QVERIFY(control<TextBox>(&f, u"Text1")->text().isEmpty());
+    control<TextBox>(&f, u"Text1")->setText(u"去年書いた所見です。"_s);
+    click(control<QPushButton>(&f, u"Command7"));
     QCOMPARE(rig.env.folder.read(u"Data/z43.dat"_s), sjis(u"去年書いた所見です。\r\n"_s));
-    click(f.Image1[3]);
-    click(f.Image2[2]);
-    QCOMPARE(f.Text1->text(), u"去年書いた所見です。"_s);
+    click(control<PictureButton>(&f, u"Image1", 3));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"去年書いた所見です。"_s);
 }
 
 void TestExamples::saveAsksBeforeSubstitutingCharacters_data()
@@ -814,12 +830,12 @@ void TestExamples::saveAsksBeforeSubstitutingCharacters()
     rig.env.folder.write(u"Data/z11.dat"_s, old);
     Form2 &f = rig.f2();
     rig.open(2);
-    click(f.Image1[0]);
-    click(f.Image2[0]);
-    f.Text1->setText(u"𠮷田さんは笑顔😀"_s);
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 0));
+    control<TextBox>(&f, u"Text1")->setText(u"𠮷田さんは笑顔😀"_s);
     rig.env.dialogs.answers.enqueue(true);
     rig.env.dialogs.answers.enqueue(answer);
-    click(f.Command7);
+    click(control<QPushButton>(&f, u"Command7"));
     QCOMPARE(rig.env.dialogs.calls.size(), 2);
     const DialogCall &warn = rig.env.dialogs.calls[1];
     QCOMPARE(warn.kind, DialogCall::YesNo);
@@ -844,11 +860,11 @@ void TestExamples::failedSaveNamesTheFileAndKeepsIt()
     const QString path = rig.env.folder.file(u"Data/x13.dat"_s);
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
-    f.Text1->setText(u"書き換え"_s);
-    click(f.Command7);
+    control<TextBox>(&f, u"Text1")->setText(u"書き換え"_s);
+    click(control<QPushButton>(&f, u"Command7"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(rig.env.dialogs.calls.size(), 2);
     const DialogCall &m = rig.env.dialogs.calls[1];
@@ -884,24 +900,25 @@ void TestExamples::newEditionRemarksAreOfferedOnTheCategory()
         sjis(
             u"【低学年】\r\n直す前の文。\r\n新しい低の文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
     ExampleForm &f = rig.open(screen);
-    const QRect pane = f.Text1->geometry();
-    NewEditionPanel *panel = f.newEdition;
+    const QRect pane = control<TextBox>(&f, u"Text1")->geometry();
+    NewEditionPanel *panel = control<NewEditionPanel>(&f, u"newEditionPanel");
     QVERIFY(!panel->isVisible());
 
-    click(f.Image1[group]);
-    click(f.Image2[size_t(item)]);
+    click(control<PictureButton>(&f, u"Image1", group));
+    click(control<PictureButton>(&f, u"Image2", item));
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->list->count(), 3);
     QCOMPARE(panel->list->item(0)->text(), u"新　直す前の文。"_s);
     QVERIFY(panel->title->text().contains(file + u".dat"_s));
     // The pane gives up its foot; nothing of the two overlaps, and the stock stays in front.
-    QVERIFY(f.Text1->geometry().bottom() < panel->geometry().top());
-    QCOMPARE(f.Text1->geometry().top(), pane.top());
-    QVERIFY(panel->geometry().right() < f.Text4->geometry().left());
+    QVERIFY(control<TextBox>(&f, u"Text1")->geometry().bottom() < panel->geometry().top());
+    QCOMPARE(control<TextBox>(&f, u"Text1")->geometry().top(), pane.top());
+    QVERIFY(panel->geometry().right() < control<TextBox>(&f, u"Text4")->geometry().left());
     QVERIFY(!panel->takeInChosen->isEnabled());
 
     // The teacher's unsaved edit of the pane stays; one remark goes into file and pane.
-    f.Text1->setText(f.Text1->text() + u"\n手で足した文。"_s);
+    control<TextBox>(&f, u"Text1")
+        ->setText(control<TextBox>(&f, u"Text1")->text() + u"\n手で足した文。"_s);
     panel->list->item(2)->setCheckState(Qt::Checked);
     QVERIFY(panel->takeInChosen->isEnabled());
     click(panel->takeInChosen);
@@ -909,14 +926,14 @@ void TestExamples::newEditionRemarksAreOfferedOnTheCategory()
         rig.env.folder.read(own),
         sjis(u"【低学年】\r\n先生が直した文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
     QCOMPARE(
-        f.Text1->text(),
+        control<TextBox>(&f, u"Text1")->text(),
         u"【低学年】\n先生が直した文。\n【中学年】\n中の文。\n手で足した文。\n新しい中の文。"_s);
     QCOMPARE(panel->list->count(), 2);
 
     // All the rest at once: the strip goes and the pane has its whole place again.
     click(panel->takeInAll);
     QVERIFY(!panel->isVisible());
-    QCOMPARE(f.Text1->geometry(), pane);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->geometry(), pane);
     QCOMPARE(
         rig.env.folder.read(own),
         sjis(
@@ -925,11 +942,11 @@ void TestExamples::newEditionRemarksAreOfferedOnTheCategory()
 
     // The file rewritten: the new edition is offered again; a group click hides the strip.
     rig.env.folder.write(own, sjis(u"先生の文だけ。\r\n"_s));
-    click(f.Image2[size_t(item)]);
+    click(control<PictureButton>(&f, u"Image2", item));
     QVERIFY(panel->isVisible());
-    click(f.Image1[group == 0 ? 1 : 0]);
+    click(control<PictureButton>(&f, u"Image1", group == 0 ? 1 : 0));
     QVERIFY(!panel->isVisible());
-    QCOMPARE(f.Text1->geometry(), pane);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->geometry(), pane);
 }
 
 void TestExamples::newEditionTakeInThatFailsNamesTheFile()
@@ -940,18 +957,18 @@ void TestExamples::newEditionTakeInThatFailsNamesTheFile()
     rig.env.folder.write(u"Data/x13.new.dat"_s, sjis(u"新しい文。\r\n"_s));
     const QString path = rig.env.folder.file(u"Data/x13.dat"_s);
     ExampleForm &f = rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    QVERIFY(f.newEdition->isVisible());
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    QVERIFY(control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
-    click(f.newEdition->takeInAll);
+    click(control<NewEditionPanel>(&f, u"newEditionPanel")->takeInAll);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     QVERIFY2(rig.env.dialogs.calls[0].text.contains(displayPath(path)),
              qPrintable(rig.env.dialogs.calls[0].text));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
-    QCOMPARE(f.Text1->text(), u"先生の文。"_s);
-    QCOMPARE(f.newEdition->list->count(), 1);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"先生の文。"_s);
+    QCOMPARE(control<NewEditionPanel>(&f, u"newEditionPanel")->list->count(), 1);
 }
 
 void TestExamples::newEditionCanBeDismissed()
@@ -961,29 +978,29 @@ void TestExamples::newEditionCanBeDismissed()
     rig.env.folder.write(u"Data/x13.dat"_s, own);
     rig.env.folder.write(u"Data/x13.new.dat"_s, sjis(u"新しい文。\r\n"_s));
     ExampleForm &f = rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    QVERIFY(f.newEdition->isVisible());
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    QVERIFY(control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
 
     // Asked first, with No as the default; No changes nothing.
     rig.env.dialogs.answers.enqueue(false);
-    click(f.newEdition->dismiss);
+    click(control<NewEditionPanel>(&f, u"newEditionPanel")->dismiss);
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::YesNo);
     QVERIFY(rig.env.dialogs.calls[0].defaultNo);
     QVERIFY(rig.env.dialogs.calls[0].text.contains(u"x13.new.dat"_s));
-    QVERIFY(f.newEdition->isVisible());
+    QVERIFY(control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
     QVERIFY(rig.env.folder.exists(u"Data/x13.new.dat"_s));
 
     // Yes: the new edition's file goes, the teacher's stays, the strip does not come back.
     rig.env.dialogs.answers.enqueue(true);
-    click(f.newEdition->dismiss);
-    QVERIFY(!f.newEdition->isVisible());
+    click(control<NewEditionPanel>(&f, u"newEditionPanel")->dismiss);
+    QVERIFY(!control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
     QVERIFY(!rig.env.folder.exists(u"Data/x13.new.dat"_s));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), own);
-    click(f.Image2[2]);
-    QVERIFY(!f.newEdition->isVisible());
-    QCOMPARE(f.Text1->text(), u"先生の文。"_s);
+    click(control<PictureButton>(&f, u"Image2", 2));
+    QVERIFY(!control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"先生の文。"_s);
 }
 
 void TestExamples::saveOnAFullDiskKeepsTheOldFile_data()
@@ -1019,14 +1036,17 @@ void TestExamples::saveOnAFullDiskKeepsTheOldFile()
         QCOMPARE(f.write(old), old.size());
     }
     ExampleForm &f = rig.open(screen);
-    click(f.Image1[group]);
-    click(f.Image2[item]);
-    QVERIFY(f.Text1->text().startsWith(u"去年の学級で書いた大切な所見です。0"_s));
+    click(control<PictureButton>(&f, u"Image1", group));
+    click(control<PictureButton>(&f, u"Image2", item));
+    QVERIFY(control<TextBox>(&f, u"Text1")
+                ->text()
+                .startsWith(u"去年の学級で書いた大切な所見です。0"_s));
     disk.fill();
-    f.Text1->setText(f.Text1->text() + u"\n書き足した文。"_s.repeated(200));
+    control<TextBox>(&f, u"Text1")
+        ->setText(control<TextBox>(&f, u"Text1")->text() + u"\n書き足した文。"_s.repeated(200));
     rig.env.dialogs.clear();
     rig.env.dialogs.answers.enqueue(true);
-    click(f.Command7);
+    click(control<QPushButton>(&f, u"Command7"));
     disk.release();
 
     QFile written(disk.file(file));
@@ -1043,7 +1063,7 @@ void TestExamples::saveOnAFullDiskKeepsTheOldFile()
     if (disk.isRealFileSystem())
         QVERIFY2(m.text.contains(u"ディスクの空き容量が足りません"_s), qPrintable(m.text));
     // Nothing the teacher typed is lost: the pane still holds the edit.
-    QVERIFY(f.Text1->text().endsWith(u"書き足した文。"_s));
+    QVERIFY(control<TextBox>(&f, u"Text1")->text().endsWith(u"書き足した文。"_s));
 }
 
 void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
@@ -1053,17 +1073,18 @@ void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
     KOTOPAL_MAKE_FIFO(path);
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[0]); // x11.dat
-    const QString before = f.Text1->text();
-    click(f.Image2[1]); // the pipe: must neither hang nor empty the pane
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 0)); // x11.dat
+    const QString before = control<TextBox>(&f, u"Text1")->text();
+    click(
+        control<PictureButton>(&f, u"Image2", 1)); // the pipe: must neither hang nor empty the pane
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     const DialogCall &c = rig.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
     QVERIFY2(c.text.contains(displayPath(path)), qPrintable(c.text));
     QVERIFY(c.text.contains(u"読み込めませんでした"_s));
     QVERIFY(c.text.contains(u"例文ファイルではありません"_s));
-    QCOMPARE(f.Text1->text(), before);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), before);
 }
 
 void TestExamples::twoDragsAreJoinedInAllThreeBoxes_data()
@@ -1082,38 +1103,40 @@ void TestExamples::twoDragsAreJoinedInAllThreeBoxes()
     rig.env.folder.write(u"Data/z13.dat"_s, sjis(pane));
     ExampleForm &f = rig.open(screen);
     ExampleForm &o = rig.form(3 - screen);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    const QString shown = f.Text1->text();
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    const QString shown = control<TextBox>(&f, u"Text1")->text();
     const int a = int(kSentenceA.size());
     const int b = int(kSentenceB.size());
 
-    drag(f.Text1, 0, a);
-    QCOMPARE(f.Text3->text(), kSentenceA);
-    QCOMPARE(f.Text1->selLength(), 0);                            // the highlight goes
-    drag(f.Text1, a + b + 1 + int(kSentenceC.size()), a + b + 1); // backwards, over C
-    drag(f.Text1, a, a + b);
+    drag(control<TextBox>(&f, u"Text1"), 0, a);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), kSentenceA);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0); // the highlight goes
+    drag(control<TextBox>(&f, u"Text1"), a + b + 1 + int(kSentenceC.size()),
+         a + b + 1); // backwards, over C
+    drag(control<TextBox>(&f, u"Text1"), a, a + b);
 
     const QString joined = kSentenceA + kSentenceC + kSentenceB;
-    QCOMPARE(f.Text3->text(), joined);
-    QCOMPARE(o.Text3->text(), joined);
-    QCOMPARE(rig.f3().Text3->text(), joined);
-    QCOMPARE(f.Text2->text(), kSentenceB);
-    QCOMPARE(o.Text2->text(), kSentenceB);
-    QCOMPARE(f.Text1->text(), shown);
-    QCOMPARE(f.Text1->selLength(), 0);
-    QVERIFY(f.Command2->isEnabled());
-    QVERIFY(f.Command3->isEnabled());
-    QVERIFY(!o.Command2->isEnabled());
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), joined);
+    QCOMPARE(control<TextBox>(&o, u"Text3")->text(), joined);
+    QCOMPARE(control<TextBox>(&rig.f3(), u"Text3")->text(), joined);
+    QCOMPARE(control<TextBox>(&f, u"Text2")->text(), kSentenceB);
+    QCOMPARE(control<TextBox>(&o, u"Text2")->text(), kSentenceB);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), shown);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0);
+    QVERIFY(control<QPushButton>(&f, u"Command2")->isEnabled());
+    QVERIFY(control<QPushButton>(&f, u"Command3")->isEnabled());
+    QVERIFY(!control<QPushButton>(&o, u"Command2")->isEnabled());
     QCOMPARE(
-        f.Label2->text(),
+        control<HintLabel>(&f, u"Label2")->text(),
         u"この①、②、③の動作を繰り返しながら、1人ずつの所見を作り上げましょう。出来たら画面３に移動します。"_s);
     QVERIFY(rig.env.clipboard.sets == 0);
     // Screen ② turns its first three column titles from blue to navy; ① is navy already.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(textColour(f.Label3[size_t(i)]), QColor(0, 0, 128));
+        QCOMPARE(textColour(control<QLabel>(&f, u"Label3", i)), QColor(0, 0, 128));
     if (screen == 1)
-        QCOMPARE(textColour(rig.f2().Label3[0]), QColor(0, 0, 192)); // ② keeps its blue
+        QCOMPARE(textColour(control<QLabel>(&rig.f2(), u"Label3", 0)),
+                 QColor(0, 0, 192)); // ② keeps its blue
 }
 
 void TestExamples::clickWithoutDragEmptiesTheBuffers()
@@ -1121,17 +1144,18 @@ void TestExamples::clickWithoutDragEmptiesTheBuffers()
     Rig rig;
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    drag(f.Text1, 0, 4);
-    f.Text3->setText(u"作りかけ"_s);
-    QTest::mouseClick(f.Text1->viewport(), Qt::LeftButton, {}, charPoint(f.Text1, 6));
-    QCOMPARE(f.Text3->text(), u"作りかけ"_s);
-    QCOMPARE(f.Text2->text(), QString());
-    QCOMPARE(rig.f2().Text2->text(), QString());
-    QVERIFY(f.Command2->isEnabled());
-    QVERIFY(f.Command3->isEnabled());
-    QCOMPARE(f.Label2->text(), exampletext::composingHint());
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    drag(control<TextBox>(&f, u"Text1"), 0, 4);
+    control<TextBox>(&f, u"Text3")->setText(u"作りかけ"_s);
+    QTest::mouseClick(control<TextBox>(&f, u"Text1")->viewport(), Qt::LeftButton, {},
+                      charPoint(control<TextBox>(&f, u"Text1"), 6));
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text2")->text(), QString());
+    QCOMPARE(control<TextBox>(&rig.f2(), u"Text2")->text(), QString());
+    QVERIFY(control<QPushButton>(&f, u"Command2")->isEnabled());
+    QVERIFY(control<QPushButton>(&f, u"Command3")->isEnabled());
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->text(), exampletext::composingHint());
 }
 
 void TestExamples::clickOnAnEmptyPaneChangesNothing()
@@ -1139,14 +1163,15 @@ void TestExamples::clickOnAnEmptyPaneChangesNothing()
     Rig rig;
     Form2 &f = rig.f2();
     rig.open(2);
-    f.Text3->setText(u"作りかけ"_s);
-    const QString hint = f.Label2->text();
-    QTest::mouseClick(f.Text1->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
-    QCOMPARE(f.Text3->text(), u"作りかけ"_s);
-    QVERIFY(!f.Command2->isEnabled());
-    QVERIFY(!f.Command3->isEnabled());
-    QCOMPARE(f.Label2->text(), hint);
-    QCOMPARE(textColour(f.Label3[0]), QColor(0, 0, 192));
+    control<TextBox>(&f, u"Text3")->setText(u"作りかけ"_s);
+    const QString hint = control<HintLabel>(&f, u"Label2")->text();
+    QTest::mouseClick(control<TextBox>(&f, u"Text1")->viewport(), Qt::LeftButton, {},
+                      QPoint(40, 40));
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"作りかけ"_s);
+    QVERIFY(!control<QPushButton>(&f, u"Command2")->isEnabled());
+    QVERIFY(!control<QPushButton>(&f, u"Command3")->isEnabled());
+    QCOMPARE(control<HintLabel>(&f, u"Label2")->text(), hint);
+    QCOMPARE(textColour(control<QLabel>(&f, u"Label3", 0)), QColor(0, 0, 192));
 }
 
 void TestExamples::doubleClickInsertsTheWord()
@@ -1155,17 +1180,17 @@ void TestExamples::doubleClickInsertsTheWord()
     rig.env.folder.write(u"Data/x11.dat"_s, QByteArray("Ken worked hard.\r\n"));
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[0]);
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 0));
     // A double-click as the window system delivers it: press, release, double-click, release.
-    QWidget *vp = f.Text1->viewport();
-    const QPoint at = charPoint(f.Text1, 6);
+    QWidget *vp = control<TextBox>(&f, u"Text1")->viewport();
+    const QPoint at = charPoint(control<TextBox>(&f, u"Text1"), 6);
     QTest::mouseClick(vp, Qt::LeftButton, {}, at);
-    QVERIFY(f.Text3->text().isEmpty());
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty());
     QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
-    QCOMPARE(f.Text3->text(), u"worked"_s);
-    QCOMPARE(f.Text1->selLength(), 0);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"worked"_s);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0);
 }
 
 void TestExamples::keyboardSelectionIsNotInserted_data()
@@ -1181,19 +1206,20 @@ void TestExamples::keyboardSelectionIsNotInserted()
     Rig rig;
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    f.Text1->setFocus();
-    QTextCursor c = f.Text1->textCursor();
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    control<TextBox>(&f, u"Text1")->setFocus();
+    QTextCursor c = control<TextBox>(&f, u"Text1")->textCursor();
     c.setPosition(0);
-    f.Text1->setTextCursor(c);
+    control<TextBox>(&f, u"Text1")->setTextCursor(c);
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(f.Text1, Qt::Key_Right, Qt::ShiftModifier);
-    QCOMPARE(f.Text1->selLength(), 5);
-    QVERIFY(f.Text3->text().isEmpty()); // nothing by itself
-    QTest::mouseClick(f.Text1->viewport(), Qt::LeftButton, {}, charPoint(f.Text1, clickAt));
-    QVERIFY(f.Text3->text().isEmpty());
-    QCOMPARE(f.Text2->text(), QString());
+        QTest::keyClick(control<TextBox>(&f, u"Text1"), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 5);
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty()); // nothing by itself
+    QTest::mouseClick(control<TextBox>(&f, u"Text1")->viewport(), Qt::LeftButton, {},
+                      charPoint(control<TextBox>(&f, u"Text1"), clickAt));
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty());
+    QCOMPARE(control<TextBox>(&f, u"Text2")->text(), QString());
 }
 
 void TestExamples::rightButtonReleaseInserts()
@@ -1201,18 +1227,18 @@ void TestExamples::rightButtonReleaseInserts()
     Rig rig;
     Form1 &f = rig.f1();
     rig.open(1);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    f.Text1->setSelection(0, kSentenceA.size());
-    const QPoint at = charPoint(f.Text1, 3);
-    QWidget *vp = f.Text1->viewport();
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    control<TextBox>(&f, u"Text1")->setSelection(0, kSentenceA.size());
+    const QPoint at = charPoint(control<TextBox>(&f, u"Text1"), 3);
+    QWidget *vp = control<TextBox>(&f, u"Text1")->viewport();
     QTest::mousePress(vp, Qt::RightButton, {}, at);
     // Here the desktop asks for the context menu while the button is still down.
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
     QApplication::sendEvent(vp, &menuEvent);
     QVERIFY(!QApplication::activePopupWidget()); // not before the release
     QTest::mouseRelease(vp, Qt::RightButton, {}, at);
-    QCOMPARE(f.Text3->text(), kSentenceA);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), kSentenceA);
     // The pane's own menu follows the release and stays usable for pasting.
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     QApplication::activePopupWidget()->close();
@@ -1222,21 +1248,23 @@ void TestExamples::dragBeforeTheBoxHadTheFocusGoesInFront()
 {
     Rig rig;
     Form1 &f = rig.f1();
-    rig.f3().Text3->setText(u"【前から】"_s);
+    control<TextBox>(&rig.f3(), u"Text3")->setText(u"【前から】"_s);
     rig.open(1); // the switch carries screen ③'s box over
-    QCOMPARE(f.Text3->text(), u"【前から】"_s);
-    click(f.Image1[0]);
-    click(f.Image2[2]);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), u"【前から】"_s);
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
     const int a = int(kSentenceA.size());
-    drag(f.Text1, 0, a);
-    drag(f.Text1, a, a + int(kSentenceB.size()));
-    QCOMPARE(f.Text3->text(), kSentenceA + kSentenceB + u"【前から】"_s);
+    drag(control<TextBox>(&f, u"Text1"), 0, a);
+    drag(control<TextBox>(&f, u"Text1"), a, a + int(kSentenceB.size()));
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), kSentenceA + kSentenceB + u"【前から】"_s);
 
     // Once the user has worked in the box, the next drag goes to its end.
-    QTest::mouseClick(f.Text3->viewport(), Qt::LeftButton, {}, charPoint(f.Text3, 2));
-    QTRY_VERIFY(f.Text3->hasFocus());
-    drag(f.Text1, 0, 2);
-    QCOMPARE(f.Text3->text(), kSentenceA + kSentenceB + u"【前から】"_s + kSentenceA.left(2));
+    QTest::mouseClick(control<TextBox>(&f, u"Text3")->viewport(), Qt::LeftButton, {},
+                      charPoint(control<TextBox>(&f, u"Text3"), 2));
+    QTRY_VERIFY(control<TextBox>(&f, u"Text3")->hasFocus());
+    drag(control<TextBox>(&f, u"Text1"), 0, 2);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(),
+             kSentenceA + kSentenceB + u"【前から】"_s + kSentenceA.left(2));
 }
 
 void TestExamples::editKeysRunTheFragmentCommands()
@@ -1244,32 +1272,33 @@ void TestExamples::editKeysRunTheFragmentCommands()
     Rig rig;
     Form2 &f = rig.f2();
     rig.open(2);
-    click(f.Image1[0]);
-    click(f.Image2[0]); // z11.dat
-    const QString pane = f.Text1->text();
-    f.Text1->setFocus();
-    f.Text1->setSelection(0, 2);
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 0)); // z11.dat
+    const QString pane = control<TextBox>(&f, u"Text1")->text();
+    control<TextBox>(&f, u"Text1")->setFocus();
+    control<TextBox>(&f, u"Text1")->setSelection(0, 2);
     rig.env.clipboard.content = u"よそのソフトの文"_s;
 
-    QTest::keyClick(f.Text1, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(f.Text2->text(), pane.left(2));
-    QCOMPARE(rig.f1().Text2->text(), pane.left(2));
-    QCOMPARE(f.Text1->selLength(), 0);
-    QVERIFY(f.Text3->text().isEmpty());
+    QTest::keyClick(control<TextBox>(&f, u"Text1"), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&f, u"Text2")->text(), pane.left(2));
+    QCOMPARE(control<TextBox>(&rig.f1(), u"Text2")->text(), pane.left(2));
+    QCOMPARE(control<TextBox>(&f, u"Text1")->selLength(), 0);
+    QVERIFY(control<TextBox>(&f, u"Text3")->text().isEmpty());
 
-    f.Text3->setFocus();
-    QTest::keyClick(f.Text3, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.Text3->text(), pane.left(2));
-    QCOMPARE(rig.f1().Text3->text(), pane.left(2));
-    QCOMPARE(rig.f3().Text3->text(), pane.left(2));
+    control<TextBox>(&f, u"Text3")->setFocus();
+    QTest::keyClick(control<TextBox>(&f, u"Text3"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&f, u"Text3")->text(), pane.left(2));
+    QCOMPARE(control<TextBox>(&rig.f1(), u"Text3")->text(), pane.left(2));
+    QCOMPARE(control<TextBox>(&rig.f3(), u"Text3")->text(), pane.left(2));
 
-    f.Text1->setFocus();
-    f.Text1->setSelection(2, 3);
+    control<TextBox>(&f, u"Text1")->setFocus();
+    control<TextBox>(&f, u"Text1")->setSelection(2, 3);
     const QString cut = pane.mid(2, 3);
-    QTest::keyClick(f.Text1, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(f.Text2->text(), cut);
-    QCOMPARE(rig.f1().Text2->text(), pane.left(2)); // the other buffer keeps its fragment
-    QCOMPARE(f.Text1->text(), pane.left(2) + pane.mid(5));
+    QTest::keyClick(control<TextBox>(&f, u"Text1"), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&f, u"Text2")->text(), cut);
+    QCOMPARE(control<TextBox>(&rig.f1(), u"Text2")->text(),
+             pane.left(2)); // the other buffer keeps its fragment
+    QCOMPARE(control<TextBox>(&f, u"Text1")->text(), pane.left(2) + pane.mid(5));
 
     QCOMPARE(rig.env.clipboard.sets, 0);
     QCOMPARE(rig.env.clipboard.content, u"よそのソフトの文"_s);
@@ -1329,7 +1358,8 @@ void TestExamples::balloonTips()
     QVERIFY2(white, "no white text painted");
 
     // Leaving the box takes the tip away.
-    QTest::mouseMove(f.Label4, f.Label4->rect().center());
+    QTest::mouseMove(control<QLabel>(&f, u"Label4"),
+                     control<QLabel>(&f, u"Label4")->rect().center());
     QTRY_VERIFY(!tips->isShowing());
 }
 
@@ -1345,9 +1375,10 @@ void TestExamples::balloonTipShowsOnAnInactiveScreen()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!f.isActiveWindow());
-    QTest::mouseMove(f.Text3->viewport(), f.Text3->viewport()->rect().center());
+    QTest::mouseMove(control<TextBox>(&f, u"Text3")->viewport(),
+                     control<TextBox>(&f, u"Text3")->viewport()->rect().center());
     QTRY_VERIFY(f.tips()->isShowing());
-    QCOMPARE(f.tips()->shownFor(), f.Text3);
+    QCOMPARE(f.tips()->shownFor(), control<TextBox>(&f, u"Text3"));
 }
 
 void TestExamples::shutdownReleasesTipsAndHook()
@@ -1388,12 +1419,12 @@ void TestExamples::hookLetsEveryEventThrough()
     QTest::keyClick(&f, Qt::Key_A);
     QVERIFY(seen.size() > 0);
     // The window still works as before: its keys and its menus.
-    click(f.Image1[0]);
-    click(f.Image2[2]);
-    f.Text1->setFocus();
-    f.Text1->setSelection(0, 3);
-    QTest::keyClick(f.Text1, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(f.Text2->text(), kSentenceA.left(3));
+    click(control<PictureButton>(&f, u"Image1", 0));
+    click(control<PictureButton>(&f, u"Image2", 2));
+    control<TextBox>(&f, u"Text1")->setFocus();
+    control<TextBox>(&f, u"Text1")->setSelection(0, 3);
+    QTest::keyClick(control<TextBox>(&f, u"Text1"), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&f, u"Text2")->text(), kSentenceA.left(3));
 }
 
 void TestExamples::gradientIsPaintedEdgeToEdge_data()
@@ -1412,7 +1443,7 @@ void TestExamples::gradientIsPaintedEdgeToEdge()
     QFETCH(QColor, end);
     Rig rig;
     ExampleForm &f = rig.open(screen);
-    QCOMPARE(f.backdrop->geometry(), f.body()->rect());
+    QCOMPARE(control<GradientBackdrop>(&f, u"Backdrop")->geometry(), f.body()->rect());
     for (int round = 0; round < 2; ++round) { // a repaint draws the same
         const QImage img = f.body()->grab().toImage();
         const int y = img.height() - 3; // below every control
@@ -1490,21 +1521,21 @@ void TestExamples::screenshots()
     Form1 &f1 = rig.f1();
     rig.open(1);
     test::saveScreenshot(&f1, u"form1_start"_s);
-    click(f1.Image1[0]);
-    click(f1.Image2[2]);
-    QVERIFY(!f1.Text1->text().isEmpty());
-    const QString first = f1.Text1->document()->firstBlock().text();
-    drag(f1.Text1, 0, int(qMin<qsizetype>(first.size(), 30)));
+    click(control<PictureButton>(&f1, u"Image1", 0));
+    click(control<PictureButton>(&f1, u"Image2", 2));
+    QVERIFY(!control<TextBox>(&f1, u"Text1")->text().isEmpty());
+    const QString first = control<TextBox>(&f1, u"Text1")->document()->firstBlock().text();
+    drag(control<TextBox>(&f1, u"Text1"), 0, int(qMin<qsizetype>(first.size(), 30)));
     test::saveScreenshot(&f1, u"form1_kokugo_yomu"_s);
 
     Form2 &f2 = rig.f2();
     rig.bench->runSwitch(ScreenId::Form1, SwitchControl::Command5);
     test::saveScreenshot(&f2, u"form2_start"_s);
-    click(f2.Image1[2]);
-    click(f2.Image2[4]);
-    QVERIFY(!f2.Text1->text().isEmpty());
+    click(control<PictureButton>(&f2, u"Image1", 2));
+    click(control<PictureButton>(&f2, u"Image2", 4));
+    QVERIFY(!control<TextBox>(&f2, u"Text1")->text().isEmpty());
     test::saveScreenshot(&f2, u"form2_koudou"_s);
-    click(f2.Image1[3]);
+    click(control<PictureButton>(&f2, u"Image1", 3));
     test::saveScreenshot(&f2, u"form2_savebox"_s);
 
     // A teacher's 国語・書く without three remarks of the new edition kept beside it.
@@ -1515,10 +1546,10 @@ void TestExamples::screenshots()
     rig.env.folder.write(u"Data/x12.new.dat"_s, edition);
     rig.env.folder.write(u"Data/x12.dat"_s, lines.join('\n'));
     rig.bench->runSwitch(ScreenId::Form2, SwitchControl::Command5);
-    click(f1.Image1[0]);
-    click(f1.Image2[1]);
-    QCOMPARE(f1.newEdition->list->count(), 3);
-    f1.newEdition->list->item(1)->setCheckState(Qt::Checked);
+    click(control<PictureButton>(&f1, u"Image1", 0));
+    click(control<PictureButton>(&f1, u"Image2", 1));
+    QCOMPARE(control<NewEditionPanel>(&f1, u"newEditionPanel")->list->count(), 3);
+    control<NewEditionPanel>(&f1, u"newEditionPanel")->list->item(1)->setCheckState(Qt::Checked);
     test::saveScreenshot(&f1, u"form1_new_edition"_s);
 }
 

@@ -5,6 +5,7 @@
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 using namespace kotopal;
+using kotopal::test::control;
 
 int main(int argc, char *argv[])
 {
@@ -24,7 +26,7 @@ int main(int argc, char *argv[])
     Workbench bench(env.services, programFactories());
     bench.startFromOk();
     auto &f3 = static_cast<FrmHiper &>(bench.frmHiper());
-    TextBox *box = f3.Text4[0];
+    TextBox *box = control<TextBox>(&f3, u"Text4", 0);
     f3.activateWindow();
     box->setFocus();
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, out] {

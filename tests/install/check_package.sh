@@ -23,7 +23,7 @@ deb=${debs[0]}
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' >"$work/contents"
 for f in /usr/bin/kotopal /usr/share/kotopal/Data/x11.dat \
          /usr/share/kotopal/wording.txt /usr/share/kotopal/variants.txt \
-         /usr/share/kotopal/library-editions.txt \
+         /usr/share/kotopal/readings.txt /usr/share/kotopal/library-editions.txt \
          /usr/share/applications/kotopal.desktop /usr/share/metainfo/jp.example.kotopal.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/kotopal.svg /usr/share/icons/hicolor/48x48/apps/kotopal.png \
          /usr/share/doc/kotopal/copyright /usr/share/doc/kotopal/changelog.gz /usr/share/man/man1/kotopal.1.gz; do
@@ -37,7 +37,7 @@ if grep -qE '/(tst_|bench_|kotopal-render-icon)' "$work/contents"; then
   fail "a test or build tool is packaged"
 fi
 depends=$(dpkg-deb --field "$deb" Depends)
-for d in libqt6widgets6 libicu qt6-qpa-plugins; do
+for d in libqt6widgets6 libicu qt6-qpa-plugins libmecab2 mecab-ipadic-utf8; do
   grep -q "$d" <<<"$depends" || fail "Depends does not name $d: $depends"
 done
 

@@ -4,7 +4,9 @@
 // settings, "結果をコピー", and the "N人に使用中" marks of the example panes. Screenshots.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ClassDataSet.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Accessible.h"
@@ -12,6 +14,7 @@
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "shell/Workbench.h"
 #include "tests/remarkcheck/FixtureClass.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 
@@ -20,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,6 +34,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -61,21 +67,21 @@ struct Program {
 
     void fill(const test::FixtureClass &c)
     {
-        sheet->Text8->setText(c.names.join(u'\n'));
+        control<RosterBox>(sheet, u"Text8")->setText(c.names.join(u'\n'));
         for (int row = 0; row < kPupilRows; ++row)
-            sheet->Text4[row]->setText(c.remarks[row]);
+            control<TextBox>(sheet, u"Text4", row)->setText(c.remarks[row]);
     }
     RemarkCheckWindow *openWindow()
     {
-        sheet->mnuCheck->trigger();
+        control<QAction>(sheet, u"mnuCheck")->trigger();
         return check ? check->window() : nullptr;
     }
 };
 
 QTreeWidgetItem *itemOf(RemarkCheckWindow *w, Rule rule, int row)
 {
-    for (int i = 0; i < w->list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = w->list->topLevelItem(i);
+    for (int i = 0; i < control<QTreeWidget>(w, u"list")->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = control<QTreeWidget>(w, u"list")->topLevelItem(i);
         const Finding &f = w->findings()[item->data(0, Qt::UserRole + 1).toInt()];
         if (f.rule == rule && f.row() == row)
             return item;
@@ -106,6 +112,37 @@ bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
     return false;
 }
 
+// Counts the paint events of widgets (the pupil boxes' text areas) that paint more than the
+// strip along their edge a pupil box's frame lies on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QList<QWidget *> &widgets) : widgets_(widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+        counts_ = QList<int>(widgets.size(), 0);
+    }
+    void reset() { counts_.fill(0); }
+    const QList<int> &counts() const { return counts_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *w = static_cast<QWidget *>(watched);
+            const qsizetype i = widgets_.indexOf(w);
+            const QRegion edge = QRegion(w->rect()).subtracted(w->rect().adjusted(3, 3, -3, -3));
+            if (i >= 0 && !static_cast<QPaintEvent *>(event)->region().subtracted(edge).isEmpty())
+                ++counts_[i];
+        }
+        return false;
+    }
+
+private:
+    QList<QWidget *> widgets_;
+    QList<int> counts_;
+};
+
 } // namespace
 
 class TestRemarkCheck : public QObject {
@@ -116,8 +153,12 @@ private Q_SLOTS:
     void doubleClickSelectsThePupilAndTheWords();
     void enterCyclesThroughSharedPupils();
     void listFollowsTheSheetWithoutMakingTypingWait();
+    void aResultForAnOlderSheetIsDropped();
+    void loadPaintsTheBoxesOnce_data();
+    void loadPaintsTheBoxesOnce();
     void framesAndHeader();
     void settingsAreKeptAndApplied();
+    void previousTermIsChosenAndCompared();
     void filterSummaryAndCopy();
     void missingWordingListIsOneNote();
     void paneMarksLinesInUse();
@@ -127,15 +168,21 @@ void TestRemarkCheck::menuAndCtrlK()
 {
     Program p;
     QVERIFY(p.check);
-    QCOMPARE(p.sheet->mnuCheck->text(), u"所見チェック(&K)"_s);
-    QVERIFY(p.sheet->menuBar()->actions().contains(p.sheet->mnuCheck));
-    QCOMPARE(p.sheet->mnuCheck->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->text(), u"所見チェック(&K)"_s);
+    // In the bar's ツール menu.
+    QMenu *tools = control<QMenu>(p.sheet, u"mnuTools");
+    QVERIFY(tools);
+    QCOMPARE(tools->title(), u"ツール(&T)"_s);
+    QVERIFY(p.sheet->menuBar()->actions().contains(tools->menuAction()));
+    QVERIFY(tools->actions().contains(control<QAction>(p.sheet, u"mnuCheck")));
+    QCOMPARE(control<QAction>(p.sheet, u"mnuCheck")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_K));
     QVERIFY(!p.check->window());
 
     // Ctrl+K in a pupil box opens the check and leaves the box's text alone (the text
     // box's own Ctrl+K would delete to the end of the line).
     p.sheet->activateWindow();
-    TextBox *box = p.sheet->Text4[4];
+    TextBox *box = control<TextBox>(p.sheet, u"Text4", 4);
     box->setText(u"毎日元気に登校しました。"_s);
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
@@ -146,7 +193,7 @@ void TestRemarkCheck::menuAndCtrlK()
     QCOMPARE(box->text(), u"毎日元気に登校しました。"_s);
     // Once: the same window again.
     RemarkCheckWindow *first = p.check->window();
-    p.sheet->mnuCheck->trigger();
+    control<QAction>(p.sheet, u"mnuCheck")->trigger();
     QCOMPARE(p.check->window(), first);
 }
 
@@ -156,11 +203,11 @@ void TestRemarkCheck::accessibleNames()
     RemarkCheckWindow *w = p.openWindow();
     QVERIFY(w);
     QCOMPARE(w->accessibleName(), u"所見チェック"_s);
-    QCOMPARE(withoutMnemonic(p.sheet->mnuCheck->text()), u"所見チェック"_s);
+    QCOMPARE(withoutMnemonic(control<QAction>(p.sheet, u"mnuCheck")->text()), u"所見チェック"_s);
     const QStringList names = {u"チェック結果"_s, u"表示する種類"_s, u"結果をコピー"_s,
                                u"上限文字数"_s,   u"下限文字数"_s,   u"1行の文字数"_s,
                                u"行数"_s,         u"半角の数え方"_s, u"使える文字"_s,
-                               u"共通文の人数"_s};
+                               u"共通文の人数"_s, u"前の学期"_s};
     for (const QString &n : names) {
         int found = 0;
         for (QWidget *c : w->findChildren<QWidget *>())
@@ -181,19 +228,21 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
         QVERIFY2(item, qPrintable(ruleCaption(b.rule)));
         // Start from another pupil, so that the double-click has to move.
         p.sheet->Text4_Click(b.row == 39 ? 38 : 39);
-        doubleClick(w->list, item);
-        QCOMPARE(p.sheet->selectedRow, b.row);
-        QCOMPARE(p.sheet->Text6->text(), c.remarks[b.row]);
-        QCOMPARE(p.sheet->Text6->selText(), b.words);
-        QVERIFY(p.sheet->Command3->isEnabled());
-        QVERIFY(p.sheet->Label3_2->text().startsWith(u"名簿番号　%1番"_s.arg(b.row + 1)));
+        doubleClick(control<QTreeWidget>(w, u"list"), item);
+        QCOMPARE(p.sheet->selectedPupil(), b.row);
+        QCOMPARE(control<TextBox>(p.sheet, u"Text6")->text(), c.remarks[b.row]);
+        QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), b.words);
+        QVERIFY(control<QPushButton>(p.sheet, u"Command3")->isEnabled());
+        QVERIFY(control<QLabel>(p.sheet, u"Label3", 2)
+                    ->text()
+                    .startsWith(u"名簿番号　%1番"_s.arg(b.row + 1)));
     }
     // 修正 then writes the corrected words back into that pupil's box.
     QTreeWidgetItem *name = itemOf(w, Rule::OtherPupilName, 0);
-    doubleClick(w->list, name);
-    p.sheet->Text6->insertAtCaret(u"友達"_s);
-    p.sheet->Command3->click();
-    QCOMPARE(p.sheet->Text4[0]->text(),
+    doubleClick(control<QTreeWidget>(w, u"list"), name);
+    control<TextBox>(p.sheet, u"Text6")->insertAtCaret(u"友達"_s);
+    control<QPushButton>(p.sheet, u"Command3")->click();
+    QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->text(),
              u"休み時間には友達と協力して、学級の掲示物を丁寧に仕上げました。"_s);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
@@ -208,34 +257,35 @@ void TestRemarkCheck::enterCyclesThroughSharedPupils()
     RemarkCheckWindow *w = p.openWindow();
     QTreeWidgetItem *item = itemOf(w, Rule::SharedSentence, 7);
     QVERIFY(item);
-    w->list->setCurrentItem(item);
-    w->list->setFocus();
+    control<QTreeWidget>(w, u"list")->setCurrentItem(item);
+    control<QTreeWidget>(w, u"list")->setFocus();
     QList<int> visited;
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(w->list, Qt::Key_Return);
-        visited.append(p.sheet->selectedRow);
-        QCOMPARE(p.sheet->Text6->selText(), u"どの教科にも意欲的に取り組みました。"_s);
+        QTest::keyClick(control<QTreeWidget>(w, u"list"), Qt::Key_Return);
+        visited.append(p.sheet->selectedPupil());
+        QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(),
+                 u"どの教科にも意欲的に取り組みました。"_s);
     }
     QCOMPARE(visited, (QList<int>{7, 8, 9, 7}));
 
     // From screen ①, with the window still open: the pupil is shown on screen ③.
-    p.sheet->Command2->click();
+    control<QPushButton>(p.sheet, u"Command2")->click();
     QVERIFY(!p.sheet->isVisible());
     QVERIFY(w->isVisible());
     w->activateRow(0);
     QVERIFY(p.sheet->isVisible());
     QVERIFY(!p.bench->form1().isVisible());
-    QCOMPARE(p.sheet->selectedRow, w->shownFinding(0)->row());
+    QCOMPARE(p.sheet->selectedPupil(), w->shownFinding(0)->row());
 }
 
 void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
 {
     Program p;
     RemarkCheckWindow *w = p.openWindow();
-    p.sheet->Text8->setText(u"山田 太郎\n佐藤 花子"_s);
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 花子"_s);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OtherPupilName, 0));
-    TextBox *box = p.sheet->Text4[0];
+    TextBox *box = control<TextBox>(p.sheet, u"Text4", 0);
     box->setFocus();
     // Typed through the input method, as Japanese is, one committed word at a time.
     for (const QString &word : {u"花子"_s, u"さんと"_s}) {
@@ -250,8 +300,113 @@ void TestRemarkCheck::listFollowsTheSheetWithoutMakingTypingWait()
     QTRY_VERIFY(itemOf(w, Rule::OtherPupilName, 0));
     QVERIFY(!p.check->checkPending());
     // The roster changes too: the name is no longer a pupil's.
-    p.sheet->Text8->setText(u"山田 太郎\n佐藤 葉子"_s);
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 葉子"_s);
     QTRY_VERIFY(!itemOf(w, Rule::OtherPupilName, 0));
+}
+
+void TestRemarkCheck::aResultForAnOlderSheetIsDropped()
+{
+    Program p;
+    QTRY_VERIFY(!p.check->checkPending());
+    // What the sheet holds whenever the check shows a result, checked afresh: the two must say
+    // the same, or a result made for an older sheet was shown.
+    RemarkChecker fresh;
+    fresh.setWording(readWordingList(wordingFilePath(p.env.folder.path())));
+    fresh.setVariants(readVariantEntries(variantsFilePath(p.env.folder.path())).entries);
+    QStringList shown, expected;
+    connect(p.check, &RemarkCheck::checked, this, [&] {
+        const QStringList names = p.sheet->rosterNames();
+        shown.append(findingsText(p.check->findings(), names));
+        expected.append(findingsText(fresh.check(p.sheet->pupilRemarks(), names), names));
+    });
+    const test::FixtureClass c = test::fixtureClass();
+    p.fill(c);
+    // The fill changed every box: the check has started on its thread...
+    QCoreApplication::sendPostedEvents(p.check, QEvent::MetaCall);
+    QVERIFY(p.check->checkPending());
+    // ... and the teacher writes another pupil's name before it is done.
+    control<TextBox>(p.sheet, u"Text4", 20)->setText(u"花子さんと遊びました。"_s);
+    QTRY_VERIFY(!p.check->checkPending());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, expected);
+    QCOMPARE(p.sheet->pupilMark(20), FrmHiper::PupilMark::Error);
+}
+
+void TestRemarkCheck::loadPaintsTheBoxesOnce_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("40 x 200") << 200;
+    QTest::newRow("40 x 1350") << 1350;
+}
+
+void TestRemarkCheck::loadPaintsTheBoxesOnce()
+{
+    QFETCH(int, length);
+    Program p;
+    // A class whose remarks are all found over the limit, but every other one: a load gives
+    // twenty boxes a red frame they did not have.
+    SheetContent content;
+    QStringList names;
+    for (int row = 0; row < kPupilRows; ++row) {
+        names.append(u"児童%1 太郎"_s.arg(QChar(u'あ' + row)));
+        QString remark;
+        while (remark.size() < length + 40)
+            remark += u"%1番は係の仕事に進んで取り組み、学級のために働きました。"_s.arg(row + 1);
+        content.remarks.append(row % 2 ? remark.left(150) : remark.left(length + 40));
+    }
+    content.roster = names.join(u"\r\n"_s);
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組"_s, content).ok());
+
+    p.sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.sheet));
+    QTRY_VERIFY(!p.check->checkPending());
+    QList<TextBox *> boxes;
+    QList<QWidget *> viewports;
+    for (int row = 0; row < kPupilRows; ++row) {
+        boxes.append(control<TextBox>(p.sheet, u"Text4", row));
+        viewports.append(boxes.last()->viewport());
+    }
+    PaintCounter paints(viewports);
+
+    p.sheet->Command6_Click();
+    Rfiles *dialog = p.sheet->loadDialog();
+    QVERIFY(dialog);
+    const QList<QListWidgetItem *> items =
+        control<QListWidget>(dialog, u"File1")->findItems(u"4年1組.dta"_s, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    control<QListWidget>(dialog, u"File1")->setCurrentItem(items.first());
+    paints.reset();
+    dialog->Command1_Click();
+    QCOMPARE(boxes[0]->text().size(), length + 40);
+    // The check follows at once, not after the quiet time of typing, and does not hold up
+    // the load: the load has returned before the frames are there.
+    QVERIFY(p.check->checkPending());
+    QTRY_VERIFY(!p.check->checkPending());
+    QApplication::processEvents();
+    for (int row = 0; row < kPupilRows; ++row)
+        QVERIFY2(p.sheet->pupilMark(row)
+                     == (row % 2 ? FrmHiper::PupilMark::None : FrmHiper::PupilMark::Error),
+                 qPrintable(QString::number(row + 1)));
+    // Each box's text is painted once: the frames that came with the check did not paint
+    // the forty boxes a second time.
+    QList<int> once;
+    for (TextBox *box : boxes)
+        once.append(box->visibleRegion().isEmpty() ? 0 : 1); // the fourth column may lie
+                                                             // outside a small screen
+    QVERIFY(once.count(1) >= 20);
+    QCOMPARE(paints.counts(), once);
+    // The frames are on the screen all the same.
+    const QImage error = boxes[0]->grab().toImage();
+    const QImage plain = boxes[1]->grab().toImage();
+    const QRect leftEdge(0, 0, 3, error.height());
+    QVERIFY(holdsColour(error, leftEdge, QColor(220, 0, 0)));
+    QVERIFY(!holdsColour(plain, leftEdge, QColor(220, 0, 0)));
+
+    // A check that finds what the boxes already show paints nothing.
+    paints.reset();
+    p.check->checkNow();
+    QApplication::processEvents();
+    QCOMPARE(paints.counts(), QList<int>(kPupilRows, 0));
 }
 
 void TestRemarkCheck::framesAndHeader()
@@ -268,9 +423,9 @@ void TestRemarkCheck::framesAndHeader()
     QCOMPARE(p.sheet->pupilMark(20), FrmHiper::PupilMark::None);
 
     // Painted on the box's edge, not only remembered.
-    const QImage error = p.sheet->Text4[0]->grab().toImage();
-    const QImage warning = p.sheet->Text4[3]->grab().toImage();
-    const QImage plain = p.sheet->Text4[11]->grab().toImage();
+    const QImage error = control<TextBox>(p.sheet, u"Text4", 0)->grab().toImage();
+    const QImage warning = control<TextBox>(p.sheet, u"Text4", 3)->grab().toImage();
+    const QImage plain = control<TextBox>(p.sheet, u"Text4", 11)->grab().toImage();
     const QRect leftEdge(0, 0, 3, error.height());
     QVERIFY(holdsColour(error, leftEdge, QColor(220, 0, 0)));
     QVERIFY(holdsColour(warning, leftEdge, QColor(255, 153, 0)));
@@ -278,49 +433,53 @@ void TestRemarkCheck::framesAndHeader()
     QVERIFY(!holdsColour(plain, leftEdge, QColor(255, 153, 0)));
 
     // The header of an over-long remark, while the edit box holds it.
-    QTest::mouseClick(p.sheet->Text4[2]->viewport(), Qt::LeftButton);
-    QCOMPARE(p.sheet->selectedRow, 2);
+    QTest::mouseClick(control<TextBox>(p.sheet, u"Text4", 2)->viewport(), Qt::LeftButton);
+    QCOMPARE(p.sheet->selectedPupil(), 2);
     QVERIFY(p.sheet->headerShowsOverLimit());
     QCOMPARE(p.sheet->headerColour(), QColor(255, 0, 0));
     test::saveScreenshot(p.sheet, u"remarkcheck_sheet_frames"_s);
-    p.sheet->Text6->setText(c.remarks[2].left(150)); // corrected in the edit box
+    control<TextBox>(p.sheet, u"Text6")
+        ->setText(c.remarks[2].left(150)); // corrected in the edit box
     QVERIFY(!p.sheet->headerShowsOverLimit());
-    QTest::mouseClick(p.sheet->Text4[1]->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<TextBox>(p.sheet, u"Text4", 1)->viewport(), Qt::LeftButton);
     QVERIFY(!p.sheet->headerShowsOverLimit());
 
     // Fixed: the frame goes.
-    p.sheet->Text4[0]->setText(u"休み時間には友達と協力しました。"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"休み時間には友達と協力しました。"_s);
     p.check->checkNow();
     QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::None);
-    QVERIFY(!holdsColour(p.sheet->Text4[0]->grab().toImage(), leftEdge, QColor(220, 0, 0)));
+    QVERIFY(!holdsColour(control<TextBox>(p.sheet, u"Text4", 0)->grab().toImage(), leftEdge,
+                         QColor(220, 0, 0)));
 }
 
 void TestRemarkCheck::settingsAreKeptAndApplied()
 {
     Program p;
-    p.sheet->Text8->setText(u"山田 太郎"_s);
-    p.sheet->Text4[0]->setText(QString(60, u'あ'));
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(QString(60, u'あ'));
     RemarkCheckWindow *w = p.openWindow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
-    w->maxLength->setValue(50);
-    w->characters->setCurrentIndex(1);
+    control<QSpinBox>(w, u"maxLength")->setValue(50);
+    control<QComboBox>(w, u"characters")->setCurrentIndex(1);
     QCOMPARE(p.env.settings.value(u"Sazanami"_s, u"remarkcheck"_s, u"maxLength"_s),
              std::optional(u"50"_s));
     QCOMPARE(readCheckSettings(p.env.settings).target, CharacterTarget::Cp932);
     QTRY_VERIFY(itemOf(w, Rule::OverLimit, 0));
     QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);
     // The boxes' counts take the new limit at once.
-    QCOMPARE(p.sheet->Text4[0]->accessibleDescription(), u"60文字／上限50文字"_s);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->accessibleDescription(),
+             u"60文字／上限50文字"_s);
     QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // The box shape: 20 × 2 does not hold 60 characters.
-    w->maxLength->setValue(100);
-    w->boxColumns->setValue(20);
-    w->boxRows->setValue(2);
+    control<QSpinBox>(w, u"maxLength")->setValue(100);
+    control<QSpinBox>(w, u"boxColumns")->setValue(20);
+    control<QSpinBox>(w, u"boxRows")->setValue(2);
     p.check->checkNow();
     QVERIFY(!itemOf(w, Rule::OverLimit, 0));
     QVERIFY(itemOf(w, Rule::BoxOverflow, 0));
-    QCOMPARE(p.sheet->Text4[0]->accessibleDescription(), u"60文字／上限100文字"_s);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text4", 0)->accessibleDescription(),
+             u"60文字／上限100文字"_s);
     QCOMPARE(p.sheet->countBadge(0)->level(), CountBadge::Level::Over);
 
     // A later start reads them back.
@@ -333,18 +492,66 @@ void TestRemarkCheck::settingsAreKeptAndApplied()
     QCOMPARE(fresh.settings().target, CharacterTarget::Cp932);
 }
 
+void TestRemarkCheck::previousTermIsChosenAndCompared()
+{
+    Program p;
+    const QString sentence = u"係の仕事に責任をもって取り組みました。"_s;
+    SheetContent before;
+    before.remarks = QStringList(kPupilRows);
+    before.remarks[1] = u"算数が得意です。"_s + sentence;
+    before.roster = u"山田 太郎\r\n佐藤 花子"_s;
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組 1学期"_s, before).ok());
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"3年2組"_s, SheetContent{}).ok());
+    // This term the pupils stand the other way round; 佐藤 花子 wrote the sentence before.
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"佐藤 花子\n山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"絵が上手です。"_s + sentence);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"絵が上手です。"_s + sentence);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    QCOMPARE(control<QTreeWidget>(w, u"list")->headerItem()->text(3), u"記入欄"_s);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    QStringList offered;
+    for (int i = 0; i < control<QComboBox>(w, u"previousTerm")->count(); ++i)
+        offered.append(control<QComboBox>(w, u"previousTerm")->itemText(i));
+    QCOMPARE(offered, (QStringList{u"なし"_s, u"3年2組"_s, u"4年1組 1学期"_s}));
+
+    control<QComboBox>(w, u"previousTerm")->setCurrentIndex(2);
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, u"4年1組 1学期"_s);
+    QTRY_VERIFY(itemOf(w, Rule::PreviousTerm, 0));
+    QTreeWidgetItem *item = itemOf(w, Rule::PreviousTerm, 0);
+    QCOMPARE(item->text(0), u"参考"_s);
+    QCOMPARE(item->text(3), u"総合所見"_s);
+    QVERIFY(item->text(5).contains(u"前の学期にも同じ文があります"_s));
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 1)); // 山田 太郎 did not write it then
+    doubleClick(control<QTreeWidget>(w, u"list"), item);
+    QCOMPARE(p.sheet->selectedPupil(), 0);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), sentence);
+
+    // A set that has gone since: said in the list, and the setting is kept.
+    QVERIFY(QFile::remove(p.env.folder.file(u"4年1組 1学期.dta"_s)));
+    p.openWindow();
+    QCOMPARE(control<QComboBox>(w, u"previousTerm")->currentText(), u"4年1組 1学期"_s);
+    bool told = false;
+    for (const Finding &f : w->findings())
+        told = told || (f.places.isEmpty() && f.detail.contains(u"4年1組 1学期"_s));
+    QVERIFY(told);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    control<QComboBox>(w, u"previousTerm")->setCurrentIndex(0);
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
+}
+
 void TestRemarkCheck::filterSummaryAndCopy()
 {
     Program p;
     const test::FixtureClass c = test::fixtureClass();
     p.fill(c);
     RemarkCheckWindow *w = p.openWindow();
-    QCOMPARE(w->summary->text(), findingSummary(w->findings()));
-    QVERIFY(w->summary->text().startsWith(u"エラー 3件・注意 "_s));
+    QCOMPARE(control<QLabel>(w, u"summary")->text(), findingSummary(w->findings()));
+    QVERIFY(control<QLabel>(w, u"summary")->text().startsWith(u"エラー 3件・注意 "_s));
     const int all = w->shownRowCount();
     QCOMPARE(all, int(w->findings().size()));
-    w->filter->setCurrentIndex(1);
-    QCOMPARE(w->filter->currentText(), u"エラーと注意"_s);
+    control<QComboBox>(w, u"filter")->setCurrentIndex(1);
+    QCOMPARE(control<QComboBox>(w, u"filter")->currentText(), u"エラーと注意"_s);
     int serious = 0;
     for (const Finding &f : w->findings())
         serious += f.severity == Severity::Info ? 0 : 1;
@@ -357,21 +564,21 @@ void TestRemarkCheck::filterSummaryAndCopy()
     QList<Finding> shown;
     for (int i = 0; i < w->shownRowCount(); ++i)
         shown.append(*w->shownFinding(i));
-    QTest::mouseClick(w->copyButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, u"copyButton"), Qt::LeftButton);
     QCOMPARE(p.env.clipboard.content, findingsText(shown, c.names));
     QCOMPARE(p.env.clipboard.content.count(u'\n'), serious);
     // A clipboard another program holds: told, nothing lost.
     p.env.clipboard.failNextSet = true;
-    QTest::mouseClick(w->copyButton, Qt::LeftButton);
-    QVERIFY(w->note->isVisibleTo(w));
-    QVERIFY(w->note->text().contains(u"コピーできませんでした"_s));
+    QTest::mouseClick(control<QPushButton>(w, u"copyButton"), Qt::LeftButton);
+    QVERIFY(control<QLabel>(w, u"note")->isVisibleTo(w));
+    QVERIFY(control<QLabel>(w, u"note")->text().contains(u"コピーできませんでした"_s));
 }
 
 void TestRemarkCheck::missingWordingListIsOneNote()
 {
     Program p(false);
-    p.sheet->Text8->setText(u"山田 太郎"_s);
-    p.sheet->Text4[0]->setText(u"乱暴な言葉を使わずに話しました。"_s);
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"乱暴な言葉を使わずに話しました。"_s);
     RemarkCheckWindow *w = p.openWindow();
     int notes = 0;
     for (const Finding &f : w->findings())
@@ -389,10 +596,10 @@ void TestRemarkCheck::paneMarksLinesInUse()
 {
     Program p;
     auto &f1 = static_cast<Form1 &>(p.bench->form1());
-    p.sheet->Command2->click();
+    control<QPushButton>(p.sheet, u"Command2")->click();
     QVERIFY(f1.isVisible());
-    QTest::mouseClick(f1.Image1[0], Qt::LeftButton);
-    QTest::mouseClick(f1.Image2[2], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image1", 0), Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 2), Qt::LeftButton);
     const QStringList lines = f1.paneText().split(u'\n');
     QVERIFY(lines.size() > 5);
     int first = 0;
@@ -401,9 +608,11 @@ void TestRemarkCheck::paneMarksLinesInUse()
     const QString used = lines[first];
     const QString other = lines[first + 1];
     // Two pupils use the line, one of them with a date stamp and a line break in it.
-    p.sheet->Text4[2]->setText(u"(26/12/22)"_s + used.left(10) + u"\n"_s + used.mid(10));
-    p.sheet->Text4[16]->setText(u"係の仕事をしました。"_s + used);
-    p.sheet->Text4[20]->setText(other.left(other.size() / 2)); // half a line is not the line
+    control<TextBox>(p.sheet, u"Text4", 2)
+        ->setText(u"(26/12/22)"_s + used.left(10) + u"\n"_s + used.mid(10));
+    control<TextBox>(p.sheet, u"Text4", 16)->setText(u"係の仕事をしました。"_s + used);
+    control<TextBox>(p.sheet, u"Text4", 20)
+        ->setText(other.left(other.size() / 2)); // half a line is not the line
     p.check->checkNow();
     const QList<PaneLineMark> marks = f1.paneLineMarks();
     QCOMPARE(marks.size(), lines.size());
@@ -412,13 +621,13 @@ void TestRemarkCheck::paneMarksLinesInUse()
     QVERIFY(marks[first + 1].label.isEmpty());
 
     // The tooltip over the line, the tint painted on it, none on the next.
-    QTextCursor at(f1.Text1->document()->findBlockByNumber(first));
-    const QRect r = f1.Text1->cursorRect(at);
+    QTextCursor at(control<TextBox>(&f1, u"Text1")->document()->findBlockByNumber(first));
+    const QRect r = control<TextBox>(&f1, u"Text1")->cursorRect(at);
     QCOMPARE(f1.paneToolTipAt(r.center() + QPoint(4, 0)), u"2人に使用中"_s);
-    QTextCursor next(f1.Text1->document()->findBlockByNumber(first + 1));
-    const QRect rn = f1.Text1->cursorRect(next);
+    QTextCursor next(control<TextBox>(&f1, u"Text1")->document()->findBlockByNumber(first + 1));
+    const QRect rn = control<TextBox>(&f1, u"Text1")->cursorRect(next);
     QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
-    const QImage pane = f1.Text1->viewport()->grab().toImage();
+    const QImage pane = control<TextBox>(&f1, u"Text1")->viewport()->grab().toImage();
     QVERIFY(
         holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
     QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2),
@@ -426,10 +635,10 @@ void TestRemarkCheck::paneMarksLinesInUse()
     test::saveScreenshot(&f1, u"remarkcheck_pane_marks"_s);
 
     // The other example screen learns of it as well, and a changed sheet changes the mark.
-    p.sheet->Text4[16]->setText(QString());
+    control<TextBox>(p.sheet, u"Text4", 16)->setText(QString());
     QTRY_COMPARE(f1.paneLineMarks().value(first).label, u"1人"_s);
     // A new category keeps no old marks: the new file's lines are counted anew.
-    QTest::mouseClick(f1.Image2[0], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f1, u"Image2", 0), Qt::LeftButton);
     p.check->markPanesNow();
     const QStringList newLines = f1.paneText().split(u'\n');
     QCOMPARE(f1.paneLineMarks().size(), newLines.size());
@@ -438,12 +647,12 @@ void TestRemarkCheck::paneMarksLinesInUse()
 
     // Screen ② marks its pane the same way.
     auto &f2 = static_cast<Form2 &>(p.bench->form2());
-    QTest::mouseClick(f2.Image1[0], Qt::LeftButton);
-    QTest::mouseClick(f2.Image2[0], Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f2, u"Image1", 0), Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(&f2, u"Image2", 0), Qt::LeftButton);
     const QStringList lines2 = f2.paneText().split(u'\n');
     QVERIFY(lines2.size() > 3);
     const int last = int(lines2.size()) - 1 - (lines2.last().trimmed().isEmpty() ? 1 : 0);
-    p.sheet->Text4[30]->setText(lines2[last]);
+    control<TextBox>(p.sheet, u"Text4", 30)->setText(lines2[last]);
     p.check->checkNow();
     QCOMPARE(f2.paneLineMarks().value(last).toolTip, u"1人に使用中"_s);
 }

@@ -106,6 +106,11 @@ private Q_SLOTS:
     void wordingHintsInContext_data();
     void wordingHintsInContext();
     void sharingWithVariants();
+    void eachFieldItsOwnLimit();
+    void sameSentenceInTwoFields_data();
+    void sameSentenceInTwoFields();
+    void previousTerm_data();
+    void previousTerm();
     void styleAcrossTheClass_data();
     void styleAcrossTheClass();
     void personCount_data();
@@ -588,8 +593,10 @@ void TestRemarkCheckCore::settingsRoundTrip()
     s.lineBreakCount = 2;
     s.target = CharacterTarget::Cp932;
     s.sharedSentencePupils = 5;
+    s.previousTermSet = u"4年2組　1学期"_s;
     QVERIFY(writeCheckSettings(store, s));
     QCOMPARE(readCheckSettings(store), s);
+    QCOMPARE(readCheckSettings(store).previousTermSet, u"4年2組　1学期"_s);
     // The sheet's header and the exports read the same rules.
     QCOMPARE(readCountRules(store), (CountRules{false, 2}));
     // A section of its own, beside the reminder flag.
@@ -685,6 +692,203 @@ void TestRemarkCheckCore::sharingWithVariants()
                                  names),
                    Rule::SharedRemark)
                 .isEmpty());
+}
+
+namespace {
+
+CheckedField field(const QString &name, int maxLength, const QStringList &remarks, int columns = 0,
+                   int rows = 0)
+{
+    return CheckedField{name, maxLength, columns, rows, remarks};
+}
+
+} // namespace
+
+void TestRemarkCheckCore::eachFieldItsOwnLimit()
+{
+    RemarkChecker checker;
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤 花子"_s}});
+    // 150 characters: within 総合所見's 200, over 道徳's 100; 30 characters overflow a box of
+    // 10 × 2 in 外国語活動.
+    const QString long150 = QString(150, u'あ') + u"。"_s;
+    const QString short30 = QString(29, u'い') + u"。"_s;
+    const QList<CheckedField> fields = {
+        field(u"総合所見"_s, 200, rowsOf({{0, long150}, {1, short30}})),
+        field(u"特別の教科　道徳"_s, 100,
+              rowsOf({{0, QString(150, u'う') + u"。"_s}, {1, u"友達に優しくできました。"_s}})),
+        field(u"外国語活動"_s, 200, rowsOf({{0, short30}, {1, u"英語で挨拶できました。"_s}}), 10,
+              2),
+    };
+    const QList<Finding> all = checker.check(fields, names);
+    const QList<Finding> over = ofRule(all, Rule::OverLimit);
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(over.first().row(), 0);
+    QCOMPARE(over.first().field(), 1);
+    QVERIFY2(over.first().detail.contains(u"上限100文字"_s), qPrintable(over.first().detail));
+    const QList<Finding> box = ofRule(all, Rule::BoxOverflow);
+    QCOMPARE(box.size(), 1);
+    QCOMPARE(box.first().field(), 2);
+    QCOMPARE(box.first().row(), 0);
+    // Every finding about a pupil names its field, and the frames follow the field shown.
+    for (const Finding &f : all) {
+        for (const FindingPlace &p : f.places)
+            QVERIFY(p.field >= 0 && p.field < 3);
+    }
+    QCOMPARE(worstPerRow(all, 40, 0)[0], std::optional<Severity>());
+    QCOMPARE(worstPerRow(all, 40, 1)[0], std::optional(Severity::Error));
+    QCOMPARE(worstPerRow(all, 40, 2)[0], std::optional(Severity::Error));
+    // The same remark in every field of one pupil is no shared remark of the class.
+    QVERIFY(ofRule(all, Rule::SharedRemark).isEmpty());
+    // The copied text names the field.
+    const QString text = findingsText(over, names, {u"総合所見"_s, u"特別の教科　道徳"_s});
+    QVERIFY2(text.startsWith(u"エラー\t1番\t山田 太郎\t特別の教科　道徳\t文字数の超過\t"_s),
+             qPrintable(text));
+    // A checker that has read the remarks against one limit reads them again for another.
+    QVERIFY(ofRule(checker.check(QList<CheckedField>{field(u"総合所見"_s, 100, fields[0].remarks)},
+                                 names),
+                   Rule::OverLimit)
+                .size()
+            == 1);
+}
+
+void TestRemarkCheckCore::sameSentenceInTwoFields_data()
+{
+    QTest::addColumn<QStringList>("first");  // pupil 1's remarks, field by field
+    QTest::addColumn<QStringList>("second"); // pupil 2's
+    QTest::addColumn<QList<int>>("fields");  // the fields of the finding, or empty for none
+    QTest::addColumn<QString>("words");
+    const QString shared = u"友達の考えを聞いて、自分の考えを広げました。"_s;
+    QTest::newRow("one pupil, two fields")
+        << QStringList{u"計算が速くなりました。"_s + shared, shared + u"よく発表しました。"_s}
+        << QStringList() << QList<int>{0, 1} << shared;
+    QTest::newRow("written two ways")
+        << QStringList{u"計算が速くなりました。"_s + shared,
+                       u"友だちの考えを聞いて、自分の考えを広げました。"_s}
+        << QStringList() << QList<int>{0, 1} << shared;
+    QTest::newRow("first and third field")
+        << QStringList{shared, u"よく発表しました。"_s, u"発言が増えました。"_s + shared}
+        << QStringList() << QList<int>{0, 2} << shared;
+    QTest::newRow("the whole remark copied: one finding")
+        << QStringList{u"計算が速くなりました。"_s + shared, u"計算が速くなりました。"_s + shared}
+        << QStringList() << QList<int>{0, 1} << u"計算が速くなりました。"_s + shared;
+    // Near misses.
+    QTest::newRow("two pupils, two fields")
+        << QStringList{shared, QString()} << QStringList{QString(), shared} << QList<int>()
+        << QString();
+    QTest::newRow("one character apart")
+        << QStringList{shared, u"友達の考えを聞いて、自分の考えを深めました。"_s} << QStringList()
+        << QList<int>() << QString();
+    QTest::newRow("twice in one field") << QStringList{shared + shared, u"よく発表しました。"_s}
+                                        << QStringList() << QList<int>() << QString();
+    QTest::newRow("a short sentence")
+        << QStringList{u"はい。元気です。"_s, u"はい。よく話します。"_s} << QStringList()
+        << QList<int>() << QString();
+}
+
+void TestRemarkCheckCore::sameSentenceInTwoFields()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QList<int>, fields);
+    QFETCH(QString, words);
+    RemarkChecker checker;
+    checker.setVariants(parseVariantText(u"友達\t友だち\tともだち\n"_s));
+    const QStringList names = rowsOf({{0, u"山田 太郎"_s}, {1, u"佐藤 花子"_s}});
+    QList<CheckedField> sheet;
+    const QStringList fieldNames = {u"総合所見"_s, u"特別の教科　道徳"_s, u"外国語活動"_s};
+    for (qsizetype k = 0; k < std::max(first.size(), second.size()); ++k)
+        sheet.append(
+            field(fieldNames[k], 200, rowsOf({{0, first.value(k)}, {1, second.value(k)}})));
+    const QList<Finding> found = ofRule(checker.check(sheet, names), Rule::SameInFields);
+    if (fields.isEmpty()) {
+        QVERIFY2(found.isEmpty(), qPrintable(describe(found, names)));
+        return;
+    }
+    QCOMPARE(found.size(), 1);
+    const Finding &f = found.first();
+    QCOMPARE(f.severity, Severity::Warning);
+    QList<int> in;
+    for (const FindingPlace &p : f.places) {
+        QCOMPARE(p.row, 0);
+        in.append(p.field);
+        // Each place is the sentence as that field writes it.
+        const QString there = first[p.field].mid(p.start, p.length);
+        QVERIFY2(there.size() >= 10 && sheet[p.field].remarks[0].contains(there),
+                 qPrintable(there));
+    }
+    QCOMPARE(in, fields);
+    QCOMPARE(first[fields.first()].mid(f.places.first().start, f.places.first().length), words);
+    for (int k : fields)
+        QVERIFY2(f.detail.contains(u"「"_s + fieldNames[k] + u"」"_s), qPrintable(f.detail));
+    // Both boxes are framed, each in its own field.
+    for (int k : fields)
+        QCOMPARE(worstPerRow(found, 40, k)[0], std::optional(Severity::Warning));
+}
+
+void TestRemarkCheckCore::previousTerm_data()
+{
+    QTest::addColumn<QStringList>("names");         // this term's roster
+    QTest::addColumn<QStringList>("previousNames"); // the previous term's
+    QTest::addColumn<QString>("previousField");     // the field the previous term has
+    QTest::addColumn<QString>("previousRemark");    // in row 2 of the previous term
+    QTest::addColumn<int>("row");                   // where this term's pupil stands, or -1
+    const QString sentence = u"係の仕事に責任をもって取り組みました。"_s;
+    const QStringList roster = {u"山田 太郎"_s, u"佐藤 花子"_s, u"鈴木 一郎"_s};
+    const QStringList moved = {u"山田 太郎"_s, u"鈴木 一郎"_s, u"佐藤 花子"_s};
+    QTest::newRow("the same pupil, the same sentence")
+        << roster << roster << u"総合所見"_s << u"算数が得意です。"_s + sentence << 2;
+    QTest::newRow("the pupil is in another row now")
+        << moved << roster << u"総合所見"_s << sentence << 1;
+    QTest::newRow("no roster in either term")
+        << QStringList() << QStringList() << u"総合所見"_s << sentence << 2;
+    QTest::newRow("written two ways")
+        << roster << roster << u"総合所見"_s << u"係の仕事に責任をもって取組みました。"_s << 2;
+    // Near misses.
+    QTest::newRow("another pupil had it")
+        << QStringList{u"山田 太郎"_s, u"佐藤 花子"_s, u"森 大地"_s} << roster << u"総合所見"_s
+        << sentence << -1;
+    QTest::newRow("another field had it")
+        << roster << roster << u"特別の教科　道徳"_s << sentence << -1;
+    QTest::newRow("a sentence one word apart")
+        << roster << roster << u"総合所見"_s << u"係の仕事に責任をもって取り組んでいました。"_s
+        << -1;
+}
+
+void TestRemarkCheckCore::previousTerm()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, previousNames);
+    QFETCH(QString, previousField);
+    QFETCH(QString, previousRemark);
+    QFETCH(int, row);
+    const QString sentence = u"係の仕事に責任をもって取り組みました。"_s;
+    RemarkChecker checker;
+    checker.setVariants(parseVariantText(u"取り組\t取組\n"_s));
+    QStringList now(40);
+    // Every pupil has the sentence this term; only one of them had it before.
+    for (int r = 0; r < 3; ++r)
+        now[r] = u"絵を描くのが好きです。"_s + sentence;
+    QStringList before(40);
+    before[2] = previousRemark;
+    PreviousTermSheet previous{previousNames, {field(previousField, 200, before)}};
+    const QList<CheckedField> sheet = {field(u"総合所見"_s, 200, now),
+                                       field(u"特別の教科　道徳"_s, 100, QStringList(40))};
+    const QList<Finding> found = ofRule(checker.check(sheet, names, previous), Rule::PreviousTerm);
+    if (row < 0) {
+        QVERIFY2(found.isEmpty(), qPrintable(describe(found, names)));
+        return;
+    }
+    QCOMPARE(found.size(), 1);
+    const Finding &f = found.first();
+    QCOMPARE(f.severity, Severity::Info);
+    QCOMPARE(f.detail, u"前の学期にも同じ文があります"_s);
+    QCOMPARE(f.row(), row);
+    QCOMPARE(f.field(), 0);
+    QCOMPARE(now[row].mid(f.places.first().start, f.places.first().length), sentence);
+    // 参考 only: no frame.
+    QCOMPARE(worstPerRow(found, 40, 0)[row], std::optional<Severity>());
+    // Without the previous term, nothing.
+    QVERIFY(ofRule(checker.check(sheet, names), Rule::PreviousTerm).isEmpty());
 }
 
 void TestRemarkCheckCore::styleAcrossTheClass_data()

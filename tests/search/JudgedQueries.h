@@ -1,7 +1,9 @@
 // The judged queries of the library search (judged-queries.tsv beside this file): for each
 // query a teacher would type, the ways of writing what the teacher looks for; a delivered
-// remark that holds one of them (width and kana aside) is one the search must find. Recall
-// and precision of the search over the delivered library, for the tests and bench_search.
+// remark that holds one of them (width and kana aside) is one the search must find, and the
+// remark the team judges best for the query, which must be among the first five by relevance.
+// Recall, precision and where the best stands, over the delivered library, for the tests and
+// bench_search.
 #pragma once
 
 #include "platform/core/TextFolding.h"
@@ -18,6 +20,7 @@ namespace kotopal::test {
 struct JudgedQuery {
     QString query;
     QList<QStringList> groups; // a remark holds one form of every group
+    QString best;              // the remark judged best, as the library writes it
 };
 
 inline QList<JudgedQuery> readJudgedQueries(const QString &path)
@@ -36,6 +39,7 @@ inline QList<JudgedQuery> readJudgedQueries(const QString &path)
         q.query = columns[0].trimmed();
         for (const QString &g : columns[1].split(u'|'))
             q.groups.append(g.trimmed().split(u'、', Qt::SkipEmptyParts));
+        q.best = columns.value(2).trimmed();
         out.append(q);
     }
     return out;
@@ -45,6 +49,7 @@ struct JudgedScore {
     QString query;
     QString searched; // the query, or the suggestion searched for a query that found nothing
     int relevant = 0, found = 0, foundRelevant = 0;
+    int bestRank = 0; // where the best remark stands among the results, 1 first; 0: not found
     double recall() const { return relevant ? double(foundRelevant) / relevant : 1.0; }
     double precision() const { return found ? double(foundRelevant) / found : 1.0; }
 };
@@ -98,7 +103,24 @@ inline QList<JudgedScore> scoreJudgedQueries(const SearchIndex &index,
         s.found = int(hits.size());
         for (int h : hits)
             s.foundRelevant += relevant.contains(h) ? 1 : 0;
+        for (qsizetype i = 0; i < hits.size() && !s.bestRank; ++i) {
+            if (index.entries()[hits[i]].text == j.best)
+                s.bestRank = int(i) + 1;
+        }
         out.append(s);
+    }
+    return out;
+}
+
+// The queries whose best remark is not among the first `first` results, with where it stands.
+inline QStringList bestNotFirst(const QList<JudgedScore> &scores, int first = 5)
+{
+    using namespace Qt::StringLiterals;
+    QStringList out;
+    for (const JudgedScore &s : scores) {
+        if (s.bestRank == 0 || s.bestRank > first)
+            out.append(s.query + u": "_s
+                       + (s.bestRank ? QString::number(s.bestRank) + u"th"_s : u"not found"_s));
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "tests/support/core/TempAppFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,12 @@ inline void writeLibraryFixture(const TempAppFolder &folder)
                             u"Ａｌｐｈａｂｅｔを正しく書けるようになりました。"_s}));
     // What an update leaves beside a teacher's own edition: not a category of its own.
     folder.write(u"Data/extra/外国語.new.dat"_s, fileLines({u"英語の歌を歌いました。"_s}));
+
+    // The readings shipped with the delivered library: where MeCab is missing (the Windows
+    // build), the teacher's texts are read by their words.
+    QFile shipped(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/readings.txt"));
+    if (shipped.open(QIODevice::ReadOnly))
+        folder.write(u"readings.txt"_s, shipped.readAll());
 
     // Class set 1組: pupil 3 has a remark of two lines; 2組 lacks its last pupil file.
     folder.write(u"1組.dta"_s, sjis(u"1組\r\n"_s));

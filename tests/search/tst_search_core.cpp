@@ -172,16 +172,15 @@ void TestSearchCore::queries_data()
 
     const SearchScope all;
     QTest::newRow("kanji") << u"音読"_s << true << all << QStringList{kOndoku, kPupil};
-    QTest::newRow("hiragana finds every kana form")
-        << u"おんどく"_s << true << all << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("katakana too") << u"オンドク"_s << true << all
-                                  << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("half-width katakana too")
-        << u"ｵﾝﾄﾞｸ"_s << true << all << QStringList{kOndokuHira, kOndokuKata, kOndokuHalf};
-    QTest::newRow("without kana folding, hiragana alone")
-        << u"おんどく"_s << false << all << QStringList{kOndokuHira};
+    // Kana find every kana form and, by its reading, the kanji 音読 (a pupil's remark too).
+    const QStringList ondoku{kOndoku, kOndokuHira, kOndokuKata, kOndokuHalf, kPupil};
+    QTest::newRow("hiragana finds every kana form") << u"おんどく"_s << true << all << ondoku;
+    QTest::newRow("katakana too") << u"オンドク"_s << true << all << ondoku;
+    QTest::newRow("half-width katakana too") << u"ｵﾝﾄﾞｸ"_s << true << all << ondoku;
+    QTest::newRow("without kana folding, hiragana alone, and the kanji")
+        << u"おんどく"_s << false << all << QStringList{kOndoku, kOndokuHira, kPupil};
     QTest::newRow("without kana folding, width still folds")
-        << u"オンドク"_s << false << all << QStringList{kOndokuKata, kOndokuHalf};
+        << u"オンドク"_s << false << all << QStringList{kOndoku, kOndokuKata, kOndokuHalf, kPupil};
     QTest::newRow("width and case") << u"abc"_s << true << all << QStringList{kAbc};
     QTest::newRow("full-width query") << u"ＡＢＣ"_s << true << all << QStringList{kAbc};
     QTest::newRow("case across sources")
@@ -197,7 +196,8 @@ void TestSearchCore::queries_data()
     QTest::newRow("full-width space and minus")
         << u"係活動　－新聞"_s << true << all << QStringList{kKakari, kPupil};
     QTest::newRow("exclusion is folded too")
-        << u"おんどく -ｶｰﾄﾞ"_s << true << all << QStringList{kOndokuKata, kOndokuHalf};
+        << u"おんどく -ｶｰﾄﾞ"_s << true << all
+        << QStringList{kOndoku, kOndokuKata, kOndokuHalf, kPupil};
     QTest::newRow("delivered categories")
         << u"係活動"_s << true << scope(SearchScope::Delivered) << QStringList{kKakari};
     QTest::newRow("the teacher's boxes")
@@ -572,6 +572,16 @@ void TestSearchCore::ranking_data()
         << QStringList{u"音読。"_s, pad, pad + u"A"_s, pad + u"B"_s, pad + u"C"_s, usual}
         << u"音読"_s << GradeBand::All << QStringList{usual, u"音読。"_s}
         << QStringList{u"音読。"_s, usual};
+    QTest::newRow("a remark that begins with the word before one that ends with it")
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s}
+        << u"音読"_s << GradeBand::All
+        << QStringList{u"音読を毎日の学習で続けました。"_s, u"毎日の学習で音読を続けました。"_s}
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s};
+    QTest::newRow("the same by its reading")
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s}
+        << u"おんどく"_s << GradeBand::All
+        << QStringList{u"音読を毎日の学習で続けました。"_s, u"毎日の学習で音読を続けました。"_s}
+        << QStringList{u"毎日の学習で音読を続けました。"_s, u"音読を毎日の学習で続けました。"_s};
     QTest::newRow("ties in category order")
         << QStringList{u"係の仕事をしました。"_s, u"|係の仕事をしました。"_s} << u"係"_s
         << GradeBand::All << QStringList{u"a:係の仕事をしました。"_s, u"b:係の仕事をしました。"_s}
@@ -609,6 +619,8 @@ void TestSearchCore::ranking()
     }
     c.documents.append(d);
     c.variants = parseVariantText(u"友達\t友だち\n"_s);
+    // Where MeCab is missing, the texts are read by the delivered library's words.
+    c.readings = ShippedReadings::load(deliveredAppFolder() + u"/readings.txt"_s);
     const SearchIndex index(c);
     auto shown = [&](const QList<int> &hits) {
         QStringList out;
@@ -635,7 +647,9 @@ void TestSearchCore::suggestions_data()
         << u"音続"_s << QStringList{u"音読"_s, u"連続"_s}; // 音読 three times, 連続 once
     QTest::newRow("one word of two") << u"音読 きょりょく"_s << QStringList{u"音読 協力"_s};
     QTest::newRow("an exclusion is kept") << u"きょりょく -音読"_s << QStringList{u"協力 -音読"_s};
+    QTest::newRow("a reading the variants lack") << u"そうし"_s << QStringList{u"掃除"_s};
     QTest::newRow("near miss: two edits away") << u"きようりよく"_s << QStringList{};
+    QTest::newRow("near miss: a reading two edits away") << u"そし"_s << QStringList{};
     QTest::newRow("near miss: a word of the variants the texts lack")
         << u"あいさ"_s << QStringList{};
     QTest::newRow("near miss: a suggestion that would find nothing")
@@ -652,6 +666,7 @@ void TestSearchCore::suggestions()
                  u"毎日の音読で連続して読めました。"_s, u"協力して掃除をしました。"_s};
     c.documents = {d};
     c.variants = parseVariantText(u"協力\tきょうりょく\n挨拶\tあいさつ\n"_s);
+    c.readings = ShippedReadings::load(deliveredAppFolder() + u"/readings.txt"_s);
     const SearchIndex index(c);
     QCOMPARE(index.suggestions(parseQuery(query)), offered);
 }
@@ -680,6 +695,11 @@ void TestSearchCore::judgedQueries()
         qInfo("%s", qPrintable(weak.join(u'\n')));
     QVERIFY2(recall >= 0.95, qPrintable(weak.join(u'\n')));
     QVERIFY2(precision >= 0.9, qPrintable(weak.join(u'\n')));
+    // The remark judged best is among the first five a teacher sees.
+    for (const test::JudgedQuery &q : queries)
+        QVERIFY2(!q.best.isEmpty(), qPrintable(q.query));
+    const QStringList late = test::bestNotFirst(scores);
+    QVERIFY2(late.isEmpty(), qPrintable(late.join(u'\n')));
 }
 
 void TestSearchCore::kanaFindsKanjiInATeachersBox()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Opens the program's Excel export with openpyxl, a reader the program has no part in,
 and checks that it holds the class as written: one sheet 所見, a bold header, 番号 as
-numbers, everything else as text, the remark column wide with wrapped text.
+numbers, everything else as text, the remark column wide with wrapped text; and the same
+class with three fields, one column for each field's remark and one for its 文字数.
 Exit 77 (skipped) when openpyxl is not installed."""
 import json
 import os
@@ -49,7 +50,35 @@ def main():
         assert sheet.column_dimensions[letter].width > sheet.column_dimensions[name_letter].width
         assert "\n" in rows[1][remark_col].value
         assert "😀" in rows[6][remark_col].value
-    print("openpyxl read the export: 41 rows as written")
+        check_fields(d)
+    print("openpyxl read the exports: 41 rows as written, one and three fields")
+
+
+def check_fields(d):
+    with open(os.path.join(d, "fields.json"), encoding="utf-8") as f:
+        expected = json.load(f)
+    header = expected[0]
+    assert header == ["番号", "氏名", "総合所見", "総合所見の文字数", "特別の教科　道徳",
+                      "特別の教科　道徳の文字数", "外国語活動,英語", "外国語活動,英語の文字数"], header
+    sheet = openpyxl.load_workbook(os.path.join(d, "fields.xlsx"))["所見"]
+    rows = list(sheet.iter_rows(min_row=1, max_row=len(expected), max_col=len(header)))
+    assert len(rows) == len(expected) == 41, (len(rows), len(expected))
+    remark_cols = [header.index(t) for t in ("総合所見", "特別の教科　道徳", "外国語活動,英語")]
+    for r, (cells, want) in enumerate(zip(rows, expected)):
+        got = [cell.value if cell.value is not None else "" for cell in cells]
+        if r > 0:
+            assert got[0] == int(want[0]), (r, got[0])
+            got[0] = want[0]
+            for c in remark_cols:
+                assert cells[c].alignment.wrap_text, f"{cells[c].coordinate} is not wrapped"
+        assert got == want, f"row {r + 1}: {got!r} != {want!r}"
+    # The cells themselves: a later field's line break, tab, and the formula it must not be.
+    assert rows[1][4].value == "友達の考えを聞き、\n自分の生き方を見つめ直しました。", rows[1][4].value
+    assert rows[1][5].value == "26", rows[1][5].value
+    assert rows[2][6].value == "Hello\tと元気に挨拶しました。", rows[2][6].value
+    assert rows[40][4].value == "=思いやりの大切さに気付きました。", rows[40][4].value
+    assert rows[40][4].data_type == "s", rows[40][4].data_type
+    assert rows[1][6].value == "英語で自己紹介😀", rows[1][6].value
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/Workbench.h"
 #include "tests/sheetio/AwkwardClass.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
@@ -29,11 +30,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 Q_DECLARE_METATYPE(kotopal::ExportFormat)
 Q_DECLARE_METATYPE(kotopal::TextEncoding)
@@ -46,8 +49,8 @@ struct Sheet : test::ClassScreenRig {
     void fill(const SheetContent &s)
     {
         for (int i = 0; i < 40; ++i)
-            hiper->Text4[i]->setText(toWidgetText(s.remarks[i]));
-        hiper->Text8->setText(toWidgetText(s.roster));
+            control<TextBox>(hiper, u"Text4", i)->setText(toWidgetText(s.remarks[i]));
+        control<RosterBox>(hiper, u"Text8")->setText(toWidgetText(s.roster));
     }
     QStringList informTexts() const
     {
@@ -62,7 +65,7 @@ struct Sheet : test::ClassScreenRig {
 
 QAction *fileMenuItem(FrmHiper *h, const QString &caption)
 {
-    for (QAction *a : h->mnuFILE->actions()) {
+    for (QAction *a : control<QMenu>(h, u"mnuFILE")->actions()) {
         if (a->text() == caption)
             return a;
     }
@@ -94,6 +97,22 @@ void setChoice(QComboBox *box, int value)
     box->setCurrentIndex(box->findData(value));
 }
 
+QStringList itemTexts(const QListWidget *list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i)
+        t.append(list->item(i)->text());
+    return t;
+}
+
+QList<bool> itemChecks(const QListWidget *list)
+{
+    QList<bool> c;
+    for (int i = 0; i < list->count(); ++i)
+        c.append(list->item(i)->checkState() == Qt::Checked);
+    return c;
+}
+
 } // namespace
 
 class SheetIoTest : public QObject {
@@ -113,6 +132,10 @@ private Q_SLOTS:
     void systemClipboardHoldsBothFormats();
     void rosterFromSpreadsheets_data();
     void rosterFromSpreadsheets();
+    // A class of several fields.
+    void fieldsAreColumns();
+    void fieldLimitsAskedBeforeWriting();
+    void fieldsCopiedForSpreadsheets();
 };
 
 void SheetIoTest::menuItemsAndAccessibleNames()
@@ -122,11 +145,11 @@ void SheetIoTest::menuItemsAndAccessibleNames()
     QAction *copyItem = fileMenuItem(s.hiper, u"表計算ソフト用にコピー(&T)"_s);
     QVERIFY(exportItem);
     QVERIFY(copyItem);
-    QCOMPARE(exportItem, s.hiper->mnuExport);
-    QCOMPARE(copyItem, s.hiper->mnuCopyTable);
+    QCOMPARE(exportItem, control<QAction>(s.hiper, u"mnuExport"));
+    QCOMPARE(copyItem, control<QAction>(s.hiper, u"mnuCopyTable"));
     // They stand with the sheet's file commands, before 終了.
-    const QList<QAction *> items = s.hiper->mnuFILE->actions();
-    QVERIFY(items.indexOf(s.hiper->mnuMEIBO) < items.indexOf(exportItem));
+    const QList<QAction *> items = control<QMenu>(s.hiper, u"mnuFILE")->actions();
+    QVERIFY(items.indexOf(control<QAction>(s.hiper, u"mnuMEIBO")) < items.indexOf(exportItem));
     QCOMPARE(items.last()->text(), u"終了(&X)"_s);
 
     ExportDialog d(s.env.services, test::awkwardClass(false), QString(), s.hiper);
@@ -189,7 +212,7 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
             QVERIFY(d->isVisible());
             d->reject();
         });
-        hiper->mnuExport->trigger();
+        control<QAction>(hiper, u"mnuExport")->trigger();
         if (!seen || env.fileDialogs.asked.isEmpty())
             return QStringList();
         return env.fileDialogs.asked.last().split(u'|');
@@ -207,6 +230,28 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
     asked = askedName();
     QCOMPARE(asked.size(), 3);
     QCOMPARE(QFileInfo(asked[1]).fileName(), u"3年2組_所見.xlsx"_s);
+
+    // A class protected with a passphrase: the dialog says the file it writes is not.
+    for (bool protectedClass : {false, true}) {
+        if (protectedClass) {
+            QString recoveryKey;
+            const Result<SetKey> key =
+                SetKey::create(u"さくら咲く 2027"_s, KdfCost::fastest(), &recoveryKey);
+            if (!key)
+                QSKIP("this build cannot protect class sets");
+            bench.state().sheetKey = key.value();
+        }
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            shown = d->clearNote->isVisible();
+            QVERIFY(d->clearNote->text().contains(u"書き出すファイルは保護されません"_s));
+            d->reject();
+        });
+        control<QAction>(hiper, u"mnuExport")->trigger();
+        QCOMPARE(shown, protectedClass);
+    }
 }
 
 void SheetIoTest::rowsDefaultToTheRoster()
@@ -513,12 +558,12 @@ void SheetIoTest::failedWriteNamesTheFile()
 void SheetIoTest::clipboardHoldsBothFormats()
 {
     Sheet s;
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     QCOMPARE(s.env.dialogs.last()->text, u" コピーする所見データがありません "_s);
     QVERIFY(s.env.clipboard.content.isEmpty());
 
     s.fill(test::awkwardClass(true));
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     const QString tsv = s.env.clipboard.content;
     const QString html = s.env.clipboard.html;
     QVERIFY(tsv.startsWith(
@@ -541,12 +586,12 @@ void SheetIoTest::clipboardHoldsBothFormats()
     c.rowsKept = true;
     c.options.lineBreaks = RemarkLineBreaks::Remove;
     QVERIFY(writeExportChoices(s.env.settings, c));
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     QCOMPARE(s.env.clipboard.content.count(u"\r\n"_s), 5);
     QVERIFY(s.env.clipboard.content.contains(u"取り組み、場面の様子"_s));
 
     s.env.clipboard.failNextSet = true;
-    s.hiper->mnuCopyTable->trigger();
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
     QVERIFY(s.env.dialogs.last()->text.contains(u"クリップボードにコピーできませんでした"_s));
 }
 
@@ -591,7 +636,7 @@ void SheetIoTest::rosterFromSpreadsheets()
     QFETCH(QString, message);
     Sheet s;
     const QString before = u"旧1\n旧2\n"_s;
-    s.hiper->Text8->setText(before);
+    control<RosterBox>(s.hiper, u"Text8")->setText(before);
     if (bytes.isEmpty()) {
         const Result<QByteArray> book =
             workbookBytes(u"Sheet1"_s, {{u"氏名"_s, XlsxCellKind::Text, 10}},
@@ -604,21 +649,137 @@ void SheetIoTest::rosterFromSpreadsheets()
     frmFO *d = s.hiper->rosterDialog();
     QVERIFY(d);
     // The file type list offers the spreadsheets.
-    d->cboFileType->setCurrentIndex(2);
+    control<QComboBox>(d, u"cboFileType")->setCurrentIndex(2);
     d->cboFileType_Click();
-    QVERIFY(!d->filF->findItems(file, Qt::MatchExactly).isEmpty());
-    d->txtFileName->setText(file);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QVERIFY(!control<QListWidget>(d, u"filF")->findItems(file, Qt::MatchExactly).isEmpty());
+    control<QLineEdit>(d, u"txtFileName")->setText(file);
+    QTest::mouseClick(control<QPushButton>(d, u"cmdOK"), Qt::LeftButton);
     if (roster.isEmpty()) {
         QVERIFY(d->isVisible());
-        QCOMPARE(s.hiper->Text8->text(), before);
+        QCOMPARE(control<RosterBox>(s.hiper, u"Text8")->text(), before);
         QVERIFY2(s.env.dialogs.last()->text.contains(message),
                  qPrintable(s.env.dialogs.last()->text));
         QVERIFY(s.env.dialogs.last()->text.contains(u"クラス名簿は変わっていません。"_s));
     } else {
         QVERIFY(!d->isVisible());
-        QCOMPARE(s.hiper->Text8->text(), roster);
+        QCOMPARE(control<RosterBox>(s.hiper, u"Text8")->text(), roster);
     }
+}
+
+void SheetIoTest::fieldsAreColumns()
+{
+    test::TestEnv env;
+    const ClassContent c = test::threeFieldClass(false);
+    const QString out = QDir(env.folder.path()).filePath(u"fields.xlsx"_s);
+    {
+        ExportDialog d(env.services, c, u"3年2組"_s);
+        // Every field's remark is offered checked, in the class's order, its 文字数 below.
+        QCOMPARE(itemTexts(d.columnList),
+                 (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"特別の教科　道徳"_s,
+                              u"外国語活動,英語"_s, u"総合所見の文字数"_s,
+                              u"特別の教科　道徳の文字数"_s, u"外国語活動,英語の文字数"_s}));
+        QCOMPARE(itemChecks(d.columnList),
+                 (QList<bool>{true, true, true, true, true, false, false, false}));
+        // 道徳's count checked and moved beside it; 外国語活動 left out.
+        d.columnList->item(6)->setCheckState(Qt::Checked);
+        d.columnList->setCurrentRow(6);
+        QTest::mouseClick(d.upButton, Qt::LeftButton);
+        QTest::mouseClick(d.upButton, Qt::LeftButton);
+        d.columnList->item(5)->setCheckState(Qt::Unchecked);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // Every column in sight, none behind a scroll bar.
+        QVERIFY(!d.columnList->verticalScrollBar()->isVisible());
+        test::saveScreenshot(&d, u"export_dialog_fields"_s);
+        env.fileDialogs.saveAnswers.enqueue(out);
+        d.exportClicked();
+        QTRY_VERIFY(!d.isWriting());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        // The file name offered carries the class's name.
+        QCOMPARE(QFileInfo(env.fileDialogs.asked.last().split(u'|').value(1)).fileName(),
+                 u"3年2組_所見.xlsx"_s);
+    }
+    TextTable back = readBack(out, ExportFormat::Xlsx);
+    QCOMPARE(back.size(), 41);
+    QCOMPARE(back[0], (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"特別の教科　道徳"_s,
+                                   u"特別の教科　道徳の文字数"_s}));
+    QCOMPARE(back[1],
+             (QStringList{
+                 u"1"_s, u"青木　一郎"_s,
+                 u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s,
+                 u"友達の考えを聞き、\n自分の生き方を見つめ直しました。"_s, u"26"_s}));
+    QCOMPARE(back[40][3], u"=思いやりの大切さに気付きました。"_s);
+    // The next export of the class offers the same columns.
+    ExportDialog again(env.services, c, u"3年2組"_s);
+    QCOMPARE(
+        again.choices().options.columns,
+        (QList<ExportColumn>{ExportColumn::Number, ExportColumn::Name, ExportColumn::remarkOf(0),
+                             ExportColumn::remarkOf(1), ExportColumn::lengthOf(1)}));
+    const qsizetype language = itemTexts(again.columnList).indexOf(u"外国語活動,英語"_s);
+    QVERIFY(language > 4);
+    QCOMPARE(again.columnList->item(int(language))->checkState(), Qt::Unchecked);
+
+    // A class of one field is offered as it always was.
+    ClassContent one;
+    one.fields = {firstRemarkField()};
+    one.remarks = {c.remarks[0]};
+    one.roster = c.roster;
+    ExportDialog single(env.services, one, u"3年1組"_s);
+    QCOMPARE(itemTexts(single.columnList),
+             (QStringList{u"番号"_s, u"氏名"_s, u"所見"_s, u"文字数"_s}));
+}
+
+void SheetIoTest::fieldLimitsAskedBeforeWriting()
+{
+    // Each field is held to its own limit; the question names the field and the limit.
+    test::TestEnv env;
+    ClassContent c = test::threeFieldClass(false);
+    c.remarks[1][1] = QString(101, u'あ');
+    c.remarks[2][4] = u"あいうえおかきくけこさしすせそたちつてとな"_s; // 21 over 20
+    const QString out = QDir(env.folder.path()).filePath(u"limits.csv"_s);
+    ExportDialog d(env.services, c, u"3年2組"_s);
+    setChoice(d.formatBox, int(ExportFormat::Csv));
+    env.dialogs.answers.enqueue(false);
+    env.fileDialogs.saveAnswers.enqueue(out);
+    d.exportClicked();
+    const test::DialogCall *q = env.dialogs.last();
+    QCOMPARE(q->kind, test::DialogCall::Choice);
+    QVERIFY2(
+        q->text.contains(u"2番　\"井上\" 花子　【特別の教科　道徳】（101文字／上限100文字）"_s),
+        qPrintable(q->text));
+    QVERIFY2(q->text.contains(u"5番　髙橋　美咲　【外国語活動,英語】（21文字／上限20文字）"_s),
+             qPrintable(q->text));
+    QVERIFY(!q->text.contains(u"【総合所見】"_s));
+    QVERIFY(env.fileDialogs.asked.isEmpty());
+    QVERIFY(!QFileInfo::exists(out));
+    // With the two fields left out, there is nothing to ask.
+    env.dialogs.clear();
+    d.columnList->item(3)->setCheckState(Qt::Unchecked);
+    d.columnList->item(4)->setCheckState(Qt::Unchecked);
+    d.exportClicked();
+    QTRY_VERIFY(!d.isWriting());
+    QCOMPARE(env.dialogs.calls.size(), 1);
+    QCOMPARE(env.dialogs.last()->kind, test::DialogCall::Inform);
+    QCOMPARE(readBack(out, ExportFormat::Csv).first(),
+             (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s}));
+}
+
+void SheetIoTest::fieldsCopiedForSpreadsheets()
+{
+    test::TestEnv env;
+    const ClassContent c = test::threeFieldClass(true);
+    copyTableForSpreadsheet(env.services, c, nullptr);
+    const Result<TextTable> rows = parseDelimited(env.clipboard.content, u'\t');
+    QVERIFY(rows.ok());
+    QCOMPARE(rows->size(), 41);
+    QCOMPARE(rows->at(0), (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"特別の教科　道徳"_s,
+                                       u"外国語活動,英語"_s}));
+    QCOMPARE(rows->at(1)[4], u"英語で自己紹介😀"_s);
+    QCOMPARE(rows->at(2)[4], u"Hello\tと元気に挨拶しました。"_s);
+    const QString html = env.clipboard.html;
+    QCOMPARE(html.count(u"<th"_s), 5);
+    QVERIFY(html.contains(
+        u"友達の考えを聞き、<br style=\"mso-data-placement:same-cell;\">自分の生き方"_s));
 }
 
 QTEST_MAIN(SheetIoTest)

@@ -32,6 +32,14 @@ Q_DECLARE_METATYPE(kotopal::FormulaCells)
 
 namespace {
 
+QStringList fieldNamesOf(const ClassContent &c)
+{
+    QStringList names;
+    for (const RemarkField &f : c.fields)
+        names.append(f.name);
+    return names;
+}
+
 ExportOptions allColumns()
 {
     ExportOptions o;
@@ -194,6 +202,15 @@ private Q_SLOTS:
     void rosterFileErrors();
     void choicesAreKept();
     void overLimit();
+    // A class of several fields.
+    void classTable();
+    void classRoundTrip_data();
+    void classRoundTrip();
+    void fieldNamesInTextFilesAreNoFormulas_data();
+    void fieldNamesInTextFilesAreNoFormulas();
+    void fieldChoicesAreKept();
+    void fieldsOverLimit();
+    void initialRowsSeeEveryField();
 };
 
 void SheetIoCoreTest::roundTrip_data()
@@ -587,9 +604,9 @@ void SheetIoCoreTest::lengthColumnCountsAsTheCheck()
     // The check, reading the same store, counts alike: its limit is passed by the same count.
     CheckSettings limits = readCheckSettings(store);
     limits.maxLength = count.toInt();
-    QVERIFY(!exceedsLimits(pupilRows(s)[0].remark, limits));
+    QVERIFY(!exceedsLimits(pupilRows(s)[0].remarks[0], limits));
     limits.maxLength = count.toInt() - 1;
-    QVERIFY(exceedsLimits(pupilRows(s)[0].remark, limits));
+    QVERIFY(exceedsLimits(pupilRows(s)[0].remarks[0], limits));
 }
 
 void SheetIoCoreTest::defaultFileNames()
@@ -985,6 +1002,248 @@ void SheetIoCoreTest::overLimit()
     QVERIFY2(q.contains(u"2番　井上（11文字、欄に入りません）"_s), qPrintable(q));
     QVERIFY(q.contains(u"所見欄（5文字×2行）"_s));
     QVERIFY(q.endsWith(u"このまま書き出しますか？"_s));
+}
+
+void SheetIoCoreTest::classTable()
+{
+    const ClassContent c = test::threeFieldClass(false);
+    const QStringList fields = fieldNamesOf(c);
+    ExportOptions o;
+    o.columns = allExportColumns(3);
+    ExportTable t = buildExportTable(pupilRows(c), o, fields);
+    QCOMPARE(t.header(), (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"総合所見の文字数"_s,
+                                      u"特別の教科　道徳"_s, u"特別の教科　道徳の文字数"_s,
+                                      u"外国語活動,英語"_s, u"外国語活動,英語の文字数"_s}));
+    QCOMPARE(t.rows.size(), 40);
+    // Each field's remark and its own count: 37 + 1 (the break), 9 + 1 + 16, 7.
+    QCOMPARE(t.rows[0],
+             (QStringList{
+                 u"1"_s, u"青木　一郎"_s,
+                 u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s,
+                 u"38"_s, u"友達の考えを聞き、\n自分の生き方を見つめ直しました。"_s, u"26"_s,
+                 u"英語で自己紹介"_s, u"7"_s}));
+    // A pupil with nothing in the later fields: empty cells and a count of 0.
+    QCOMPARE(t.rows[4].mid(4), (QStringList{QString(), u"0"_s, QString(), u"0"_s}));
+
+    // The teacher's order and choice; a column of a field the class lacks is left out, and a
+    // line-break choice applies to every field.
+    o.columns = {ExportColumn::lengthOf(2), ExportColumn::Name, ExportColumn::remarkOf(1),
+                 ExportColumn::remarkOf(7)};
+    o.lineBreaks = RemarkLineBreaks::Remove;
+    o.rows = ExportRows::Named;
+    t = buildExportTable(pupilRows(c), o, fields);
+    QCOMPARE(t.header(),
+             (QStringList{u"外国語活動,英語の文字数"_s, u"氏名"_s, u"特別の教科　道徳"_s}));
+    QCOMPARE(t.rows.size(), 4);
+    QCOMPARE(t.rows[0], (QStringList{u"7"_s, u"青木　一郎"_s,
+                                     u"友達の考えを聞き、自分の生き方を見つめ直しました。"_s}));
+    // "Hello" and the tab count half each: 3 + 11.
+    QCOMPARE(t.rows[1][0], u"14"_s);
+
+    // A class of one field exports as before: 所見 and 文字数, whatever the field's name.
+    ClassContent one = c;
+    one.fields = {RemarkField{u"総合所見"_s, RemarkLimit{}, QString()}};
+    one.remarks = {c.remarks[0]};
+    o = allColumns();
+    const ExportTable single = buildExportTable(pupilRows(one), o, {u"総合所見"_s});
+    QCOMPARE(single.header(), (QStringList{u"番号"_s, u"氏名"_s, u"所見"_s, u"文字数"_s}));
+    QCOMPARE(single.rows, buildExportTable(pupilRows(test::awkwardClass(false)), o).rows);
+}
+
+void SheetIoCoreTest::classRoundTrip_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("emoji");
+    QTest::addColumn<QString>("formulaCell"); // 道徳 of pupil 40 as a reader sees it
+    const QString f = u"=思いやりの大切さに気付きました。"_s;
+    QTest::newRow("CSV UTF-8") << ExportFormat::Csv << TextEncoding::Utf8Bom << true << u'\'' + f;
+    QTest::newRow("CSV Shift-JIS")
+        << ExportFormat::Csv << TextEncoding::Cp932 << false << u'\'' + f;
+    QTest::newRow("TSV UTF-8") << ExportFormat::Tsv << TextEncoding::Utf8Bom << true << u'\'' + f;
+    QTest::newRow("TSV Shift-JIS")
+        << ExportFormat::Tsv << TextEncoding::Cp932 << false << u'\'' + f;
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << TextEncoding::Utf8Bom << true << f;
+}
+
+void SheetIoCoreTest::classRoundTrip()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, emoji);
+    QFETCH(QString, formulaCell);
+    const ClassContent c = test::threeFieldClass(emoji);
+    ExportOptions o;
+    o.columns = allExportColumns(3);
+    const ExportTable table = buildExportTable(pupilRows(c), o, fieldNamesOf(c));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"3年2組_所見."_s + formatExtension(format));
+    const Result<> written = writeExport(path, table, format, encoding);
+    QVERIFY2(written.ok(), qPrintable(written.message()));
+    const QByteArray bytes = readAll(path);
+    TextTable back;
+    if (format == ExportFormat::Xlsx) {
+        const Result<XlsxSheet> sheet = readFirstSheet(bytes);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.message()));
+        back = padded(sheet->rows, table.columns.size());
+    } else {
+        const Result<QString> text = decodeTableText(bytes);
+        QVERIFY2(text.ok(), qPrintable(text.message()));
+        const Result<TextTable> parsed =
+            parseDelimited(*text, format == ExportFormat::Csv ? u',' : u'\t');
+        QVERIFY2(parsed.ok(), qPrintable(parsed.message()));
+        back = *parsed;
+    }
+    QCOMPARE(back.size(), 41);
+    QCOMPARE(back[0], table.header());
+    QCOMPARE(back[0][6], u"外国語活動,英語"_s);
+    TextTable expected = table.rows;
+    expected[39][4] = formulaCell;
+    QCOMPARE(back.mid(1), expected);
+    // The cells themselves, not only the agreement of writer and reader.
+    QCOMPARE(back[1][4], u"友達の考えを聞き、\n自分の生き方を見つめ直しました。"_s);
+    QCOMPARE(back[3][4], u"「\"正直\"」について、考えを,言葉にしました。"_s);
+    QCOMPARE(back[2][6], u"Hello\tと元気に挨拶しました。"_s);
+    QCOMPARE(back[6][6], u"名前のない行の外国語活動"_s);
+    QCOMPARE(back[1][6], emoji ? u"英語で自己紹介😀"_s : u"英語で自己紹介"_s);
+    QCOMPARE(back[2][2], u"「\"ごんぎつね\"」の感想を、友達と\"意見\"を交わしながら深めました。"_s);
+}
+
+void SheetIoCoreTest::fieldNamesInTextFilesAreNoFormulas_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<FormulaCells>("formulas");
+    QTest::addColumn<QString>("title"); // the second field's title as a reader sees it
+    QTest::newRow("CSV") << ExportFormat::Csv << FormulaCells::Neutralise << u"'-道徳-"_s;
+    QTest::newRow("TSV") << ExportFormat::Tsv << FormulaCells::Neutralise << u"'-道徳-"_s;
+    QTest::newRow("CSV verbatim") << ExportFormat::Csv << FormulaCells::Verbatim << u"-道徳-"_s;
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << FormulaCells::Neutralise << u"-道徳-"_s;
+}
+
+void SheetIoCoreTest::fieldNamesInTextFilesAreNoFormulas()
+{
+    // A field's name is the teacher's text, as a name is: a header cell is held as a row is.
+    QFETCH(ExportFormat, format);
+    QFETCH(FormulaCells, formulas);
+    QFETCH(QString, title);
+    ExportTable t;
+    t.fieldNames = {u"総合所見"_s, u"-道徳-"_s};
+    t.columns = {ExportColumn::Number, ExportColumn::remarkOf(1)};
+    t.rows = {{u"1"_s, u"よく考えました。"_s}};
+    const Result<QByteArray> bytes = exportBytes(t, format, TextEncoding::Utf8Bom, formulas);
+    QVERIFY(bytes.ok());
+    TextTable read;
+    if (format == ExportFormat::Xlsx) {
+        const Result<XlsxSheet> sheet = readFirstSheet(*bytes);
+        QVERIFY(sheet.ok());
+        read = sheet->rows;
+    } else {
+        const Result<TextTable> parsed = parseDelimited(decodeTableText(*bytes).value(),
+                                                        format == ExportFormat::Csv ? u',' : u'\t');
+        QVERIFY(parsed.ok());
+        read = *parsed;
+    }
+    QCOMPARE(read, (TextTable{{u"番号"_s, title}, {u"1"_s, u"よく考えました。"_s}}));
+}
+
+void SheetIoCoreTest::fieldChoicesAreKept()
+{
+    const QStringList three{u"総合所見"_s, u"特別の教科　道徳"_s, u"外国語活動,英語"_s};
+    using C = ExportColumn;
+    test::MemorySettings store;
+    // The first time: every field's remark after 番号 and 氏名.
+    QCOMPARE(readExportChoices(store, three).options.columns,
+             (QList<C>{C::Number, C::Name, C::remarkOf(0), C::remarkOf(1), C::remarkOf(2)}));
+    // A teacher who chose 文字数 for a class of one field gets it for every field.
+    store.values.insert(u"Sazanami|export|columns"_s, u"number,name,remark,length"_s);
+    QCOMPARE(readExportChoices(store, three).options.columns,
+             (QList<C>{C::Number, C::Name, C::remarkOf(0), C::lengthOf(0), C::remarkOf(1),
+                       C::lengthOf(1), C::remarkOf(2), C::lengthOf(2)}));
+
+    // 道徳 left out, 外国語 (a name with a comma) with its count before 氏名.
+    ExportChoices c = readExportChoices(store, three);
+    c.options.columns = {C::Number, C::lengthOf(2), C::Name, C::remarkOf(0), C::remarkOf(2)};
+    QVERIFY(writeExportChoices(store, c, three));
+    QCOMPARE(readExportChoices(store, three).options.columns, c.options.columns);
+    // A class of one field in between keeps its own columns and forgets nothing of 道徳.
+    ExportChoices single = readExportChoices(store);
+    QCOMPARE(single.options.columns, (QList<C>{C::Number, C::Name, C::Remark}));
+    QVERIFY(writeExportChoices(store, single));
+    QCOMPARE(readExportChoices(store, three).options.columns,
+             (QList<C>{C::Number, C::Name, C::remarkOf(0), C::remarkOf(2)}));
+    // Chosen again, 道徳 is no longer left out; a field never seen is offered.
+    c = readExportChoices(store, three);
+    c.options.columns.append(C::remarkOf(1));
+    QVERIFY(writeExportChoices(store, c, three));
+    const QStringList four = three + QStringList{u"特別活動"_s};
+    QCOMPARE(readExportChoices(store, four).options.columns,
+             (QList<C>{C::Number, C::Name, C::remarkOf(0), C::remarkOf(2), C::remarkOf(1),
+                       C::remarkOf(3)}));
+    // Kept by name, not by place: the fields reordered keep their choice.
+    const QStringList reordered{u"総合所見"_s, u"外国語活動,英語"_s, u"特別の教科　道徳"_s};
+    store.values.insert(u"Sazanami|export|columns"_s, u"number,remark:特別の教科　道徳"_s);
+    QCOMPARE(readExportChoices(store, reordered).options.columns,
+             (QList<C>{C::Number, C::remarkOf(2), C::remarkOf(1)}));
+}
+
+void SheetIoCoreTest::fieldsOverLimit()
+{
+    ClassContent c;
+    c.fields = {RemarkField{u"総合所見"_s, RemarkLimit{10, 0, 0}, QString()},
+                RemarkField{u"特別の教科　道徳"_s, RemarkLimit{5, 0, 0}, QString()},
+                RemarkField{u"外国語活動"_s, RemarkLimit{100, 3, 1}, QString()}};
+    c.remarks = {QStringList(40), QStringList(40), QStringList(40)};
+    c.remarks[0][0] = u"あいうえおかきくけこ"_s;   // 10: at the limit
+    c.remarks[1][0] = u"あいうえおか"_s;           // 6: over 5
+    c.remarks[2][0] = u"あいう"_s;                 // fills the box of 3 × 1
+    c.remarks[0][1] = u"あいうえおかきくけこさ"_s; // 11: over 10
+    c.remarks[2][1] = u"あいうえ"_s;               // not in the box
+    c.roster = u"青木\r\n井上\r\n"_s;
+    CheckSettings settings; // the check's own limit would find every remark too long
+    settings.maxLength = 2;
+    ExportOptions o;
+    o.columns = allExportColumns(3);
+    const QList<OverLimitPupil> over = pupilsOverLimit(pupilRows(c), o, settings, c.fields);
+    QCOMPARE(over.size(), 3);
+    QCOMPARE(over[0].number, 1);
+    QCOMPARE(over[0].field, u"特別の教科　道徳"_s);
+    QCOMPARE(over[0].count, u"6"_s);
+    QCOMPARE(over[1].number, 2);
+    QCOMPARE(over[1].field, u"総合所見"_s);
+    QVERIFY(!over[1].outsideBox);
+    QCOMPARE(over[2].field, u"外国語活動"_s);
+    QVERIFY(over[2].outsideBox);
+    const QString q = fieldsOverLimitQuestion(over);
+    QVERIFY2(q.contains(u"1番　青木　【特別の教科　道徳】（6文字／上限5文字）"_s), qPrintable(q));
+    QVERIFY2(q.contains(u"2番　井上　【外国語活動】（4文字／上限100文字、欄に入りません）"_s),
+             qPrintable(q));
+    QVERIFY(q.endsWith(u"このまま書き出しますか？"_s));
+    // A field that is not written is not held to its limit; its 文字数 alone is written.
+    o.columns = {ExportColumn::Number, ExportColumn::remarkOf(0), ExportColumn::lengthOf(2)};
+    QCOMPARE(pupilsOverLimit(pupilRows(c), o, settings, c.fields).size(), 2);
+    o.columns = {ExportColumn::Name, ExportColumn::remarkOf(2)};
+    QCOMPARE(pupilsOverLimit(pupilRows(c), o, settings, c.fields).size(), 1);
+    // A class of one field is held to the check's limit, as before.
+    ClassContent one = c;
+    one.fields = {firstRemarkField()};
+    one.remarks = {c.remarks[0]};
+    o.columns = defaultExportColumns();
+    QCOMPARE(pupilsOverLimit(pupilRows(one), o, settings, one.fields).size(), 2);
+}
+
+void SheetIoCoreTest::initialRowsSeeEveryField()
+{
+    // The first time, the roster's pupils are offered, unless that would leave out a remark:
+    // here one of a later field, in a row the roster does not name.
+    ClassContent c;
+    c.fields = {firstRemarkField(), RemarkField{u"特別活動"_s, RemarkLimit{60, 0, 0}, QString()}};
+    c.remarks = {QStringList(40), QStringList(40)};
+    c.remarks[0][0] = u"よく頑張りました。"_s;
+    c.roster = u"青木\r\n井上\r\n"_s;
+    QCOMPARE(initialRows(ExportChoices(), pupilRows(c)), ExportRows::Named);
+    c.remarks[1][2] = u"係活動に励みました。"_s;
+    QCOMPARE(initialRows(ExportChoices(), pupilRows(c)), ExportRows::All);
 }
 
 QTEST_GUILESS_MAIN(SheetIoCoreTest)

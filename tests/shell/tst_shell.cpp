@@ -8,6 +8,7 @@
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 #include "shell/core/SwitchTable.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/RunningCopy.h"
@@ -23,6 +24,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 
 namespace {
 
@@ -152,9 +154,9 @@ void TestShell::switches()
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
         bench.screen(id).setVisible(id == source);
         bench.usageWindow(id)->setVisible(id == source);
-        bench.screen(id).Text3->setText(u"前の文"_s);
+        test::control<TextBox>(&bench.screen(id), u"Text3")->setText(u"前の文"_s);
     }
-    bench.screen(source).Text3->setText(u"国語の所見\n二行目"_s);
+    test::control<TextBox>(&bench.screen(source), u"Text3")->setText(u"国語の所見\n二行目"_s);
     bench.state().hintTopic = 4;
     bench.state().hintStep = 3;
     env.dialogs.clear();
@@ -164,7 +166,8 @@ void TestShell::switches()
     QVERIFY(!bench.screen(source).isVisible());
     QVERIFY(bench.screen(target).isVisible());
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper})
-        QCOMPARE(bench.screen(id).Text3->text(), u"国語の所見\n二行目"_s);
+        QCOMPARE(test::control<TextBox>(&bench.screen(id), u"Text3")->text(),
+                 u"国語の所見\n二行目"_s);
     QVERIFY(bench.usageWindow(target)->isVisible());
     QVERIFY(!bench.usageWindow(source)->isVisible());
     QCOMPARE(bench.state().hintTopic, 0);
@@ -173,7 +176,7 @@ void TestShell::switches()
     QCOMPARE(remindersShown(env.dialogs), remindsOnEntry ? 1 : 0);
     QCOMPARE(env.settings.reminder(), std::optional<QString>(remindsOnEntry ? u"1"_s : u"0"_s));
     // The caret of a replaced box stands at its start.
-    QCOMPARE(bench.screen(target).Text3->selStart(), 0);
+    QCOMPARE(test::control<TextBox>(&bench.screen(target), u"Text3")->selStart(), 0);
 }
 
 void TestShell::switchMenusAndButtonsRunTheirRows()
@@ -185,10 +188,10 @@ void TestShell::switchMenusAndButtonsRunTheirRows()
     auto *button = new QPushButton(&bench.frmHiper());
     QObject::connect(button, &QPushButton::clicked, &bench,
                      [&bench] { bench.runSwitch(ScreenId::FrmHiper, SwitchControl::Command2); });
-    bench.frmHiper().Text3->setText(u"持っていく"_s);
+    control<TextBox>(&bench.frmHiper(), u"Text3")->setText(u"持っていく"_s);
     button->click();
     QVERIFY(bench.form1().isVisible());
-    QCOMPARE(bench.form1().Text3->text(), u"持っていく"_s);
+    QCOMPARE(control<TextBox>(&bench.form1(), u"Text3")->text(), u"持っていく"_s);
     // A control that another screen has, but this one not, switches nothing.
     bench.runSwitch(ScreenId::Form1, SwitchControl::mnujump1);
     QVERIFY(bench.form1().isVisible());
@@ -300,8 +303,8 @@ void TestShell::exitQuestions()
         QSignalSpy finished(&bench, &Workbench::finished);
         bench.startFromOk();
         // Only the screen's own stock counts.
-        bench.form1().Text4->setText(screen == 0 ? stock : QString());
-        bench.form2().Text4->setText(screen == 1 ? stock : u"1-other\n\n"_s);
+        control<TextBox>(&bench.form1(), u"Text4")->setText(screen == 0 ? stock : QString());
+        control<TextBox>(&bench.form2(), u"Text4")->setText(screen == 1 ? stock : u"1-other\n\n"_s);
         env.dialogs.answers.enqueue(yes);
         bench.exitCommand(ScreenId(screen));
         QCOMPARE(env.dialogs.calls.size(), 1);
@@ -467,7 +470,7 @@ void TestShell::usageWindowsOneAtATime()
         u"「使い方」は起動中か、または最小化されています。\n\rタスクバーに見あたりませんか。"_s);
 
     // Clicking a label keeps it; clicking the background or typing a letter closes ① and ②.
-    auto *label = usage->findChild<QLabel *>(u"Label2_3"_s);
+    auto *label = usage->findChild<QLabel *>(u"Label2(3)"_s);
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY(bench.usageWindow(ScreenId::Form2));
@@ -486,13 +489,13 @@ void TestShell::usageWindowsOneAtATime()
     QTest::mouseClick(three, Qt::LeftButton, {}, QPoint(5, three->height() - 5));
     QTest::keyClick(three, Qt::Key_A);
     QVERIFY(bench.usageWindow(ScreenId::FrmHiper));
-    three->Command1->click();
+    control<QPushButton>(three, u"Command1")->click();
     QTRY_VERIFY(!bench.usageWindow(ScreenId::FrmHiper));
 
     // The link of usage window ③ opens the maker's page.
     bench.openUsageWindow(ScreenId::FrmHiper);
     three = qobject_cast<UsageWindow *>(bench.usageWindow(ScreenId::FrmHiper));
-    QTest::mouseClick(three->Image1, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(three, u"Image1"), Qt::LeftButton);
     QCOMPARE(env.launcher.pages.size(), 1);
     QVERIFY(env.launcher.pages[0].startsWith(u"https://"_s));
 }
@@ -506,21 +509,21 @@ void TestShell::aboutBox()
     auto *about = qobject_cast<frmAbout *>(bench.aboutBox());
     QVERIFY(about && about->isVisible());
     QCOMPARE(about->windowTitle(), u"ﾊﾞｰｼﾞｮﾝ情報 "_s);
-    QCOMPARE(about->lblVersion->text(), u"ﾊﾞｰｼﾞｮﾝ 1.8.5"_s);
+    QCOMPARE(control<QLabel>(about, u"lblVersion")->text(), u"ﾊﾞｰｼﾞｮﾝ 1.8.5"_s);
     bench.openAbout();
     QCOMPARE(bench.aboutBox(), about); // brought forward, not a second one
 
     // No system information tool installed: the message, and the box stays.
-    about->cmdSysInfo->click();
+    control<QPushButton>(about, u"cmdSysInfo")->click();
     QCOMPARE(env.dialogs.calls.size(), 1);
     QCOMPARE(env.dialogs.calls[0].text, u"現時点ではｼｽﾃﾑ情報を使用できません"_s);
     QVERIFY(about->isVisible());
     env.launcher.installed << u"gnome-system-monitor"_s;
-    about->cmdSysInfo->click();
+    control<QPushButton>(about, u"cmdSysInfo")->click();
     QCOMPARE(env.launcher.programs.size(), 1);
     QCOMPARE(env.dialogs.calls.size(), 1);
 
-    QTest::mouseClick(about->lblDisclaimer1, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(about, u"lblDisclaimer", 1), Qt::LeftButton);
     QCOMPARE(env.launcher.pages.size(), 1);
 
     QTest::keyClick(about, Qt::Key_Escape);
@@ -544,12 +547,13 @@ void TestShell::aboutBoxTextsAreWhole()
     bench.openAbout();
     auto *about = qobject_cast<frmAbout *>(bench.aboutBox());
     QVERIFY(about);
-    const QHash<QString, QLabel *> labels{{u"lblTitle"_s, about->lblTitle},
-                                          {u"lblVersion"_s, about->lblVersion},
-                                          {u"lblDescription"_s, about->lblDescription},
-                                          {u"lblDisclaimer(0)"_s, about->lblDisclaimer0},
-                                          {u"Label1"_s, about->Label1},
-                                          {u"lblDisclaimer(1)"_s, about->lblDisclaimer1}};
+    const QHash<QString, QLabel *> labels{
+        {u"lblTitle"_s, control<QLabel>(about, u"lblTitle")},
+        {u"lblVersion"_s, control<QLabel>(about, u"lblVersion")},
+        {u"lblDescription"_s, control<QLabel>(about, u"lblDescription")},
+        {u"lblDisclaimer(0)"_s, control<QLabel>(about, u"lblDisclaimer", 0)},
+        {u"Label1"_s, control<QLabel>(about, u"Label1")},
+        {u"lblDisclaimer(1)"_s, control<QLabel>(about, u"lblDisclaimer", 1)}};
     QLabel *label = labels.value(name);
     QVERIFY(label);
     // The text needs no more height than its box has.
@@ -559,9 +563,11 @@ void TestShell::aboutBoxTextsAreWhole()
                             .arg(label->height())));
     // And nothing drawn over it hides part of it (the click area over the link is clear).
     const QList<QWidget *> controls{
-        about->picIcon,        about->lblTitle,       about->lblVersion,
-        about->lblDescription, about->lblDisclaimer0, about->cmdOK,
-        about->Label1,         about->lblDisclaimer1, about->cmdSysInfo};
+        control<QLabel>(about, u"picIcon"),          control<QLabel>(about, u"lblTitle"),
+        control<QLabel>(about, u"lblVersion"),       control<QLabel>(about, u"lblDescription"),
+        control<QLabel>(about, u"lblDisclaimer", 0), control<QPushButton>(about, u"cmdOK"),
+        control<QLabel>(about, u"Label1"),           control<QLabel>(about, u"lblDisclaimer", 1),
+        control<QPushButton>(about, u"cmdSysInfo")};
     for (QWidget *other : controls) {
         if (other != label)
             QVERIFY2(!label->geometry().intersects(other->geometry()),

@@ -15,6 +15,7 @@
 #include "stock/core/Hints.h"
 #include "stock/core/RemarkStock.h"
 #include "stock/core/StockExport.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/core/FullDisk.h"
@@ -34,6 +35,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
+using kotopal::test::control;
 using kotopal::test::DialogCall;
 using kotopal::test::sjis;
 
@@ -62,10 +64,10 @@ struct Program {
     // Types a remark into a screen's box and clicks "⑤ コピー" there.
     void copy(ScreenId id, const QString &remark)
     {
-        screen(id).Text3->setText(remark);
+        control<TextBox>(&screen(id), u"Text3")->setText(remark);
         tools(id).Command1->click();
     }
-    QString stock(ScreenId id) { return screen(id).Text4->text(); }
+    QString stock(ScreenId id) { return control<TextBox>(&screen(id), u"Text4")->text(); }
     // "⑥ 保存とコピー" answered Yes: the export dialog that opened.
     StockExportDialog *openExport(ScreenId id)
     {
@@ -138,7 +140,7 @@ void TestStock::copiesOnAlternatingScreensGiveOneStock()
     QCOMPARE(p.env.dialogs.calls[1].text, u"他のソフトに貼り付けできます。"_s);
     for (WorkScreen *s : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
-        QVERIFY(s->Text3->text().isEmpty());
+        QVERIFY(control<TextBox>(s, u"Text3")->text().isEmpty());
 }
 
 void TestStock::copyAfterExportContinuesTheNumbering()
@@ -148,7 +150,7 @@ void TestStock::copyAfterExportContinuesTheNumbering()
         p.copy(ScreenId::Form2, r);
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     QVERIFY(dialog);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
     QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n3-C\n\n"_s);
 
@@ -165,7 +167,7 @@ void TestStock::remarkOfSeveralLinesKeepsItsBreaks()
     QCOMPARE(p.env.clipboard.content, u"明るく元気です。\n友達にも優しい。"_s);
     // In the export file the inner break is CR LF, as every break of the stock.
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
              "\"1-" + sjis(u"明るく元気です。"_s) + "\r\n" + sjis(u"友達にも優しい。"_s)
                  + "\r\n\r\n\"\r\n");
@@ -239,14 +241,14 @@ void TestStock::deleteAll()
     QVERIFY(p.tools(screen).Command2->font().bold());
     for (WorkScreen *w : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
-        w->Text3->setText(u"作りかけ"_s);
+        control<TextBox>(w, u"Text3")->setText(u"作りかけ"_s);
 
     p.tools(screen).Command2->setEnabled(true);
     p.tools(screen).Command2->click();
-    QVERIFY(s.Text3->text().isEmpty());
-    QCOMPARE(s.other().Text3->text(), u"作りかけ"_s);
-    QCOMPARE(p.bench.frmHiper().Text3->text(), u"作りかけ"_s);
-    QCOMPARE(s.Label2->text(), hint);
+    QVERIFY(control<TextBox>(&s, u"Text3")->text().isEmpty());
+    QCOMPARE(control<TextBox>(&s.other(), u"Text3")->text(), u"作りかけ"_s);
+    QCOMPARE(control<TextBox>(&p.bench.frmHiper(), u"Text3")->text(), u"作りかけ"_s);
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hint);
     QVERIFY(!p.tools(screen).Command2->font().bold());
 }
 
@@ -257,37 +259,38 @@ void TestStock::selectCurrentSentence()
     s.show();
     QVERIFY(QTest::qWaitForWindowActive(&s));
     StockTools &t = p.tools(ScreenId::Form1);
-    s.Text3->setText(u"元気です。明るく元気です。"_s);
-    s.Text2->setText(u"元気です。"_s);
+    control<TextBox>(&s, u"Text3")->setText(u"元気です。明るく元気です。"_s);
+    control<TextBox>(&s, u"Text2")->setText(u"元気です。"_s);
     t.Command3->setEnabled(true);
-    const QString hintBefore = s.Label2->text();
+    const QString hintBefore = control<HintLabel>(&s, u"Label2")->text();
 
     t.Command3->click();
-    QCOMPARE(s.Text3->selStart(), qsizetype(0));
-    QCOMPARE(s.Text3->selText(), u"元気です。"_s);
-    QVERIFY(s.Text3->hasFocus());
-    QCOMPARE(s.Label2->text(), u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(0));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selText(), u"元気です。"_s);
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(),
+             u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
     QVERIFY(p.env.dialogs.calls.isEmpty());
-    QVERIFY(s.Label2->text() != hintBefore);
+    QVERIFY(control<HintLabel>(&s, u"Label2")->text() != hintBefore);
 
     // The user deletes it; the second occurrence is then the first.
-    QTest::keyClick(s.Text3, Qt::Key_Delete);
-    QCOMPARE(s.Text3->text(), u"明るく元気です。"_s);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_Delete);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"明るく元気です。"_s);
     t.Command3->click();
-    QCOMPARE(s.Text3->selStart(), qsizetype(3));
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(3));
     QVERIFY(t.Command3->isEnabled());
 
     // After a hand edit the fragment is gone.
-    s.Label2->setText(u"前の案内"_s);
-    s.Text3->setText(u"明るく元気でした。"_s);
+    control<HintLabel>(&s, u"Label2")->setText(u"前の案内"_s);
+    control<TextBox>(&s, u"Text3")->setText(u"明るく元気でした。"_s);
     t.Command3->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" 消 去 "_s);
     QCOMPARE(p.env.dialogs.last()->text, u"これ以上消せません。"_s);
     QVERIFY(!t.Command3->isEnabled());
-    QVERIFY(s.Text3->hasFocus());
-    QCOMPARE(s.Label2->text(), u"前の案内"_s);
-    QCOMPARE(s.Text3->selLength(), qsizetype(0));
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), u"前の案内"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->selLength(), qsizetype(0));
     s.hide();
 }
 
@@ -297,12 +300,13 @@ void TestStock::selectCurrentSentenceInEmptyBox()
     Form2 &s = p.f2();
     StockTools &t = p.tools(ScreenId::Form2);
     t.Command3->setEnabled(true);
-    s.Text2->setText(u"何か"_s);
+    control<TextBox>(&s, u"Text2")->setText(u"何か"_s);
     t.Command3->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" ノーデータ "_s);
     QCOMPARE(p.env.dialogs.last()->text, kNoData);
-    QCOMPARE(s.Label2->text(), u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(),
+             u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
     QVERIFY(t.Command3->isEnabled());
 }
 
@@ -370,7 +374,7 @@ void TestStock::saveAndCopyPutsTheStockOnTheClipboard()
     QVERIFY(!dialog->isModal());
     QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QCOMPARE(dialog->Text2->text(), u"1-A\n\n2-B\nB2\n\n"_s);
+    QCOMPARE(control<TextBox>(dialog, u"Text2")->text(), u"1-A\n\n2-B\nB2\n\n"_s);
 }
 
 void TestStock::exportDialogProposesTodaysFile()
@@ -380,13 +384,13 @@ void TestStock::exportDialogProposesTodaysFile()
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), u"全所見データの保存\u3000（テキストファイルで保存）"_s);
-    QCOMPARE(QDir::fromNativeSeparators(dialog->Text1->text()),
+    QCOMPARE(QDir::fromNativeSeparators(control<TextBox>(dialog, u"Text1")->text()),
              p.env.folder.path() + u"/所見2008年8月18日.txt"_s);
-    QCOMPARE(dialog->Text3->text(), u"所見2008年8月18日.txt"_s);
-    QCOMPARE(dialog->Label1->text(), u"保存場所と保存するファイル名"_s);
-    QCOMPARE(dialog->Label2->text(), u"ファイル名"_s);
-    QCOMPARE(dialog->Command1->text(), u"保存"_s);
-    QVERIFY(!dialog->Text2->isVisible());
+    QCOMPARE(control<QLineEdit>(dialog, u"Text3")->text(), u"所見2008年8月18日.txt"_s);
+    QCOMPARE(control<QLabel>(dialog, u"Label1")->text(), u"保存場所と保存するファイル名"_s);
+    QCOMPARE(control<QLabel>(dialog, u"Label2")->text(), u"ファイル名"_s);
+    QCOMPARE(control<QPushButton>(dialog, u"Command1")->text(), u"保存"_s);
+    QVERIFY(!control<TextBox>(dialog, u"Text2")->isVisible());
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(dialog->x(), (display.width() - dialog->width()) / 2);
     QCOMPARE(dialog->y(), (display.height() - dialog->height()) / 2);
@@ -401,12 +405,12 @@ void TestStock::twoExportsOnOneDay()
     p.copy(ScreenId::Form2, u"B"_s);
     StockExportDialog *first = p.openExport(ScreenId::Form2);
     // Editing the displayed name changes nothing.
-    first->Text3->setText(u"別の名前.txt"_s);
-    first->Command1->click();
+    control<QLineEdit>(first, u"Text3")->setText(u"別の名前.txt"_s);
+    control<QPushButton>(first, u"Command1")->click();
     QTRY_VERIFY(!p.tools(ScreenId::Form2).exportDialog());
 
     p.copy(ScreenId::Form1, u"\"引用\""_s);
-    p.openExport(ScreenId::Form2)->Command1->click();
+    control<QPushButton>(p.openExport(ScreenId::Form2), u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
              QByteArray("\"1-A\r\n\r\n2-B\r\n\r\n\"\r\n\"3-\"") + sjis(u"引用"_s)
                  + "\"\r\n\r\n\"\r\n");
@@ -421,9 +425,10 @@ void TestStock::exportFromScreenOneEmptiesBothStocks()
     p.copy(ScreenId::Form1, u"A"_s);
     StockExportDialog *dialog = p.openExport(ScreenId::Form1);
     QCOMPARE(dialog->objectName(), u"Formhozon"_s);
-    QCOMPARE(dialog->Text1->palette().color(QPalette::Text), QColor(64, 64, 64));
-    dialog->Text1->setText(p.env.folder.file(u"syoken/ストック.txt"_s));
-    dialog->Command1->click();
+    QCOMPARE(control<TextBox>(dialog, u"Text1")->palette().color(QPalette::Text),
+             QColor(64, 64, 64));
+    control<TextBox>(dialog, u"Text1")->setText(p.env.folder.file(u"syoken/ストック.txt"_s));
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"syoken/ストック.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QVERIFY(p.stock(ScreenId::Form1).isEmpty());
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
@@ -437,9 +442,9 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     p.copy(ScreenId::Form2, u"A"_s);
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     const QString path = p.env.folder.file(u"ないフォルダ/所見.txt"_s);
-    dialog->Text1->setText(path);
+    control<TextBox>(dialog, u"Text1")->setText(path);
     p.env.dialogs.clear();
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
 
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     const DialogCall &c = p.env.dialogs.calls.first();
@@ -450,12 +455,12 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(p.tools(ScreenId::Form2).exportDialog(), dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->Text1->text(), path);
+    QCOMPARE(control<TextBox>(dialog, u"Text1")->text(), path);
     QCOMPARE(p.stock(ScreenId::Form2), u"1-A\n\n"_s);
 
     // Mended, the same dialog writes.
-    dialog->Text1->setText(p.env.folder.file(u"所見.txt"_s));
-    dialog->Command1->click();
+    control<TextBox>(dialog, u"Text1")->setText(p.env.folder.file(u"所見.txt"_s));
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
 }
@@ -491,10 +496,10 @@ void TestStock::exportOnAFullDiskKeepsFileAndStock()
     const QString otherBefore = p.stock(id == ScreenId::Form1 ? ScreenId::Form2 : ScreenId::Form1);
     StockExportDialog *dialog = p.openExport(id);
     QVERIFY(dialog);
-    dialog->Text1->setText(path);
+    control<TextBox>(dialog, u"Text1")->setText(path);
     disk.fill();
     p.env.dialogs.clear();
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     disk.release();
 
     QCOMPARE(p.env.dialogs.calls.size(), 1);
@@ -521,7 +526,7 @@ void TestStock::exportOnAFullDiskKeepsFileAndStock()
     QCOMPARE(p.tools(id).exportDialog(), dialog);
 
     // With space again the same dialog writes the block after the old file's content.
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray now = f.readAll();
@@ -537,7 +542,7 @@ void TestStock::exportAsksBeforeSubstitutingCharacters()
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     p.env.dialogs.clear();
     p.env.dialogs.answers.enqueue(false);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->kind, DialogCall::YesNo);
     QVERIFY(p.env.dialogs.last()->text.contains(u"😀"_s));
@@ -545,7 +550,7 @@ void TestStock::exportAsksBeforeSubstitutingCharacters()
     QCOMPARE(p.stock(ScreenId::Form2), u"1-花丸😀です\n\n"_s);
 
     p.env.dialogs.answers.enqueue(true);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s),
              "\"1-" + sjis(u"花丸"_s) + "?" + sjis(u"です"_s) + "\r\n\r\n\"\r\n");
     QVERIFY(p.stock(ScreenId::Form2).isEmpty());
@@ -568,7 +573,7 @@ void TestStock::copyWhileTheDialogStandsOpenSurvivesTheExport()
     p.copy(ScreenId::Form2, u"A"_s);
     StockExportDialog *dialog = p.openExport(ScreenId::Form2);
     p.copy(ScreenId::Form1, u"B"_s);
-    dialog->Command1->click();
+    control<QPushButton>(dialog, u"Command1")->click();
     QCOMPARE(p.env.folder.read(u"所見2008年8月18日.txt"_s), QByteArray("\"1-A\r\n\r\n\"\r\n"));
     QCOMPARE(p.stock(ScreenId::Form2), u"2-B\n\n"_s);
     QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n2-B\n\n"_s);
@@ -587,17 +592,17 @@ void TestStock::fragmentTakenOnOneScreenIsFoundOnTheOther()
     Program p;
     ExampleScreen &taker = p.screen(takenOn);
     ExampleScreen &finder = taker.other();
-    taker.Text1->setText(u"明るく元気です。よく働きます。"_s);
-    taker.Text1->setSelection(8, 7);
-    taker.mnuCOPY->trigger();
+    control<TextBox>(&taker, u"Text1")->setText(u"明るく元気です。よく働きます。"_s);
+    control<TextBox>(&taker, u"Text1")->setSelection(8, 7);
+    control<QAction>(&taker, u"mnuCOPY")->trigger();
 
-    finder.Text3->setText(u"今日もよく働きます。"_s);
+    control<TextBox>(&finder, u"Text3")->setText(u"今日もよく働きます。"_s);
     StockTools &t = p.tools(finder.screenId());
     t.Command3->setEnabled(true);
     t.Command3->click();
     QVERIFY(p.env.dialogs.calls.isEmpty());
-    QCOMPARE(finder.Text3->selStart(), qsizetype(3));
-    QCOMPARE(finder.Text3->selText(), u"よく働きます。"_s);
+    QCOMPARE(control<TextBox>(&finder, u"Text3")->selStart(), qsizetype(3));
+    QCOMPARE(control<TextBox>(&finder, u"Text3")->selText(), u"よく働きます。"_s);
 }
 
 void TestStock::editKeysNeverTouchTheSystemClipboard()
@@ -609,25 +614,25 @@ void TestStock::editKeysNeverTouchTheSystemClipboard()
     QClipboard *system = QGuiApplication::clipboard();
     system->setText(u"ほかのソフトの文"_s);
 
-    s.Text1->setText(u"例文です。"_s);
-    s.Text1->setSelection(0, 2);
-    s.Text3->setText(u"あいう"_s);
-    s.Text3->setFocus();
-    QVERIFY(s.Text3->hasFocus());
-    s.Text3->setSelection(1, 1);
+    control<TextBox>(&s, u"Text1")->setText(u"例文です。"_s);
+    control<TextBox>(&s, u"Text1")->setSelection(0, 2);
+    control<TextBox>(&s, u"Text3")->setText(u"あいう"_s);
+    control<TextBox>(&s, u"Text3")->setFocus();
+    QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
+    control<TextBox>(&s, u"Text3")->setSelection(1, 1);
 
     // Ctrl+C inside the selected-remark box takes the pane's fragment, not the box's text.
-    QTest::keyClick(s.Text3, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
-    QCOMPARE(s.Text2->text(), u"例文"_s);
-    QCOMPARE(p.f2().Text2->text(), u"例文"_s);
-    QCOMPARE(s.Text3->text(), u"あいう"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text2")->text(), u"例文"_s);
+    QCOMPARE(control<TextBox>(&p.f2(), u"Text2")->text(), u"例文"_s);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"あいう"_s);
 
     // Ctrl+V inserts the copy buffer at the user's caret, never the clipboard's text.
-    s.Text3->setSelection(1, 0);
-    QTest::keyClick(s.Text3, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(s.Text3->text(), u"あ例文いう"_s);
+    control<TextBox>(&s, u"Text3")->setSelection(1, 0);
+    QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"あ例文いう"_s);
     QCOMPARE(system->text(), u"ほかのソフトの文"_s);
     QCOMPARE(p.env.clipboard.sets, 0);
     s.hide();
@@ -669,7 +674,7 @@ void TestStock::everyHintFitsItsBox()
     QVERIFY(!text.isEmpty());
     Program p;
     ExampleScreen &s = p.screen(screen == 1 ? ScreenId::Form1 : ScreenId::Form2);
-    auto *label = qobject_cast<HintLabel *>(s.Label2);
+    auto *label = qobject_cast<HintLabel *>(control<HintLabel>(&s, u"Label2"));
     QVERIFY(label);
     label->setText(text);
     const QFont font = label->fittedFont();
@@ -725,38 +730,38 @@ void TestStock::hintRotation()
     Program p;
     Form1 &s = p.f1();
     StockTools &t = p.tools(ScreenId::Form1);
-    QVERIFY(!s.Timer2.isActive());
+    QVERIFY(!control<QTimer>(&s, u"Timer2")->isActive());
     s.Image1_Click(2);
-    QVERIFY(s.Timer2.isActive());
-    QCOMPARE(s.Timer2.interval(), kHintPeriodMs);
+    QVERIFY(control<QTimer>(&s, u"Timer2")->isActive());
+    QCOMPARE(control<QTimer>(&s, u"Timer2")->interval(), kHintPeriodMs);
 
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(2, 0));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 0));
     // A viewpoint click shows its own text until the next tick.
     s.Image2_Click(0);
-    QVERIFY(s.Label2->text() != hintText(2, 0));
+    QVERIFY(control<HintLabel>(&s, u"Label2")->text() != hintText(2, 0));
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(2, 1));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 1));
     for (int i = 0; i < 4; ++i)
         t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(2, 5));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 5));
     t.Timer2_Timer(); // six ticks after the first: the first tip again
-    QCOMPARE(s.Label2->text(), hintText(2, 0));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(2, 0));
 
     // Another subject: its first tip at the next tick.
     s.Image1_Click(9);
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(9, 0));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(9, 0));
 
     // The screen's own timer drives the same tick.
-    s.Timer2.setInterval(5);
-    QTRY_COMPARE(s.Label2->text(), hintText(9, 1));
-    s.Timer2.stop();
+    control<QTimer>(&s, u"Timer2")->setInterval(5);
+    QTRY_COMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(9, 1));
+    control<QTimer>(&s, u"Timer2")->stop();
 
     // Screen ② never changes its hint by itself.
-    const QString hint2 = p.f2().Label2->text();
+    const QString hint2 = control<HintLabel>(&p.f2(), u"Label2")->text();
     t.Timer2_Timer();
-    QCOMPARE(p.f2().Label2->text(), hint2);
+    QCOMPARE(control<HintLabel>(&p.f2(), u"Label2")->text(), hint2);
 }
 
 void TestStock::hintRotationStopsWhenLeavingScreenOne()
@@ -769,21 +774,21 @@ void TestStock::hintRotationStopsWhenLeavingScreenOne()
     s.Image1_Click(4);
     t.Timer2_Timer();
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(4, 1));
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(4, 1));
 
     p.bench.runSwitch(ScreenId::Form1, SwitchControl::Command5);
-    QVERIFY(!s.Timer2.isActive());
+    QVERIFY(!control<QTimer>(&s, u"Timer2")->isActive());
     QCOMPARE(p.bench.state().hintTopic, 0);
     QCOMPARE(p.bench.state().hintStep, 0);
     p.bench.runSwitch(ScreenId::Form2, SwitchControl::Command5);
     QVERIFY(s.isVisible());
     // Back on screen ①: no rotation until a subject is chosen again, the last text stays.
-    QVERIFY(!s.Timer2.isActive());
-    QCOMPARE(s.Label2->text(), hintText(4, 1));
+    QVERIFY(!control<QTimer>(&s, u"Timer2")->isActive());
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(4, 1));
     s.Image1_Click(4);
     t.Timer2_Timer();
-    QCOMPARE(s.Label2->text(), hintText(4, 0));
-    s.Timer2.stop();
+    QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hintText(4, 0));
+    control<QTimer>(&s, u"Timer2")->stop();
 }
 
 void TestStock::screenshots()

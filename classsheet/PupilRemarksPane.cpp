@@ -1,0 +1,315 @@
+// The pane 児童の所見一覧.
+#include "classsheet/PupilRemarksPane.h"
+
+#include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
+#include "platform/Accessible.h"
+#include "platform/Fonts.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+const int kFieldRole = Qt::UserRole + 1;    // the field of a row of this term
+const int kPreviousRole = Qt::UserRole + 2; // the field of a row of the previous term
+const QString kOpenNote =
+    u"記入欄をダブルクリック（または Enter）すると、画面③でその記入欄のこの児童を開きます。"_s;
+
+// --- Screen ③'s fields -------------------------------------------------------------------
+QList<RemarkField> sheetFields(const FrmHiper &)
+{
+    return {firstRemarkField()};
+}
+
+QStringList sheetFieldRemarks(const FrmHiper &sheet, int)
+{
+    return sheet.pupilRemarks();
+}
+
+int sheetCurrentField(const FrmHiper &)
+{
+    return 0;
+}
+
+void setSheetField(FrmHiper &, int) {}
+
+int sheetSelectedPupil(const FrmHiper &sheet)
+{
+    return sheet.selectedPupil();
+}
+
+// The limits the boxes count against: a class of one field is held to the remark check's
+// limit, as screen ③ holds it; the fields of a class of several to their own.
+QList<RemarkLimit> sheetLimits(const FrmHiper &sheet, const QList<RemarkField> &fields)
+{
+    QList<RemarkLimit> limits;
+    if (fields.size() == 1)
+        limits.append(sheet.remarkLimit());
+    return limits;
+}
+
+// The count keeps its colour on a selected row: the warning must not go under the highlight.
+class CountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        if (index.data(Qt::BackgroundRole).isValid())
+            o.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
+
+QTableWidgetItem *cell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return item;
+}
+
+} // namespace
+
+PupilRemarksPane::PupilRemarksPane(FrmHiper &sheet, Services &services,
+                                   std::function<QString()> previousTermSet)
+    : QWidget(&sheet, Qt::Tool), sheet_(sheet), services_(services),
+      previousTermSet_(std::move(previousTermSet))
+{
+    setObjectName(u"PupilRemarksPane"_s);
+    setWindowTitle(u"児童の所見一覧"_s);
+    setAccessibleName(u"児童の所見一覧"_s);
+    setFont(gothic(10));
+
+    pupilLabel_ = named(new QLabel(this), u"pupilLabel"_s, QString());
+    pupilLabel_->setFont(gothic(11));
+    table_ = named(new QTableWidget(0, 3, this), u"remarkTable"_s, u"記入欄ごとの所見"_s);
+    table_->setHorizontalHeaderLabels({u"記入欄"_s, u"文字数"_s, u"所見"_s});
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setWordWrap(true);
+    table_->setItemDelegateForColumn(1, new CountDelegate(table_));
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    noteLabel_ = named(new QLabel(kOpenNote, this), u"noteLabel"_s, kOpenNote);
+    noteLabel_->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pupilLabel_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(noteLabel_);
+    resize(620, 420);
+
+    // The remark column wraps to its width: the rows follow it.
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, table_,
+            [this] { table_->resizeRowsToContents(); });
+    connect(table_, &QTableWidget::activated, this,
+            [this](const QModelIndex &index) { openRow(index.row()); });
+    // It follows the sheet while it is shown; showing it reads everything again.
+    const auto follow = [this] {
+        if (isVisible())
+            refresh();
+    };
+    connect(&sheet_, &FrmHiper::sheetEdited, this, follow);
+    connect(&sheet_, &FrmHiper::pupilSelected, this, follow);
+    sheet_.installEventFilter(this);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
+}
+
+void PupilRemarksPane::showEvent(QShowEvent *e)
+{
+    refresh(true);
+    QWidget::showEvent(e);
+}
+
+bool PupilRemarksPane::eventFilter(QObject *watched, QEvent *event)
+{
+    // A screen switch hides screen ③: the pane goes with it and comes back with it.
+    if (watched == &sheet_) {
+        if (event->type() == QEvent::Hide && isVisible()) {
+            openedBySheet_ = true;
+            hide();
+        } else if (event->type() == QEvent::Show && openedBySheet_) {
+            openedBySheet_ = false;
+            show();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PupilRemarksPane::readPreviousTerm()
+{
+    previousClass_.reset();
+    previousNote_.clear();
+    const QString name = previousTermSet_ ? previousTermSet_().trimmed() : QString();
+    if (name.isEmpty() || name == sheet_.setOnSheet())
+        return;
+    Result<PreviousTermClass> read = kotopal::readPreviousTerm(services_.appFolder, name);
+    if (!read) {
+        previousNote_ = u"前の学期の「"_s + name + u"」を読めませんでした。"_s + read.message();
+        return;
+    }
+    previousClass_ = std::move(read.value());
+}
+
+void PupilRemarksPane::refresh(bool rereadPrevious)
+{
+    if (rereadPrevious)
+        readPreviousTerm();
+    pupil_ = std::clamp(sheetSelectedPupil(sheet_), 0, kPupilRows - 1);
+    const QList<RemarkField> fields = sheetFields(sheet_);
+    QList<QStringList> remarks;
+    for (int f = 0; f < fields.size(); ++f)
+        remarks.append(sheetFieldRemarks(sheet_, f));
+    const CountRules rules = readCountRules(services_.settings);
+    current_ = pupilRemarkLines(fields, remarks, pupil_, rules, sheetLimits(sheet_, fields));
+
+    const QString name = sheet_.rosterNames().value(pupil_).trimmed();
+    pupilLabel_->setText(u"名簿番号　"_s + QString::number(pupil_ + 1) + u"番"_s
+                         + (name.isEmpty() ? QString() : u"　"_s + name));
+    pupilLabel_->setAccessibleName(pupilLabel_->text());
+
+    previous_.clear();
+    QString note = kOpenNote;
+    if (previousClass_) {
+        const int row = previousTermRow(name, pupil_, previousClass_->names);
+        if (row < 0) {
+            note += u"\n前の学期の「"_s + previousClass_->setName
+                    + u"」の名簿に、この児童の名前がありません。"_s;
+        } else {
+            previous_ =
+                pupilRemarkLines(previousClass_->fields, previousClass_->remarks, row, rules);
+        }
+    } else if (!previousNote_.isEmpty()) {
+        note += u'\n' + previousNote_;
+    }
+    noteLabel_->setText(note);
+    noteLabel_->setAccessibleName(note);
+    fillTable();
+}
+
+void PupilRemarksPane::addLine(const PupilRemarkLine &line, bool current)
+{
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+    auto *field = cell(line.fieldName);
+    field->setData(current ? kFieldRole : kPreviousRole, line.field);
+    if (current && line.field == sheetCurrentField(sheet_)) {
+        QFont bold = table_->font();
+        bold.setBold(true);
+        field->setFont(bold);
+    }
+    table_->setItem(row, 0, field);
+
+    auto *count = cell(line.count.badgeText());
+    count->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+    count->setData(Qt::AccessibleTextRole, line.count.description());
+    count->setToolTip(line.count.description());
+    const CountBadge::Level level = CountBadge::Level(int(line.count.level));
+    const QColor fill = CountBadge::fill(level);
+    if (fill.isValid()) {
+        count->setBackground(fill);
+        count->setForeground(level == CountBadge::Level::Over ? QColor(Qt::white)
+                                                              : QColor(Qt::black));
+    }
+    table_->setItem(row, 1, count);
+
+    auto *remark = cell(line.remark);
+    remark->setData(Qt::AccessibleTextRole, line.remark.isEmpty() ? u"（未記入）"_s : line.remark);
+    table_->setItem(row, 2, remark);
+}
+
+void PupilRemarksPane::fillTable()
+{
+    const int selected = table_->currentRow();
+    table_->setRowCount(0);
+    for (const PupilRemarkLine &line : current_)
+        addLine(line, true);
+    if (previousClass_ && !previous_.isEmpty()) {
+        const int row = table_->rowCount();
+        table_->insertRow(row);
+        auto *heading = cell(u"前の学期（"_s + previousClass_->setName + u"）"_s);
+        heading->setFlags(Qt::ItemIsEnabled);
+        QFont bold = table_->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        table_->setItem(row, 0, heading);
+        table_->setSpan(row, 0, 1, 3);
+        for (const PupilRemarkLine &line : previous_)
+            addLine(line, false);
+    }
+    table_->resizeRowsToContents();
+    if (selected >= 0 && selected < table_->rowCount())
+        table_->setCurrentCell(selected, 0);
+}
+
+int PupilRemarksPane::tableRowOfField(int field) const
+{
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        const QTableWidgetItem *item = table_->item(r, 0);
+        if (item && item->data(kFieldRole).isValid() && item->data(kFieldRole).toInt() == field)
+            return r;
+    }
+    return -1;
+}
+
+int PupilRemarksPane::tableRowOfPreviousField(int field) const
+{
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        const QTableWidgetItem *item = table_->item(r, 0);
+        if (item && item->data(kPreviousRole).isValid()
+            && item->data(kPreviousRole).toInt() == field)
+            return r;
+    }
+    return -1;
+}
+
+bool PupilRemarksPane::openRow(int row)
+{
+    const QTableWidgetItem *item = table_->item(row, 0);
+    if (!item || !item->data(kFieldRole).isValid())
+        return false;
+    const int field = item->data(kFieldRole).toInt();
+    const int pupil = pupil_;
+    setSheetField(sheet_, field);
+    const QString remark = sheetFieldRemarks(sheet_, field).value(pupil);
+    sheet_.selectPupilText(pupil, remark.size(), 0);
+    return true;
+}
+
+PupilRemarksPane *pupilRemarksPane(const FrmHiper &sheet)
+{
+    return sheet.findChild<PupilRemarksPane *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void attachPupilRemarksPane(FrmHiper &sheet, Services &services,
+                            std::function<QString()> previousTermSet)
+{
+    FrmHiper *s = &sheet;
+    QObject::connect(s, &FrmHiper::pupilRemarksRequested, s, [s, &services, previousTermSet] {
+        PupilRemarksPane *pane = pupilRemarksPane(*s);
+        if (!pane)
+            pane = new PupilRemarksPane(*s, services, previousTermSet);
+        if (pane->isVisible())
+            pane->refresh(true);
+        pane->show();
+        pane->raise();
+        pane->activateWindow();
+    });
+}
+
+} // namespace kotopal

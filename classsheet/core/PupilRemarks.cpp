@@ -1,0 +1,76 @@
+// One pupil's remarks side by side.
+#include "classsheet/core/PupilRemarks.h"
+
+#include "classsheet/core/RosterFile.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/TextFolding.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kotopal {
+
+namespace {
+
+// A name as two rosters may write it differently, folded as the remark check folds names:
+// no spaces of either width, one width, katakana as hiragana, 髙 as 高.
+QString comparableName(const QString &name)
+{
+    FoldOptions o;
+    o.kana = true;
+    o.nameKanji = true;
+    o.dropSpaces = true;
+    o.dropLineBreaks = true;
+    return TextFolder::forThisThread().fold(name, o);
+}
+
+} // namespace
+
+QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
+                                        const QList<QStringList> &remarks, int row,
+                                        const CountRules &rules, const QList<RemarkLimit> &limits)
+{
+    QList<PupilRemarkLine> lines;
+    if (row < 0 || row >= kPupilRows)
+        return lines;
+    for (int f = 0; f < fields.size(); ++f) {
+        PupilRemarkLine line;
+        line.fieldName = fields[f].name;
+        line.field = f;
+        line.remark = toWidgetText(remarks.value(f).value(row));
+        line.count =
+            countRemark(line.remark, rules, f < limits.size() ? limits[f] : fields[f].limit);
+        lines.append(line);
+    }
+    return lines;
+}
+
+int previousTermRow(const QString &name, int row, const QStringList &previousNames)
+{
+    if (row < 0 || row >= kPupilRows)
+        return -1;
+    const QString wanted = comparableName(name);
+    if (wanted.isEmpty())
+        return comparableName(previousNames.value(row)).isEmpty() ? row : -1;
+    for (int i = 0; i < previousNames.size() && i < kPupilRows; ++i) {
+        if (comparableName(previousNames[i]) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName)
+{
+    Result<LoadedClass> loaded = loadClass(appFolder, setName);
+    if (!loaded)
+        return loaded.error();
+    PreviousTermClass p;
+    p.setName = setName;
+    p.fields = loaded->fields;
+    for (const LoadedSet &set : loaded->sets)
+        p.remarks.append(set.sheet.remarks);
+    if (!loaded->sets.isEmpty())
+        p.names = rosterLines(loaded->sets.first().sheet.roster, kPupilRows);
+    return p;
+}
+
+} // namespace kotopal

@@ -1,0 +1,47 @@
+// One pupil's remarks side by side: every field of the class on the sheet, and of the
+// previous term's class when one is named, each counted against its field's limit as the
+// pupil boxes count.
+#pragma once
+
+#include "classsheet/core/ClassFields.h"
+#include "classsheet/core/ClassSheet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kotopal {
+
+struct PupilRemarkLine {
+    QString fieldName;
+    int field = 0;  // the field's place in its class
+    QString remark; // "\n" line breaks
+    RemarkCount count;
+};
+
+// Pupil `row`'s remark of each of `fields`; `remarks[field]` holds the field's 40 remarks
+// (CR LF or "\n" line breaks). `limits` replaces the fields' own limits where given (a class
+// of one field is held to the remark check's limit, as its boxes are).
+QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
+                                        const QList<QStringList> &remarks, int row,
+                                        const CountRules &rules,
+                                        const QList<RemarkLimit> &limits = {});
+
+// The row of the previous term's class that is pupil `row` named `name`, as the remark check
+// finds it: the same name in its roster (the order may have changed between terms; spaces,
+// the width of letters, katakana for hiragana and the variant kanji of names do not count),
+// else, for a pupil without a name, the same number where that roster names nobody. -1 when
+// there is none, or `row` is not a pupil's.
+int previousTermRow(const QString &name, int row, const QStringList &previousNames);
+
+// The previous term's class, as the pane shows it.
+struct PreviousTermClass {
+    QString setName;
+    QList<RemarkField> fields;
+    QList<QStringList> remarks; // remarks[field][row], CR LF
+    QStringList names;          // roster lines 1 to 40
+};
+// Reads the class `setName` of the application folder (every field), or says why not.
+Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName);
+
+} // namespace kotopal

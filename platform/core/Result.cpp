@@ -1,6 +1,7 @@
 // The Japanese messages of the program's errors.
 #include "platform/core/Result.h"
 
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/Messages.h"
 #include "platform/core/TextFile.h"
@@ -22,13 +23,13 @@ QString errorMessage(const Error &error)
     case ErrorCode::WrongPassphrase:
         return error.reason.isEmpty() ? messages::wrongPassphrase() : error.reason;
     case ErrorCode::SymbolicLink:
-        return messages::symbolicLinkNotWritten(error.path)
+        return messages::symbolicLinkNotWritten(displayPath(error.path))
                + (error.reason.isEmpty() ? QString() : messages::reasonLine(error.reason));
     case ErrorCode::InvalidName:
     case ErrorCode::Cancelled:
     case ErrorCode::Other: break;
     }
-    QString msg = error.path.isEmpty() ? QString() : u"「"_s + error.path + u"」: "_s;
+    QString msg = error.path.isEmpty() ? QString() : u"「"_s + displayPath(error.path) + u"」: "_s;
     return msg + japaneseFileReason(error.reason);
 }
 

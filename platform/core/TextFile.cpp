@@ -3,6 +3,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/Messages.h"
@@ -95,8 +96,7 @@ std::optional<Error> linkedFolderProblem(const QString &root, const QString &pat
     }
     for (const QString &f : between) {
         if (native::isLink(f))
-            return Error{ErrorCode::SymbolicLink, path,
-                         messages::folderIsLink(QDir::toNativeSeparators(f))};
+            return Error{ErrorCode::SymbolicLink, path, messages::folderIsLink(displayPath(f))};
     }
     return std::nullopt;
 }
@@ -167,7 +167,7 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = messages::writeFailed(path);
+    QString msg = messages::writeFailed(displayPath(path));
     if (!reason.isEmpty())
         msg += messages::reasonLine(japaneseFileReason(reason));
     msg += messages::originalUnchanged();
@@ -176,7 +176,7 @@ QString writeFailedMessage(const QString &path, const QString &reason)
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = messages::readFailed(path);
+    QString msg = messages::readFailed(displayPath(path));
     if (!reason.isEmpty())
         msg += messages::reasonLine(japaneseFileReason(reason));
     return msg;

@@ -770,7 +770,12 @@ void FrmHiper::setRemarkLimit(const RemarkLimit &limit, const CountRules &rules)
 
 void FrmHiper::updatePupilCount(int row)
 {
-    const RemarkCount c = countRemark(Text4[row]->text(), countRules_, remarkLimit());
+    updatePupilCount(row, Text4[row]->text());
+}
+
+void FrmHiper::updatePupilCount(int row, const QString &text)
+{
+    const RemarkCount c = countRemark(text, countRules_, remarkLimit());
     countBadges_[row]->setCount(c.badgeText(),
                                 c.level == RemarkCount::Level::Over   ? CountBadge::Level::Over
                                 : c.level == RemarkCount::Level::Near ? CountBadge::Level::Near
@@ -950,8 +955,17 @@ SheetContent FrmHiper::sheetContent() const
 bool FrmHiper::sheetHasData() const
 {
     for (const TextBox *box : Text4) {
-        if (!box->text().isEmpty())
+        if (!box->document()->isEmpty())
             return true;
+    }
+    // The fields not shown count as much as the one shown.
+    for (int f = 0; f < fieldTexts_.size(); ++f) {
+        if (f == currentField_)
+            continue;
+        for (const QString &remark : fieldTexts_[f]) {
+            if (!remark.isEmpty())
+                return true;
+        }
     }
     return !Text8->text().isEmpty();
 }
@@ -1317,7 +1331,7 @@ void FrmHiper::recountSheet()
     for (int i = 0; i <= kPupilRows; ++i) {
         const QString now = i < kPupilRows ? Text4[i]->text() : Text8->text();
         if (i < kPupilRows) {
-            updatePupilCount(i);
+            updatePupilCount(i, now);
             Text4[i]->setToolTip(now.isEmpty() ? QString()
                                                : u"<p style='white-space:pre-wrap'>"_s
                                                      + now.toHtmlEscaped() + u"</p>"_s);
@@ -1479,7 +1493,10 @@ void FrmHiper::updateFieldHeadings()
         if (remarkHeadings[c]->text() == text)
             continue;
         remarkHeadings[c]->setText(text);
-        remarkHeadings[c]->adjustSize();
+        // A heading only grows: a switch between fields then moves nothing.
+        const int wanted = remarkHeadings[c]->sizeHint().width();
+        if (wanted > remarkHeadings[c]->width())
+            remarkHeadings[c]->resize(wanted, remarkHeadings[c]->height());
     }
 }
 
@@ -1515,7 +1532,7 @@ void FrmHiper::sheetBoxChanged(int index)
         return;
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
     if (index < kPupilRows) {
-        updatePupilCount(index);
+        updatePupilCount(index, now);
         // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
         // (escaped, so that a remark that looks like markup is shown as it is).
         Text4[index]->setToolTip(now.isEmpty() ? QString()

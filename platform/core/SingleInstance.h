@@ -16,7 +16,8 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // `lockPath` defaults to a file in the user's runtime (or temporary) folder; the channel is
-    // a socket of the same name with ".socket" added.
+    // a socket of the same name with ".socket" added (on Windows a named pipe whose name is
+    // made from the lock's path).
     explicit SingleInstance(QString lockPath = defaultLockPath(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -30,7 +31,9 @@ public:
     void listen();
     // From a copy that did not get the lock: asks the running copy to show its window, trying
     // again for up to `timeoutMs` while the running copy has not opened its channel yet. True
-    // when the request was handed to the running copy's channel.
+    // when the request was handed to the running copy's channel. It waits until the running
+    // copy has taken the request (a named pipe's write may complete only then), so the
+    // running copy must be another process or thread.
     bool askRunningCopyToShow(int timeoutMs = 2000);
 
     QString channelPath() const { return channelPath_; }

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -568,9 +569,14 @@ int main(int argc, char *argv[])
     while (own < 2 && own + 1 < argc && argv[own + 1][0] != '-')
         ++own;
     const QByteArray scale = own > 0 ? QByteArray(argv[1]) : QByteArray("1.25");
+    // The default relative to the current folder: the platform's arguments are separated by
+    // colons, so a drive letter (Z: under Wine) cannot stand in them.
     const QByteArray screenFile =
         own > 1 ? QByteArray(argv[2])
-                : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
+                : QDir::current()
+                      .relativeFilePath(QStringLiteral(
+                          KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json"))
+                      .toLocal8Bit();
     qputenv("QT_SCALE_FACTOR", scale);
     // KOTOPAL_TEST_PLATFORM=xcb shows the windows on a real display instead (Xvfb at the
     // screen's size, with a window manager), to look at them there.

@@ -8,6 +8,7 @@
 #include "examples/core/BalloonTexts.h"
 #include "examples/core/ExampleTexts.h"
 #include "platform/Contrast.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/BalloonTip.h"
@@ -640,7 +641,7 @@ void TestExamples::missingFileLeavesThePane()
     QCOMPARE(c.title, u"データが見つかりません"_s);
     // The title's words are in the text as well, with the file that is missing.
     QVERIFY2(c.text.startsWith(u"データが見つかりません。"_s), qPrintable(c.text));
-    QVERIFY(c.text.contains(QDir::toNativeSeparators(rig.env.folder.file(u"Data/x12.dat"_s))));
+    QVERIFY(c.text.contains(displayPath(rig.env.folder.file(u"Data/x12.dat"_s))));
     QCOMPARE(c.icon, MessageIcon::Exclamation);
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), before);
     QCOMPARE(before.isEmpty(), !afterAnotherViewpoint);
@@ -869,7 +870,7 @@ void TestExamples::failedSaveNamesTheFileAndKeepsIt()
     const DialogCall &m = rig.env.dialogs.calls[1];
     QCOMPARE(m.kind, DialogCall::Inform);
     QCOMPARE(m.icon, MessageIcon::Exclamation);
-    QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
+    QVERIFY2(m.text.contains(displayPath(path)), qPrintable(m.text));
     QVERIFY(m.text.contains(u"書き込めませんでした"_s));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
 }
@@ -965,7 +966,7 @@ void TestExamples::newEditionTakeInThatFailsNamesTheFile()
                                u"newEditionTakeInAll"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
-    QVERIFY2(rig.env.dialogs.calls[0].text.contains(QDir::toNativeSeparators(path)),
+    QVERIFY2(rig.env.dialogs.calls[0].text.contains(displayPath(path)),
              qPrintable(rig.env.dialogs.calls[0].text));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"先生の文。"_s);
@@ -1063,7 +1064,7 @@ void TestExamples::saveOnAFullDiskKeepsTheOldFile()
     QCOMPARE(rig.env.dialogs.calls.size(), 2);
     const DialogCall &m = rig.env.dialogs.calls[1];
     QCOMPARE(m.kind, DialogCall::Inform);
-    QVERIFY2(m.text.contains(QDir::toNativeSeparators(disk.file(file))), qPrintable(m.text));
+    QVERIFY2(m.text.contains(displayPath(disk.file(file))), qPrintable(m.text));
     QVERIFY(m.text.contains(u"書き込めませんでした"_s));
     QVERIFY(m.text.contains(u"元のファイルは変更されていません"_s));
     if (disk.isRealFileSystem())
@@ -1087,7 +1088,7 @@ void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     const DialogCall &c = rig.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
-    QVERIFY2(c.text.contains(QDir::toNativeSeparators(path)), qPrintable(c.text));
+    QVERIFY2(c.text.contains(displayPath(path)), qPrintable(c.text));
     QVERIFY(c.text.contains(u"読み込めませんでした"_s));
     QVERIFY(c.text.contains(u"例文ファイルではありません"_s));
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), before);

@@ -3,6 +3,8 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -13,6 +15,9 @@
 
 #include <atomic>
 #include <memory>
+
+#include <chrono>
+#include <future>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -25,8 +30,36 @@ private Q_SLOTS:
     void secondStartReachesTheRunningCopy();
     void secondStartWhileTheChannelOpens();
     void crashedCopysSocketIsReplaced();
+    void endedCopyDoesNotAnswer();
+    void channelIsAPipeOfItsOwn();
     void onlyTheShowRequestCounts();
 };
+
+namespace {
+
+struct SecondStart {
+    bool gotLock = false;
+    bool reached = false;
+};
+
+// A second start of the program, on another thread as it would be in another process: this
+// thread, the running copy, goes on serving its channel while the second start waits for its
+// request to be taken (a named pipe's write may complete only once the other side reads).
+SecondStart startAgain(const QString &lock)
+{
+    std::future<SecondStart> started = std::async(std::launch::async, [lock] {
+        SingleInstance second(lock);
+        SecondStart s;
+        s.gotLock = second.acquire();
+        s.reached = !s.gotLock && second.askRunningCopyToShow();
+        return s;
+    });
+    while (started.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return started.get();
+}
+
+} // namespace
 
 void TestProgramStart::commandLine_data()
 {
@@ -91,14 +124,14 @@ void TestProgramStart::secondStartReachesTheRunningCopy()
     QVERIFY(first.acquire());
     QSignalSpy shown(&first, &SingleInstance::showRequested);
 
-    SingleInstance second(lock);
-    QVERIFY(!second.acquire());
-    QVERIFY(second.askRunningCopyToShow());
+    const SecondStart second = startAgain(lock);
+    QVERIFY(!second.gotLock);
+    QVERIFY(second.reached);
     QTRY_COMPARE(shown.size(), 1);
     // Every further start asks again.
-    SingleInstance third(lock);
-    QVERIFY(!third.acquire());
-    QVERIFY(third.askRunningCopyToShow());
+    const SecondStart third = startAgain(lock);
+    QVERIFY(!third.gotLock);
+    QVERIFY(third.reached);
     QTRY_COMPARE(shown.size(), 2);
 }
 
@@ -133,6 +166,10 @@ void TestProgramStart::secondStartWhileTheChannelOpens()
 
 void TestProgramStart::crashedCopysSocketIsReplaced()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the channel is a named pipe, which ends with the copy that held it: a "
+          "crash leaves no socket file behind (channelIsAPipeOfItsOwn covers Windows).");
+#endif
     QTemporaryDir dir;
     const QString lock = dir.filePath(u"k.lock"_s);
     // A copy that crashed leaves its socket file behind, and nobody listens on it.
@@ -143,11 +180,15 @@ void TestProgramStart::crashedCopysSocketIsReplaced()
     SingleInstance first(lock);
     QVERIFY(first.acquire());
     QSignalSpy shown(&first, &SingleInstance::showRequested);
-    SingleInstance second(lock);
-    QVERIFY(!second.acquire());
-    QVERIFY(second.askRunningCopyToShow());
+    const SecondStart second = startAgain(lock);
+    QVERIFY(!second.gotLock);
+    QVERIFY(second.reached);
     QTRY_COMPARE(shown.size(), 1);
+}
 
+void TestProgramStart::endedCopyDoesNotAnswer()
+{
+    QTemporaryDir dir;
     // Once the running copy has ended, nobody answers and the ask says so.
     {
         SingleInstance gone(dir.filePath(u"gone.lock"_s));
@@ -155,6 +196,40 @@ void TestProgramStart::crashedCopysSocketIsReplaced()
     }
     SingleInstance late(dir.filePath(u"gone.lock"_s));
     QVERIFY(!late.askRunningCopyToShow(200));
+}
+
+void TestProgramStart::channelIsAPipeOfItsOwn()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Named pipes are Windows' local sockets; on Unix the channel is the socket file beside "
+          "the lock (crashedCopysSocketIsReplaced).");
+#else
+    QTemporaryDir one;
+    QTemporaryDir other;
+    const QString lock = one.filePath(u"k.lock"_s);
+    SingleInstance first(lock);
+    QVERIFY(first.acquire());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    // A pipe's name, not a path: no separator or drive in it, and nothing beside the lock.
+    const QString channel = first.channelPath();
+    QVERIFY2(!channel.contains(u'\\') && !channel.contains(u'/') && !channel.contains(u':')
+                 && channel.size() < 256,
+             qPrintable(channel));
+    QCOMPARE(QDir(one.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{u"k.lock"_s});
+    // The lock spelt in other case is the same lock to Windows, and so the same channel; a lock
+    // in another folder has a channel of its own, on which a copy listens beside the first.
+    QCOMPARE(SingleInstance(lock.toUpper()).channelPath(), channel);
+    SingleInstance elsewhere(other.filePath(u"k.lock"_s));
+    QVERIFY(elsewhere.channelPath() != channel);
+    QVERIFY(elsewhere.acquire());
+    QSignalSpy shownElsewhere(&elsewhere, &SingleInstance::showRequested);
+    const SecondStart second = startAgain(lock);
+    QVERIFY(second.reached);
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shownElsewhere.size(), 0);
+#endif
 }
 
 void TestProgramStart::onlyTheShowRequestCounts()

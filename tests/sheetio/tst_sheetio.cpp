@@ -8,6 +8,7 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Clipboard.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "sheetio/ExportDialog.h"
 #include "sheetio/SpreadsheetTools.h"
@@ -249,8 +250,10 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
         QTimer::singleShot(0, this, [&] {
             auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
             QVERIFY(d);
-            shown = d->clearNote->isVisible();
-            QVERIFY(d->clearNote->text().contains(u"書き出すファイルは保護されません"_s));
+            shown = control<QLabel>(d, u"clearNote")->isVisible();
+            QVERIFY(control<QLabel>(d, u"clearNote")
+                        ->text()
+                        .contains(u"書き出すファイルは保護されません"_s));
             d->reject();
         });
         control<QAction>(hiper, u"mnuExport")->trigger();
@@ -380,7 +383,7 @@ void SheetIoTest::exportWritesTheFile()
     QCOMPARE(back.mid(1), expected.rows);
     QCOMPARE(back[1][2],
              u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
-    QVERIFY(s.informTexts().last().contains(QDir::toNativeSeparators(written)));
+    QVERIFY(s.informTexts().last().contains(displayPath(written)));
     QVERIFY(s.informTexts().last().startsWith(u"40 人分の所見を書き出しました。"_s));
     // The next export starts where this one ended.
     ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
@@ -560,7 +563,7 @@ void SheetIoTest::failedWriteNamesTheFile()
     QTRY_VERIFY(!d.isWriting());
     const test::DialogCall *c = s.env.dialogs.last();
     QCOMPARE(c->icon, MessageIcon::Warning);
-    QVERIFY2(c->text.contains(QDir::toNativeSeparators(out)), qPrintable(c->text));
+    QVERIFY2(c->text.contains(displayPath(out)), qPrintable(c->text));
     QVERIFY(c->text.contains(u"元のファイルは変更されていません"_s));
     QCOMPARE(readAll(out), QByteArray("old workbook"));
     QVERIFY(d.isVisible());
@@ -825,7 +828,7 @@ void SheetIoTest::sheetMenuExportsEveryField()
     QTimer::singleShot(0, this, [&] {
         auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
         QVERIFY(d);
-        offered = itemTexts(d->columnList);
+        offered = itemTexts(control<QListWidget>(d, u"columnList"));
         d->exportClicked();
     });
     control<QAction>(s.hiper, u"mnuExport")->trigger();

@@ -11,6 +11,7 @@
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/core/RunningCopy.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -580,9 +581,8 @@ void TestShell::startWindow()
 {
     test::TestEnv env;
     QTemporaryDir dir;
-    SingleInstance first(dir.filePath(u"k.lock"_s));
-    QVERIFY(first.acquire());
-    QSignalSpy asked(&first, &SingleInstance::showRequested);
+    const test::RunningCopy first(dir.filePath(u"k.lock"_s));
+    QVERIFY(first.acquired());
 
     // A second copy: the refusal message, and no screen is loaded; then it asks the running
     // copy to come forward.
@@ -597,7 +597,7 @@ void TestShell::startWindow()
         u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s);
     QCOMPARE(env.dialogs.calls[0].title, QString());
     QVERIFY(!okRan);
-    QTRY_COMPARE(asked.size(), 1);
+    QTRY_COMPARE(first.requests(), 1);
 
     // The first copy: shown with the focus on OK; OK closes it and runs the start.
     QTemporaryDir other;

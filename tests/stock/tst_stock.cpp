@@ -6,6 +6,7 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/core/ExampleTexts.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/Product.h"
 #include "shell/HintLabel.h"
 #include "shell/Workbench.h"
@@ -449,7 +450,7 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     const DialogCall &c = p.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
     QVERIFY(c.title.isEmpty()); // the application title
-    QVERIFY(c.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(c.text.contains(displayPath(path)));
     QVERIFY(c.text.contains(u"理由"_s));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(p.tools(ScreenId::Form2).exportDialog(), dialog);
@@ -504,7 +505,7 @@ void TestStock::exportOnAFullDiskKeepsFileAndStock()
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     const DialogCall &c = p.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
-    QVERIFY2(c.text.contains(QDir::toNativeSeparators(path)), qPrintable(c.text));
+    QVERIFY2(c.text.contains(displayPath(path)), qPrintable(c.text));
     QVERIFY(c.text.contains(u"書き込めませんでした"_s));
     if (disk.isRealFileSystem())
         QVERIFY2(c.text.contains(u"ディスクの空き容量が足りません"_s), qPrintable(c.text));

@@ -160,7 +160,7 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         auto *picker = topLevel<FilePicker>();
         if (name == u"全員分所見"_s || !picker)
             return picker;
-        picker->File1->setCurrentRow(0);
+        test::control<QListWidget>(picker, u"File1")->setCurrentRow(0);
         picker->Command1_Click();
         return bench.openEditor();
     }

@@ -212,6 +212,7 @@ Result<LoadedClass> loadSealed(const QString &appFolder, const QString &classNam
     if (!content)
         return content.error();
     Result<QList<FileReplacement>> files = unpackFiles(appFolder, content.value(), path);
+    wipeBytes(content.value());
     if (!files)
         return files.error();
     const QHash<QString, QByteArray> inside = byPath(files.value());
@@ -286,7 +287,9 @@ Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &cla
                                         saveSource(appFolder, content.roster, previous));
     if (!files)
         return files.error();
-    Result<QByteArray> sealed = key.seal(packFiles(appFolder, files->files), SealKind::ClassSet);
+    QByteArray packed = packFiles(appFolder, files->files);
+    Result<QByteArray> sealed = key.seal(packed, SealKind::ClassSet);
+    wipeBytes(packed);
     if (!sealed)
         return sealed.error();
     const QString marker = ClassDataSet(appFolder, className).markerFile();

@@ -359,6 +359,11 @@ bool sealingAvailable()
     return sodiumReady();
 }
 
+void wipeBytes(QByteArray &bytes)
+{
+    wipe(bytes);
+}
+
 QString sealingUnavailableMessage()
 {
     return u"この版の Kotopal では、パスワードでの保護を使えません。"_s;
@@ -595,6 +600,13 @@ Result<QByteArray> SetKey::unseal(const QByteArray &sealed, SealKind kind,
 bool sealingAvailable()
 {
     return false;
+}
+
+void wipeBytes(QByteArray &bytes)
+{
+    volatile char *p = bytes.isEmpty() ? nullptr : bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        p[i] = 0;
 }
 
 QString sealingUnavailableMessage()

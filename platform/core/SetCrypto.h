@@ -95,6 +95,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Overwrites `bytes` with zeros where the compiler cannot leave the write out
+// (sodium_memzero): the clear text of a protected class once it is sealed or taken apart.
+void wipeBytes(QByteArray &bytes);
+
 // Whether `bytes` begin like a sealed file (the magic), so a reader can tell one from a plain
 // file without a key.
 bool looksSealed(const QByteArray &bytes);

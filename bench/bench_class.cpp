@@ -586,6 +586,60 @@ void benchScreen(const QString &base)
     std::printf("Ctrl+Enter to the next pupil, 1,350 characters a box:\n");
     print("next pupil vs plain boxes", stepProgram, stepFloor);
     std::printf("(goal: within one 16 ms frame)\n");
+
+    // Switching the field of a class of 40: two fields (総合所見 and 道徳, both 上限 200), each
+    // box of each field holding a remark of its own, the sides going from one field to the
+    // other and back, each run ending with the repaint of the 40 boxes and the roster.
+    //   program   FrmHiper::setCurrentField: the texts of the field shown kept, the other
+    //             field's put into the 40 boxes, their counts and descriptions against its
+    //             limit, the unsaved state, the control, the headings and the caption.
+    //   floor     the other field's 40 texts, in memory, set into the 40 plain boxes with
+    //             setPlainText and their counts shown, as the class load's floor does with
+    //             the texts it reads: loading 40 boxes with the same texts.
+    for (int chars : {100, 1350}) {
+        ClassContent content{{firstRemarkField(), RemarkField{u"道徳"_s, RemarkLimit{}, QString()}},
+                             {},
+                             classSheet(chars).roster};
+        std::array<QStringList, 2> texts;
+        for (int field = 0; field < 2; ++field) {
+            QStringList remarks;
+            for (int r = 0; r < kPupilRows; ++r) {
+                QString own = remarkOf(r, chars);
+                own[0] = field == 0 ? u'総' : u'道';
+                remarks.append(own);
+                texts[size_t(field)].append(toWidgetText(own));
+            }
+            content.remarks.append(remarks);
+        }
+        screen.showLoadedClass(u"組"_s + QString::number(chars), content);
+        plain.setTexts(texts[0]);
+        shapedSheet.setTexts(texts[0]);
+        int plainField = 0;
+        int shapedField = 0;
+        Figures switchProgram, switchFloor, switchShaped;
+        auto floorSwitch = [&](PlainSheet &sheetSide, int &field) {
+            field = 1 - field;
+            sheetSide.setTexts(texts[size_t(field)]);
+            sheetSide.showCounts();
+            sheetSide.paint();
+        };
+        rotate(15, [&] { QApplication::processEvents(); },
+               {[&] {
+                    const int to = 1 - screen.currentField();
+                    switchProgram.add(timed([&] {
+                        screen.setCurrentField(to);
+                        paintBoxes(screen, c);
+                    }));
+                    if (screen.currentField() != to
+                        || c.remarks[0]->toPlainText() != texts[size_t(to)][0])
+                        std::printf("the switch did not reach the other field\n");
+                },
+                [&] { switchFloor.add(timed([&] { floorSwitch(plain, plainField); })); },
+                [&] { switchShaped.add(timed([&] { floorSwitch(shapedSheet, shapedField); })); }});
+        std::printf("switching the field, %d characters a box:\n", chars);
+        printScreen("switch vs 40 plain boxes", switchProgram, switchFloor, switchShaped);
+    }
+    std::printf("(goal: the switch <= 1.20 to the plain boxes)\n");
 }
 
 } // namespace

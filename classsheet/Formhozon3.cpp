@@ -239,6 +239,25 @@ std::optional<QString> fieldSetsProblem(const QString &appFolder, const QString 
     return std::nullopt;
 }
 
+// The sets a save of class `name` would write over that are not yet a field of that class
+// (a set a teacher named so by hand, say), with the field that would replace each.
+QList<std::pair<QString, QString>> foreignFieldSets(const QString &appFolder, const QString &name,
+                                                    const QList<RemarkField> &fields)
+{
+    QStringList own;
+    if (Result<QList<RemarkField>> saved = readFieldList(appFolder, name)) {
+        for (int i = 1; i < saved->size(); ++i)
+            own.append(fieldSetName(name, saved.value(), i));
+    }
+    QList<std::pair<QString, QString>> foreign;
+    for (int i = 1; i < fields.size(); ++i) {
+        const QString set = fieldSetName(name, fields, i);
+        if (!own.contains(set) && setExists(appFolder, set))
+            foreign.append({set, fields[i].name});
+    }
+    return foreign;
+}
+
 // The characters code page 932 cannot hold, in the name or any field's remarks.
 QList<char32_t> unmappableInClass(const QString &name, const ClassContent &content)
 {
@@ -303,6 +322,23 @@ void Formhozon3::Command1_Click()
                     + shown + u"です。上書きすると、保存されている「"_s + name
                     + u"」の所見と名簿は、すべて画面の内容に置き換わります。\r\n\r\n「"_s + name
                     + u"」に上書きしますか？"_s,
+                MessageIcon::Question)) {
+            Text3->setFocus();
+            Text3->selectAll();
+            return;
+        }
+    }
+    // A later field is a set of its own: one saved under that name before, not as this
+    // class's field, is replaced only when the teacher says so.
+    if (const auto foreign = foreignFieldSets(services.appFolder, name, content.fields);
+        !foreign.isEmpty()) {
+        QString list;
+        for (const auto &[set, field] : foreign)
+            list += u"・「"_s + set + u"」（記入欄「"_s + field + u"」で置き換わります）\r\n"_s;
+        if (!services.dialogs.askYesNoDefaultNo(
+                this, u"（（　上書きの確認　））"_s,
+                u"次の名前のデータは、すでに保存されています。\r\n\r\n"_s + list
+                    + u"\r\nこの学級の記入欄として上書きしますか？"_s,
                 MessageIcon::Question)) {
             Text3->setFocus();
             Text3->selectAll();

@@ -16,7 +16,9 @@
 #include "platform/core/Twips.h"
 #include "sheetio/core/SpreadsheetRoster.h"
 #include "shell/ExampleScreen.h"
+#include "shell/FitToScreen.h"
 #include "shell/FocusFrame.h"
+#include "shell/TextSize.h"
 #include "shell/Workbench.h"
 #include "shell/core/Captions.h"
 
@@ -325,6 +327,7 @@ void FrmHiper::buildSheet()
 
     Check2 = named(new QCheckBox(u"日付の挿入"_s, b), u"Check2"_s, u"日付の挿入"_s);
     Check2->setGeometry(twipsRect(6690, 7800, 3525, 285));
+    growUpwardWithFont(Check2); // in the system's font, which may be larger
     selectedRemarkLabel = makeLabel(b, u"selectedRemarkLabel"_s,
                                     u"選　択　所 見 文（ 文章の修正可 )"_s, 3180, 7890, 9, kNavy);
     Text3->setFont(gothic(8.25));
@@ -409,26 +412,35 @@ void FrmHiper::Form_Load()
     fmypath();
     setEditBoxWidth(kEditBoxLoadWidth);
     move(0, 0);
-    {
-        QFont f = gothic(10.5);
-        Text1->setFont(f);
-        Text3->setFont(gothic(10));
-        Text6->setFont(gothic(10));
-    }
+    Text1->setFont(gothic(10.5));
+    applyTextSize();
     bench().state().copyCounter = 0;
     for (int row = 0; row < kPupilRows; ++row) {
-        Text4[row]->setFont(gothic(6));
         if (row >= 9) {
             Check1[row]->resize(unitsToPixels(kCheckWideUnits, kSheetUnitAcross),
                                 Check1[row]->height());
         }
         Check1[row]->setText(pupilCheckCaption(row));
+        fitCheckCaption(row);
         Image1[row]->setEnabled(true);
     }
     placeRowZones();
 }
 
 // --- Look ------------------------------------------------------------------------------
+
+void FrmHiper::fitCheckCaption(int row)
+{
+    // The installed Gothic and the style's check mark take more room than the design's: a
+    // number that would be cut at the box's right edge ("10番") is set a little smaller.
+    QCheckBox *check = Check1[row];
+    QFont f = gothic(9);
+    check->setFont(f);
+    while (f.pointSizeF() > 7.0 && check->sizeHint().width() > check->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        check->setFont(f);
+    }
+}
 
 void FrmHiper::setCheckCaptionColour(int row, const QColor &c)
 {
@@ -759,7 +771,12 @@ void FrmHiper::setRemarkLimit(const RemarkLimit &limit, const CountRules &rules)
 
 void FrmHiper::updatePupilCount(int row)
 {
-    const RemarkCount c = countRemark(Text4[row]->text(), countRules_, remarkLimit());
+    updatePupilCount(row, Text4[row]->text());
+}
+
+void FrmHiper::updatePupilCount(int row, const QString &text)
+{
+    const RemarkCount c = countRemark(text, countRules_, remarkLimit());
     countBadges_[row]->setCount(c.badgeText(),
                                 c.level == RemarkCount::Level::Over   ? CountBadge::Level::Over
                                 : c.level == RemarkCount::Level::Near ? CountBadge::Level::Near
@@ -849,20 +866,20 @@ void FrmHiper::Image1_Click(int row)
 
 void FrmHiper::Command7_Click()
 {
-    QFont f = Text6->font();
-    // The forty pupil boxes grow with the edit box: at 6 pt their text is about 8 pixels high.
-    if (f.pointSizeF() != 12) {
-        Text6->setFont(gothic(12));
-        for (TextBox *box : Text4)
-            box->setFont(gothic(8));
-        Command7->setText(u"文字を小さく"_s);
-    } else {
-        Text6->setFont(gothic(10));
-        for (TextBox *box : Text4)
-            box->setFont(gothic(6));
-        Command7->setText(u"文字を大きく"_s);
-    }
+    setLargerText(!largerText());
+    Command7->setText(largerText() ? u"文字を小さく"_s : u"文字を大きく"_s);
     Command7->setAccessibleName(Command7->text());
+}
+
+void FrmHiper::applyTextSize()
+{
+    // The boxes scroll, so they follow the system's text size. The forty pupil boxes grow
+    // with the edit box: at 6 pt their text is about 8 pixels high.
+    const double scale = systemTextScale();
+    Text6->setFont(scaledFont(gothic(largerText() ? 12 : 10), scale));
+    for (TextBox *box : Text4)
+        box->setFont(scaledFont(gothic(largerText() ? 8 : 6), scale));
+    Text3->setFont(scaledFont(gothic(10), scale));
 }
 
 void FrmHiper::Command8_Click(int index)
@@ -939,8 +956,17 @@ SheetContent FrmHiper::sheetContent() const
 bool FrmHiper::sheetHasData() const
 {
     for (const TextBox *box : Text4) {
-        if (!box->text().isEmpty())
+        if (!box->document()->isEmpty())
             return true;
+    }
+    // The fields not shown count as much as the one shown.
+    for (int f = 0; f < fieldTexts_.size(); ++f) {
+        if (f == currentField_)
+            continue;
+        for (const QString &remark : fieldTexts_[f]) {
+            if (!remark.isEmpty())
+                return true;
+        }
     }
     return !Text8->text().isEmpty();
 }
@@ -1306,7 +1332,7 @@ void FrmHiper::recountSheet()
     for (int i = 0; i <= kPupilRows; ++i) {
         const QString now = i < kPupilRows ? Text4[i]->text() : Text8->text();
         if (i < kPupilRows) {
-            updatePupilCount(i);
+            updatePupilCount(i, now);
             Text4[i]->setToolTip(now.isEmpty() ? QString()
                                                : u"<p style='white-space:pre-wrap'>"_s
                                                      + now.toHtmlEscaped() + u"</p>"_s);
@@ -1468,7 +1494,10 @@ void FrmHiper::updateFieldHeadings()
         if (remarkHeadings[c]->text() == text)
             continue;
         remarkHeadings[c]->setText(text);
-        remarkHeadings[c]->adjustSize();
+        // A heading only grows: a switch between fields then moves nothing.
+        const int wanted = remarkHeadings[c]->sizeHint().width();
+        if (wanted > remarkHeadings[c]->width())
+            remarkHeadings[c]->resize(wanted, remarkHeadings[c]->height());
     }
 }
 
@@ -1504,7 +1533,7 @@ void FrmHiper::sheetBoxChanged(int index)
         return;
     const QString now = index < kPupilRows ? Text4[index]->text() : Text8->text();
     if (index < kPupilRows) {
-        updatePupilCount(index);
+        updatePupilCount(index, now);
         // At 6 pt a box shows two lines; the tooltip shows the whole remark, as plain text
         // (escaped, so that a remark that looks like markup is shown as it is).
         Text4[index]->setToolTip(now.isEmpty() ? QString()

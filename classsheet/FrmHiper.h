@@ -110,7 +110,7 @@ public:
     // --- What the dialogs use ---------------------------------------------------------------
     // The sheet in file form (CR LF line breaks).
     SheetContent sheetContent() const;
-    // Whether any pupil remark box or the roster holds text.
+    // Whether a pupil remark of any field or the roster holds text.
     bool sheetHasData() const;
     // Fills the boxes and the roster from a loaded set and shows its name; the set is now
     // the one on the sheet. A set is a class of one field.
@@ -268,7 +268,9 @@ private:
     // The text box of this screen that has the keyboard focus, or null.
     TextBox *focusedTextBox() const;
     void buildSheet();
+    void applyTextSize() override;
     void setCheckCaptionColour(int row, const QColor &c);
+    void fitCheckCaption(int row);
     void setRemarkBackground(int row, bool selected);
     void setHeader(const QString &text, const QColor &colour);
     void setEditBoxWidth(int units);
@@ -289,6 +291,7 @@ private:
     void updateHeaderWarning();
     // The count in the corner of pupil box `row` and its accessible description.
     void updatePupilCount(int row);
+    void updatePupilCount(int row, const QString &text); // `text`: the box's text
     std::array<CountBadge *, kPupilRows> countBadges_{};
     CountRules countRules_;
 

@@ -13,6 +13,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/DisplayPath.h"
 #include "platform/core/Twips.h"
+#include "shell/TextSize.h"
 #include "shell/Workbench.h"
 
 #include <QCloseEvent>
@@ -55,8 +56,8 @@ QList<QWidget *> ExampleForm::readingOrder() const
         order.append(b);
     for (PictureButton *b : Image2)
         order.append(b);
-    order << Text1 << Command7 << Text4 << Text3 << Command3 << Command2 << Command1 << Command4
-          << Command5 << Command6;
+    order << largerTextButton << Text1 << Command7 << Text4 << Text3 << Command3 << Command2
+          << Command1 << Command4 << Command5 << Command6;
     return order;
 }
 
@@ -190,6 +191,15 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
 
     Command7 =
         makeButton(u"Command7"_s, u"例 文 の 保 存"_s, inPixels(layout.save), layout.saveFont);
+    stockFont_ = layout.stockFont;
+    largerTextButton = makeButton(u"largerTextButton"_s, u"文字を大きく"_s,
+                                  inPixels(layout.largerText), layout.saveFont);
+    connect(largerTextButton, &QPushButton::clicked, this, [this] {
+        setLargerText(!largerText());
+        const QString caption = largerText() ? u"文字を小さく"_s : u"文字を大きく"_s;
+        largerTextButton->setText(caption);
+        largerTextButton->setAccessibleName(caption);
+    });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     const QFont &buttons = layout.stockButtonFont;
     Command4 =
@@ -207,6 +217,16 @@ void ExampleForm::buildCommonControls(const CommonLayout &layout)
     Command6 = makeSwitchButton(SwitchControl::Command6, u"画面 ③ へ"_s);
     Command6->setGeometry(inPixels(layout.classButton));
     Command6->setFont(gothic(11.25));
+}
+
+void ExampleForm::applyTextSize()
+{
+    // The boxes scroll, so they may take the system's text size and the larger step; the
+    // labels and buttons keep the design's sizes, which their places are made for.
+    const double scale = systemTextScale() * (largerText() ? kLargerTextStep : 1.0);
+    Text1->setFont(scaledFont(gothic(10.5), scale));
+    Text3->setFont(scaledFont(gothic(12), scale));
+    Text4->setFont(scaledFont(stockFont_, scale));
 }
 
 QPushButton *ExampleForm::makeButton(const QString &designName, const QString &caption,

@@ -60,6 +60,8 @@ protected:
     QPushButton *Command5 = nullptr; // switch button
     QPushButton *Command6 = nullptr; // 画面 ③ へ
     QPushButton *Command7 = nullptr; // 例 文 の 保 存
+    // 文字を大きく / 文字を小さく: the pane, the selected remark and the stock a step larger.
+    QPushButton *largerTextButton = nullptr;
     GradientBackdrop *backdrop = nullptr;
     // Under the pane while the category's file lacks remarks of a new library edition.
     NewEditionPanel *newEdition = nullptr;
@@ -131,6 +133,7 @@ protected:
         QPoint teaser;                                     // Label4's top left
         QString teaserText;                                // empty: the load chooses it
         QRect save;                                        // Command7
+        QRect largerText;                                  // largerTextButton
         QRect saveAndCopy, deleteCurrent, deleteAll, copy; // Command4, Command3, Command2, Command1
         bool saveAndCopyShown = true;
         QString switchCaption;           // Command5, to the other example screen
@@ -172,6 +175,7 @@ protected:
     void createTipsAndHook(const QList<TextBox *> &boxes);
     // Step 3 of the composition where the screens differ.
     virtual void afterComposing() {}
+    void applyTextSize() override;
     void loadExample(int number);
     void loadExampleFile(const QString &path);
     // The file the pane shows: the chosen category's, an extra category's, or none.
@@ -200,6 +204,7 @@ private:
     bool paneMenuPending_ = false;
     QPoint paneMenuPos_;
     QString extraPath_; // the extra category in the pane, if one is
+    QFont stockFont_;   // the stock's design font
 };
 
 } // namespace kotopal

@@ -78,6 +78,7 @@ Form1::Form1(Workbench &bench)
     layout.hintFont = gothic(9);
     layout.teaser = {3870, 8010}; // the text comes at each load
     layout.save = {7965, 0, 1770, 330};
+    layout.largerText = {6510, 0, 1335, 330};
     layout.saveFont = pGothic(9);
     layout.stockButtonFont = pGothic(9);
     layout.saveAndCopy = {9600, 6120, 1620, 465};
@@ -123,8 +124,7 @@ void Form1::Form_Load()
     setCaptionFromClock();
     fmypath();
     move(0, 0);
-    Text1->setFont(gothic(10.5));
-    Text3->setFont(gothic(12));
+    applyTextSize();
     bench().state().copyCounter = 0;
     Command3->setEnabled(false);
     Command2->setEnabled(false);

@@ -91,6 +91,7 @@ Form2::Form2(Workbench &bench)
     layout.teaser = {3825, 8055};
     layout.teaserText = exampletext::gradeTeaser();
     layout.save = {8010, -45, 1770, 375};
+    layout.largerText = {6555, -45, 1335, 375};
     layout.saveFont = pGothic(9);
     layout.stockButtonFont = windowFont;
     layout.saveAndCopy = {9720, 6120, 1605, 465};
@@ -120,8 +121,7 @@ void Form2::Form_Load()
 {
     fmypath();
     move(0, 0);
-    Text1->setFont(gothic(10.5));
-    Text3->setFont(gothic(12));
+    applyTextSize();
     bench().state().copyCounter = 0;
     Command3->setEnabled(false);
     Command2->setEnabled(false);

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -62,9 +63,21 @@ QSize fittedSize(QSize needed, QSize room, int bar)
 bool scrollCentralWidgetIfTooLarge(QMainWindow &window)
 {
     QWidget *content = window.centralWidget();
-    if (!content || qobject_cast<QScrollArea *>(content))
+    if (!content)
         return false;
     const int menu = window.menuBar() ? window.menuBar()->sizeHint().height() : 0;
+    if (auto *scroll = qobject_cast<QScrollArea *>(content)) {
+        // Already scrolling: the room again, after the menu bar (a larger font) or the screen
+        // changed.
+        if (scroll->objectName() != u"fitScroll"_s || !scroll->widget())
+            return false;
+        const QWidget *inner = scroll->widget();
+        const QSize needed = inner->size().expandedTo(inner->minimumSize()) + QSize(0, menu);
+        const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        window.setFixedSize(
+            fittedSize(needed, availableClientSize(window.screen()), bar).expandedTo({1, 1}));
+        return true;
+    }
     const QSize needed = content->size().expandedTo(content->minimumSize()) + QSize(0, menu);
     const QSize room = availableClientSize(window.screen());
     if (needed.width() <= room.width() && needed.height() <= room.height())
@@ -265,6 +278,45 @@ void keepInWorkArea(QWidget *window)
         return;
     window->setProperty(kKept, true);
     window->installEventFilter(new WorkAreaKeeper(window));
+}
+
+namespace {
+class UpwardGrower : public QObject {
+public:
+    explicit UpwardGrower(QWidget *control)
+        : QObject(control), control_(control), designHeight_(control->height())
+    {
+        // The window too: a change of the system's font does not always reach the control
+        // as an event of its own.
+        control->installEventFilter(this);
+        control->window()->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // After the control has taken the change in: it keeps its size hint until then.
+        if ((watched == control_ || watched == control_->window())
+            && event->type() == QEvent::FontChange)
+            QMetaObject::invokeMethod(this, &UpwardGrower::fit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QRect at = control_->geometry();
+        const int height = std::max(designHeight_, control_->sizeHint().height());
+        if (height != at.height())
+            control_->setGeometry(at.x(), at.bottom() + 1 - height, at.width(), height);
+    }
+    QWidget *control_;
+    int designHeight_;
+};
+} // namespace
+
+void growUpwardWithFont(QWidget *control)
+{
+    new UpwardGrower(control);
 }
 
 } // namespace kotopal

@@ -19,7 +19,8 @@ QSize availableClientSize(const QScreen *screen);
 
 // A main window whose central widget has a fixed size: when the central widget and the menu
 // bar do not fit, the central widget goes into a scroll area and the window takes what room
-// there is. True when it did.
+// there is. True when it did, or when it had done so before and has now measured the room
+// again (for a menu bar that a larger font made taller).
 bool scrollCentralWidgetIfTooLarge(QMainWindow &window);
 
 // A window whose controls stand at fixed positions in its client area of `clientSize`: when
@@ -36,5 +37,10 @@ void fitIntoWorkArea(QWidget &window);
 // Fits `window` into the work area each time it is shown, moves to another screen or its font
 // changes.
 void keepInWorkArea(QWidget *window);
+
+// A control at a fixed design position whose text follows the system's font: whenever its
+// font changes it is made as tall as its text needs (never less than the design's height),
+// growing upward with its bottom edge kept, so that a larger font is not cut.
+void growUpwardWithFont(QWidget *control);
 
 } // namespace kotopal

@@ -173,6 +173,28 @@ QPushButton *WorkScreen::makeSwitchButton(SwitchControl control, const QString &
     return b;
 }
 
+void WorkScreen::setLargerText(bool on)
+{
+    if (largerText_ == on)
+        return;
+    largerText_ = on;
+    applyTextSize();
+}
+
+void WorkScreen::changeEvent(QEvent *e)
+{
+    // The system's font changed (the window has no font of its own, so the application's
+    // reaches it).
+    if (e->type() == QEvent::FontChange) {
+        applyTextSize();
+        // The menu bar grows with the font: the screen fits the work area again once it has.
+        if (isVisible())
+            QMetaObject::invokeMethod(
+                this, [this] { scrollCentralWidgetIfTooLarge(*this); }, Qt::QueuedConnection);
+    }
+    QMainWindow::changeEvent(e);
+}
+
 void WorkScreen::showEvent(QShowEvent *e)
 {
     // On a screen too small for the design's layout the screen scrolls instead of running

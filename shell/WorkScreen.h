@@ -66,11 +66,21 @@ public:
     // Set by the workbench while the program ends: closing is then allowed.
     void allowClose() { closing_ = true; }
 
+    // 文字を大きく: the screen's text boxes a step larger than the system's text size.
+    bool largerText() const { return largerText_; }
+    void setLargerText(bool on);
+
 Q_SIGNALS:
     // The selected-remark box's text changed, by typing or by any command.
     void selectedRemarkChanged();
 
 protected:
+    // Sets the fonts of the screen's boxes whose text scrolls (so that a larger font is never
+    // cut) from their design sizes: the system's text size (systemTextScale()), a step larger
+    // with largerText(). Called when the system's font or largerText() changes.
+    virtual void applyTextSize() {}
+    void changeEvent(QEvent *e) override;
+
     // Cuts every connection from the screen's controls to the screen itself. Each screen
     // class that connects its controls to its own members calls this first in its destructor:
     // while Qt deletes the controls afterwards, a text box that loses the focus or repaints
@@ -98,6 +108,7 @@ private:
     ScreenId id_;
     QWidget *body_ = nullptr;
     bool closing_ = false;
+    bool largerText_ = false;
 };
 
 } // namespace kotopal

@@ -3,10 +3,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -47,12 +49,16 @@ SingleInstance::SingleInstance(QString lockPath, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire()
+bool SingleInstance::acquire(Listen when)
 {
-    if (lock_->isLocked())
+    if (lock_->isLocked()) {
+        if (when == Listen::Now)
+            listen();
         return true;
+    }
     if (lock_->tryLock(0)) {
-        listen();
+        if (when == Listen::Now)
+            listen();
         return true;
     }
     if (lock_->error() == QLockFile::LockFailedError) {
@@ -65,7 +71,7 @@ bool SingleInstance::acquire()
 
 void SingleInstance::listen()
 {
-    if (server_)
+    if (server_ || !lock_->isLocked())
         return;
     server_ = new QLocalServer(this);
     // Only this user's own programs may ask.
@@ -114,9 +120,19 @@ void SingleInstance::readRequest(QLocalSocket *socket)
 bool SingleInstance::askRunningCopyToShow(int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(channelPath_);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    // The running copy opens its channel only once its start window is up: a start in the
+    // milliseconds before finds no socket yet and tries again.
+    for (;;) {
+        socket.connectToServer(channelPath_);
+        if (socket.waitForConnected(int(qMax<qint64>(0, timeoutMs - waited.elapsed()))))
+            break;
+        socket.abort();
+        if (waited.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
     socket.write(kShowRequest);
     const bool sent = socket.waitForBytesWritten(timeoutMs) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();

@@ -86,13 +86,14 @@ void TestKeyboard::tabOrderFollowsReading_data()
     QTest::addColumn<int>("screen");
     QTest::addColumn<QStringList>("order");
     // Screen ① with 国語 chosen: subjects, its viewpoints (the buttons left without a
-    // picture are not visited), the pane, 例文の保存, the
+    // picture are not visited), 文字を大きく, the pane, 例文の保存, the
     // stock, the composition box and its buttons, the switches.
     QTest::newRow("screen ①") << int(ScreenId::Form1)
                               << (numbered(u"Image1(%1)"_s, 0, 9) + numbered(u"Image2(%1)"_s, 0, 4)
-                                  + QStringList{u"Text1"_s, u"Command7"_s, u"Text4"_s, u"Text3"_s,
-                                                u"Command3"_s, u"Command2"_s, u"Command1"_s,
-                                                u"Command4"_s, u"Command5"_s, u"Command6"_s});
+                                  + QStringList{u"largerTextButton"_s, u"Text1"_s, u"Command7"_s,
+                                                u"Text4"_s, u"Text3"_s, u"Command3"_s,
+                                                u"Command2"_s, u"Command1"_s, u"Command4"_s,
+                                                u"Command5"_s, u"Command6"_s});
     QStringList sheet{u"Text8"_s,       u"Text6"_s,    u"Command7"_s,   u"Command8(0)"_s,
                       u"Command8(1)"_s, u"Command6"_s, u"fieldChoice"_s};
     for (int row = 0; row < 40; ++row)
@@ -367,17 +368,17 @@ void TestKeyboard::savedRemarkPickerListsTheTeachersFiles()
     }
     QVERIFY(picker);
     QStringList listed;
-    for (int i = 0; i < picker->File1->count(); ++i)
-        listed.append(picker->File1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(picker, u"File1")->count(); ++i)
+        listed.append(control<QListWidget>(picker, u"File1")->item(i)->text());
     QCOMPARE(listed, QStringList{u"所見01.txt"_s});
 
     QPointer<FilePicker> open = picker;
     picker->show();
     picker->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(picker));
-    picker->File1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(picker->File1, Qt::Key_Down);
-    QTest::keyClick(picker->File1, Qt::Key_Return);
+    control<QListWidget>(picker, u"File1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control<QListWidget>(picker, u"File1"), Qt::Key_Down);
+    QTest::keyClick(control<QListWidget>(picker, u"File1"), Qt::Key_Return);
     QTRY_VERIFY(!open);
     QWidget *editor = bench.openEditor();
     QVERIFY(editor);

@@ -5,13 +5,17 @@
 // scale must be set before the application starts.
 #include "app/ProgramWindows.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/SheetWidgets.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "remarkcheck/RemarkCheck.h"
 #include "search/LibrarySearchWindow.h"
 #include "shell/FitToScreen.h"
+#include "shell/HintLabel.h"
 #include "shell/Workbench.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/OpenWindows.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -22,11 +26,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -147,6 +153,12 @@ private Q_SLOTS:
     void windowsComeOntoTheWorkArea();
     void menuBarsReachEveryItem_data();
     void menuBarsReachEveryItem();
+    void textIsNotCutAtLargerFonts_data();
+    void textIsNotCutAtLargerFonts();
+    void usageWindowsAtLargerFonts_data();
+    void usageWindowsAtLargerFonts();
+    void everyWindowAtALargerFont_data();
+    void everyWindowAtALargerFont();
 };
 
 void TestSmallScreen::everyScreenFitsAndReaches_data()
@@ -353,6 +365,200 @@ void TestSmallScreen::menuBarsReachEveryItem()
     // The first items stay on the bar.
     QVERIFY(onTheBar >= 4);
     test::saveScreenshot(&s, u"menubar-%1-%2"_s.arg(screen).arg(fontScale));
+}
+
+namespace {
+// The texts of `window` that do not fit the room their widget gives them: a label's or a check
+// box's size hint (the height a wrapping label needs at its width), a button's caption inside
+// its frame.
+QStringList cutTexts(QWidget *window)
+{
+    QStringList cut;
+    const auto report = [&cut](QWidget *w, const QString &text, QSize needed) {
+        cut.append(u"%1 「%2」 needs %3×%4 in %5×%6"_s.arg(w->objectName(), text.left(20))
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(w->width())
+                       .arg(w->height()));
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || qobject_cast<HintLabel *>(w))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (l->text().trimmed().isEmpty())
+                continue;
+            const QSize hint = l->sizeHint();
+            const QSize needed(l->wordWrap() ? 0 : hint.width(),
+                               l->wordWrap() ? l->heightForWidth(l->width()) : hint.height());
+            if (needed.width() > l->width() + 1 || needed.height() > l->height() + 1)
+                report(l, l->text(), needed);
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            auto *b = static_cast<QAbstractButton *>(w);
+            const QSize hint = b->sizeHint();
+            if (!b->text().isEmpty()
+                && (hint.width() > b->width() + 1 || hint.height() > b->height() + 1))
+                report(b, b->text(), hint);
+        } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            // The caption inside the button's one-pixel frame; a button that wraps its caption
+            // may use lines.
+            const QRect room = b->rect().adjusted(1, 1, -1, -1);
+            const int flags = Qt::AlignCenter | Qt::TextShowMnemonic
+                              | (qobject_cast<WrapButton *>(b) ? Qt::TextWordWrap : 0);
+            const QRect needed = b->fontMetrics().boundingRect(room, flags, b->text());
+            if (needed.width() > room.width() + 1 || needed.height() > room.height() + 1)
+                report(b, b->text(), needed.size());
+        }
+    }
+    return cut;
+}
+} // namespace
+
+void TestSmallScreen::textIsNotCutAtLargerFonts_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("whileShown"); // the font changes while the screen is open
+    for (double scale : {1.0, 1.25, 1.5}) {
+        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+            const char *names[] = {"①", "②", "③"};
+            const int i = id == ScreenId::Form1 ? 0 : id == ScreenId::Form2 ? 1 : 2;
+            for (bool whileShown : {false, true}) {
+                if (whileShown && scale != 1.5)
+                    continue;
+                QTest::newRow(qPrintable(u"screen %1, font ×%2%3"_s.arg(QString::fromUtf8(names[i]))
+                                             .arg(scale)
+                                             .arg(whileShown ? u", while shown"_s : QString())))
+                    << int(id) << scale << whileShown;
+            }
+        }
+    }
+}
+
+// With the system's font 1, 1.25 and 1.5 times its size, and then with the screen's own
+// 文字を大きく on, no text of a screen is cut, and the screen still fits the work area
+// (scrolling where it must).
+void TestSmallScreen::textIsNotCutAtLargerFonts()
+{
+    QFETCH(int, screen);
+    QFETCH(double, fontScale);
+    QFETCH(bool, whileShown);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * fontScale);
+    if (!whileShown)
+        QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    WorkScreen &s = bench.screen(ScreenId(screen));
+    bench.screen(ScreenId::FrmHiper).hide();
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    if (whileShown)
+        QApplication::setFont(larger);
+    // Settled: the controls that grow with the font do so once they have taken it in.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const bool sheet = ScreenId(screen) == ScreenId::FrmHiper;
+    // The boxes whose text scrolls take the system's size (the composition box: 12 points by
+    // design on ① and ②, 10 on ③; the sheet's edit box 10); 文字を大きく a step more.
+    const auto points = [&](const char *name) {
+        return test::control<QPlainTextEdit>(&s, QString::fromLatin1(name))->font().pointSizeF();
+    };
+    const double system = saved.pointSizeF() * fontScale / 9.0;
+    const auto quarters = [](double p) { return std::round(p * 4) / 4; };
+    QCOMPARE(points("Text3"), quarters((sheet ? 10 : 12) * system));
+    if (sheet)
+        QCOMPARE(points("Text6"), quarters(10 * system));
+    for (bool step : {false, true}) {
+        if (step) {
+            test::control<QPushButton>(&s, sheet ? u"Command7" : u"largerTextButton")->click();
+            QApplication::processEvents();
+            if (sheet)
+                QCOMPARE(points("Text6"), quarters(12 * system));
+            else
+                QCOMPARE(points("Text1"), quarters(10.5 * system * 1.25));
+        }
+        const QStringList cut = cutTexts(&s);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        checkReachable(&s);
+    }
+    test::saveScreenshot(&s, u"textsize-%1-%2-%3"_s.arg(scaleName).arg(screen).arg(fontScale));
+}
+
+void TestSmallScreen::usageWindowsAtLargerFonts_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<double>("fontScale");
+    for (double scale : {1.25, 1.5}) {
+        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+            const char *names[] = {"①", "②", "③"};
+            const int i = id == ScreenId::Form1 ? 0 : id == ScreenId::Form2 ? 1 : 2;
+            QTest::newRow(
+                qPrintable(u"使い方%1, font ×%2"_s.arg(QString::fromUtf8(names[i])).arg(scale)))
+                << int(id) << scale;
+        }
+    }
+}
+
+// The usage windows beside the screens: with a larger system font no text of theirs is cut.
+void TestSmallScreen::usageWindowsAtLargerFonts()
+{
+    QFETCH(int, screen);
+    QFETCH(double, fontScale);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * fontScale);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openUsageWindow(ScreenId(screen));
+    QWidget *w = bench.usageWindow(ScreenId(screen));
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QStringList cut = cutTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    checkReachable(w);
+}
+
+void TestSmallScreen::everyWindowAtALargerFont_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString &w : test::programWindowNames())
+        QTest::newRow(qPrintable(w)) << w;
+}
+
+// Every window of the program with the system's font half as large again: on the work area,
+// every control within reach, no text cut.
+void TestSmallScreen::everyWindowAtALargerFont()
+{
+    QFETCH(QString, window);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    std::vector<std::unique_ptr<QObject>> owned;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QWidget *w = test::openProgramWindow(window, bench, env, owned);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QStringList cut = cutTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    checkReachable(w);
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ClassFields.h"
+#include "classsheet/core/FieldLayout.h"
 #include "shell/TextBox.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
@@ -112,6 +113,9 @@ private Q_SLOTS:
     void saveAllAndLoadCarryEveryField();
     void unsavedChangesCoverEveryField();
     void settingsWindowFromTheMenu();
+    void remarksOfAFieldNotShownAreData();
+    void newAndClearEmptyEveryField();
+    void setOfAFieldNameSavedByHandIsNotLost();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -420,6 +424,99 @@ void TestSheetFields::settingsWindowFromTheMenu()
     for (int row = 0; row < 3; ++row)
         QVERIFY(s.box(row)->text().isEmpty());
     test::saveScreenshot(w, u"fieldsettings_on_sheet"_s);
+}
+
+void TestSheetFields::remarksOfAFieldNotShownAreData()
+{
+    // The field shown is empty, the roster too; only 道徳 holds a remark.
+    Sheet s;
+    s.threeFields();
+    s.h()->setCurrentField(1);
+    s.box(12)->setText(u"道徳だけの所見"_s);
+    s.h()->setCurrentField(0);
+    QVERIFY(s.h()->sheetHasData());
+    // The save-all goes ahead (no "保存する所見データがありません") and keeps it.
+    QVERIFY(s.saveAs(u"道徳のみ"_s));
+    QCOMPARE(loadClass(s.env.folder.path(), u"道徳のみ"_s)->sets[1].sheet.remarks[12],
+             u"道徳だけの所見"_s);
+    // A load over it asks first; No keeps it.
+    s.h()->setCurrentField(1);
+    commitText(s.box(12), u"、書き足し"_s);
+    s.h()->setCurrentField(2);
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(false);
+    s.h()->Command6_Click();
+    Rfiles *load = s.h()->loadDialog();
+    QVERIFY(load);
+    control<QListWidget>(load, u"File1")->setCurrentRow(0);
+    control<QPushButton>(load, u"Command1")->click();
+    QCOMPARE(s.env.dialogs.calls.size(), 1);
+    QVERIFY(s.env.dialogs.last()->text.contains(u"消失します"_s));
+    QCOMPARE(s.h()->fieldRemarks(1)[12], u"道徳だけの所見、書き足し"_s);
+}
+
+void TestSheetFields::newAndClearEmptyEveryField()
+{
+    Sheet s;
+    s.threeFields();
+    s.roster(2);
+    s.box(0)->setText(u"総合"_s);
+    s.h()->setCurrentField(2);
+    s.box(1)->setText(u"外国語"_s);
+    // 名簿以外の表示データを消す: every field, and the question says so.
+    s.env.dialogs.answers.enqueue(true);
+    s.h()->mnuKESU2_Click();
+    QVERIFY(s.env.dialogs.last()->text.contains(u"すべての記入欄の所見が消えます。"_s));
+    for (int f = 0; f < 3; ++f)
+        QCOMPARE(pupilsWithText(s.h()->fieldRemarks(f)), 0);
+    QCOMPARE(control<RosterBox>(s.h(), u"Text8")->text(), u"児童1\n児童2\n"_s);
+    // 新規作成: the fields stay for the new class, empty, with nothing to lose.
+    s.h()->setCurrentField(1);
+    s.box(3)->setText(u"道徳"_s);
+    s.env.dialogs.answers.enqueue(true);
+    s.h()->mnuKESU_Click();
+    QCOMPARE(s.h()->fields().size(), 3);
+    for (int f = 0; f < 3; ++f)
+        QCOMPARE(pupilsWithText(s.h()->fieldRemarks(f)), 0);
+    QVERIFY(!s.h()->hasUnsavedChanges());
+    QVERIFY(!s.h()->sheetHasData());
+}
+
+void TestSheetFields::setOfAFieldNameSavedByHandIsNotLost()
+{
+    Sheet s;
+    // A set saved before, by hand, under the name the class's 道徳 field takes.
+    s.roster(2);
+    s.box(0)->setText(u"手で分けていた道徳の所見"_s);
+    QVERIFY(s.saveAs(u"1組（道徳）"_s));
+    s.env.dialogs.answers.enqueue(true);
+    s.h()->mnuKESU_Click();
+    s.threeFields();
+    s.h()->setCurrentField(1);
+    s.box(0)->setText(u"新しい道徳の所見"_s);
+    // No: nothing is written, the old set stays.
+    s.env.dialogs.clear();
+    s.env.dialogs.answers.enqueue(true);  // the save's own question
+    s.env.dialogs.answers.enqueue(false); // the overwrite
+    s.h()->Command4_Click();
+    control<QLineEdit>(s.h()->saveDialog(), u"Text3")->setText(u"1組"_s);
+    control<QPushButton>(s.h()->saveDialog(), u"Command1")->click();
+    QVERIFY(s.env.dialogs.last()->text.contains(
+        u"・「1組（道徳）」（記入欄「道徳」で置き換わります）"_s));
+    QVERIFY(s.env.dialogs.last()->defaultNo);
+    QVERIFY(!QFile::exists(s.env.folder.path() + u"/1組.dta"_s));
+    QCOMPARE(loadClassDataSet(s.env.folder.path(), u"1組（道徳）"_s)->sheet.remarks[0],
+             u"手で分けていた道徳の所見"_s);
+    // Yes: the class is saved; saving it again asks no more (the set is its field now).
+    s.env.dialogs.answers.enqueue(true);
+    control<QPushButton>(s.h()->saveDialog(), u"Command1")->click();
+    QApplication::processEvents();
+    QCOMPARE(loadClassDataSet(s.env.folder.path(), u"1組（道徳）"_s)->sheet.remarks[0],
+             u"新しい道徳の所見"_s);
+    s.env.dialogs.clear();
+    QVERIFY(s.saveAs(u"1組"_s));
+    for (const test::DialogCall &c : s.env.dialogs.calls)
+        QVERIFY2(!c.text.contains(u"上書き"_s), qPrintable(c.text));
 }
 
 QTEST_MAIN(TestSheetFields)

@@ -10,6 +10,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 #include <chrono>
 #include <future>
@@ -23,6 +28,7 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void secondStartReachesTheRunningCopy();
+    void secondStartWhileTheChannelOpens();
     void crashedCopysSocketIsReplaced();
     void endedCopyDoesNotAnswer();
     void channelIsAPipeOfItsOwn();
@@ -127,6 +133,35 @@ void TestProgramStart::secondStartReachesTheRunningCopy()
     QVERIFY(!third.gotLock);
     QVERIFY(third.reached);
     QTRY_COMPARE(shown.size(), 2);
+}
+
+// A copy that holds the lock opens its channel later (after its first paint); a second start
+// in between is refused by the lock and its request waits for the channel instead of being
+// lost.
+void TestProgramStart::secondStartWhileTheChannelOpens()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"k.lock"_s);
+    SingleInstance first(lock);
+    QVERIFY(first.acquire(SingleInstance::Listen::Later));
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    {
+        QLocalSocket probe;
+        probe.connectToServer(first.channelPath());
+        QVERIFY(!probe.waitForConnected(100)); // nobody listens yet
+    }
+    SingleInstance second(lock);
+    QVERIFY(!second.acquire(SingleInstance::Listen::Later));
+    second.listen(); // without the lock it opens nothing
+    std::atomic<bool> handedOver = false;
+    std::unique_ptr<QThread> asker(QThread::create(
+        [&second, &handedOver] { handedOver = second.askRunningCopyToShow(3000); }));
+    // The running copy's first paint comes a moment after the second start has asked.
+    QTimer::singleShot(200, &first, [&first] { first.listen(); });
+    asker->start();
+    QTRY_VERIFY(asker->isFinished());
+    QVERIFY(handedOver);
+    QTRY_COMPARE(shown.size(), 1);
 }
 
 void TestProgramStart::crashedCopysSocketIsReplaced()

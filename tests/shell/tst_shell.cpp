@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -606,7 +607,14 @@ void TestShell::startWindow()
     QVERIFY(start.Form_Load());
     QVERIFY(start.isVisible());
     QVERIFY(start.windowFlags() & Qt::WindowStaysOnTopHint);
-    start.Command1->click();
+    // Its channel for a second start opens once the window has been painted.
+    const auto channelOpen = [&only] {
+        QLocalSocket probe;
+        probe.connectToServer(only.channelPath());
+        return probe.waitForConnected(100);
+    };
+    QTRY_VERIFY(channelOpen());
+    control<QPushButton>(&start, u"Command1")->click();
     QVERIFY(!start.isVisible());
     QVERIFY(bench.frmHiper().isVisible());
 

@@ -1,4 +1,5 @@
-// Renders a window to PNG when KOTOPAL_SCREENSHOT_DIR is set (./test.sh sets it).
+// Renders a window to PNG when KOTOPAL_SCREENSHOT_DIR is set (./test.sh sets it); on a real
+// X display with KOTOPAL_SCREENSHOT_WHOLE_SCREEN set, the whole screen as it shows.
 #pragma once
 
 #include <QString>

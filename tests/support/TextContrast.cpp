@@ -18,8 +18,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -268,7 +270,7 @@ QList<Probe> probesOf(QWidget *w)
         labelProbes(l, out);
     } else if (auto *pic = qobject_cast<PictureButton *>(w)) {
         if (!pic->picture().isNull())
-            out.append({pic, pic->rect().adjusted(4, 4, -4, -4), pic->wordColour(),
+            out.append({pic, pic->rect().adjusted(6, 6, -6, -6), pic->wordColour(),
                         nameOf(pic) + u" 「"_s + pic->picture().word + u"」"_s});
     } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
         if (b->text().trimmed().isEmpty())
@@ -409,19 +411,25 @@ QRect inWindow(QWidget *w, const QRect &r, QWidget *window)
     return clipped.intersected(window->rect());
 }
 
-// The pixels of `area` that `owner` (or a widget inside it) shows.
+// The pixels of `area` that `owner` (or a widget inside it) shows, and its neighbours too: at
+// a fractional scale a neighbour's edge may be painted a pixel into it.
 QList<QRgb> shownPixels(const QImage &picture, const Owners &owners, const QRect &area,
                         QWidget *owner)
 {
     QHash<QWidget *, bool> inside;
+    const auto ours = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= owners.map.width() || y >= owners.map.height())
+            return false;
+        QWidget *o = owners.at(x, y);
+        auto it = inside.find(o);
+        if (it == inside.end())
+            it = inside.insert(o, o && (o == owner || owner->isAncestorOf(o)));
+        return *it;
+    };
     QList<QRgb> pixels;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            QWidget *o = owners.at(x, y);
-            auto it = inside.find(o);
-            if (it == inside.end())
-                it = inside.insert(o, o && (o == owner || owner->isAncestorOf(o)));
-            if (*it)
+            if (ours(x, y) && ours(x - 1, y) && ours(x + 1, y) && ours(x, y - 1) && ours(x, y + 1))
                 pixels.append(picture.pixel(x, y) | 0xff000000u);
         }
     }
@@ -503,6 +511,25 @@ QScrollArea *scrollAreaAround(QWidget *w, QWidget *window)
 QList<TextContrast> textContrasts(QWidget *window)
 {
     QList<TextContrast> results;
+    // The caret of the box with the focus is no part of the text's background: hidden while
+    // the window is judged.
+    QList<std::pair<QPointer<QWidget>, int>> carets;
+    for (QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>()) {
+        carets.append({e, e->cursorWidth()});
+        e->setCursorWidth(0);
+    }
+    for (QTextEdit *e : window->findChildren<QTextEdit *>()) {
+        carets.append({e, e->cursorWidth()});
+        e->setCursorWidth(0);
+    }
+    const auto restoreCarets = qScopeGuard([&carets] {
+        for (const auto &[w, width] : carets) {
+            if (auto *plain = qobject_cast<QPlainTextEdit *>(w.data()))
+                plain->setCursorWidth(width);
+            else if (auto *rich = qobject_cast<QTextEdit *>(w.data()))
+                rich->setCursorWidth(width);
+        }
+    });
     QImage picture;
     const auto render = [&] {
         QApplication::processEvents();

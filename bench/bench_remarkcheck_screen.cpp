@@ -5,7 +5,9 @@
 //   program   the screen as the program runs it: the remark check attached, checking on a
 //             thread of its own.
 //   floor     the same screen with the remark check taken off: what a keystroke and a load
-//             must do without any check (the box's text, its count, the repaint).
+//             must do without any check (the box's text, its count, the repaint), and the
+//             frames the check finds (worked out before the run, outside the timing) set on
+//             the boxes after the load's paint, so that the boxes have the same frames.
 //   GUI       the same screen without the program's check, and instead the full check run on
 //             the GUI thread once the edits of one event pass are in, its frames then set on
 //             the boxes: the check as it ran before it had a thread, for comparison.
@@ -223,6 +225,17 @@ int main(int argc, char **argv)
         for (int run = 0; run < kRuns; ++run) {
             // Each run loads a class none of the sides has read yet (the same for all three).
             const QStringList texts = filledClass(library, length, 1 + run * 13);
+            QList<FrmHiper::PupilMark> marks;
+            {
+                RemarkChecker c;
+                c.setWording(readWordingList(source(u"data/wording.txt"_s)));
+                c.setVariants(readVariantEntries(source(u"data/variants.txt"_s)).entries);
+                const auto worst = worstPerRow(c.check(texts, roster), kPupilRows);
+                for (const auto &w : worst)
+                    marks.append(!w                      ? FrmHiper::PupilMark::None
+                                 : *w == Severity::Error ? FrmHiper::PupilMark::Error
+                                                         : FrmHiper::PupilMark::Warning);
+            }
             for (int i = 0; i < 3; ++i) {
                 const int side = (run + i) % 3;
                 Screen &s = *sides[side];
@@ -235,7 +248,13 @@ int main(int argc, char **argv)
                 s.sheet->repaint();
                 load[side].painted.push_back(double(t.nsecsElapsed()) / 1e6);
                 double stall = 0;
-                // Until the frames are there (the floor has none: one event pass).
+                // Until the frames are there (the floor sets them itself, then one event pass).
+                if (side == 1) {
+                    for (int row = 0; row < kPupilRows; ++row) {
+                        if (s.sheet->pupilMark(row) != marks[row])
+                            s.sheet->setPupilMark(row, marks[row]);
+                    }
+                }
                 do {
                     QElapsedTimer pass;
                     pass.start();

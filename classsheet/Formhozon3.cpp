@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -204,7 +205,7 @@ void Formhozon3::Form_Load()
              r.y() + (r.height() - frameGeometry().height()) / 8);
     }
     const QString folder = sheet_.services().appFolder;
-    Text1->setText(QDir::toNativeSeparators(saveFolderPath(folder) + u'/'));
+    Text1->setText(displayPath(saveFolderPath(folder) + u'/'));
     Text3->clear();
     // The set on the sheet is offered, never the one merely chosen in the load dialog or
     // saved from another sheet: Enter must not write this class over another.

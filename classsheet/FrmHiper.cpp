@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "sheetio/core/SpreadsheetRoster.h"
@@ -1022,7 +1023,7 @@ void FrmHiper::offerSetOfMarker(const QString &path)
         services().dialogs.inform(
             this, QString(),
             u"学級のデータは、Kotopal のデータのフォルダーにあるものだけ読み込めます。\n"_s
-                + QDir::toNativeSeparators(services().appFolder),
+                + displayPath(services().appFolder),
             MessageIcon::Warning);
         return;
     }

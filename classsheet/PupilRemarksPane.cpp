@@ -23,39 +23,6 @@ const int kPreviousRole = Qt::UserRole + 2; // the field of a row of the previou
 const QString kOpenNote =
     u"記入欄をダブルクリック（または Enter）すると、画面③でその記入欄のこの児童を開きます。"_s;
 
-// --- Screen ③'s fields -------------------------------------------------------------------
-QList<RemarkField> sheetFields(const FrmHiper &)
-{
-    return {firstRemarkField()};
-}
-
-QStringList sheetFieldRemarks(const FrmHiper &sheet, int)
-{
-    return sheet.pupilRemarks();
-}
-
-int sheetCurrentField(const FrmHiper &)
-{
-    return 0;
-}
-
-void setSheetField(FrmHiper &, int) {}
-
-int sheetSelectedPupil(const FrmHiper &sheet)
-{
-    return sheet.selectedPupil();
-}
-
-// The limits the boxes count against: a class of one field is held to the remark check's
-// limit, as screen ③ holds it; the fields of a class of several to their own.
-QList<RemarkLimit> sheetLimits(const FrmHiper &sheet, const QList<RemarkField> &fields)
-{
-    QList<RemarkLimit> limits;
-    if (fields.size() == 1)
-        limits.append(sheet.remarkLimit());
-    return limits;
-}
-
 // The count keeps its colour on a selected row: the warning must not go under the highlight.
 class CountDelegate : public QStyledItemDelegate {
 public:
@@ -125,6 +92,16 @@ PupilRemarksPane::PupilRemarksPane(FrmHiper &sheet, Services &services,
     };
     connect(&sheet_, &FrmHiper::sheetEdited, this, follow);
     connect(&sheet_, &FrmHiper::pupilSelected, this, follow);
+    connect(&sheet_, &FrmHiper::currentFieldChanged, this, [this](int field) {
+        if (!isVisible())
+            return;
+        refresh();
+        // The field switched to on screen ③ is the one chosen here too.
+        const int row = tableRowOfField(field);
+        if (row >= 0)
+            table_->setCurrentCell(row, 0);
+    });
+    connect(&sheet_, &FrmHiper::fieldsChanged, this, follow);
     sheet_.installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { close(); });
@@ -151,12 +128,18 @@ bool PupilRemarksPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PupilRemarksPane::readPreviousTerm()
+QString PupilRemarksPane::previousTermName() const
+{
+    const QString name = previousTermSet_ ? previousTermSet_().trimmed() : QString();
+    return name == sheet_.setOnSheet() ? QString() : name;
+}
+
+void PupilRemarksPane::readPreviousTerm(const QString &name)
 {
     previousClass_.reset();
     previousNote_.clear();
-    const QString name = previousTermSet_ ? previousTermSet_().trimmed() : QString();
-    if (name.isEmpty() || name == sheet_.setOnSheet())
+    previousName_ = name;
+    if (name.isEmpty())
         return;
     Result<PreviousTermClass> read = kotopal::readPreviousTerm(services_.appFolder, name);
     if (!read) {
@@ -168,15 +151,17 @@ void PupilRemarksPane::readPreviousTerm()
 
 void PupilRemarksPane::refresh(bool rereadPrevious)
 {
-    if (rereadPrevious)
-        readPreviousTerm();
-    pupil_ = std::clamp(sheetSelectedPupil(sheet_), 0, kPupilRows - 1);
-    const QList<RemarkField> fields = sheetFields(sheet_);
+    // Read again when asked, and when another set is named (in the check's settings).
+    const QString previousName = previousTermName();
+    if (rereadPrevious || previousName != previousName_)
+        readPreviousTerm(previousName);
+    pupil_ = std::clamp(sheet_.selectedPupil(), 0, kPupilRows - 1);
+    const QList<RemarkField> fields = sheet_.fields();
     QList<QStringList> remarks;
     for (int f = 0; f < fields.size(); ++f)
-        remarks.append(sheetFieldRemarks(sheet_, f));
+        remarks.append(sheet_.fieldRemarks(f));
     const CountRules rules = readCountRules(services_.settings);
-    current_ = pupilRemarkLines(fields, remarks, pupil_, rules, sheetLimits(sheet_, fields));
+    current_ = pupilRemarkLines(fields, remarks, pupil_, rules);
 
     const QString name = sheet_.rosterNames().value(pupil_).trimmed();
     pupilLabel_->setText(u"名簿番号　"_s + QString::number(pupil_ + 1) + u"番"_s
@@ -208,7 +193,7 @@ void PupilRemarksPane::addLine(const PupilRemarkLine &line, bool current)
     table_->insertRow(row);
     auto *field = cell(line.fieldName);
     field->setData(current ? kFieldRole : kPreviousRole, line.field);
-    if (current && line.field == sheetCurrentField(sheet_)) {
+    if (current && line.field == sheet_.currentField()) {
         QFont bold = table_->font();
         bold.setBold(true);
         field->setFont(bold);
@@ -253,8 +238,12 @@ void PupilRemarksPane::fillTable()
             addLine(line, false);
     }
     table_->resizeRowsToContents();
-    if (selected >= 0 && selected < table_->rowCount())
-        table_->setCurrentCell(selected, 0);
+    // The row last chosen stays chosen; at first, the field screen ③ shows.
+    const int row = selected >= 0 && selected < table_->rowCount()
+                        ? selected
+                        : tableRowOfField(sheet_.currentField());
+    if (row >= 0)
+        table_->setCurrentCell(row, 0);
 }
 
 int PupilRemarksPane::tableRowOfField(int field) const
@@ -285,8 +274,8 @@ bool PupilRemarksPane::openRow(int row)
         return false;
     const int field = item->data(kFieldRole).toInt();
     const int pupil = pupil_;
-    setSheetField(sheet_, field);
-    const QString remark = sheetFieldRemarks(sheet_, field).value(pupil);
+    sheet_.setCurrentField(field);
+    const QString remark = sheet_.fieldRemarks(field).value(pupil);
     sheet_.selectPupilText(pupil, remark.size(), 0);
     return true;
 }

@@ -41,7 +41,8 @@ public:
     // that is no field of this term.
     bool openRow(int row);
 
-    // Reads the sheet again (and, when `rereadPrevious`, the previous term's class).
+    // Reads the sheet again (and the previous term's class when `rereadPrevious` or when
+    // another set is named).
     void refresh(bool rereadPrevious = false);
 
 protected:
@@ -51,7 +52,9 @@ protected:
 private:
     void fillTable();
     void addLine(const PupilRemarkLine &line, bool current);
-    void readPreviousTerm();
+    // The set named as the previous term's, unless it is the class on the sheet.
+    QString previousTermName() const;
+    void readPreviousTerm(const QString &name);
 
     FrmHiper &sheet_;
     Services &services_;
@@ -59,6 +62,7 @@ private:
     int pupil_ = 0;
     QList<PupilRemarkLine> current_;
     QList<PupilRemarkLine> previous_;
+    QString previousName_; // the set last read as the previous term's
     std::optional<PreviousTermClass> previousClass_;
     QString previousNote_;       // why the previous term shows nothing, or empty
     bool openedBySheet_ = false; // shown with screen ③, hidden when it is

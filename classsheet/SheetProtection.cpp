@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 
 #include <QDir>
@@ -310,7 +311,7 @@ void RecoveryKeyWindow::saveClicked()
     }
     services_.dialogs.inform(
         this, u"回復キーの保存"_s,
-        u"回復キーを保存しました。\n"_s + QDir::toNativeSeparators(path)
+        u"回復キーを保存しました。\n"_s + displayPath(path)
             + u"\n\nこのファイルは、パソコンとは別の場所（USB メモリーなど）に移して保管してください。"_s,
         MessageIcon::None);
 }

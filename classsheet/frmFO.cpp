@@ -6,6 +6,7 @@
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/Twips.h"
 
 #include <QDir>
@@ -165,7 +166,7 @@ void frmFO::selectDriveOf(const QString &path)
 
 void frmFO::fillFolderList()
 {
-    lblDirName->setText(QDir::toNativeSeparators(folder_));
+    lblDirName->setText(displayPath(folder_));
     lblDirName->setToolTip(lblDirName->text());
     dirF->clear();
     // The path from the root down to the folder, then the folder's own subfolders.
@@ -176,8 +177,7 @@ void frmFO::fillFolderList()
         chain.prepend(d.absolutePath());
     int depth = 0;
     for (const QString &p : chain) {
-        const QString name =
-            QDir(p).isRoot() ? QDir::toNativeSeparators(p) : QFileInfo(p).fileName();
+        const QString name = QDir(p).isRoot() ? displayPath(p) : QFileInfo(p).fileName();
         auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                          QString(depth * 2, u' ') + name, dirF);
         item->setData(kPathRole, p);

@@ -36,6 +36,7 @@ public:
     void Command1_Click();
     void Command2_Click();
 
+protected:
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QListWidget *File1 = nullptr;
@@ -44,6 +45,7 @@ public:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 
+public:
     QString chosenPath() const { return Label1->text(); }
 
 protected:

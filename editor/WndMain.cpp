@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/core/AppFolder.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 
@@ -913,14 +914,13 @@ void WndMain::fillRecentMenu()
         QAction *a = mnuFileRecent->addAction(
             (number < 10 ? u"&%1 "_s.arg(number) : u"%1 "_s.arg(number))
             + info.fileName().replace(u'&', u"&&"_s) + u"  ("_s
-            + QDir::toNativeSeparators(info.absolutePath()).replace(u'&', u"&&"_s) + u')');
+            + displayPath(info.absolutePath()).replace(u'&', u"&&"_s) + u')');
         a->setObjectName(u"mnuFileRecentItem"_s);
         a->setData(file);
         connect(a, &QAction::triggered, this, [this, file] {
             if (!QFileInfo::exists(file)) {
                 services_.dialogs.inform(this, QString(),
-                                         u"ファイルが見つかりません。\n"_s
-                                             + QDir::toNativeSeparators(file)
+                                         u"ファイルが見つかりません。\n"_s + displayPath(file)
                                              + u"\n\n最近使ったファイルの一覧から外します。"_s,
                                          MessageIcon::Exclamation);
                 QStringList list = readRecentFiles(services_.settings);

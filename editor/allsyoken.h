@@ -15,6 +15,7 @@ public:
               std::function<void(const QString &)> setViewerFilePath,
               std::function<void(const QString &)> openEditor);
 
+private:
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
 

@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/Twips.h"
 #include "shell/TextSize.h"
 #include "shell/Workbench.h"
@@ -386,7 +387,7 @@ void ExampleForm::loadExampleFile(const QString &path)
     const Result<ExampleText> t = readExampleFile(path);
     if (!t) {
         // The words go in the text too: window managers elide a small box's title.
-        const QString shown = QDir::toNativeSeparators(path);
+        const QString shown = displayPath(path);
         const QString text =
             t.error().code == ErrorCode::NotFound
                 ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
@@ -437,8 +438,8 @@ void ExampleForm::dismissNewEdition()
     QFile file(newer);
     if (!file.remove()) {
         dialogs.inform(this, QString(),
-                       u"ファイル「%1」を消せませんでした。\n理由: %2"_s.arg(
-                           QDir::toNativeSeparators(newer), file.errorString()),
+                       u"ファイル「%1」を消せませんでした。\n理由: %2"_s.arg(displayPath(newer),
+                                                                             file.errorString()),
                        MessageIcon::Exclamation);
     }
     refreshNewEdition();
@@ -452,7 +453,7 @@ void ExampleForm::takeInNewRemarks(const QList<NewRemark> &remarks)
     const Result<> w = takeInRemarks(path, remarks);
     if (!w) {
         Error e = w.error();
-        e.path = QDir::toNativeSeparators(e.path);
+        e.path = displayPath(e.path);
         services().dialogs.inform(this, QString(), errorMessage(e), MessageIcon::Exclamation);
         return;
     }
@@ -483,8 +484,7 @@ void ExampleForm::Command7_Click()
         return;
     const Result<> w = writeExampleFile(path, text);
     if (!w)
-        dialogs.inform(this, QString(),
-                       writeFailedMessage(QDir::toNativeSeparators(path), w.error().reason),
+        dialogs.inform(this, QString(), writeFailedMessage(displayPath(path), w.error().reason),
                        MessageIcon::Exclamation);
 }
 

@@ -24,12 +24,14 @@ public:
     // The remarks whose boxes are checked, in the list's order.
     QList<NewRemark> chosen() const;
 
+private:
     QLabel *title = nullptr;
     QListWidget *list = nullptr;
     QPushButton *takeInChosen = nullptr; // 選んだ例文を加える
     QPushButton *takeInAll = nullptr;    // すべて加える
     QPushButton *dismiss = nullptr;      // 表示しない
 
+public:
     static QColor markColour();
 
 Q_SIGNALS:

@@ -165,6 +165,9 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
         Image1 = named(new QLabel(this), u"Image1"_s, u"Kotopalのページへ"_s);
         Image1->setGeometry(twipsRect(2280, 7680, 1080, 240));
         Image1->setText(u"<u>Kotopal HP</u>"_s);
+        // The design's picture has its size: its text keeps the design's size too, whatever
+        // the system's font (a larger one cut it).
+        Image1->setFont(pGothic(9));
         Image1->setAlignment(Qt::AlignCenter);
         Image1->setStyleSheet(
             u"color: rgb(0,0,255); background: rgb(230,240,255); border: 1px solid rgb(0,0,255);"_s);

@@ -3,6 +3,7 @@
 
 #include "classsheet/FrmHiper.h"
 #include "classsheet/core/ClassFields.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "examples/ExampleForm.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -46,6 +47,14 @@ RemarkCheck::RemarkCheck(FrmHiper &sheet, QList<ExampleForm *> panes, Services &
     connect(&paneTimer_, &QTimer::timeout, this, [this] { markPanesNow(); });
     connect(&sheet_, &FrmHiper::sheetEdited, this, [this] { sheetEdited(); });
     connect(&sheet_, &FrmHiper::remarkCheckRequested, this, [this] { openWindow(); });
+    // The findings are of every field: another field on the boxes takes its frames at once.
+    connect(&sheet_, &FrmHiper::currentFieldChanged, this, [this] {
+        applyMarks();
+        usageGeneration_ = ~quint64(0);
+        paneTimer_.start();
+    });
+    // New names or limits, or another class's fields with a load.
+    connect(&sheet_, &FrmHiper::fieldsChanged, this, [this] { sheetEdited(); });
     for (ExampleForm *p : panes)
         connect(p, &ExampleForm::paneChanged, this, [this] { paneTimer_.start(); });
 
@@ -105,17 +114,21 @@ void RemarkCheck::offerPreviousTerms()
     window_->setPreviousTermChoices(sets);
 }
 
-QStringList RemarkCheck::fieldNames() const
-{
-    return {u"総合所見"_s};
-}
-
 RemarkCheck::Snapshot RemarkCheck::snapshot()
 {
     Snapshot s;
     s.generation = generation_;
-    s.fields.append(CheckedField{fieldNames().first(), settings_.maxLength, settings_.boxColumns,
-                                 settings_.boxRows, sheet_.pupilRemarks()});
+    // Every field against its own limit; the first (総合所見) against the check's settings,
+    // which are its limit on the sheet too.
+    const QList<RemarkField> fields = sheet_.fields();
+    for (int k = 0; k < int(fields.size()); ++k) {
+        const RemarkLimit limit =
+            k == 0 ? RemarkLimit{settings_.maxLength, settings_.boxColumns, settings_.boxRows}
+                   : fields[k].limit;
+        s.fields.append(CheckedField{fields[k].name, limit.maxLength, limit.boxColumns,
+                                     limit.boxRows, sheet_.fieldRemarks(k)});
+    }
+    s.shownField = sheet_.currentField();
     s.names = sheet_.rosterNames();
     s.settings = settings_;
     s.wording = std::exchange(pendingWording_, std::nullopt);
@@ -141,13 +154,19 @@ RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
         w.previousProblem.clear();
         const bool there =
             !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());
+        // A class under a passphrase is not opened behind the teacher's back.
+        const bool sealed = there && isProtectedClass(s.appFolder, set);
         const Result<LoadedClass> loaded =
-            there ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
+            there && !sealed ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
         if (set.isEmpty()) {
             // No previous term named.
         } else if (!there) {
             w.previousProblem =
                 u"前の学期に選んだ「%1」が見つかりません。設定の「前の学期」で選び直してください"_s
+                    .arg(set);
+        } else if (sealed) {
+            w.previousProblem =
+                u"前の学期の「%1」はパスワードで保護されているため、同じ文があるかは調べません"_s
                     .arg(set);
         } else if (!loaded) {
             w.previousProblem = u"前の学期の「%1」を読み込めませんでした（%2）"_s.arg(
@@ -169,6 +188,9 @@ RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
         out.findings.prepend(
             {Rule::PreviousTerm, Severity::Info, {}, QString(), w.previousProblem});
     out.usage = SheetUsage(s.fields.value(s.shownField).remarks);
+    out.shownField = s.shownField;
+    for (const CheckedField &f : s.fields)
+        out.fieldNames.append(f.name);
     return out;
 }
 
@@ -239,19 +261,22 @@ void RemarkCheck::checkNow()
 void RemarkCheck::show(quint64 generation, const Outcome &outcome)
 {
     findings_ = outcome.findings;
+    fieldNames_ = outcome.fieldNames;
     usage_ = outcome.usage;
-    usageGeneration_ = generation;
+    // The panes mark the field on the boxes; another one may be shown since.
+    usageGeneration_ = outcome.shownField == sheet_.currentField() ? generation : ~quint64(0);
     findingNames_ = sheet_.rosterNames();
     applyMarks();
     if (window_)
-        window_->showFindings(findings_, findingNames_, fieldNames());
+        window_->showFindings(findings_, findingNames_, fieldNames_);
     markPanesNow();
     Q_EMIT checked();
 }
 
 void RemarkCheck::applyMarks()
 {
-    const QList<std::optional<Severity>> worst = worstPerRow(findings_, kPupilRows, 0);
+    const QList<std::optional<Severity>> worst =
+        worstPerRow(findings_, kPupilRows, sheet_.currentField());
     for (int row = 0; row < int(worst.size()); ++row) {
         const auto &w = worst[row];
         const FrmHiper::PupilMark mark = !w                      ? FrmHiper::PupilMark::None
@@ -304,6 +329,9 @@ void RemarkCheck::settingsEdited(const CheckSettings &s)
 
 void RemarkCheck::placeChosen(const FindingPlace &place)
 {
+    // A finding of another field: that field on the boxes first.
+    if (place.field != sheet_.currentField())
+        sheet_.setCurrentField(place.field);
     sheet_.selectPupilText(place.row, place.start, place.length);
 }
 

@@ -68,6 +68,8 @@ private:
     struct Outcome {
         QList<Finding> findings;
         SheetUsage usage; // of the field on the boxes
+        int shownField = 0;
+        QStringList fieldNames;
     };
     // The checker's side: touched only by the one check that runs at a time.
     struct Worker;
@@ -87,7 +89,6 @@ private:
     void readWording();
     void offerPreviousTerms();
     void applyMarks();
-    QStringList fieldNames() const;
 
     FrmHiper &sheet_;
     QList<QPointer<ExampleForm>> panes_;
@@ -99,6 +100,7 @@ private:
     bool rereadPreviousTerm_ = true;
     QList<Finding> findings_;
     QStringList findingNames_; // the roster the findings were made with
+    QStringList fieldNames_;   // and the fields
     SheetUsage usage_;
     quint64 usageGeneration_ = ~quint64(0); // the sheet usage_ was made from
     QPointer<RemarkCheckWindow> window_;

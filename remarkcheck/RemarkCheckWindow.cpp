@@ -124,6 +124,8 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     auto *middle = new QFormLayout;
     auto *right = new QFormLayout;
     maxLength = spin(box, u"上限文字数"_s, 1, kMaxLengthLimit, QString(), u"文字"_s);
+    maxLength->setToolTip(
+        u"総合所見の上限です。ほかの記入欄の上限は「記入欄の設定」で記入欄ごとに決めます"_s);
     minLength = spin(box, u"下限文字数"_s, 0, kMaxLengthLimit, u"なし"_s, u"文字"_s);
     boxColumns = spin(box, u"1行の文字数"_s, 0, kBoxLimit, u"なし"_s, u"文字"_s);
     boxRows = spin(box, u"行数"_s, 0, kBoxLimit, u"なし"_s, u"行"_s);
@@ -305,6 +307,8 @@ void RemarkCheckWindow::refill()
         fnt.setBold(f.severity == Severity::Error);
         item->setFont(SeverityColumn, fnt);
         item->setToolTip(ContentColumn, findingContent(f));
+        item->setToolTip(FieldColumn, item->text(FieldColumn));
+        item->setToolTip(RuleColumn, item->text(RuleColumn));
         items.append(item);
     }
     list->addTopLevelItems(items);

@@ -56,11 +56,14 @@ export QT_QPA_FONTDIR="Z:$fonts"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-# In a new Wine session the first program that opens windows ran past its two minutes in three
-# runs out of three (a different test each time, whichever ctest started first), and every one
-# after it ran as usual. One such program runs first, not counted, so that no test pays it.
+# The first program of a Wine session starts Wine's own services (services.exe, winedevice,
+# plugplay, rpcss), and the first one that makes a window starts explorer.exe for the desktop;
+# they run on until the wineserver ends and keep the stdout and stderr of the program that
+# started them. Started by a test, they would hold ctest's pipe of that test open and ctest
+# would wait for it until the test's time ran out (seen: every test passed, then a timeout).
+# So one program with windows starts them first, its output going nowhere.
 if [ -f tests/tst_drops.exe ]; then
-  echo "Wine: a first program with windows, not counted"
-  timeout 240 ./wine-run.sh tests/tst_drops.exe >/dev/null 2>&1 || true
+  echo "Wine: starting the session's services and desktop (a first program, not counted)"
+  timeout 120 ./wine-run.sh tests/tst_drops.exe >/dev/null 2>&1 </dev/null || true
 fi
 ctest --output-on-failure -j"$jobs" "$@"

@@ -3,6 +3,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
+#include "platform/core/DisplayPath.h"
 #include "shell/FitToScreen.h"
 
 #include <QAction>
@@ -384,7 +385,7 @@ void LibrarySearchWindow::updateStatus()
     }
     QStringList names;
     for (const QString &p : index_->skipped())
-        names.append(QDir::toNativeSeparators(QDir(app_).relativeFilePath(p)));
+        names.append(displayPath(QDir(app_).relativeFilePath(p)));
     statusLabel->setText(u"読み込めなかったファイルを除いて検索します："_s + names.join(u"、"_s));
 }
 

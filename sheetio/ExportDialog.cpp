@@ -3,6 +3,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
+#include "platform/core/DisplayPath.h"
 #include "sheetio/core/SheetExport.h"
 
 #include <QDialogButtonBox>
@@ -403,7 +404,7 @@ void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportCh
     (void)writeExportChoices(services_.settings, c, fieldNames_); // a convenience for next time
     dialogs.inform(this, u"書き出し完了"_s,
                    QString::number(pupils) + u" 人分の所見を書き出しました。\n\n"_s
-                       + QDir::toNativeSeparators(path),
+                       + displayPath(path),
                    MessageIcon::None);
     accept();
 }

@@ -51,6 +51,7 @@ public:
     // The file the last successful export wrote.
     QString writtenPath() const { return writtenPath_; }
 
+private:
     QComboBox *formatBox = nullptr;    // 形式
     QComboBox *encodingBox = nullptr;  // 文字コード
     QListWidget *columnList = nullptr; // 列, checkable, in the order written
@@ -65,6 +66,7 @@ public:
     QLabel *noteLabel = nullptr;
     QLabel *clearNote = nullptr; // shown for a protected class
 
+public:
     void reject() override;
 
 private:

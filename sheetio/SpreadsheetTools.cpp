@@ -12,7 +12,7 @@ namespace {
 // The class on the sheet, every field of it.
 ClassContent classOnSheet(const FrmHiper &sheet)
 {
-    return oneFieldClass(sheet.sheetContent());
+    return sheet.classContent();
 }
 
 } // namespace

@@ -9,8 +9,9 @@ namespace kotopal {
 
 class FrmHiper;
 
-// The export dialog (modal, on the sheet as it is when the menu is chosen, named by the set on
-// the sheet) and the spreadsheet copy, on the sheet's two menu items.
+// The export dialog (modal, on the class as it is when the menu is chosen — every field, not
+// only the one shown — named by the class on the sheet) and the spreadsheet copy, on the
+// sheet's two menu items.
 void attachSpreadsheetTools(FrmHiper &sheet, Services &services);
 
 } // namespace kotopal

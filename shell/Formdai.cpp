@@ -9,6 +9,7 @@
 #include "shell/FormdaiPicture.h"
 #include "shell/core/Captions.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,6 +23,33 @@ namespace kotopal {
 namespace {
 constexpr int kWidth = 4590, kHeight = 4620;
 constexpr int kButtonTop = 4080, kButtonWidth = 1125, kButtonHeight = 405;
+// The channel opens at the latest this long after the window was shown, painted or not.
+constexpr int kListenAtTheLatestMs = 1000;
+
+// Runs `then` once, from the event loop, after `widget`'s first paint.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *widget, std::function<void()> then)
+        : QObject(widget), then_(std::move(then))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has been flushed to the display.
+            QTimer::singleShot(0, parent(), then_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 } // namespace
 
@@ -80,6 +108,8 @@ Formdai::Formdai(Services &services, SingleInstance &instance, std::function<voi
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
+    Timer1.setParent(this);
+    Timer1.setObjectName(u"Timer1"_s);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
@@ -92,7 +122,7 @@ bool Formdai::Form_Load()
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
     bounceStep_ = 21;
-    if (!instance_.acquire()) {
+    if (!instance_.acquire(SingleInstance::Listen::Later)) {
         services_.dialogs.inform(
             this, QString(),
             u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s,
@@ -103,6 +133,10 @@ bool Formdai::Form_Load()
         close();
         return false;
     }
+    // A second start finds the channel once the window is on the screen; until then it tries
+    // again (SingleInstance::askRunningCopyToShow), so none is missed.
+    new AfterFirstPaint(this, [this] { instance_.listen(); });
+    QTimer::singleShot(kListenAtTheLatestMs, this, [this] { instance_.listen(); });
     show();
     raise();
     activateWindow();

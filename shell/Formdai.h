@@ -24,9 +24,12 @@ public:
     void Command1_Click();
     void Timer1_Timer();
 
+private:
     QLabel *Image1 = nullptr;
     QPushButton *Command1 = nullptr;
     QTimer Timer1;
+
+public:
     int bounceStep() const { return bounceStep_; }
     int buttonLeftTwips() const { return leftTwips_; }
 

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/core/AppFolder.h"
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "shell/WorkScreen.h"
 #include "shell/Workbench.h"
@@ -175,7 +176,7 @@ bool RecoveryKeeper::offerRestore()
                     (plain.error().code == ErrorCode::Cancelled
                          ? u"パスワードで保護されたデータの前回の作業は、パスワードが入力されなかったため、復元していません。"_s
                          : plain.message())
-                        + u"\n作業は暗号化したまま、ファイル「"_s + QDir::toNativeSeparators(kept)
+                        + u"\n作業は暗号化したまま、ファイル「"_s + displayPath(kept)
                         + u"」に残してあります。"_s,
                     MessageIcon::Exclamation);
                 return false;
@@ -196,16 +197,16 @@ bool RecoveryKeeper::offerRestore()
         if (!QFile::rename(path, kept))
             kept = path; // it stays where it is; the next start asks again
         dialogs.inform(parent, QString(),
-                       u"前回の作業の復元用ファイル「"_s + QDir::toNativeSeparators(path)
+                       u"前回の作業の復元用ファイル「"_s + displayPath(path)
                            + u"」を読み込めませんでした。作業は復元できません。\n（ファイルは「"_s
-                           + QDir::toNativeSeparators(kept) + u"」として残してあります。）"_s,
+                           + displayPath(kept) + u"」として残してあります。）"_s,
                        MessageIcon::Exclamation);
         return false;
     }
     const QDateTime workTime = info.lastModified();
     const QString keptPath =
         QDir(keptWorkFolder()).filePath(keptWorkFileName(bench_.services().clock.now()));
-    const QString shownKept = QDir::toNativeSeparators(keptPath);
+    const QString shownKept = displayPath(keptPath);
     // Keeps the recovery file under a name no start offers or replaces; where it now is.
     auto setAside = [&] {
         const QString aside =
@@ -224,7 +225,7 @@ bool RecoveryKeeper::offerRestore()
         dialogs.inform(
             parent, QString(),
             u"前回の作業は、パスワードで保護したまま、ファイル「%1」に残してあります。"_s.arg(
-                QDir::toNativeSeparators(setAside())),
+                displayPath(setAside())),
             MessageIcon::None);
         return false;
     }
@@ -238,7 +239,7 @@ bool RecoveryKeeper::offerRestore()
             parent, QString(),
             errorMessage(kept.error())
                 + u"\r\n\r\n前回の作業は消していません。ファイル「%1」に残してあります。"_s.arg(
-                    QDir::toNativeSeparators(setAside())),
+                    displayPath(setAside())),
             MessageIcon::Exclamation);
         return false;
     }
@@ -259,9 +260,9 @@ bool RecoveryKeeper::offerRestore()
             message +=
                 QFile::copy(path, aside)
                     ? u"\r\n戻していないものも含めて、前回の作業はすべて、パスワードで保護したまま、ファイル「%1」に残してあります。"_s
-                          .arg(QDir::toNativeSeparators(aside))
+                          .arg(displayPath(aside))
                     : u"\r\n戻していないものは、前回の作業のファイル「%1」に残せませんでした。"_s
-                          .arg(QDir::toNativeSeparators(aside));
+                          .arg(displayPath(aside));
         } else {
             const Result<QString> kept = keepWork(*data, keptPath, workTime);
             message +=
@@ -271,7 +272,7 @@ bool RecoveryKeeper::offerRestore()
                           .arg(shownKept)
                     : u"\r\n"_s + errorMessage(kept.error())
                           + u"\r\n\r\n前回の作業はそのまま、ファイル「%1」に残してあります。"_s.arg(
-                              QDir::toNativeSeparators(setAside()));
+                              displayPath(setAside()));
         }
     }
     restoring_ = true;

@@ -4,6 +4,7 @@
 #include "platform/Windows.h"
 #include "platform/core/AppFolder.h"
 #include "shell/ExampleScreen.h"
+#include "shell/FitToScreen.h"
 #include "shell/FramePlacement.h"
 #include "shell/WorkScreen.h"
 #include "shell/core/SwitchTable.h"
@@ -286,6 +287,10 @@ void Workbench::registerWindow(QWidget *window)
     others_.removeAll(nullptr);
     if (window && !others_.contains(window))
         others_.append(window);
+    // Every window opened from the screens stays on the work area of its screen, however
+    // small the screen or large the font (the editor, the dialogs, the pickers).
+    if (window && window->isWindow())
+        keepInWorkArea(window);
 }
 
 bool Workbench::lastSavePointerExists() const

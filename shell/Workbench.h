@@ -77,7 +77,8 @@ public:
     // "文例検索(&K)" of screen ① or ②: opens the search for that screen, or brings it forward.
     void openLibrarySearch(ScreenId from);
 
-    // Windows opened from the screens (dialogs, the editor) that the exit must close first.
+    // Windows opened from the screens (dialogs, the editor) that the exit must close first;
+    // each is kept on the work area of its screen (keepInWorkArea).
     void registerWindow(QWidget *window);
 
     // What one window does to the boxes the screens share. Windows ask the workbench for

@@ -40,6 +40,7 @@ public:
     // The export dialog opened last by "⑥ 保存とコピー", while it stands.
     StockExportDialog *exportDialog() const { return exportDialog_; }
 
+private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;

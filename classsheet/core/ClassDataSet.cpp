@@ -5,6 +5,7 @@
 #include "platform/core/AppFolder.h"
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/NativeFile.h"
 #include "platform/core/TextFile.h"
@@ -343,7 +344,8 @@ Result<> replaceSetFiles(const QString &appFolder, const QList<FileReplacement> 
             shown.append(QFileInfo(path).fileName());
         return Error{
             ErrorCode::Other, QString(),
-            u"ファイル「"_s + r.error().path + u"」を新しい内容に置き換えられませんでした。"_s
+            u"ファイル「"_s + displayPath(r.error().path)
+                + u"」を新しい内容に置き換えられませんでした。"_s
                 + (r.error().reason.isEmpty()
                        ? QString()
                        : u"\n理由: "_s + japaneseFileReason(r.error().reason))
@@ -518,7 +520,7 @@ Result<LoadedSet> loadClassDataSet(const QString &appFolder, const QString &setN
     if (out.missingRows.size() == kPupilRows && !out.rosterFound && !out.rosterProblem) {
         return Error{ErrorCode::NotFound, set.pupilFile(0),
                      u"このデータの所見ファイルが一つも見つかりません（保存用のフォルダー「"_s
-                         + QDir::toNativeSeparators(set.saveFolder()) + u"」）。"_s};
+                         + displayPath(set.saveFolder()) + u"」）。"_s};
     }
     return out;
 }

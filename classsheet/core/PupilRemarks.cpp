@@ -27,7 +27,7 @@ QString comparableName(const QString &name)
 
 QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
                                         const QList<QStringList> &remarks, int row,
-                                        const CountRules &rules, const QList<RemarkLimit> &limits)
+                                        const CountRules &rules)
 {
     QList<PupilRemarkLine> lines;
     if (row < 0 || row >= kPupilRows)
@@ -37,8 +37,7 @@ QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
         line.fieldName = fields[f].name;
         line.field = f;
         line.remark = toWidgetText(remarks.value(f).value(row));
-        line.count =
-            countRemark(line.remark, rules, f < limits.size() ? limits[f] : fields[f].limit);
+        line.count = countRemark(line.remark, rules, fields[f].limit);
         lines.append(line);
     }
     return lines;

@@ -19,13 +19,11 @@ struct PupilRemarkLine {
     RemarkCount count;
 };
 
-// Pupil `row`'s remark of each of `fields`; `remarks[field]` holds the field's 40 remarks
-// (CR LF or "\n" line breaks). `limits` replaces the fields' own limits where given (a class
-// of one field is held to the remark check's limit, as its boxes are).
+// Pupil `row`'s remark of each of `fields`, counted against the field's limit; `remarks[field]`
+// holds the field's 40 remarks (CR LF or "\n" line breaks).
 QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
                                         const QList<QStringList> &remarks, int row,
-                                        const CountRules &rules,
-                                        const QList<RemarkLimit> &limits = {});
+                                        const CountRules &rules);
 
 // The row of the previous term's class that is pupil `row` named `name`, as the remark check
 // finds it: the same name in its roster (the order may have changed between terms; spaces,

@@ -1,43 +1,29 @@
 // Recently used class data sets.
 #include "classsheet/core/RecentSets.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/RecentList.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
 
 namespace {
-const QString kApplication = u"Kotopal"_s;
-const QString kSection = u"classsheet"_s;
-const QString kKey = u"recentSets"_s;
+const RecentListKey kWhere{u"Kotopal"_s, u"classsheet"_s, u"recentSets"_s};
 } // namespace
 
 QStringList withRecentSet(QStringList recent, const QString &setName)
 {
-    if (setName.isEmpty() || setName.contains(u'\n') || setName.contains(u'\r'))
-        return recent;
-    recent.removeAll(setName);
-    recent.prepend(setName);
-    if (recent.size() > kRecentSetsKept)
-        recent.resize(kRecentSetsKept);
-    return recent;
+    return withRecentEntry(std::move(recent), setName, kRecentSetsKept);
 }
 
 QStringList readRecentSets(const SettingsStore &settings)
 {
-    QStringList recent;
-    const QString text = settings.value(kApplication, kSection, kKey).value_or(QString());
-    for (const QString &name : text.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!recent.contains(name) && recent.size() < kRecentSetsKept)
-            recent.append(name);
-    }
-    return recent;
+    return readRecentList(settings, kWhere, kRecentSetsKept);
 }
 
 void writeRecentSets(SettingsStore &settings, const QStringList &recent)
 {
-    settings.setValue(kApplication, kSection, kKey, recent.join(u'\n'));
+    writeRecentList(settings, kWhere, recent);
 }
 
 void rememberRecentSet(SettingsStore &settings, const QString &setName)

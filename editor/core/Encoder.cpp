@@ -11,6 +11,7 @@
 #include <unicode/ucnv_err.h>
 
 #include <QHash>
+#include <QThreadStorage>
 
 #include <cstring>
 #include <optional>
@@ -28,7 +29,10 @@ using namespace detail;
 
 QString substituteFor(char32_t cp)
 {
-    thread_local QHash<char32_t, QString> cache;
+    // Per thread, in Qt's thread storage: with MinGW a thread_local object with a destructor
+    // is destroyed after its storage is freed when its thread ends (see TextFolding.cpp).
+    static QThreadStorage<QHash<char32_t, QString>> perThread;
+    QHash<char32_t, QString> &cache = perThread.localData();
     const auto cached = cache.constFind(cp);
     if (cached != cache.constEnd())
         return cached.value();

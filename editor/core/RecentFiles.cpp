@@ -1,7 +1,7 @@
 // Recently used files of the editor.
 #include "editor/core/RecentFiles.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/RecentList.h"
 
 #include <QDir>
 
@@ -10,9 +10,7 @@ using namespace Qt::StringLiterals;
 namespace kotopal {
 
 namespace {
-const QString kApplication = u"Kotopal"_s;
-const QString kSection = u"editor"_s;
-const QString kKey = u"recent"_s;
+const RecentListKey kWhere{u"Kotopal"_s, u"editor"_s, u"recent"_s};
 
 QString cleanPath(const QString &path)
 {
@@ -22,30 +20,23 @@ QString cleanPath(const QString &path)
 
 QStringList withRecentFile(QStringList list, const QString &path)
 {
-    if (path.isEmpty() || path.contains(u'\n') || path.contains(u'\r'))
-        return list;
-    const QString clean = cleanPath(path);
-    list.removeIf([&clean](const QString &p) { return cleanPath(p) == clean; });
-    list.prepend(clean);
-    if (list.size() > kRecentFilesKept)
-        list.resize(kRecentFilesKept);
-    return list;
+    if (path.isEmpty())
+        return list; // an empty path would clean to the current folder
+    // The same file by its clean absolute path, however it was written before.
+    return withRecentEntry(
+        std::move(list), cleanPath(path), kRecentFilesKept,
+        [](const QString &a, const QString &b) { return cleanPath(a) == cleanPath(b); });
 }
 
 QStringList readRecentFiles(const SettingsStore &settings)
 {
-    const QString text = settings.value(kApplication, kSection, kKey).value_or(QString());
-    QStringList list;
-    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(line) && !list.contains(line) && list.size() < kRecentFilesKept)
-            list.append(line);
-    }
-    return list;
+    return readRecentList(settings, kWhere, kRecentFilesKept,
+                          [](const QString &line) { return QDir::isAbsolutePath(line); });
 }
 
 void writeRecentFiles(SettingsStore &settings, const QStringList &list)
 {
-    settings.setValue(kApplication, kSection, kKey, list.join(u'\n'));
+    writeRecentList(settings, kWhere, list);
 }
 
 } // namespace kotopal

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThreadStorage>
 
 using namespace Qt::StringLiterals;
 
@@ -207,7 +208,9 @@ bool cp932Holds(char32_t cp)
         return true;
     if (isSilentlyDroppedByIcu(cp))
         return false;
-    thread_local QHash<char32_t, bool> known;
+    // Per thread, in Qt's thread storage: not a thread_local (see TextFolder::forThisThread).
+    static QThreadStorage<QHash<char32_t, bool>> perThread;
+    QHash<char32_t, bool> &known = perThread.localData();
     const auto it = known.constFind(cp);
     if (it != known.constEnd())
         return *it;

@@ -2,6 +2,7 @@
 #include "platform/core/LibraryUpdate.h"
 
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DisplayPath.h"
 
 #include "platform/core/TextFile.h"
 
@@ -195,7 +196,7 @@ QString libraryUpdateMessage(const LibraryUpdateReport &report)
                             u"表示され、「選んだ例文を加える」「すべて加える」で取り込めます。"_s};
         for (const QString &name : report.kept)
             text.append(u"　%1（新しい版：%2）"_s.arg(name, newEditionName(name)));
-        text.append(u"フォルダー：%1"_s.arg(QDir::toNativeSeparators(report.folder)));
+        text.append(u"フォルダー：%1"_s.arg(displayPath(report.folder)));
         parts.append(text.join(u"\r\n"_s));
     }
     if (!report.failures.isEmpty()) {

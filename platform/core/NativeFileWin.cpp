@@ -239,8 +239,12 @@ int syncData(FileHandle handle)
 
 int syncFolder(const QString &)
 {
-    // NTFS keeps its names in its journal; the renames themselves are written through
-    // (MOVEFILE_WRITE_THROUGH), so nothing is left to sync here.
+    // Nothing is left to sync here, on NTFS and on a FAT32 USB stick alike: every rename is
+    // made with MOVEFILE_WRITE_THROUGH, which MoveFileEx documents as not returning until the
+    // file is actually moved on the disk, so the renames reach the disk one after another in
+    // the order the journal names them. FlushFileBuffers is documented for a file's handle and
+    // for a volume's (which only an administrator may open), not for a folder's handle opened
+    // with FILE_FLAG_BACKUP_SEMANTICS; it is not relied on here.
     return 0;
 }
 

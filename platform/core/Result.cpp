@@ -1,6 +1,7 @@
 // The Japanese messages of the program's errors.
 #include "platform/core/Result.h"
 
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/TextFile.h"
 
@@ -21,14 +22,14 @@ QString errorMessage(const Error &error)
     case ErrorCode::WrongPassphrase:
         return error.reason.isEmpty() ? u"パスワードが違います。"_s : error.reason;
     case ErrorCode::SymbolicLink:
-        return u"ファイル「"_s + error.path
+        return u"ファイル「"_s + displayPath(error.path)
                + u"」はシンボリックリンクのため、書き込みませんでした。"_s
                + (error.reason.isEmpty() ? QString() : u"\n理由: "_s + error.reason);
     case ErrorCode::InvalidName:
     case ErrorCode::Cancelled:
     case ErrorCode::Other: break;
     }
-    QString msg = error.path.isEmpty() ? QString() : u"「"_s + error.path + u"」: "_s;
+    QString msg = error.path.isEmpty() ? QString() : u"「"_s + displayPath(error.path) + u"」: "_s;
     return msg + japaneseFileReason(error.reason);
 }
 

@@ -16,15 +16,24 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // `lockPath` defaults to a file in the user's runtime (or temporary) folder; the channel is
-    // a socket of the same name with ".socket" added.
+    // a socket of the same name with ".socket" added (on Windows a named pipe whose name is
+    // made from the lock's path).
     explicit SingleInstance(QString lockPath = defaultLockPath(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this copy is the only one running (and now holds the lock and listens on the
-    // channel).
-    bool acquire();
-    // From a copy that did not get the lock: asks the running copy to show its window. True
-    // when the request was handed to the running copy's channel.
+    // True when this copy is the only one running (and now holds the lock). With
+    // Listen::Now it listens on the channel at once; with Listen::Later it does from listen(),
+    // which the program calls once its first window is on the screen (opening the channel is
+    // a few milliseconds a start does not have to wait for).
+    enum class Listen { Now, Later };
+    bool acquire(Listen when = Listen::Now);
+    // Opens the channel of a copy that holds the lock (nothing otherwise, or when open).
+    void listen();
+    // From a copy that did not get the lock: asks the running copy to show its window, trying
+    // again for up to `timeoutMs` while the running copy has not opened its channel yet. True
+    // when the request was handed to the running copy's channel. It waits until the running
+    // copy has taken the request (a named pipe's write may complete only then), so the
+    // running copy must be another process or thread.
     bool askRunningCopyToShow(int timeoutMs = 2000);
 
     QString channelPath() const { return channelPath_; }
@@ -35,7 +44,6 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void listen();
     void readRequest(QLocalSocket *socket);
 
     std::unique_ptr<QLockFile> lock_;

@@ -3,6 +3,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/NativeFile.h"
@@ -96,7 +97,7 @@ std::optional<Error> linkedFolderProblem(const QString &root, const QString &pat
         if (native::isLink(f))
             return Error{
                 ErrorCode::SymbolicLink, path,
-                u"フォルダー「"_s + QDir::toNativeSeparators(f)
+                u"フォルダー「"_s + displayPath(f)
                     + u"」がリンクになっています。プログラムのフォルダーには、リンクを通して書き込みません。"_s};
     }
     return std::nullopt;
@@ -168,7 +169,7 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + path + u"」に書き込めませんでした。"_s;
+    QString msg = u"ファイル「"_s + displayPath(path) + u"」に書き込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     msg += u"\n元のファイルは変更されていません。"_s;
@@ -177,7 +178,7 @@ QString writeFailedMessage(const QString &path, const QString &reason)
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + path + u"」を読み込めませんでした。"_s;
+    QString msg = u"ファイル「"_s + displayPath(path) + u"」を読み込めませんでした。"_s;
     if (!reason.isEmpty())
         msg += u"\n理由: "_s + japaneseFileReason(reason);
     return msg;

@@ -1,6 +1,8 @@
 // Text folding through ICU, with per-character tables.
 #include "platform/core/TextFolding.h"
 
+#include <QThreadStorage>
+
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -333,8 +335,16 @@ TextFolder::~TextFolder() = default;
 
 TextFolder &TextFolder::forThisThread()
 {
-    static thread_local TextFolder folder;
-    return folder;
+    // Not a thread_local: with MinGW (GCC's emulated TLS on winpthreads) a thread_local object
+    // with a destructor is destroyed after its thread's TLS block has been freed when a thread
+    // ends, and the main thread's is destroyed when the C++ runtime's DLL is unloaded, after
+    // ICU's. Under Wine the first corrupted the heap of a program whose export threads ended,
+    // the second hung its exit. QThreadStorage deletes the main thread's folder with the
+    // application object, and any other thread's as that thread ends, before its TLS goes.
+    static QThreadStorage<TextFolder *> folders;
+    if (!folders.hasLocalData())
+        folders.setLocalData(new TextFolder);
+    return *folders.localData();
 }
 
 bool TextFolder::isUsable() const

@@ -3,6 +3,7 @@
 
 #include "platform/core/AppFolder.h"
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DisplayPath.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -317,12 +318,12 @@ std::shared_ptr<const ShippedReadings> ShippedReadings::load(const QString &path
     auto table = std::make_shared<ShippedReadings>();
     const Result<QByteArray> bytes = readRegularFile(path, kMaxReadingsBytes);
     if (!bytes) {
-        table->problem_ = u"%1: %2"_s.arg(QDir::toNativeSeparators(path), bytes.message());
+        table->problem_ = u"%1: %2"_s.arg(displayPath(path), bytes.message());
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = utf8.decode(*bytes);
         if (utf8.hasError())
-            table->problem_ = u"%1: not UTF-8"_s.arg(QDir::toNativeSeparators(path));
+            table->problem_ = u"%1: not UTF-8"_s.arg(displayPath(path));
         else
             *table = parse(text);
     }

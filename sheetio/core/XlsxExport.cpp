@@ -2,6 +2,7 @@
 #include "sheetio/core/XlsxExport.h"
 
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DisplayPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,12 +149,12 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
     const std::optional<QByteArray> nativeOut = nativePath(QDir::toNativeSeparators(out));
     const std::optional<QByteArray> nativeDir = nativePath(QDir::toNativeSeparators(dir.path()));
     if (!nativeOut || !nativeDir)
-        return writerError(u"（一時フォルダ「"_s + QDir::toNativeSeparators(dir.path())
+        return writerError(u"（一時フォルダ「"_s + displayPath(dir.path())
                            + u"」の名前に、このシステムでは扱えない文字があります）"_s);
 
     Workbook book(*nativeOut, *nativeDir);
     if (!book.get())
-        return writerError(u"（"_s + QDir::toNativeSeparators(out) + u" を作れません）"_s);
+        return writerError(u"（"_s + displayPath(out) + u" を作れません）"_s);
     const lxw_error err = writeSheet(book.get(), sheetName, columns, rows);
     if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
         // The one limit a teacher can meet: a cell's length.

@@ -3,6 +3,7 @@
 
 #include "platform/core/AppFolder.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 
 #include <QDir>
 
@@ -44,7 +45,7 @@ QList<char32_t> exportUnmappable(QStringView stock)
 
 QString unmappableExportQuestion(const QString &path, const QList<char32_t> &chars)
 {
-    return u"所見ストックに、ファイル「"_s + QDir::toNativeSeparators(path)
+    return u"所見ストックに、ファイル「"_s + displayPath(path)
            + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
            + describeCharacters(chars)
            + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;

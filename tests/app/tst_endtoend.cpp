@@ -151,9 +151,10 @@ void TestEndToEnd::typicalRemark()
             picker = p;
     }
     QVERIFY(picker);
-    const auto all = picker->File1->findItems(u"3年1組main.all"_s, Qt::MatchFixedString);
+    const auto all = control<QListWidget>(picker, u"File1")
+                         ->findItems(u"3年1組main.all"_s, Qt::MatchFixedString);
     QCOMPARE(all.size(), 1);
-    picker->File1->setCurrentItem(all[0]);
+    control<QListWidget>(picker, u"File1")->setCurrentItem(all[0]);
     QCOMPARE(QFileInfo(bench.state().viewerFilePath).fileName(), u"3年1組main.all"_s);
     picker->Command1_Click();
     auto *editor = qobject_cast<WndMain *>(bench.openEditor());

@@ -368,17 +368,17 @@ void TestKeyboard::savedRemarkPickerListsTheTeachersFiles()
     }
     QVERIFY(picker);
     QStringList listed;
-    for (int i = 0; i < picker->File1->count(); ++i)
-        listed.append(picker->File1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(picker, u"File1")->count(); ++i)
+        listed.append(control<QListWidget>(picker, u"File1")->item(i)->text());
     QCOMPARE(listed, QStringList{u"所見01.txt"_s});
 
     QPointer<FilePicker> open = picker;
     picker->show();
     picker->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(picker));
-    picker->File1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(picker->File1, Qt::Key_Down);
-    QTest::keyClick(picker->File1, Qt::Key_Return);
+    control<QListWidget>(picker, u"File1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control<QListWidget>(picker, u"File1"), Qt::Key_Down);
+    QTest::keyClick(control<QListWidget>(picker, u"File1"), Qt::Key_Return);
     QTRY_VERIFY(!open);
     QWidget *editor = bench.openEditor();
     QVERIFY(editor);

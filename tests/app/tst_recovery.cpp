@@ -7,6 +7,7 @@
 #include "classsheet/SheetProtection.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ProtectedClass.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "shell/ExampleScreen.h"
 #include "shell/RecoveryKeeper.h"
@@ -233,7 +234,7 @@ void TestRecovery::declinedRestoreStartsEmpty()
     const QString kept = QDir(second.bench->recovery().keptWorkFolder())
                              .filePath(u"前回の作業_20090305_100000.txt"_s);
     const QString question = env.dialogs.calls.first().text;
-    QVERIFY2(question.contains(QDir::toNativeSeparators(kept)), qPrintable(question));
+    QVERIFY2(question.contains(displayPath(kept)), qPrintable(question));
     QVERIFY(question.contains(u"30日間"_s));
     QFile f(kept);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -288,7 +289,7 @@ void TestRecovery::declinedWorkThatCannotBeWrittenStays()
         const QString told = env.dialogs.calls[1].text;
         QVERIFY2(told.contains(u"復元しなかった作業"_s), qPrintable(told));
         const QString aside = recoveryFilePath(env.folder.path()) + u".20090305-100000"_s;
-        QVERIFY2(told.contains(QDir::toNativeSeparators(aside)), qPrintable(told));
+        QVERIFY2(told.contains(displayPath(aside)), qPrintable(told));
         QCOMPARE(env.folder.read(u"recovery.json.20090305-100000"_s), kept);
         // Work on the new start does not write over it.
         control<TextBox>(&second.sheet(), u"Text4", 0)->setText(u"新しい作業"_s);
@@ -376,7 +377,7 @@ void TestRecovery::restoreFollowsTheSheetRules()
     for (const QString &part : leftOut)
         QVERIFY2(told.contains(part), qPrintable(told));
     const QString kept = QDir(keptFolder).filePath(u"前回の作業_20090305_100000.txt"_s);
-    QVERIFY2(told.contains(QDir::toNativeSeparators(kept)), qPrintable(told));
+    QVERIFY2(told.contains(displayPath(kept)), qPrintable(told));
     QFile f(kept);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -513,7 +514,7 @@ void TestRecovery::damagedRecoveryFileIsKeptAndReported()
     Run r(env);
     QCOMPARE(r.asked(kRestoreQuestion), 0);
     QCOMPARE(env.dialogs.calls.size(), 1);
-    QVERIFY(env.dialogs.calls[0].text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(env.dialogs.calls[0].text.contains(displayPath(path)));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(env.folder.read(u"recovery.json.bad"_s),
              QByteArray("{\"program\":\"Kotopal\",\"format\":1,\"remar"));

@@ -15,6 +15,7 @@
 #include "shell/Workbench.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/OpenWindows.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,10 @@ private Q_SLOTS:
     void menuBarsReachEveryItem();
     void textIsNotCutAtLargerFonts_data();
     void textIsNotCutAtLargerFonts();
+    void usageWindowsAtLargerFonts_data();
+    void usageWindowsAtLargerFonts();
+    void everyWindowAtALargerFont_data();
+    void everyWindowAtALargerFont();
 };
 
 void TestSmallScreen::everyScreenFitsAndReaches_data()
@@ -395,8 +401,9 @@ QStringList cutTexts(QWidget *window)
         } else if (auto *b = qobject_cast<QPushButton *>(w)) {
             if (b->text().isEmpty())
                 continue;
-            // The caption within the frame; a button that wraps its caption may use lines.
-            const QRect room = b->rect().adjusted(3, 1, -3, -1);
+            // The caption inside the button's one-pixel frame; a button that wraps its caption
+            // may use lines.
+            const QRect room = b->rect().adjusted(1, 1, -1, -1);
             const int flags = Qt::AlignCenter | Qt::TextShowMnemonic
                               | (qobject_cast<WrapButton *>(b) ? Qt::TextWordWrap : 0);
             const QRect needed = b->fontMetrics().boundingRect(room, flags, b->text());
@@ -482,6 +489,78 @@ void TestSmallScreen::textIsNotCutAtLargerFonts()
     test::saveScreenshot(&s, u"textsize-%1-%2-%3"_s.arg(scaleName).arg(screen).arg(fontScale));
 }
 
+void TestSmallScreen::usageWindowsAtLargerFonts_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<double>("fontScale");
+    for (double scale : {1.25, 1.5}) {
+        for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::FrmHiper}) {
+            const char *names[] = {"①", "②", "③"};
+            const int i = id == ScreenId::Form1 ? 0 : id == ScreenId::Form2 ? 1 : 2;
+            QTest::newRow(
+                qPrintable(u"使い方%1, font ×%2"_s.arg(QString::fromUtf8(names[i])).arg(scale)))
+                << int(id) << scale;
+        }
+    }
+}
+
+// The usage windows beside the screens: with a larger system font no text of theirs is cut.
+void TestSmallScreen::usageWindowsAtLargerFonts()
+{
+    QFETCH(int, screen);
+    QFETCH(double, fontScale);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * fontScale);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    bench.openUsageWindow(ScreenId(screen));
+    QWidget *w = bench.usageWindow(ScreenId(screen));
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QStringList cut = cutTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    checkReachable(w);
+}
+
+void TestSmallScreen::everyWindowAtALargerFont_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString &w : test::programWindowNames())
+        QTest::newRow(qPrintable(w)) << w;
+}
+
+// Every window of the program with the system's font half as large again: on the work area,
+// every control within reach, no text cut.
+void TestSmallScreen::everyWindowAtALargerFont()
+{
+    QFETCH(QString, window);
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    test::TestEnv env;
+    std::vector<std::unique_ptr<QObject>> owned;
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    QWidget *w = test::openProgramWindow(window, bench, env, owned);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QStringList cut = cutTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    checkReachable(w);
+}
+
 int main(int argc, char *argv[])
 {
     // The scale and the screen file come first; what follows them (or starts with "-") is
@@ -490,9 +569,14 @@ int main(int argc, char *argv[])
     while (own < 2 && own + 1 < argc && argv[own + 1][0] != '-')
         ++own;
     const QByteArray scale = own > 0 ? QByteArray(argv[1]) : QByteArray("1.25");
+    // The default relative to the current folder: the platform's arguments are separated by
+    // colons, so a drive letter (Z: under Wine) cannot stand in them.
     const QByteArray screenFile =
         own > 1 ? QByteArray(argv[2])
-                : QByteArray(KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json");
+                : QDir::current()
+                      .relativeFilePath(QStringLiteral(
+                          KOTOPAL_SOURCE_DIR "/tests/support/screens/laptop-1366x768.json"))
+                      .toLocal8Bit();
     qputenv("QT_SCALE_FACTOR", scale);
     // KOTOPAL_TEST_PLATFORM=xcb shows the windows on a real display instead (Xvfb at the
     // screen's size, with a window manager), to look at them there.

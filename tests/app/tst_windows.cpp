@@ -75,8 +75,8 @@ struct OpenProgram {
                 picker = p;
         }
         windows.append(picker);
-        if (picker && picker->File1->count() > 0) {
-            picker->File1->setCurrentRow(0);
+        if (picker && control<QListWidget>(picker, u"File1")->count() > 0) {
+            control<QListWidget>(picker, u"File1")->setCurrentRow(0);
             picker->Command1_Click();
         }
         windows.append(bench.openEditor());

@@ -8,6 +8,7 @@
 #include "classsheet/frmFO.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/ExampleScreen.h"
@@ -992,6 +993,7 @@ void TestClassSheet::markerTextIsPlain()
 {
     Sheet s;
     FrmHiper *h = s.hiper;
+    KOTOPAL_LINUX_ONLY("Windows refuses < and > in file names, so no program leaves such a set");
     const QString name = u"<font color=red size=7>組"_s;
     // A set of files no save would make (the name holds < and >), as another program left it.
     QVERIFY(s.env.folder.write(name + u".dta"_s, sjis(name + u"\r\n"_s)));
@@ -1085,8 +1087,7 @@ void TestClassSheet::saveAllWritesTheSet()
     QVERIFY(control<QLineEdit>(d, u"Text3")->text().isEmpty());
     // The first dialog after installation creates the pointer.
     QCOMPARE(s.env.folder.read(u"ydata.dtt"_s), QByteArray("\r\n"));
-    QVERIFY(
-        control<QLineEdit>(d, u"Text1")->text().endsWith(QDir::toNativeSeparators(u"/syoken/"_s)));
+    QVERIFY(control<QLineEdit>(d, u"Text1")->text().endsWith(displayPath(u"/syoken/"_s)));
 
     control<QLineEdit>(d, u"Text3")->setText(u"3年1組"_s);
     QTest::mouseClick(control<QPushButton>(d, u"Command1"), Qt::LeftButton);
@@ -1189,7 +1190,7 @@ void TestClassSheet::saveIntoReadOnlyFolder()
         d->Command1_Click();
     }
     QCOMPARE(s.env.dialogs.calls.size(), 1);
-    QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)));
+    QVERIFY(s.env.dialogs.last()->text.contains(displayPath(s.file(u"syoken/A0.txt"_s))));
     QVERIFY(s.env.dialogs.last()->text.contains(u"書き込めませんでした"_s));
     QCOMPARE(s.callsTitled(u"全データの保存・コピー完了"_s), 0);
     QCOMPARE(control<TextBox>(&s.bench.form1(), u"Text4")->text(), u"1-stock"_s);
@@ -1261,7 +1262,8 @@ void TestClassSheet::saveAllOnAFullDisk()
 
     QCOMPARE(env.dialogs.calls.size(), 1);
     const QString msg = env.dialogs.last()->text;
-    QVERIFY2(msg.contains(disk.path()) && msg.contains(u"書き込めませんでした"_s), qPrintable(msg));
+    QVERIFY2(msg.contains(displayPath(disk.path())) && msg.contains(u"書き込めませんでした"_s),
+             qPrintable(msg));
     if (disk.isRealFileSystem())
         QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));
     for (const auto &call : env.dialogs.calls)
@@ -1295,7 +1297,7 @@ void TestClassSheet::saveRefusesLinksAndLongNames()
     s.env.dialogs.clear();
     d->Command1_Click();
     QCOMPARE(s.env.dialogs.calls.size(), 1);
-    QVERIFY2(s.env.dialogs.last()->text.contains(s.file(u"syoken/A0.txt"_s)),
+    QVERIFY2(s.env.dialogs.last()->text.contains(displayPath(s.file(u"syoken/A0.txt"_s))),
              qPrintable(s.env.dialogs.last()->text));
     QVERIFY(s.env.dialogs.last()->text.contains(u"シンボリックリンク"_s));
     QVERIFY(!QFileInfo::exists(target));
@@ -1520,7 +1522,7 @@ void TestClassSheet::badMarkerFileLoadsNothing()
     s.env.dialogs.clear();
     QVERIFY(s.choose(d, u"empty.dta"_s));
     QCOMPARE(s.env.dialogs.calls.size(), 1);
-    QVERIFY(s.env.dialogs.last()->text.contains(s.file(u"empty.dta"_s)));
+    QVERIFY(s.env.dialogs.last()->text.contains(displayPath(s.file(u"empty.dta"_s))));
     QVERIFY(control<QLabel>(d, u"Label6")->text().isEmpty());
     QVERIFY(s.bench.state().currentSetName.isEmpty());
     QVERIFY(!s.env.folder.exists(u"ydata.dtt"_s));
@@ -1621,7 +1623,7 @@ void TestClassSheet::rosterImportWildcardAndErrors()
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"元の名簿\n"_s);
 
     // The drives are the file system's roots and volumes.
-    QVERIFY(frmFO::driveRoots().contains(u"/"_s));
+    QVERIFY(frmFO::driveRoots().contains(QDir::cleanPath(QDir::rootPath())));
     QVERIFY(control<QComboBox>(d, u"drvF")->count() >= 1);
 
     // A drive that does not answer: Retry asks again, Cancel keeps the folder.
@@ -1647,8 +1649,7 @@ void TestClassSheet::rosterImportKeepsFolderAndName()
     h->mnuMEIBO_Click();
     frmFO *d = h->rosterDialog();
     d->dirF_Change(s.file(u"rosters"_s));
-    QCOMPARE(control<QLabel>(d, u"lblDirName")->text(),
-             QDir::toNativeSeparators(s.file(u"rosters"_s)));
+    QCOMPARE(control<QLabel>(d, u"lblDirName")->text(), displayPath(s.file(u"rosters"_s)));
     d->filF_DblClick(0);
     QVERIFY(!d->isVisible());
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n"_s);

@@ -4,6 +4,7 @@
 #include "classsheet/core/ClassSheet.h"
 #include "classsheet/core/RosterFile.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "tests/classsheet/ReadOnlyFolder.h"
 #include "tests/support/core/FullDisk.h"
 #include "tests/support/core/LinuxOnly.h"
@@ -22,6 +23,10 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -554,7 +559,7 @@ void TestClassSheetCore::failedWriteKeepsTheWholeOldSet()
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet);
     QVERIFY(!saved.ok());
     QCOMPARE(saved.error().path, app.file(u"syoken/A5.txt"_s));
-    QVERIFY(saved.message().contains(app.file(u"syoken/A5.txt"_s)));
+    QVERIFY(saved.message().contains(displayPath(app.file(u"syoken/A5.txt"_s))));
     QVERIFY(saved.message().contains(u"書き込めませんでした"_s));
     // Not one file of the set was replaced, before the failing one or after it.
     QCOMPARE(app.read(u"syoken/A0.txt"_s), crlf(sjis(u"一回目"_s)));
@@ -615,7 +620,7 @@ void TestClassSheetCore::fullDiskKeepsEveryOldFile()
     QVERIFY(!saved.ok());
     QCOMPARE(saved.error().code, ErrorCode::WriteFailed);
     const QString msg = saveFailedMessage(saved.error());
-    QVERIFY2(msg.contains(saved.error().path), qPrintable(msg));
+    QVERIFY2(msg.contains(displayPath(saved.error().path)), qPrintable(msg));
     QVERIFY2(saved.error().path.startsWith(disk.path()), qPrintable(saved.error().path));
     if (disk.isRealFileSystem())
         QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));
@@ -637,7 +642,11 @@ void TestClassSheetCore::failedSyncOfOneFileKeepsEveryOldFile()
     options.sync = [&](native::FileHandle fd, const QString &target) {
         ++syncs;
         if (target == failing)
+#ifdef _WIN32
+            return int(ERROR_CRC); // the system's error codes, not errno, on Windows
+#else
             return EIO;
+#endif
         return native::syncData(fd);
     };
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
@@ -646,7 +655,7 @@ void TestClassSheetCore::failedSyncOfOneFileKeepsEveryOldFile()
     // Every file of the set is written and synced before any replaces its old one.
     QCOMPARE(syncs.load(), kPupilRows + 6);
     const QString msg = saveFailedMessage(saved.error());
-    QVERIFY2(msg.contains(failing), qPrintable(msg));
+    QVERIFY2(msg.contains(displayPath(failing)), qPrintable(msg));
     QVERIFY(msg.contains(u"ディスクの読み書きでエラーが起きました"_s));
     QCOMPARE(snapshot(app.path()), before);
 
@@ -701,7 +710,7 @@ void TestClassSheetCore::replacementFailingHalfWaySaysWhatChanged()
     const Result<SavedSet> saved = saveClassDataSet(app.path(), u"A"_s, sheet, options);
     QVERIFY(!saved.ok());
     const QString msg = saveFailedMessage(saved.error());
-    QVERIFY2(msg.contains(pointer), qPrintable(msg));
+    QVERIFY2(msg.contains(displayPath(pointer)), qPrintable(msg));
     QVERIFY2(msg.contains(u"A.dta"_s) && msg.contains(u"A0.txt"_s), qPrintable(msg));
     QVERIFY2(!msg.contains(u"元のファイルは変更されていません"_s), qPrintable(msg));
     QVERIFY(!msg.contains(u"どのファイルも元のまま"_s));
@@ -909,7 +918,7 @@ void TestClassSheetCore::rosterImportReadsOnlySmallRegularFiles()
     QVERIFY(!r.ok());
     QCOMPARE(int(r.error().code), code);
     QVERIFY2(r.message().contains(words), qPrintable(r.message()));
-    QVERIFY(r.message().contains(path));
+    QVERIFY(r.message().contains(displayPath(path)));
 
     // Just under the limit is still a roster.
     QFile::remove(path);
@@ -995,7 +1004,7 @@ void TestClassSheetCore::markerFiles()
     if (ok)
         QCOMPARE(m.value(), name);
     else
-        QVERIFY(m.message().contains(app.file(u"set.dta"_s)));
+        QVERIFY(m.message().contains(displayPath(app.file(u"set.dta"_s))));
     QVERIFY(!readMarkerFile(app.file(u"none.dta"_s)).ok());
 }
 
@@ -1113,7 +1122,7 @@ void TestClassSheetCore::refusedRosterBytes()
     QVERIFY(!d.ok());
     QCOMPARE(d.error().code, ErrorCode::InvalidContent);
     QVERIFY2(d.message().contains(words), qPrintable(d.message()));
-    QVERIFY(d.message().contains(u"/x/roster.txt"_s));
+    QVERIFY(d.message().contains(displayPath(u"/x/roster.txt"_s)));
 }
 
 void TestClassSheetCore::rosterLineEnds_data()

@@ -5,6 +5,7 @@
 #include "classsheet/core/ClassDataSet.h"
 #include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ProtectedClass.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/NativeFile.h"
 #include "tests/support/core/FullDisk.h"
 #include "tests/support/core/TempAppFolder.h"
@@ -257,8 +258,7 @@ void TestProtectedClassCore::refusedOpen()
         break;
     case ErrorCode::Truncated:
         QVERIFY2(msg.contains(u"途中で切れています"_s), qPrintable(msg));
-        QVERIFY2(msg.contains(QDir::toNativeSeparators(app.file(file)))
-                     || msg.contains(app.file(file)),
+        QVERIFY2(msg.contains(displayPath(app.file(file))) || msg.contains(app.file(file)),
                  qPrintable(msg));
         break;
     default:

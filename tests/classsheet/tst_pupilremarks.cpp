@@ -93,6 +93,7 @@ private Q_SLOTS:
     void previousTermProblemsAreSaid();
     void previousTermNamedByTheCheck();
     void doubleClickGoesToThePupil();
+    void everyFieldSideBySide();
 };
 
 void PupilRemarksTest::opensFromTheMenuAndCtrlL()
@@ -249,10 +250,15 @@ void PupilRemarksTest::previousTermBeside()
     QVERIFY(control<QLabel>(pane, u"noteLabel")
                 ->text()
                 .contains(u"前の学期の「4年2組1学期」の名簿に、この児童の名前がありません。"_s));
-    // Without a set named, no previous term.
+    // Another set named while the pane is open is read at the next pupil; none, nothing.
+    ClassContent other = lastTerm();
+    other.remarks[0][1] = u"二つ目の学期の所見です。"_s;
+    QVERIFY(saveClass(s.env.services.appFolder, u"4年2組2学期"_s, other).ok());
+    s.previousSet = u"4年2組2学期"_s;
+    s.clickPupil(0);
+    QCOMPARE(tableTexts(pane).value(1).value(0), u"前の学期（4年2組2学期）"_s);
+    QCOMPARE(tableTexts(pane).value(2).value(2), u"二つ目の学期の所見です。"_s);
     s.previousSet.clear();
-    pane->hide();
-    s.open();
     s.clickPupil(0);
     QCOMPARE(tableTexts(pane).size(), 1);
     QVERIFY(!control<QLabel>(pane, u"noteLabel")->text().contains(u"前の学期"_s));
@@ -324,6 +330,64 @@ void PupilRemarksTest::doubleClickGoesToThePupil()
     QVERIFY(previous > 0);
     QVERIFY(!pane->openRow(previous));
     QCOMPARE(s.hiper->selectedPupil(), 0);
+}
+
+void PupilRemarksTest::everyFieldSideBySide()
+{
+    Sheet s;
+    const RemarkField moral{u"特別の教科　道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    const RemarkField language{u"外国語活動"_s, RemarkLimit{10, 0, 0}, u"3・4年"_s};
+    s.hiper->arrangeFields({s.hiper->fields().first(), moral, language}, {0, -1, -1});
+    s.fill(u"青木　一郎\n井上　花子\n"_s, {{1, u"進んで発表しました。"_s}});
+    s.hiper->setCurrentField(1);
+    s.hiper->setPupilRemark(1, u"友達の考えを聞き、自分の考えを深めました。"_s);
+    s.hiper->setCurrentField(2);
+    s.hiper->setPupilRemark(1, u"英語で元気に挨拶しました。"_s); // 13 of 10
+    s.clickPupil(1);
+    PupilRemarksPane *pane = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    QCOMPARE(tableTexts(pane),
+             (QList<QStringList>{{u"総合所見"_s, u"10/200"_s, u"進んで発表しました。"_s},
+                                 {u"特別の教科　道徳"_s, u"21/100"_s,
+                                  u"友達の考えを聞き、自分の考えを深めました。"_s},
+                                 {u"外国語活動"_s, u"13/10"_s, u"英語で元気に挨拶しました。"_s}}));
+    QTableWidget *t = tableOf(pane);
+    QCOMPARE(t->item(2, 1)->background().color(), CountBadge::fill(CountBadge::Level::Over));
+    // The field screen ③ shows is in bold, and follows a switch there.
+    auto bold = [&](int row) { return t->item(row, 0)->font().bold(); };
+    QVERIFY(bold(2) && !bold(0) && !bold(1));
+    QCOMPARE(t->currentRow(), 2);
+    s.hiper->setCurrentField(0);
+    QVERIFY(bold(0) && !bold(2));
+    QCOMPARE(t->currentRow(), 0);
+    test::saveScreenshot(pane, u"pupil_remarks_fields"_s);
+    // A field renamed or given another limit in 記入欄の設定 shows so at once.
+    s.hiper->arrangeFields(
+        {s.hiper->fields()[0], RemarkField{u"道徳"_s, RemarkLimit{20, 0, 0}, QString()}, language},
+        {0, 1, 2});
+    QCOMPARE(tableTexts(pane)[1].mid(0, 2), (QStringList{u"道徳"_s, u"21/20"_s}));
+
+    // A double-click on 外国語活動 takes pupil 2 into the edit box in that field.
+    s.hiper->setCurrentField(0);
+    s.clickPupil(0);
+    s.clickPupil(1);
+    const QRect r = t->visualItemRect(t->item(2, 2));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(s.hiper->currentField(), 2);
+    QCOMPARE(s.hiper->selectedPupil(), 1);
+    QCOMPARE(s.hiper->editBoxText(), u"英語で元気に挨拶しました。"_s);
+    // Enter on 道徳 from the keyboard does the same.
+    pane->activateWindow();
+    QTRY_VERIFY(pane->isActiveWindow());
+    t->setFocus();
+    t->setCurrentCell(1, 0);
+    QTest::keyClick(t, Qt::Key_Return);
+    QCOMPARE(s.hiper->currentField(), 1);
+    QCOMPARE(s.hiper->editBoxText(), u"友達の考えを聞き、自分の考えを深めました。"_s);
+    // The other fields are untouched by all this.
+    QCOMPARE(s.hiper->fieldRemarks(0).value(1), u"進んで発表しました。"_s);
+    QCOMPARE(s.hiper->fieldRemarks(2).value(1), u"英語で元気に挨拶しました。"_s);
 }
 
 QTEST_MAIN(PupilRemarksTest)

@@ -42,7 +42,7 @@ void PupilRemarksCoreTest::linesOfEveryField()
 {
     const ClassContent c = smallClass();
     const CountRules rules;
-    QList<PupilRemarkLine> lines = pupilRemarkLines(c.fields, c.remarks, 1, rules);
+    const QList<PupilRemarkLine> lines = pupilRemarkLines(c.fields, c.remarks, 1, rules);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0].fieldName, u"総合所見"_s);
     QCOMPARE(lines[0].field, 0);
@@ -62,12 +62,6 @@ void PupilRemarksCoreTest::linesOfEveryField()
     // The check's rules count: a line break as 2.
     QCOMPARE(pupilRemarkLines(c.fields, c.remarks, 1, CountRules{true, 2})[0].count.badgeText(),
              u"24/200"_s);
-    // A limit given for a field (the check's, for a class of one field) holds instead.
-    lines = pupilRemarkLines(c.fields.mid(0, 1), c.remarks.mid(0, 1), 1, rules,
-                             {RemarkLimit{20, 0, 0}});
-    QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines[0].count.badgeText(), u"23/20"_s);
-    QCOMPARE(lines[0].count.level, RemarkCount::Level::Over);
     // No pupil there: nothing.
     QVERIFY(pupilRemarkLines(c.fields, c.remarks, 40, rules).isEmpty());
     QVERIFY(pupilRemarkLines(c.fields, c.remarks, -1, rules).isEmpty());

@@ -7,6 +7,7 @@
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetProtection.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ProtectedClass.h"
 #include "shell/TextBox.h"
 #include "shell/Workbench.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QStringEncoder>
 #include <QTest>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void recoveryKeyIsSavedAndCopied();
     void idleLockCoversAProtectedSheetOnly();
     void savedAndLoadedThroughTheDialogs();
+    void everyFieldIsProtected();
 };
 
 void TestSheetProtection::initTestCase()
@@ -327,6 +330,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     control<QLineEdit>(save, u"passphraseConfirmEdit")->setText(kPassphrase);
     test::saveScreenshot(save, u"save_all_protected"_s);
     save->Command1_Click();
+    QTRY_VERIFY(!h.saveDialog()); // closed and gone, as the event loop leaves it
     QVERIFY(isProtectedClass(app, u"4年2組"_s));
     QVERIFY(!rig.bench.state().sheetKey.isNull());
     auto *shown = shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s);
@@ -371,6 +375,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     QVERIFY(control<QCheckBox>(save, u"protectCheck")->isChecked());
     QVERIFY(control<QLineEdit>(save, u"passphraseEdit")->text().isEmpty());
     save->Command1_Click();
+    QTRY_VERIFY(!h.saveDialog());
     QVERIFY(!shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s));
     QCOMPARE(filesHoldingPlanted(app), QStringList());
     const Result<OpenedClass> opened = openProtectedClass(app, u"4年2組"_s, kPassphrase);
@@ -388,10 +393,66 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
         QCOMPARE(isProtectedClass(app, u"4年2組"_s), !yes);
         if (!yes)
             save->Command2_Click();
+        QTRY_VERIFY(!h.saveDialog());
     }
     QVERIFY(rig.bench.state().sheetKey.isNull());
     QVERIFY(!filesHoldingPlanted(app).isEmpty());
     QCOMPARE(loadClassDataSet(app, u"4年2組"_s)->sheet.remarks[1], u"書き足し"_s + kPlanted);
+}
+
+// A class of several fields is protected as a whole: every field's remarks go into the one
+// sealed file, none in the clear, and the load gives every field back.
+void TestSheetProtection::everyFieldIsProtected()
+{
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    const QString app = rig.env.services.appFolder;
+    ClassContent content;
+    content.fields = {firstRemarkField(), RemarkField{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()},
+                      RemarkField{u"外国語活動"_s, RemarkLimit{100, 0, 0}, QString()}};
+    for (const QString &tag : {u"総合"_s, u"道徳"_s, u"外国語"_s}) {
+        QStringList remarks(kPupilRows, QString());
+        remarks[3] = tag + kPlanted;
+        content.remarks.append(remarks);
+    }
+    content.roster = u"青木　"_s + kPlanted;
+    h.showLoadedClass(QString(), content);
+    h.show();
+
+    h.Command4_Click();
+    Formhozon3 *save = h.saveDialog();
+    QVERIFY(save);
+    control<QLineEdit>(save, u"Text3")->setText(u"5年1組"_s);
+    control<QCheckBox>(save, u"protectCheck")->setChecked(true);
+    control<QLineEdit>(save, u"passphraseEdit")->setText(kPassphrase);
+    control<QLineEdit>(save, u"passphraseConfirmEdit")->setText(kPassphrase);
+    save->Command1_Click();
+    QTRY_VERIFY(!h.saveDialog());
+    if (auto *shown = shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s))
+        shown->close();
+    QVERIFY(isProtectedClass(app, u"5年1組"_s));
+    QCOMPARE(filesHoldingPlanted(app), QStringList());
+    // No field's set nor the field list lies beside it.
+    QVERIFY(!QFileInfo::exists(fieldListPath(app, u"5年1組"_s)));
+    QVERIFY(!setExists(app, u"5年1組（道徳）"_s));
+
+    h.mnuKESU_Click();
+    h.Command6_Click();
+    Rfiles *load = h.loadDialog();
+    QVERIFY(load);
+    const QList<QListWidgetItem *> items =
+        control<QListWidget>(load, u"File1")->findItems(u"5年1組.dta"_s, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    control<QListWidget>(load, u"File1")->setCurrentItem(items.first());
+    load->Command1_Click();
+    auto *prompt = h.findChild<PassphrasePrompt *>();
+    QVERIFY(prompt);
+    prompt->secret->setText(kPassphrase);
+    prompt->okClicked();
+    QCOMPARE(h.fields(), content.fields);
+    for (int field = 0; field < 3; ++field)
+        QCOMPARE(h.fieldRemarks(field).value(3), content.remarks[field][3]);
+    QVERIFY(!rig.bench.state().sheetKey.isNull());
 }
 
 QTEST_MAIN(TestSheetProtection)

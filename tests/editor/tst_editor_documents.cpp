@@ -4,6 +4,7 @@
 #include "editor/WndMain.h"
 #include "editor/core/Converter.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/support/Controls.h"
@@ -109,7 +110,7 @@ void TestEditorDocuments::saveOnAFullDisk()
 
     const DialogCall *message = lastInform(e.env.dialogs);
     QVERIFY(message);
-    QVERIFY2(message->text.contains(saveAs ? disk.file(u"新しい名前.txt"_s) : path),
+    QVERIFY2(message->text.contains(displayPath(saveAs ? disk.file(u"新しい名前.txt"_s) : path)),
              qPrintable(message->text));
     if (disk.isRealFileSystem())
         QVERIFY2(message->text.contains(u"ディスクの空き容量が足りません"_s),

@@ -82,18 +82,18 @@ void TestEditorPickers::classRemarkPicker()
     QCOMPARE(picker->windowTitle(), u"ファイルの読み込み"_s);
     QVERIFY(picker->windowFlags() & Qt::WindowStaysOnTopHint);
     QStringList listed;
-    for (int i = 0; i < picker->File1->count(); ++i)
-        listed.append(picker->File1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(picker, u"File1")->count(); ++i)
+        listed.append(control<QListWidget>(picker, u"File1")->item(i)->text());
     QCOMPARE(listed, (QStringList{u"1組main.all"_s, u"2組main.all"_s}));
-    QVERIFY(picker->Label1->text().isEmpty());
+    QVERIFY(control<PathLabel>(picker, u"Label1")->text().isEmpty());
 
-    clickRow(picker->File1, 1);
+    clickRow(control<QListWidget>(picker, u"File1"), 1);
     const QString chosen = env.folder.file(u"2組main.all"_s);
-    QCOMPARE(picker->Label1->text(), chosen);
+    QCOMPARE(control<PathLabel>(picker, u"Label1")->text(), chosen);
     QCOMPARE(viewerPaths, QStringList{chosen});
     test::saveScreenshot(picker, u"allsyoken"_s);
 
-    QTest::mouseClick(picker->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(picker, u"Command1"), Qt::LeftButton);
     QTRY_VERIFY(!openPicker());
     WndMain *editor = windows.editor();
     QVERIFY(editor);
@@ -122,7 +122,7 @@ void TestEditorPickers::pickerMessagesAndSecondOpening()
     windows.showClassRemarkPicker(nullptr, {});
     allsyoken *picker = openPicker();
     QVERIFY(picker);
-    QTest::mouseClick(picker->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(picker, u"Command1"), Qt::LeftButton);
     QVERIFY(env.dialogs.last());
     QCOMPARE(env.dialogs.last()->text, u"読み込むファイルを選んでください"_s);
     QVERIFY(env.dialogs.last()->title.isEmpty());
@@ -138,13 +138,13 @@ void TestEditorPickers::pickerMessagesAndSecondOpening()
     QCOMPARE(pickers, 1);
 
     // 戻る closes it; the next one starts without a chosen file.
-    clickRow(picker->File1, 0);
-    QTest::mouseClick(picker->Command2, Qt::LeftButton);
+    clickRow(control<QListWidget>(picker, u"File1"), 0);
+    QTest::mouseClick(control<QPushButton>(picker, u"Command2"), Qt::LeftButton);
     QTRY_VERIFY(!openPicker());
     QVERIFY(!windows.editor());
     windows.showClassRemarkPicker(nullptr, {});
     QVERIFY(openPicker());
-    QVERIFY(openPicker()->Label1->text().isEmpty());
+    QVERIFY(control<PathLabel>(openPicker(), u"Label1")->text().isEmpty());
 }
 
 void TestEditorPickers::pickerShowsTheChosenFileInTheOpenEditor_data()
@@ -172,8 +172,8 @@ void TestEditorPickers::pickerShowsTheChosenFileInTheOpenEditor()
     env.folder.write(u"6年1組main.all"_s, test::sjis(first));
     env.folder.write(u"6年2組main.all"_s, test::sjis(second));
     windows.showClassRemarkPicker(nullptr, {});
-    clickRow(openPicker()->File1, 0);
-    QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
+    clickRow(control<QListWidget>(openPicker(), u"File1"), 0);
+    QTest::mouseClick(control<QPushButton>(openPicker(), u"Command1"), Qt::LeftButton);
     WndMain *editor = windows.editor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), toWidgetText(first));
@@ -185,8 +185,8 @@ void TestEditorPickers::pickerShowsTheChosenFileInTheOpenEditor()
 
     env.dialogs.answers.enqueue(discard);
     windows.showClassRemarkPicker(nullptr, {});
-    clickRow(openPicker()->File1, 1);
-    QTest::mouseClick(openPicker()->Command1, Qt::LeftButton);
+    clickRow(control<QListWidget>(openPicker(), u"File1"), 1);
+    QTest::mouseClick(control<QPushButton>(openPicker(), u"Command1"), Qt::LeftButton);
     QCOMPARE(windows.editor(), editor);
     QCOMPARE(env.dialogs.calls.size(), changed ? 1 : 0);
     if (changed)
@@ -214,15 +214,16 @@ void TestEditorPickers::savedRemarkPicker()
     }
     QVERIFY(picker);
     QCOMPARE(picker->windowTitle(), u"ファイルの読み込み"_s);
-    QCOMPARE(picker->File1->count(), 1);
-    QCOMPARE(picker->File1->item(0)->text(), u"所見2009年3月5日.txt"_s);
-    QCOMPARE(picker->Label5->text(), u"(読み込むデータを選択して下さい）"_s);
-    QCOMPARE(picker->Label2->text(), u"フルパス　＆　ファイル名"_s);
-    clickRow(picker->File1, 0);
-    QCOMPARE(picker->Label1->text(), env.folder.file(u"所見2009年3月5日.txt"_s));
+    QCOMPARE(control<QListWidget>(picker, u"File1")->count(), 1);
+    QCOMPARE(control<QListWidget>(picker, u"File1")->item(0)->text(), u"所見2009年3月5日.txt"_s);
+    QCOMPARE(control<QLabel>(picker, u"Label5")->text(), u"(読み込むデータを選択して下さい）"_s);
+    QCOMPARE(control<QLabel>(picker, u"Label2")->text(), u"フルパス　＆　ファイル名"_s);
+    clickRow(control<QListWidget>(picker, u"File1"), 0);
+    QCOMPARE(control<PathLabel>(picker, u"Label1")->text(),
+             env.folder.file(u"所見2009年3月5日.txt"_s));
     test::saveScreenshot(picker, u"vbs9907"_s);
 
-    QTest::mouseClick(picker->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(picker, u"Command1"), Qt::LeftButton);
     WndMain *editor = windows.editor();
     QVERIFY(editor);
     QVERIFY(registered.contains(editor));

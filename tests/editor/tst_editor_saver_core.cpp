@@ -4,6 +4,7 @@
 // the old file and nothing else.
 #include "editor/core/Converter.h"
 #include "editor/core/TextSaver.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "tests/editor/CoreRig.h"
 #include "tests/support/core/FullDisk.h"
@@ -93,7 +94,7 @@ void TestEditorSaver::fullDisk()
     QCOMPARE(written.error().code, ErrorCode::WriteFailed);
 
     const QString message = written.message();
-    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(displayPath(path)), qPrintable(message));
     if (disk.isRealFileSystem())
         QVERIFY2(message.contains(u"ディスクの空き容量が足りません"_s), qPrintable(message));
     QVERIFY2(message.contains(u"元のファイルは変更されていません"_s), qPrintable(message));
@@ -318,7 +319,7 @@ void TestEditorSaver::saveReplacesTheFileOnlyWhenComplete()
         QVERIFY(saver.writeNextChunk());
         const Result<> early = saver.commit();
         QVERIFY(!early);
-        QVERIFY(early.message().contains(path));
+        QVERIFY(early.message().contains(displayPath(path)));
     }
     QCOMPARE(readFile(path), QByteArray("old content\r\n"));
 
@@ -352,7 +353,7 @@ void TestEditorSaver::saveRefusesWhatItCannotWrite()
     TextSaver saver(932, u"上書き"_s);
     const Result<> refused = saver.open(readOnly);
     QVERIFY(!refused);
-    QVERIFY(refused.message().contains(readOnly));
+    QVERIFY(refused.message().contains(displayPath(readOnly)));
     QVERIFY(refused.message().contains(u"読み取り専用"_s));
     QVERIFY(!saver.writeNextChunk());
     QVERIFY(!saver.commit());
@@ -363,7 +364,7 @@ void TestEditorSaver::saveRefusesWhatItCannotWrite()
     TextSaver other(932, u"x"_s);
     const Result<> noPlace = other.open(noFolder);
     QVERIFY(!noPlace);
-    QVERIFY(noPlace.message().contains(noFolder));
+    QVERIFY(noPlace.message().contains(displayPath(noFolder)));
     QVERIFY(!QFileInfo::exists(noFolder));
 
     TextSaver folder(932, u"x"_s);

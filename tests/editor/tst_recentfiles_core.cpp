@@ -3,6 +3,7 @@
 #include "editor/core/RecentFiles.h"
 #include "tests/support/core/MemorySettings.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,24 +22,27 @@ void TestRecentFiles::withRecentFile_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QStringList>("after");
-    const QStringList eight{u"/d/1.txt"_s, u"/d/2.txt"_s, u"/d/3.txt"_s, u"/d/4.txt"_s,
-                            u"/d/5.txt"_s, u"/d/6.txt"_s, u"/d/7.txt"_s, u"/d/8.txt"_s};
-    QTest::newRow("first") << QStringList() << u"/d/所見 1.txt"_s
-                           << QStringList{u"/d/所見 1.txt"_s};
-    QTest::newRow("newest first") << QStringList{u"/d/a.txt"_s} << u"/d/b.txt"_s
-                                  << QStringList{u"/d/b.txt"_s, u"/d/a.txt"_s};
+    // A folder at the root of the system's drive: "/d/" here, "C:/d/" on Windows, where a path
+    // without its drive is not one the editor is ever given.
+    const QString d = QDir::rootPath() + u"d/"_s;
+    const QStringList eight{d + u"1.txt"_s, d + u"2.txt"_s, d + u"3.txt"_s, d + u"4.txt"_s,
+                            d + u"5.txt"_s, d + u"6.txt"_s, d + u"7.txt"_s, d + u"8.txt"_s};
+    QTest::newRow("first") << QStringList() << d + u"所見 1.txt"_s
+                           << QStringList{d + u"所見 1.txt"_s};
+    QTest::newRow("newest first") << QStringList{d + u"a.txt"_s} << d + u"b.txt"_s
+                                  << QStringList{d + u"b.txt"_s, d + u"a.txt"_s};
     QTest::newRow("again: moves to the front, once")
-        << QStringList{u"/d/a.txt"_s, u"/d/b.txt"_s, u"/d/c.txt"_s} << u"/d/c.txt"_s
-        << QStringList{u"/d/c.txt"_s, u"/d/a.txt"_s, u"/d/b.txt"_s};
+        << QStringList{d + u"a.txt"_s, d + u"b.txt"_s, d + u"c.txt"_s} << d + u"c.txt"_s
+        << QStringList{d + u"c.txt"_s, d + u"a.txt"_s, d + u"b.txt"_s};
     QTest::newRow("the same file spelt otherwise")
-        << QStringList{u"/d/a.txt"_s, u"/d/b.txt"_s} << u"/d/x/../b.txt"_s
-        << QStringList{u"/d/b.txt"_s, u"/d/a.txt"_s};
+        << QStringList{d + u"a.txt"_s, d + u"b.txt"_s} << d + u"x/../b.txt"_s
+        << QStringList{d + u"b.txt"_s, d + u"a.txt"_s};
     QTest::newRow("the ninth pushes out the oldest")
-        << eight << u"/d/9.txt"_s << (QStringList{u"/d/9.txt"_s} + eight.first(7));
+        << eight << d + u"9.txt"_s << (QStringList{d + u"9.txt"_s} + eight.first(7));
     QTest::newRow("a name with a line break is not kept")
-        << QStringList{u"/d/a.txt"_s} << u"/d/a\nb.txt"_s << QStringList{u"/d/a.txt"_s};
-    QTest::newRow("nothing") << QStringList{u"/d/a.txt"_s} << QString()
-                             << QStringList{u"/d/a.txt"_s};
+        << QStringList{d + u"a.txt"_s} << d + u"a\nb.txt"_s << QStringList{d + u"a.txt"_s};
+    QTest::newRow("nothing") << QStringList{d + u"a.txt"_s} << QString()
+                             << QStringList{d + u"a.txt"_s};
 }
 
 void TestRecentFiles::withRecentFile()

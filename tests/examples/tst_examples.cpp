@@ -8,6 +8,7 @@
 #include "examples/core/BalloonTexts.h"
 #include "examples/core/ExampleTexts.h"
 #include "platform/Contrast.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Twips.h"
 #include "shell/BalloonTip.h"
@@ -640,7 +641,7 @@ void TestExamples::missingFileLeavesThePane()
     QCOMPARE(c.title, u"データが見つかりません"_s);
     // The title's words are in the text as well, with the file that is missing.
     QVERIFY2(c.text.startsWith(u"データが見つかりません。"_s), qPrintable(c.text));
-    QVERIFY(c.text.contains(QDir::toNativeSeparators(rig.env.folder.file(u"Data/x12.dat"_s))));
+    QVERIFY(c.text.contains(displayPath(rig.env.folder.file(u"Data/x12.dat"_s))));
     QCOMPARE(c.icon, MessageIcon::Exclamation);
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), before);
     QCOMPARE(before.isEmpty(), !afterAnotherViewpoint);
@@ -869,7 +870,7 @@ void TestExamples::failedSaveNamesTheFileAndKeepsIt()
     const DialogCall &m = rig.env.dialogs.calls[1];
     QCOMPARE(m.kind, DialogCall::Inform);
     QCOMPARE(m.icon, MessageIcon::Exclamation);
-    QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
+    QVERIFY2(m.text.contains(displayPath(path)), qPrintable(m.text));
     QVERIFY(m.text.contains(u"書き込めませんでした"_s));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
 }
@@ -906,31 +907,32 @@ void TestExamples::newEditionRemarksAreOfferedOnTheCategory()
     click(control<PictureButton>(&f, u"Image1", group));
     click(control<PictureButton>(&f, u"Image2", item));
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->list->count(), 3);
-    QCOMPARE(panel->list->item(0)->text(), u"新　直す前の文。"_s);
-    QVERIFY(panel->title->text().contains(file + u".dat"_s));
+    QCOMPARE(control<QListWidget>(panel, u"newEditionList")->count(), 3);
+    QCOMPARE(control<QListWidget>(panel, u"newEditionList")->item(0)->text(),
+             u"新　直す前の文。"_s);
+    QVERIFY(control<QLabel>(panel, u"newEditionTitle")->text().contains(file + u".dat"_s));
     // The pane gives up its foot; nothing of the two overlaps, and the stock stays in front.
     QVERIFY(control<TextBox>(&f, u"Text1")->geometry().bottom() < panel->geometry().top());
     QCOMPARE(control<TextBox>(&f, u"Text1")->geometry().top(), pane.top());
     QVERIFY(panel->geometry().right() < control<TextBox>(&f, u"Text4")->geometry().left());
-    QVERIFY(!panel->takeInChosen->isEnabled());
+    QVERIFY(!control<QPushButton>(panel, u"newEditionTakeIn")->isEnabled());
 
     // The teacher's unsaved edit of the pane stays; one remark goes into file and pane.
     control<TextBox>(&f, u"Text1")
         ->setText(control<TextBox>(&f, u"Text1")->text() + u"\n手で足した文。"_s);
-    panel->list->item(2)->setCheckState(Qt::Checked);
-    QVERIFY(panel->takeInChosen->isEnabled());
-    click(panel->takeInChosen);
+    control<QListWidget>(panel, u"newEditionList")->item(2)->setCheckState(Qt::Checked);
+    QVERIFY(control<QPushButton>(panel, u"newEditionTakeIn")->isEnabled());
+    click(control<QPushButton>(panel, u"newEditionTakeIn"));
     QCOMPARE(
         rig.env.folder.read(own),
         sjis(u"【低学年】\r\n先生が直した文。\r\n【中学年】\r\n中の文。\r\n新しい中の文。\r\n"_s));
     QCOMPARE(
         control<TextBox>(&f, u"Text1")->text(),
         u"【低学年】\n先生が直した文。\n【中学年】\n中の文。\n手で足した文。\n新しい中の文。"_s);
-    QCOMPARE(panel->list->count(), 2);
+    QCOMPARE(control<QListWidget>(panel, u"newEditionList")->count(), 2);
 
     // All the rest at once: the strip goes and the pane has its whole place again.
-    click(panel->takeInAll);
+    click(control<QPushButton>(panel, u"newEditionTakeInAll"));
     QVERIFY(!panel->isVisible());
     QCOMPARE(control<TextBox>(&f, u"Text1")->geometry(), pane);
     QCOMPARE(
@@ -960,14 +962,18 @@ void TestExamples::newEditionTakeInThatFailsNamesTheFile()
     click(control<PictureButton>(&f, u"Image2", 2));
     QVERIFY(control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
-    click(control<NewEditionPanel>(&f, u"newEditionPanel")->takeInAll);
+    click(control<QPushButton>(control<NewEditionPanel>(&f, u"newEditionPanel"),
+                               u"newEditionTakeInAll"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
-    QVERIFY2(rig.env.dialogs.calls[0].text.contains(QDir::toNativeSeparators(path)),
+    QVERIFY2(rig.env.dialogs.calls[0].text.contains(displayPath(path)),
              qPrintable(rig.env.dialogs.calls[0].text));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), old);
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), u"先生の文。"_s);
-    QCOMPARE(control<NewEditionPanel>(&f, u"newEditionPanel")->list->count(), 1);
+    QCOMPARE(
+        control<QListWidget>(control<NewEditionPanel>(&f, u"newEditionPanel"), u"newEditionList")
+            ->count(),
+        1);
 }
 
 void TestExamples::newEditionCanBeDismissed()
@@ -983,7 +989,8 @@ void TestExamples::newEditionCanBeDismissed()
 
     // Asked first, with No as the default; No changes nothing.
     rig.env.dialogs.answers.enqueue(false);
-    click(control<NewEditionPanel>(&f, u"newEditionPanel")->dismiss);
+    click(control<QPushButton>(control<NewEditionPanel>(&f, u"newEditionPanel"),
+                               u"newEditionDismiss"));
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     QCOMPARE(rig.env.dialogs.calls[0].kind, DialogCall::YesNo);
     QVERIFY(rig.env.dialogs.calls[0].defaultNo);
@@ -993,7 +1000,8 @@ void TestExamples::newEditionCanBeDismissed()
 
     // Yes: the new edition's file goes, the teacher's stays, the strip does not come back.
     rig.env.dialogs.answers.enqueue(true);
-    click(control<NewEditionPanel>(&f, u"newEditionPanel")->dismiss);
+    click(control<QPushButton>(control<NewEditionPanel>(&f, u"newEditionPanel"),
+                               u"newEditionDismiss"));
     QVERIFY(!control<NewEditionPanel>(&f, u"newEditionPanel")->isVisible());
     QVERIFY(!rig.env.folder.exists(u"Data/x13.new.dat"_s));
     QCOMPARE(rig.env.folder.read(u"Data/x13.dat"_s), own);
@@ -1056,7 +1064,7 @@ void TestExamples::saveOnAFullDiskKeepsTheOldFile()
     QCOMPARE(rig.env.dialogs.calls.size(), 2);
     const DialogCall &m = rig.env.dialogs.calls[1];
     QCOMPARE(m.kind, DialogCall::Inform);
-    QVERIFY2(m.text.contains(QDir::toNativeSeparators(disk.file(file))), qPrintable(m.text));
+    QVERIFY2(m.text.contains(displayPath(disk.file(file))), qPrintable(m.text));
     QVERIFY(m.text.contains(u"書き込めませんでした"_s));
     QVERIFY(m.text.contains(u"元のファイルは変更されていません"_s));
     if (disk.isRealFileSystem())
@@ -1080,7 +1088,7 @@ void TestExamples::pipeInPlaceOfAnExampleFileIsRefused()
     QCOMPARE(rig.env.dialogs.calls.size(), 1);
     const DialogCall &c = rig.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
-    QVERIFY2(c.text.contains(QDir::toNativeSeparators(path)), qPrintable(c.text));
+    QVERIFY2(c.text.contains(displayPath(path)), qPrintable(c.text));
     QVERIFY(c.text.contains(u"読み込めませんでした"_s));
     QVERIFY(c.text.contains(u"例文ファイルではありません"_s));
     QCOMPARE(control<TextBox>(&f, u"Text1")->text(), before);
@@ -1547,8 +1555,13 @@ void TestExamples::screenshots()
     rig.bench->runSwitch(ScreenId::Form2, SwitchControl::Command5);
     click(control<PictureButton>(&f1, u"Image1", 0));
     click(control<PictureButton>(&f1, u"Image2", 1));
-    QCOMPARE(control<NewEditionPanel>(&f1, u"newEditionPanel")->list->count(), 3);
-    control<NewEditionPanel>(&f1, u"newEditionPanel")->list->item(1)->setCheckState(Qt::Checked);
+    QCOMPARE(
+        control<QListWidget>(control<NewEditionPanel>(&f1, u"newEditionPanel"), u"newEditionList")
+            ->count(),
+        3);
+    control<QListWidget>(control<NewEditionPanel>(&f1, u"newEditionPanel"), u"newEditionList")
+        ->item(1)
+        ->setCheckState(Qt::Checked);
     test::saveScreenshot(&f1, u"form1_new_edition"_s);
 }
 

@@ -6,6 +6,7 @@
 #include "examples/core/ExampleTexts.h"
 #include "examples/core/Gradient.h"
 #include "examples/core/NewEdition.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/TempAppFolder.h"
@@ -429,7 +430,7 @@ void TestExamplesCore::failedWriteKeepsTheOldFile()
     const Result<> w = writeExampleFile(path, u"新しい所見"_s);
     QVERIFY(!w.ok());
     QVERIFY(!w.error().reason.isEmpty());
-    QVERIFY(w.message().contains(path));
+    QVERIFY(w.message().contains(displayPath(path)));
     if (removeDataFolder) {
         QVERIFY(!QFile::exists(path));
     } else {

@@ -3,12 +3,14 @@
 #include "platform/core/AppFolder.h"
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/InputMethodCheck.h"
 #include "platform/core/NativeFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/TextFolding.h"
 #include "tests/support/core/FullDisk.h"
 #include "tests/support/core/LinuxOnly.h"
 #include "tests/support/core/MemorySettings.h"
@@ -17,9 +19,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -54,6 +60,7 @@ private Q_SLOTS:
     void reminderFlag_data();
     void reminderFlag();
     void singleInstance();
+    void perThreadTablesOnThreadsThatEnd();
     void appFolderFallsBackToUserFolder();
     void installedCopyFindsSharedData_data();
     void installedCopyFindsSharedData();
@@ -202,7 +209,7 @@ void TestPlatformCore::readErrorsNameTheFile()
     QCOMPARE(int(lines.error().code), code);
     QCOMPARE(lines.error().path, path);
     QVERIFY(!lines.error().reason.isEmpty());
-    QVERIFY(lines.message().contains(path));
+    QVERIFY(lines.message().contains(displayPath(path)));
     QVERIFY(lines.message().contains(u"読み込めませんでした"_s));
     // The joined reader reports the same error.
     const Result<JoinedText> joined = readJoinedText(path);
@@ -348,7 +355,7 @@ void TestPlatformCore::fullDiskFailsEveryWriter()
     QCOMPARE(f.readAll(), old);
     const QString msg = r.message();
     QCOMPARE(msg, writeFailedMessage(path, r.error().reason));
-    QVERIFY(msg.contains(path));
+    QVERIFY(msg.contains(displayPath(path)));
     if (disk.isRealFileSystem())
         QVERIFY2(msg.contains(u"ディスクの空き容量が足りません"_s), qPrintable(msg));
     // No temporary file is left on the disk.
@@ -377,6 +384,9 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
         QSKIP("no temporary folder");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    // Windows keeps the settings in the roaming profile.
+    const QByteArray oldAppData = qgetenv("APPDATA");
+    qputenv("APPDATA", QDir::toNativeSeparators(disk.path()).toUtf8());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
     QSettingsStore store;
     const QString app = u"Kotopal"_s, section = u"export"_s;
@@ -419,6 +429,10 @@ void TestPlatformCore::settingsOnAFullDiskKeepTheOldFile()
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldAppData.isEmpty())
+        qunsetenv("APPDATA");
+    else
+        qputenv("APPDATA", oldAppData);
 }
 
 void TestPlatformCore::reminderFlag_data()
@@ -453,15 +467,50 @@ void TestPlatformCore::singleInstance()
     SingleInstance second(lock);
     QVERIFY(!second.acquire());
 
-    // A lock left by a copy that crashed names a process that no longer runs.
+    // A lock left by a copy that crashed names a process that no longer runs, on this
+    // machine as QLockFile names it (Windows: the computer name, not the host name).
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    QLockFile probe(dir.filePath(u"probe.lock"_s));
+    QVERIFY(probe.tryLock(0));
+    QVERIFY(probe.getLockInfo(&pid, &host, &app));
     const QString stale = dir.filePath(u"stale.lock"_s);
     {
         QFile f(stale);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("999999\nKotopal\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        f.write("999999\n" + app.toUtf8() + '\n' + host.toUtf8() + '\n');
     }
     SingleInstance after(stale);
     QVERIFY(after.acquire());
+}
+
+// The code page check and the folding keep tables per thread, and the export and the search
+// use them on threads that end. Each thread's tables must go with its thread and nothing
+// else: with MinGW a thread_local table was destroyed after its thread's storage was freed,
+// which corrupted the heap (the program then hung or crashed at a later allocation).
+void TestPlatformCore::perThreadTablesOnThreadsThatEnd()
+{
+    FoldOptions kana;
+    kana.kana = true;
+    for (int round = 0; round < 40; ++round) {
+        bool holds = true;
+        bool holdsNot = false;
+        QString folded;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            holds = cp932Holds(U'～');
+            holdsNot = cp932Holds(U'😀');
+            folded = TextFolder::forThisThread().fold(u"カタカナ"_s, kana);
+        }));
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        QVERIFY(holds);
+        QVERIFY(!holdsNot);
+        QCOMPARE(folded, u"かたかな"_s);
+        // The main thread's allocations after each thread has ended meet what it freed.
+        QStringList after(200, QString(300, u'所'));
+        QCOMPARE(after.size(), 200);
+    }
 }
 
 void TestPlatformCore::appFolderFallsBackToUserFolder()
@@ -700,7 +749,7 @@ void TestPlatformCore::linksAreRefusedUnlessChosen()
     for (const Result<> &r : {w, a}) {
         QVERIFY(!r.ok());
         QCOMPARE(r.error().code, ErrorCode::SymbolicLink);
-        QVERIFY2(r.message().contains(path), qPrintable(r.message()));
+        QVERIFY2(r.message().contains(displayPath(path)), qPrintable(r.message()));
     }
     QCOMPARE(readBytes(outside), dangling ? QByteArray("<missing>") : QByteArray("outside"));
 #endif
@@ -734,10 +783,10 @@ void TestPlatformCore::specialFilesAreNotReadOrAppendedTo()
     const Result<TextLines> lines = kotopal::readLines(path);
     QVERIFY(!lines.ok());
     QCOMPARE(lines.error().code, ErrorCode::NotRegularFile);
-    QVERIFY(lines.message().contains(path));
+    QVERIFY(lines.message().contains(displayPath(path)));
     const Result<> appended = appendFileAtomically(path, "x", WriteTarget::ChosenFile);
     QVERIFY(!appended.ok());
-    QVERIFY2(appended.message().contains(path), qPrintable(appended.message()));
+    QVERIFY2(appended.message().contains(displayPath(path)), qPrintable(appended.message()));
     QVERIFY(!readRegularFile(path, 1024).ok());
 #endif
 }

@@ -3,11 +3,21 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+#include <chrono>
+#include <future>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -18,9 +28,38 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void secondStartReachesTheRunningCopy();
+    void secondStartWhileTheChannelOpens();
     void crashedCopysSocketIsReplaced();
+    void endedCopyDoesNotAnswer();
+    void channelIsAPipeOfItsOwn();
     void onlyTheShowRequestCounts();
 };
+
+namespace {
+
+struct SecondStart {
+    bool gotLock = false;
+    bool reached = false;
+};
+
+// A second start of the program, on another thread as it would be in another process: this
+// thread, the running copy, goes on serving its channel while the second start waits for its
+// request to be taken (a named pipe's write may complete only once the other side reads).
+SecondStart startAgain(const QString &lock)
+{
+    std::future<SecondStart> started = std::async(std::launch::async, [lock] {
+        SingleInstance second(lock);
+        SecondStart s;
+        s.gotLock = second.acquire();
+        s.reached = !s.gotLock && second.askRunningCopyToShow();
+        return s;
+    });
+    while (started.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return started.get();
+}
+
+} // namespace
 
 void TestProgramStart::commandLine_data()
 {
@@ -85,19 +124,52 @@ void TestProgramStart::secondStartReachesTheRunningCopy()
     QVERIFY(first.acquire());
     QSignalSpy shown(&first, &SingleInstance::showRequested);
 
-    SingleInstance second(lock);
-    QVERIFY(!second.acquire());
-    QVERIFY(second.askRunningCopyToShow());
+    const SecondStart second = startAgain(lock);
+    QVERIFY(!second.gotLock);
+    QVERIFY(second.reached);
     QTRY_COMPARE(shown.size(), 1);
     // Every further start asks again.
-    SingleInstance third(lock);
-    QVERIFY(!third.acquire());
-    QVERIFY(third.askRunningCopyToShow());
+    const SecondStart third = startAgain(lock);
+    QVERIFY(!third.gotLock);
+    QVERIFY(third.reached);
     QTRY_COMPARE(shown.size(), 2);
+}
+
+// A copy that holds the lock opens its channel later (after its first paint); a second start
+// in between is refused by the lock and its request waits for the channel instead of being
+// lost.
+void TestProgramStart::secondStartWhileTheChannelOpens()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"k.lock"_s);
+    SingleInstance first(lock);
+    QVERIFY(first.acquire(SingleInstance::Listen::Later));
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    {
+        QLocalSocket probe;
+        probe.connectToServer(first.channelPath());
+        QVERIFY(!probe.waitForConnected(100)); // nobody listens yet
+    }
+    SingleInstance second(lock);
+    QVERIFY(!second.acquire(SingleInstance::Listen::Later));
+    second.listen(); // without the lock it opens nothing
+    std::atomic<bool> handedOver = false;
+    std::unique_ptr<QThread> asker(QThread::create(
+        [&second, &handedOver] { handedOver = second.askRunningCopyToShow(3000); }));
+    // The running copy's first paint comes a moment after the second start has asked.
+    QTimer::singleShot(200, &first, [&first] { first.listen(); });
+    asker->start();
+    QTRY_VERIFY(asker->isFinished());
+    QVERIFY(handedOver);
+    QTRY_COMPARE(shown.size(), 1);
 }
 
 void TestProgramStart::crashedCopysSocketIsReplaced()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the channel is a named pipe, which ends with the copy that held it: a "
+          "crash leaves no socket file behind (channelIsAPipeOfItsOwn covers Windows).");
+#endif
     QTemporaryDir dir;
     const QString lock = dir.filePath(u"k.lock"_s);
     // A copy that crashed leaves its socket file behind, and nobody listens on it.
@@ -108,11 +180,15 @@ void TestProgramStart::crashedCopysSocketIsReplaced()
     SingleInstance first(lock);
     QVERIFY(first.acquire());
     QSignalSpy shown(&first, &SingleInstance::showRequested);
-    SingleInstance second(lock);
-    QVERIFY(!second.acquire());
-    QVERIFY(second.askRunningCopyToShow());
+    const SecondStart second = startAgain(lock);
+    QVERIFY(!second.gotLock);
+    QVERIFY(second.reached);
     QTRY_COMPARE(shown.size(), 1);
+}
 
+void TestProgramStart::endedCopyDoesNotAnswer()
+{
+    QTemporaryDir dir;
     // Once the running copy has ended, nobody answers and the ask says so.
     {
         SingleInstance gone(dir.filePath(u"gone.lock"_s));
@@ -120,6 +196,40 @@ void TestProgramStart::crashedCopysSocketIsReplaced()
     }
     SingleInstance late(dir.filePath(u"gone.lock"_s));
     QVERIFY(!late.askRunningCopyToShow(200));
+}
+
+void TestProgramStart::channelIsAPipeOfItsOwn()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Named pipes are Windows' local sockets; on Unix the channel is the socket file beside "
+          "the lock (crashedCopysSocketIsReplaced).");
+#else
+    QTemporaryDir one;
+    QTemporaryDir other;
+    const QString lock = one.filePath(u"k.lock"_s);
+    SingleInstance first(lock);
+    QVERIFY(first.acquire());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    // A pipe's name, not a path: no separator or drive in it, and nothing beside the lock.
+    const QString channel = first.channelPath();
+    QVERIFY2(!channel.contains(u'\\') && !channel.contains(u'/') && !channel.contains(u':')
+                 && channel.size() < 256,
+             qPrintable(channel));
+    QCOMPARE(QDir(one.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{u"k.lock"_s});
+    // The lock spelt in other case is the same lock to Windows, and so the same channel; a lock
+    // in another folder has a channel of its own, on which a copy listens beside the first.
+    QCOMPARE(SingleInstance(lock.toUpper()).channelPath(), channel);
+    SingleInstance elsewhere(other.filePath(u"k.lock"_s));
+    QVERIFY(elsewhere.channelPath() != channel);
+    QVERIFY(elsewhere.acquire());
+    QSignalSpy shownElsewhere(&elsewhere, &SingleInstance::showRequested);
+    const SecondStart second = startAgain(lock);
+    QVERIFY(second.reached);
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shownElsewhere.size(), 0);
+#endif
 }
 
 void TestProgramStart::onlyTheShowRequestCounts()

@@ -7,6 +7,7 @@
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Accessible.h"
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void framesAndHeader();
     void settingsAreKeptAndApplied();
     void previousTermIsChosenAndCompared();
+    void eachFieldIsCheckedAndNamed();
     void filterSummaryAndCopy();
     void missingWordingListIsOneNote();
     void paneMarksLinesInUse();
@@ -536,8 +538,86 @@ void TestRemarkCheck::previousTermIsChosenAndCompared()
         told = told || (f.places.isEmpty() && f.detail.contains(u"4年1組 1学期"_s));
     QVERIFY(told);
     QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    // A class under a passphrase: said, not opened.
+    QVERIFY(saveClassDataSet(p.env.folder.path(), u"4年1組 1学期"_s, before).ok());
+    QVERIFY(test::writeBytes(protectedClassPath(p.env.folder.path(), u"4年1組 1学期"_s), "sealed"));
+    p.openWindow();
+    told = false;
+    for (const Finding &f : w->findings())
+        told = told || (f.places.isEmpty() && f.detail.contains(u"パスワードで保護"_s));
+    QVERIFY(told);
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+
     control<QComboBox>(w, u"previousTerm")->setCurrentIndex(0);
     QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
+}
+
+void TestRemarkCheck::eachFieldIsCheckedAndNamed()
+{
+    Program p;
+    const RemarkField moral{u"特別の教科　道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    const RemarkField language{u"外国語活動"_s, RemarkLimit{100, 0, 0}, QString()};
+    p.sheet->arrangeFields({firstRemarkField(), moral, language}, {0, -1, -1});
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 花子"_s);
+    // 120 characters: within 総合所見's 200, over 道徳's 100. The same sentence stands in two
+    // fields of 佐藤 花子.
+    const QString long120 = u"体育では"_s + QString(114, u'あ') + u"ました。"_s;
+    const QString shared = u"友達の考えを聞いて、自分の考えを広げました。"_s;
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(long120.left(60) + u"。"_s);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"計算が速くなりました。"_s + shared);
+    p.sheet->setCurrentField(1);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(long120);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(shared + u"よく発表しました。"_s);
+    p.sheet->setCurrentField(2);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"英語で挨拶ができました。"_s);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"英語の歌を楽しく歌いました。"_s);
+    p.sheet->setCurrentField(0);
+
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    QTreeWidgetItem *over = itemOf(w, Rule::OverLimit, 0);
+    QVERIFY(over);
+    QCOMPARE(over->text(3), u"特別の教科　道徳"_s);
+    QVERIFY(over->text(5).contains(u"上限100文字"_s));
+    QTreeWidgetItem *twice = itemOf(w, Rule::SameInFields, 1);
+    QVERIFY(twice);
+    QCOMPARE(twice->text(0), u"注意"_s);
+    QCOMPARE(twice->text(3), u"総合所見・特別の教科　道徳"_s);
+    // Every finding about a pupil names its field.
+    for (int i = 0; i < control<QTreeWidget>(w, u"list")->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = control<QTreeWidget>(w, u"list")->topLevelItem(i);
+        if (!item->text(1).isEmpty())
+            QVERIFY2(!item->text(3).isEmpty(), qPrintable(item->text(5)));
+    }
+
+    // The frames are those of the field on the boxes.
+    QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::None);
+    QCOMPARE(p.sheet->pupilMark(1), FrmHiper::PupilMark::Warning);
+    p.sheet->setCurrentField(1);
+    QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::Error);
+    p.sheet->setCurrentField(2);
+    QCOMPARE(p.sheet->pupilMark(0), FrmHiper::PupilMark::None);
+    QCOMPARE(p.sheet->pupilMark(1), FrmHiper::PupilMark::None);
+
+    // A double-click on a finding of another field shows that field and selects the words.
+    doubleClick(control<QTreeWidget>(w, u"list"), itemOf(w, Rule::OverLimit, 0));
+    QCOMPARE(p.sheet->currentField(), 1);
+    QCOMPARE(p.sheet->selectedPupil(), 0);
+    QVERIFY(long120.endsWith(control<TextBox>(p.sheet, u"Text6")->selText()));
+    QVERIFY(!control<TextBox>(p.sheet, u"Text6")->selText().isEmpty());
+    // Each repeat of the finding across fields goes to its next field.
+    doubleClick(control<QTreeWidget>(w, u"list"), itemOf(w, Rule::SameInFields, 1));
+    QCOMPARE(p.sheet->currentField(), 0);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), shared);
+    doubleClick(control<QTreeWidget>(w, u"list"), itemOf(w, Rule::SameInFields, 1));
+    QCOMPARE(p.sheet->currentField(), 1);
+    QCOMPARE(control<TextBox>(p.sheet, u"Text6")->selText(), shared);
+
+    // The copied list carries the field.
+    QTest::mouseClick(control<QPushButton>(w, u"copyButton"), Qt::LeftButton);
+    QVERIFY(p.env.clipboard.content.contains(
+        u"エラー\t1番\t山田 太郎\t特別の教科　道徳\t文字数の超過\t"_s));
+    test::saveScreenshot(w, u"remarkcheck_fields"_s);
 }
 
 void TestRemarkCheck::filterSummaryAndCopy()

@@ -81,6 +81,10 @@ void TestReadings::kanaFindsTheKanjiItReadsAs_data()
                                   << QStringList{u"音読し"_s};
     QTest::newRow("a line of its own") << u"係の仕事をしました。\n音読も上手です。"_s
                                        << u"おんどく"_s << true << QStringList{u"音読"_s};
+    QTest::newRow("after a character outside the BMP")
+        << u"𠮷田さんと音読しました。"_s << u"おんどく"_s << true << QStringList{u"音読"_s};
+    QTest::newRow("after spaces MeCab skips")
+        << u"毎朝  音読を\t続けた。"_s << u"おんどく"_s << true << QStringList{u"音読"_s};
     QTest::newRow("verb by its stem")
         << u"進んで掃除に取り組みました。"_s << u"とりくむ"_s << true << QStringList{u"取り組み"_s};
     QTest::newRow("adjective by its stem")

@@ -8,6 +8,7 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "platform/Clipboard.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 #include "sheetio/ExportDialog.h"
 #include "sheetio/SpreadsheetTools.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void fieldsAreColumns();
     void fieldLimitsAskedBeforeWriting();
     void fieldsCopiedForSpreadsheets();
+    void sheetMenuExportsEveryField();
 };
 
 void SheetIoTest::menuItemsAndAccessibleNames()
@@ -154,17 +156,19 @@ void SheetIoTest::menuItemsAndAccessibleNames()
     ExportDialog d(s.env.services, test::awkwardClass(false), QString(), s.hiper);
     QCOMPARE(d.windowTitle(), u"書き出し"_s);
     QCOMPARE(d.accessibleName(), u"書き出し"_s);
-    QCOMPARE(d.formatBox->accessibleName(), u"形式"_s);
-    QCOMPARE(d.encodingBox->accessibleName(), u"文字コード"_s);
-    QCOMPARE(d.columnList->accessibleName(), u"列"_s);
-    QCOMPARE(d.rowsBox->accessibleName(), u"行"_s);
-    QCOMPARE(d.lineBreakBox->accessibleName(), u"所見の改行"_s);
-    QCOMPARE(d.exportButton->accessibleName(), u"書き出す"_s);
-    QCOMPARE(d.exportButton->text(), u"書き出す"_s);
-    QVERIFY(d.exportButton->isDefault());
+    QCOMPARE(control<QComboBox>(&d, u"formatBox")->accessibleName(), u"形式"_s);
+    QCOMPARE(control<QComboBox>(&d, u"encodingBox")->accessibleName(), u"文字コード"_s);
+    QCOMPARE(control<QListWidget>(&d, u"columnList")->accessibleName(), u"列"_s);
+    QCOMPARE(control<QComboBox>(&d, u"rowsBox")->accessibleName(), u"行"_s);
+    QCOMPARE(control<QComboBox>(&d, u"lineBreakBox")->accessibleName(), u"所見の改行"_s);
+    QCOMPARE(control<QPushButton>(&d, u"exportButton")->accessibleName(), u"書き出す"_s);
+    QCOMPARE(control<QPushButton>(&d, u"exportButton")->text(), u"書き出す"_s);
+    QVERIFY(control<QPushButton>(&d, u"exportButton")->isDefault());
     // Each field is reached by its label's key.
-    for (QWidget *w :
-         QList<QWidget *>{d.formatBox, d.encodingBox, d.columnList, d.rowsBox, d.lineBreakBox}) {
+    for (QWidget *w : QList<QWidget *>{
+             control<QComboBox>(&d, u"formatBox"), control<QComboBox>(&d, u"encodingBox"),
+             control<QListWidget>(&d, u"columnList"), control<QComboBox>(&d, u"rowsBox"),
+             control<QComboBox>(&d, u"lineBreakBox")}) {
         bool labelled = false;
         for (QLabel *l : d.findChildren<QLabel *>())
             labelled = labelled || l->buddy() == w;
@@ -172,15 +176,17 @@ void SheetIoTest::menuItemsAndAccessibleNames()
     }
 
     // The defaults: a workbook (no encoding to choose), 番号, 氏名, 所見, all 40, breaks kept.
-    QCOMPARE(ExportFormat(d.formatBox->currentData().toInt()), ExportFormat::Xlsx);
-    QVERIFY(!d.encodingBox->isEnabled());
-    QCOMPARE(TextEncoding(d.encodingBox->currentData().toInt()), TextEncoding::Utf8Bom);
+    QCOMPARE(ExportFormat(control<QComboBox>(&d, u"formatBox")->currentData().toInt()),
+             ExportFormat::Xlsx);
+    QVERIFY(!control<QComboBox>(&d, u"encodingBox")->isEnabled());
+    QCOMPARE(TextEncoding(control<QComboBox>(&d, u"encodingBox")->currentData().toInt()),
+             TextEncoding::Utf8Bom);
     QCOMPARE(d.choices().options, ExportOptions());
-    QCOMPARE(d.columnList->count(), 4);
-    QCOMPARE(d.columnList->item(3)->text(), u"文字数"_s);
-    QCOMPARE(d.columnList->item(3)->checkState(), Qt::Unchecked);
-    setChoice(d.formatBox, int(ExportFormat::Csv));
-    QVERIFY(d.encodingBox->isEnabled());
+    QCOMPARE(control<QListWidget>(&d, u"columnList")->count(), 4);
+    QCOMPARE(control<QListWidget>(&d, u"columnList")->item(3)->text(), u"文字数"_s);
+    QCOMPARE(control<QListWidget>(&d, u"columnList")->item(3)->checkState(), Qt::Unchecked);
+    setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
+    QVERIFY(control<QComboBox>(&d, u"encodingBox")->isEnabled());
 
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -244,8 +250,10 @@ void SheetIoTest::menuOpensTheDialogWithTheSetName()
         QTimer::singleShot(0, this, [&] {
             auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
             QVERIFY(d);
-            shown = d->clearNote->isVisible();
-            QVERIFY(d->clearNote->text().contains(u"書き出すファイルは保護されません"_s));
+            shown = control<QLabel>(d, u"clearNote")->isVisible();
+            QVERIFY(control<QLabel>(d, u"clearNote")
+                        ->text()
+                        .contains(u"書き出すファイルは保護されません"_s));
             d->reject();
         });
         control<QAction>(hiper, u"mnuExport")->trigger();
@@ -266,9 +274,11 @@ void SheetIoTest::rowsDefaultToTheRoster()
     const QString out = QDir(s.env.folder.path()).filePath(u"35.csv"_s);
     {
         ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::Named);
-        QCOMPARE(d.rowsBox->currentText(), u"名簿に名前のある児童だけ（35人）"_s);
-        setChoice(d.formatBox, int(ExportFormat::Csv));
+        QCOMPARE(ExportRows(control<QComboBox>(&d, u"rowsBox")->currentData().toInt()),
+                 ExportRows::Named);
+        QCOMPARE(control<QComboBox>(&d, u"rowsBox")->currentText(),
+                 u"名簿に名前のある児童だけ（35人）"_s);
+        setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
         s.env.fileDialogs.saveAnswers.enqueue(out);
         d.exportClicked();
         QTRY_VERIFY(!d.isWriting());
@@ -280,7 +290,8 @@ void SheetIoTest::rowsDefaultToTheRoster()
     stray.remarks[37] = u"名簿にない児童の所見"_s;
     {
         ExportDialog d(s.env.services, stray, QString(), s.hiper);
-        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::All);
+        QCOMPARE(ExportRows(control<QComboBox>(&d, u"rowsBox")->currentData().toInt()),
+                 ExportRows::All);
     }
     // Without a roster, all 40, whatever was chosen before.
     SheetContent noRoster = c;
@@ -291,22 +302,28 @@ void SheetIoTest::rowsDefaultToTheRoster()
     QVERIFY(writeExportChoices(s.env.settings, kept));
     {
         ExportDialog d(s.env.services, noRoster, QString(), s.hiper);
-        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::All);
-        QCOMPARE(d.rowsBox->itemText(1), u"名簿に名前のある児童だけ（0人）"_s);
+        QCOMPARE(ExportRows(control<QComboBox>(&d, u"rowsBox")->currentData().toInt()),
+                 ExportRows::All);
+        QCOMPARE(control<QComboBox>(&d, u"rowsBox")->itemText(1),
+                 u"名簿に名前のある児童だけ（0人）"_s);
     }
     // What the teacher chose is kept: 全員 stays 全員 for the next export of a full roster.
     {
         ExportDialog d(s.env.services, stray, QString(), s.hiper);
-        QCOMPARE(ExportRows(d.rowsBox->currentData().toInt()), ExportRows::Named);
-        d.rowsBox->setCurrentIndex(d.rowsBox->findData(int(ExportRows::All)));
-        Q_EMIT d.rowsBox->activated(d.rowsBox->currentIndex());
+        QCOMPARE(ExportRows(control<QComboBox>(&d, u"rowsBox")->currentData().toInt()),
+                 ExportRows::Named);
+        control<QComboBox>(&d, u"rowsBox")
+            ->setCurrentIndex(control<QComboBox>(&d, u"rowsBox")->findData(int(ExportRows::All)));
+        Q_EMIT control<QComboBox>(&d, u"rowsBox")
+            ->activated(control<QComboBox>(&d, u"rowsBox")->currentIndex());
         s.env.fileDialogs.saveAnswers.enqueue(out);
         d.exportClicked();
         QTRY_VERIFY(!d.isWriting());
         QVERIFY(s.informTexts().last().startsWith(u"40 人分の所見を書き出しました。"_s));
     }
     ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-    QCOMPARE(ExportRows(again.rowsBox->currentData().toInt()), ExportRows::All);
+    QCOMPARE(ExportRows(control<QComboBox>(&again, u"rowsBox")->currentData().toInt()),
+             ExportRows::All);
 }
 
 void SheetIoTest::exportWritesTheFile_data()
@@ -333,16 +350,16 @@ void SheetIoTest::exportWritesTheFile()
         QFileInfo(out).suffix().isEmpty() ? out + u'.' + formatExtension(format) : out;
     s.env.fileDialogs.saveAnswers.enqueue(out);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-    setChoice(d.formatBox, int(format));
-    setChoice(d.encodingBox, int(encoding));
+    setChoice(control<QComboBox>(&d, u"formatBox"), int(format));
+    setChoice(control<QComboBox>(&d, u"encodingBox"), int(encoding));
     d.show();
-    QTest::mouseClick(d.exportButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&d, u"exportButton"), Qt::LeftButton);
     // The file is written off the window's thread: the dialog answers meanwhile, says what
     // it does, and neither Esc nor a second click leaves or starts anything.
     QVERIFY(d.isWriting());
-    QVERIFY(!d.exportButton->isEnabled());
-    QVERIFY(!d.cancelButton->isEnabled());
-    QCOMPARE(d.noteLabel->text(), u"書き出しています…"_s);
+    QVERIFY(!control<QPushButton>(&d, u"exportButton")->isEnabled());
+    QVERIFY(!control<QPushButton>(&d, u"cancelButton")->isEnabled());
+    QCOMPARE(control<QLabel>(&d, u"noteLabel")->text(), u"書き出しています…"_s);
     if (format == ExportFormat::Xlsx)
         test::saveScreenshot(&d, u"export_dialog_writing"_s);
     QTest::keyClick(&d, Qt::Key_Escape);
@@ -366,7 +383,7 @@ void SheetIoTest::exportWritesTheFile()
     QCOMPARE(back.mid(1), expected.rows);
     QCOMPARE(back[1][2],
              u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
-    QVERIFY(s.informTexts().last().contains(QDir::toNativeSeparators(written)));
+    QVERIFY(s.informTexts().last().contains(displayPath(written)));
     QVERIFY(s.informTexts().last().startsWith(u"40 人分の所見を書き出しました。"_s));
     // The next export starts where this one ended.
     ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
@@ -383,16 +400,16 @@ void SheetIoTest::columnsInTheChosenOrder()
     const QString out = QDir(s.env.folder.path()).filePath(u"cols.csv"_s);
     s.env.fileDialogs.saveAnswers.enqueue(out);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-    setChoice(d.formatBox, int(ExportFormat::Csv));
-    setChoice(d.rowsBox, int(ExportRows::Named));
-    setChoice(d.lineBreakBox, int(RemarkLineBreaks::FullWidthSpace));
+    setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
+    setChoice(control<QComboBox>(&d, u"rowsBox"), int(ExportRows::Named));
+    setChoice(control<QComboBox>(&d, u"lineBreakBox"), int(RemarkLineBreaks::FullWidthSpace));
     // 文字数 checked and moved to the top, 番号 left out.
-    d.columnList->item(3)->setCheckState(Qt::Checked);
-    d.columnList->setCurrentRow(3);
+    control<QListWidget>(&d, u"columnList")->item(3)->setCheckState(Qt::Checked);
+    control<QListWidget>(&d, u"columnList")->setCurrentRow(3);
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(d.upButton, Qt::LeftButton);
-    QVERIFY(!d.upButton->isEnabled());
-    d.columnList->item(1)->setCheckState(Qt::Unchecked);
+        QTest::mouseClick(control<QPushButton>(&d, u"upButton"), Qt::LeftButton);
+    QVERIFY(!control<QPushButton>(&d, u"upButton")->isEnabled());
+    control<QListWidget>(&d, u"columnList")->item(1)->setCheckState(Qt::Unchecked);
     QCOMPARE(d.choices().options.columns,
              (QList<ExportColumn>{ExportColumn::Length, ExportColumn::Name, ExportColumn::Remark}));
     d.exportClicked();
@@ -417,8 +434,8 @@ void SheetIoTest::questionsBeforeWriting()
     // Shift-JIS cannot hold the emoji: asked, and いいえ writes nothing.
     {
         ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-        setChoice(d.formatBox, int(ExportFormat::Csv));
-        setChoice(d.encodingBox, int(TextEncoding::Cp932));
+        setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
+        setChoice(control<QComboBox>(&d, u"encodingBox"), int(TextEncoding::Cp932));
         s.env.dialogs.answers.enqueue(false);
         s.env.fileDialogs.saveAnswers.enqueue(out);
         d.exportClicked();
@@ -429,7 +446,7 @@ void SheetIoTest::questionsBeforeWriting()
         QVERIFY(!QFileInfo::exists(out));
         // UTF-8 holds it: no question.
         s.env.dialogs.clear();
-        setChoice(d.encodingBox, int(TextEncoding::Utf8Bom));
+        setChoice(control<QComboBox>(&d, u"encodingBox"), int(TextEncoding::Utf8Bom));
         d.exportClicked();
         QTRY_VERIFY(!d.isWriting());
         QCOMPARE(s.env.dialogs.calls.size(), 1);
@@ -443,7 +460,7 @@ void SheetIoTest::questionsBeforeWriting()
     s.env.dialogs.clear();
     s.env.fileDialogs.saveAnswers.enqueue(out);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-    setChoice(d.formatBox, int(ExportFormat::Csv));
+    setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
     s.env.dialogs.answers.enqueue(false);
     d.exportClicked();
     const test::DialogCall *q = s.env.dialogs.last();
@@ -471,14 +488,15 @@ void SheetIoTest::formulasNeutralisedUnlessAsked()
     const QString out = QDir(s.env.folder.path()).filePath(u"f.csv"_s);
     auto exportOnce = [&](bool neutralise) {
         ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-        setChoice(d.formatBox, int(ExportFormat::Xlsx));
+        setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Xlsx));
         // A workbook's cells are always text: nothing to choose there.
-        if (d.formulaBox->isEnabled())
+        if (control<QCheckBox>(&d, u"formulaBox")->isEnabled())
             return false;
-        setChoice(d.formatBox, int(ExportFormat::Csv));
-        if (!d.formulaBox->isEnabled() || !d.formulaNote->text().contains(u"数式"_s))
+        setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
+        if (!control<QCheckBox>(&d, u"formulaBox")->isEnabled()
+            || !control<QLabel>(&d, u"formulaNote")->text().contains(u"数式"_s))
             return false;
-        d.formulaBox->setChecked(neutralise);
+        control<QCheckBox>(&d, u"formulaBox")->setChecked(neutralise);
         s.env.fileDialogs.saveAnswers.enqueue(out);
         d.exportClicked();
         return QTest::qWaitFor([&] { return !d.isWriting(); }) && d.writtenPath() == out;
@@ -486,7 +504,7 @@ void SheetIoTest::formulasNeutralisedUnlessAsked()
     // On by default, for a teacher who never looked at it.
     {
         ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-        QVERIFY(d.formulaBox->isChecked());
+        QVERIFY(control<QCheckBox>(&d, u"formulaBox")->isChecked());
     }
     QVERIFY(exportOnce(true));
     TextTable back = readBack(out, ExportFormat::Csv);
@@ -500,7 +518,7 @@ void SheetIoTest::formulasNeutralisedUnlessAsked()
     QCOMPARE(back[1][1], u"=HYPERLINK(\"http://example.com\",\"青木\")"_s);
     QCOMPARE(back[2][2], u"-よくできました。"_s);
     ExportDialog again(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
-    QVERIFY(!again.formulaBox->isChecked());
+    QVERIFY(!control<QCheckBox>(&again, u"formulaBox")->isChecked());
 }
 
 void SheetIoTest::refusalsKeepTheDialogOpen()
@@ -518,12 +536,12 @@ void SheetIoTest::refusalsKeepTheDialogOpen()
     s.fill(remarksOnly);
     ExportDialog d(s.env.services, s.hiper->sheetContent(), QString(), s.hiper);
     d.show();
-    for (int i = 0; i < d.columnList->count(); ++i)
-        d.columnList->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < control<QListWidget>(&d, u"columnList")->count(); ++i)
+        control<QListWidget>(&d, u"columnList")->item(i)->setCheckState(Qt::Unchecked);
     d.exportClicked();
     QVERIFY(s.env.dialogs.last()->text.contains(u"書き出す列に 1 つ以上印を付けてください"_s));
-    d.columnList->item(0)->setCheckState(Qt::Checked);
-    setChoice(d.rowsBox, int(ExportRows::Named));
+    control<QListWidget>(&d, u"columnList")->item(0)->setCheckState(Qt::Checked);
+    setChoice(control<QComboBox>(&d, u"rowsBox"), int(ExportRows::Named));
     d.exportClicked();
     QVERIFY(s.env.dialogs.last()->text.contains(u"クラス名簿に名前のある児童がいません"_s));
     QVERIFY(s.env.fileDialogs.asked.isEmpty());
@@ -545,13 +563,14 @@ void SheetIoTest::failedWriteNamesTheFile()
     QTRY_VERIFY(!d.isWriting());
     const test::DialogCall *c = s.env.dialogs.last();
     QCOMPARE(c->icon, MessageIcon::Warning);
-    QVERIFY2(c->text.contains(QDir::toNativeSeparators(out)), qPrintable(c->text));
+    QVERIFY2(c->text.contains(displayPath(out)), qPrintable(c->text));
     QVERIFY(c->text.contains(u"元のファイルは変更されていません"_s));
     QCOMPARE(readAll(out), QByteArray("old workbook"));
     QVERIFY(d.isVisible());
     QVERIFY(d.writtenPath().isEmpty());
-    QVERIFY(d.exportButton->isEnabled());
-    QCOMPARE(d.noteLabel->text(), u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
+    QVERIFY(control<QPushButton>(&d, u"exportButton")->isEnabled());
+    QCOMPARE(control<QLabel>(&d, u"noteLabel")->text(),
+             u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s);
 }
 
 void SheetIoTest::clipboardHoldsBothFormats()
@@ -673,22 +692,22 @@ void SheetIoTest::fieldsAreColumns()
     {
         ExportDialog d(env.services, c, u"3年2組"_s);
         // Every field's remark is offered checked, in the class's order, its 文字数 below.
-        QCOMPARE(itemTexts(d.columnList),
+        QCOMPARE(itemTexts(control<QListWidget>(&d, u"columnList")),
                  (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"特別の教科　道徳"_s,
                               u"外国語活動,英語"_s, u"総合所見の文字数"_s,
                               u"特別の教科　道徳の文字数"_s, u"外国語活動,英語の文字数"_s}));
-        QCOMPARE(itemChecks(d.columnList),
+        QCOMPARE(itemChecks(control<QListWidget>(&d, u"columnList")),
                  (QList<bool>{true, true, true, true, true, false, false, false}));
         // 道徳's count checked and moved beside it; 外国語活動 left out.
-        d.columnList->item(6)->setCheckState(Qt::Checked);
-        d.columnList->setCurrentRow(6);
-        QTest::mouseClick(d.upButton, Qt::LeftButton);
-        QTest::mouseClick(d.upButton, Qt::LeftButton);
-        d.columnList->item(5)->setCheckState(Qt::Unchecked);
+        control<QListWidget>(&d, u"columnList")->item(6)->setCheckState(Qt::Checked);
+        control<QListWidget>(&d, u"columnList")->setCurrentRow(6);
+        QTest::mouseClick(control<QPushButton>(&d, u"upButton"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&d, u"upButton"), Qt::LeftButton);
+        control<QListWidget>(&d, u"columnList")->item(5)->setCheckState(Qt::Unchecked);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         // Every column in sight, none behind a scroll bar.
-        QVERIFY(!d.columnList->verticalScrollBar()->isVisible());
+        QVERIFY(!control<QListWidget>(&d, u"columnList")->verticalScrollBar()->isVisible());
         test::saveScreenshot(&d, u"export_dialog_fields"_s);
         env.fileDialogs.saveAnswers.enqueue(out);
         d.exportClicked();
@@ -714,9 +733,11 @@ void SheetIoTest::fieldsAreColumns()
         again.choices().options.columns,
         (QList<ExportColumn>{ExportColumn::Number, ExportColumn::Name, ExportColumn::remarkOf(0),
                              ExportColumn::remarkOf(1), ExportColumn::lengthOf(1)}));
-    const qsizetype language = itemTexts(again.columnList).indexOf(u"外国語活動,英語"_s);
+    const qsizetype language =
+        itemTexts(control<QListWidget>(&again, u"columnList")).indexOf(u"外国語活動,英語"_s);
     QVERIFY(language > 4);
-    QCOMPARE(again.columnList->item(int(language))->checkState(), Qt::Unchecked);
+    QCOMPARE(control<QListWidget>(&again, u"columnList")->item(int(language))->checkState(),
+             Qt::Unchecked);
 
     // A class of one field is offered as it always was.
     ClassContent one;
@@ -724,7 +745,7 @@ void SheetIoTest::fieldsAreColumns()
     one.remarks = {c.remarks[0]};
     one.roster = c.roster;
     ExportDialog single(env.services, one, u"3年1組"_s);
-    QCOMPARE(itemTexts(single.columnList),
+    QCOMPARE(itemTexts(control<QListWidget>(&single, u"columnList")),
              (QStringList{u"番号"_s, u"氏名"_s, u"所見"_s, u"文字数"_s}));
 }
 
@@ -737,7 +758,7 @@ void SheetIoTest::fieldLimitsAskedBeforeWriting()
     c.remarks[2][4] = u"あいうえおかきくけこさしすせそたちつてとな"_s; // 21 over 20
     const QString out = QDir(env.folder.path()).filePath(u"limits.csv"_s);
     ExportDialog d(env.services, c, u"3年2組"_s);
-    setChoice(d.formatBox, int(ExportFormat::Csv));
+    setChoice(control<QComboBox>(&d, u"formatBox"), int(ExportFormat::Csv));
     env.dialogs.answers.enqueue(false);
     env.fileDialogs.saveAnswers.enqueue(out);
     d.exportClicked();
@@ -753,8 +774,8 @@ void SheetIoTest::fieldLimitsAskedBeforeWriting()
     QVERIFY(!QFileInfo::exists(out));
     // With the two fields left out, there is nothing to ask.
     env.dialogs.clear();
-    d.columnList->item(3)->setCheckState(Qt::Unchecked);
-    d.columnList->item(4)->setCheckState(Qt::Unchecked);
+    control<QListWidget>(&d, u"columnList")->item(3)->setCheckState(Qt::Unchecked);
+    control<QListWidget>(&d, u"columnList")->item(4)->setCheckState(Qt::Unchecked);
     d.exportClicked();
     QTRY_VERIFY(!d.isWriting());
     QCOMPARE(env.dialogs.calls.size(), 1);
@@ -779,6 +800,45 @@ void SheetIoTest::fieldsCopiedForSpreadsheets()
     QCOMPARE(html.count(u"<th"_s), 5);
     QVERIFY(html.contains(
         u"友達の考えを聞き、<br style=\"mso-data-placement:same-cell;\">自分の生き方"_s));
+}
+
+void SheetIoTest::sheetMenuExportsEveryField()
+{
+    // Screen ③ with three fields: its menu items export and copy every field.
+    Sheet s;
+    s.hiper->arrangeFields({s.hiper->fields().first(),
+                            RemarkField{u"特別の教科　道徳"_s, RemarkLimit{100, 0, 0}, QString()},
+                            RemarkField{u"外国語活動"_s, RemarkLimit{100, 0, 0}, QString()}},
+                           {0, -1, -1});
+    s.fill(test::awkwardClass(false));
+    s.hiper->setCurrentField(2);
+    s.hiper->setPupilRemark(1, u"英語で元気に挨拶しました。"_s);
+    s.hiper->setCurrentField(1); // the field shown is not what is exported: every field is
+
+    control<QAction>(s.hiper, u"mnuCopyTable")->trigger();
+    const Result<TextTable> copied = parseDelimited(s.env.clipboard.content, u'\t');
+    QVERIFY(copied.ok());
+    QCOMPARE(copied->at(0), (QStringList{u"番号"_s, u"氏名"_s, u"総合所見"_s, u"特別の教科　道徳"_s,
+                                         u"外国語活動"_s}));
+    QCOMPARE(copied->at(2).value(4), u"英語で元気に挨拶しました。"_s);
+
+    const QString out = QDir(s.env.folder.path()).filePath(u"three.xlsx"_s);
+    s.env.fileDialogs.saveAnswers.enqueue(out);
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto *d = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        offered = itemTexts(control<QListWidget>(d, u"columnList"));
+        d->exportClicked();
+    });
+    control<QAction>(s.hiper, u"mnuExport")->trigger();
+    QVERIFY(offered.contains(u"外国語活動の文字数"_s));
+    const TextTable back = readBack(out, ExportFormat::Xlsx);
+    QCOMPARE(back.size(), 41);
+    QCOMPARE(back[0], copied->at(0));
+    QCOMPARE(back[1].value(2),
+             u"国語の音読に進んで取り組み、\n場面の様子を思い浮かべて読むことができました。"_s);
+    QCOMPARE(back[2].value(4), u"英語で元気に挨拶しました。"_s);
 }
 
 QTEST_MAIN(SheetIoTest)

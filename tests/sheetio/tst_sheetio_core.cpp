@@ -1,6 +1,7 @@
 // The class table out to CSV, TSV and Excel and back through the program's own readers;
 // rosters in from CSV, TSV and Excel files, and the messages for files that cannot be used.
 #include "platform/core/Cp932.h"
+#include "platform/core/DisplayPath.h"
 #include "remarkcheck/core/RemarkChecker.h"
 #include "sheetio/core/DelimitedText.h"
 #include "sheetio/core/ExportChoices.h"
@@ -392,7 +393,7 @@ void SheetIoCoreTest::workbookRefusesAnOverlongCell()
     QVERIFY(writeBytes(path, "old"));
     const Result<> w = writeExport(path, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
     QVERIFY(!w.ok());
-    QVERIFY(w.message().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(w.message().contains(displayPath(path)));
     QCOMPARE(readAll(path), QByteArray("old"));
 }
 
@@ -643,7 +644,7 @@ void SheetIoCoreTest::failedWriteKeepsOldFile()
         const Result<> r = writeExport(path, t, f, TextEncoding::Utf8Bom);
         QVERIFY(!r.ok());
         QCOMPARE(r.error().code, ErrorCode::WriteFailed);
-        QVERIFY(r.message().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(r.message().contains(displayPath(path)));
         QVERIFY(r.message().contains(u"元のファイルは変更されていません"_s));
         QCOMPARE(readAll(path), QByteArray("old"));
     }
@@ -651,7 +652,7 @@ void SheetIoCoreTest::failedWriteKeepsOldFile()
     const QString missing = dir.filePath(u"ない/所見.xlsx"_s);
     const Result<> r = writeExport(missing, t, ExportFormat::Xlsx, TextEncoding::Utf8Bom);
     QVERIFY(!r.ok());
-    QVERIFY(r.message().contains(QDir::toNativeSeparators(missing)));
+    QVERIFY(r.message().contains(displayPath(missing)));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
 
@@ -929,7 +930,7 @@ void SheetIoCoreTest::rosterFileErrors()
     QVERIFY(!r.ok());
     QCOMPARE(r.error().path, path);
     QVERIFY2(r.message().contains(reason), qPrintable(r.message()));
-    QVERIFY(r.message().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(r.message().contains(displayPath(path)));
 }
 
 void SheetIoCoreTest::choicesAreKept()

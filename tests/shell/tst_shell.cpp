@@ -11,9 +11,11 @@
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/core/RunningCopy.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -579,9 +581,8 @@ void TestShell::startWindow()
 {
     test::TestEnv env;
     QTemporaryDir dir;
-    SingleInstance first(dir.filePath(u"k.lock"_s));
-    QVERIFY(first.acquire());
-    QSignalSpy asked(&first, &SingleInstance::showRequested);
+    const test::RunningCopy first(dir.filePath(u"k.lock"_s));
+    QVERIFY(first.acquired());
 
     // A second copy: the refusal message, and no screen is loaded; then it asks the running
     // copy to come forward.
@@ -596,7 +597,7 @@ void TestShell::startWindow()
         u" すでにこのアプリケーションは開かれてます！！！\r\n　　「左下」か「タスクバー」の中に最小化されていませんか？"_s);
     QCOMPARE(env.dialogs.calls[0].title, QString());
     QVERIFY(!okRan);
-    QTRY_COMPARE(asked.size(), 1);
+    QTRY_COMPARE(first.requests(), 1);
 
     // The first copy: shown with the focus on OK; OK closes it and runs the start.
     QTemporaryDir other;
@@ -606,7 +607,14 @@ void TestShell::startWindow()
     QVERIFY(start.Form_Load());
     QVERIFY(start.isVisible());
     QVERIFY(start.windowFlags() & Qt::WindowStaysOnTopHint);
-    start.Command1->click();
+    // Its channel for a second start opens once the window has been painted.
+    const auto channelOpen = [&only] {
+        QLocalSocket probe;
+        probe.connectToServer(only.channelPath());
+        return probe.waitForConnected(100);
+    };
+    QTRY_VERIFY(channelOpen());
+    control<QPushButton>(&start, u"Command1")->click();
     QVERIFY(!start.isVisible());
     QVERIFY(bench.frmHiper().isVisible());
 

@@ -6,6 +6,7 @@
 #include "examples/Form1.h"
 #include "examples/Form2.h"
 #include "examples/core/ExampleTexts.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/Product.h"
 #include "shell/HintLabel.h"
 #include "shell/Workbench.h"
@@ -64,14 +65,14 @@ struct Program {
     void copy(ScreenId id, const QString &remark)
     {
         control<TextBox>(&screen(id), u"Text3")->setText(remark);
-        tools(id).Command1->click();
+        control<QPushButton>(tools(id).parent(), u"Command1")->click();
     }
     QString stock(ScreenId id) { return control<TextBox>(&screen(id), u"Text4")->text(); }
     // "⑥ 保存とコピー" answered Yes: the export dialog that opened.
     StockExportDialog *openExport(ScreenId id)
     {
         env.dialogs.answers.enqueue(true);
-        tools(id).Command4->click();
+        control<QPushButton>(tools(id).parent(), u"Command4")->click();
         return tools(id).exportDialog();
     }
 };
@@ -184,7 +185,7 @@ void TestStock::copyWithEmptyBox()
     QFETCH(ScreenId, screen);
     Program p;
     p.copy(screen, u"A"_s);
-    p.tools(screen).Command2->click(); // back to regular weight
+    control<QPushButton>(p.tools(screen).parent(), u"Command2")->click(); // back to regular weight
     p.env.dialogs.clear();
     const int setsBefore = p.env.clipboard.sets;
 
@@ -195,7 +196,7 @@ void TestStock::copyWithEmptyBox()
     QCOMPARE(p.bench.state().copyCounter, qint64(1));
     QCOMPARE(p.env.clipboard.sets, setsBefore);
     QCOMPARE(p.stock(ScreenId::Form1), u"1-A\n\n"_s);
-    QVERIFY(p.tools(screen).Command2->font().bold());
+    QVERIFY(control<QPushButton>(p.tools(screen).parent(), u"Command2")->font().bold());
 }
 
 void TestStock::clipboardThatCannotBeSetStillGivesTheEntry()
@@ -237,18 +238,18 @@ void TestStock::deleteAll()
     Program p;
     ExampleScreen &s = p.screen(screen);
     p.copy(screen, QString()); // makes the button bold
-    QVERIFY(p.tools(screen).Command2->font().bold());
+    QVERIFY(control<QPushButton>(p.tools(screen).parent(), u"Command2")->font().bold());
     for (WorkScreen *w : {static_cast<WorkScreen *>(&p.f1()), static_cast<WorkScreen *>(&p.f2()),
                           &p.bench.frmHiper()})
         control<TextBox>(w, u"Text3")->setText(u"作りかけ"_s);
 
-    p.tools(screen).Command2->setEnabled(true);
-    p.tools(screen).Command2->click();
+    control<QPushButton>(p.tools(screen).parent(), u"Command2")->setEnabled(true);
+    control<QPushButton>(p.tools(screen).parent(), u"Command2")->click();
     QVERIFY(control<TextBox>(&s, u"Text3")->text().isEmpty());
     QCOMPARE(control<TextBox>(&s.other(), u"Text3")->text(), u"作りかけ"_s);
     QCOMPARE(control<TextBox>(&p.bench.frmHiper(), u"Text3")->text(), u"作りかけ"_s);
     QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), hint);
-    QVERIFY(!p.tools(screen).Command2->font().bold());
+    QVERIFY(!control<QPushButton>(p.tools(screen).parent(), u"Command2")->font().bold());
 }
 
 void TestStock::selectCurrentSentence()
@@ -260,10 +261,10 @@ void TestStock::selectCurrentSentence()
     StockTools &t = p.tools(ScreenId::Form1);
     control<TextBox>(&s, u"Text3")->setText(u"元気です。明るく元気です。"_s);
     control<TextBox>(&s, u"Text2")->setText(u"元気です。"_s);
-    t.Command3->setEnabled(true);
+    control<QPushButton>(t.parent(), u"Command3")->setEnabled(true);
     const QString hintBefore = control<HintLabel>(&s, u"Label2")->text();
 
-    t.Command3->click();
+    control<QPushButton>(t.parent(), u"Command3")->click();
     QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(0));
     QCOMPARE(control<TextBox>(&s, u"Text3")->selText(), u"元気です。"_s);
     QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
@@ -275,18 +276,18 @@ void TestStock::selectCurrentSentence()
     // The user deletes it; the second occurrence is then the first.
     QTest::keyClick(control<TextBox>(&s, u"Text3"), Qt::Key_Delete);
     QCOMPARE(control<TextBox>(&s, u"Text3")->text(), u"明るく元気です。"_s);
-    t.Command3->click();
+    control<QPushButton>(t.parent(), u"Command3")->click();
     QCOMPARE(control<TextBox>(&s, u"Text3")->selStart(), qsizetype(3));
-    QVERIFY(t.Command3->isEnabled());
+    QVERIFY(control<QPushButton>(t.parent(), u"Command3")->isEnabled());
 
     // After a hand edit the fragment is gone.
     control<HintLabel>(&s, u"Label2")->setText(u"前の案内"_s);
     control<TextBox>(&s, u"Text3")->setText(u"明るく元気でした。"_s);
-    t.Command3->click();
+    control<QPushButton>(t.parent(), u"Command3")->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" 消 去 "_s);
     QCOMPARE(p.env.dialogs.last()->text, u"これ以上消せません。"_s);
-    QVERIFY(!t.Command3->isEnabled());
+    QVERIFY(!control<QPushButton>(t.parent(), u"Command3")->isEnabled());
     QVERIFY(control<TextBox>(&s, u"Text3")->hasFocus());
     QCOMPARE(control<HintLabel>(&s, u"Label2")->text(), u"前の案内"_s);
     QCOMPARE(control<TextBox>(&s, u"Text3")->selLength(), qsizetype(0));
@@ -298,22 +299,22 @@ void TestStock::selectCurrentSentenceInEmptyBox()
     Program p;
     Form2 &s = p.f2();
     StockTools &t = p.tools(ScreenId::Form2);
-    t.Command3->setEnabled(true);
+    control<QPushButton>(t.parent(), u"Command3")->setEnabled(true);
     control<TextBox>(&s, u"Text2")->setText(u"何か"_s);
-    t.Command3->click();
+    control<QPushButton>(t.parent(), u"Command3")->click();
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" ノーデータ "_s);
     QCOMPARE(p.env.dialogs.last()->text, kNoData);
     QCOMPARE(control<HintLabel>(&s, u"Label2")->text(),
              u"  今の文を削除する場合は，「ＤＥＬ」キーを押してください。 "_s);
-    QVERIFY(t.Command3->isEnabled());
+    QVERIFY(control<QPushButton>(t.parent(), u"Command3")->isEnabled());
 }
 
 void TestStock::saveAndCopyWithEmptyStock()
 {
     Program p;
     p.env.clipboard.content = u"前からあった文"_s;
-    p.tools(ScreenId::Form2).Command4->click();
+    control<QPushButton>(p.tools(ScreenId::Form2).parent(), u"Command4")->click();
     QCOMPARE(p.env.clipboard.content, QString());
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     QCOMPARE(p.env.dialogs.last()->title, u" ノーデータ "_s);
@@ -350,10 +351,10 @@ void TestStock::saveAndCopyPutsTheStockOnTheClipboard()
     p.copy(ScreenId::Form2, u"B\nB2"_s);
     p.env.dialogs.clear();
     StockTools &t = p.tools(screen);
-    QVERIFY(t.Command4->isVisibleTo(&p.screen(screen)));
+    QVERIFY(control<QPushButton>(t.parent(), u"Command4")->isVisibleTo(&p.screen(screen)));
 
     p.env.dialogs.answers.enqueue(false);
-    t.Command4->click();
+    control<QPushButton>(t.parent(), u"Command4")->click();
     QCOMPARE(p.env.clipboard.content, u"1-A\n\n2-B\nB2\n\n"_s);
     QCOMPARE(p.env.dialogs.calls.size(), 2);
     QCOMPARE(p.env.dialogs.calls[0].title, u"全データのコピー完了"_s);
@@ -365,7 +366,7 @@ void TestStock::saveAndCopyPutsTheStockOnTheClipboard()
     QVERIFY(!t.exportDialog());
 
     p.env.dialogs.answers.enqueue(true);
-    t.Command4->click();
+    control<QPushButton>(t.parent(), u"Command4")->click();
     StockExportDialog *dialog = t.exportDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->objectName(), dialogName);
@@ -449,7 +450,7 @@ void TestStock::exportIntoMissingFolderKeepsDialogAndStock()
     const DialogCall &c = p.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
     QVERIFY(c.title.isEmpty()); // the application title
-    QVERIFY(c.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(c.text.contains(displayPath(path)));
     QVERIFY(c.text.contains(u"理由"_s));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(p.tools(ScreenId::Form2).exportDialog(), dialog);
@@ -504,7 +505,7 @@ void TestStock::exportOnAFullDiskKeepsFileAndStock()
     QCOMPARE(p.env.dialogs.calls.size(), 1);
     const DialogCall &c = p.env.dialogs.calls.first();
     QCOMPARE(c.kind, DialogCall::Inform);
-    QVERIFY2(c.text.contains(QDir::toNativeSeparators(path)), qPrintable(c.text));
+    QVERIFY2(c.text.contains(displayPath(path)), qPrintable(c.text));
     QVERIFY(c.text.contains(u"書き込めませんでした"_s));
     if (disk.isRealFileSystem())
         QVERIFY2(c.text.contains(u"ディスクの空き容量が足りません"_s), qPrintable(c.text));
@@ -597,8 +598,8 @@ void TestStock::fragmentTakenOnOneScreenIsFoundOnTheOther()
 
     control<TextBox>(&finder, u"Text3")->setText(u"今日もよく働きます。"_s);
     StockTools &t = p.tools(finder.screenId());
-    t.Command3->setEnabled(true);
-    t.Command3->click();
+    control<QPushButton>(t.parent(), u"Command3")->setEnabled(true);
+    control<QPushButton>(t.parent(), u"Command3")->click();
     QVERIFY(p.env.dialogs.calls.isEmpty());
     QCOMPARE(control<TextBox>(&finder, u"Text3")->selStart(), qsizetype(3));
     QCOMPARE(control<TextBox>(&finder, u"Text3")->selText(), u"よく働きます。"_s);

@@ -37,11 +37,15 @@ unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH WINEQT_QPA_PLATFORM WINEQT_PLUGIN_
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp -fbdir "$work" >/dev/null 2>&1 &
+# A display number the X server picks itself (-displayfd), so that parallel runs never meet;
+# its screen is kept as a file in $work for the screenshot.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -fbdir "$work" >/dev/null 2>&1 &
 xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb gave no display number"; exit 1; }
+display=:$(head -n 1 "$work/display")
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &

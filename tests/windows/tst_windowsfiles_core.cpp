@@ -3,16 +3,23 @@
 // per-user folder of a copy whose folder cannot be written.
 #include "platform/core/AppFolder.h"
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DisplayPath.h"
 #include "platform/core/FileSet.h"
 #include "platform/core/NativeFile.h"
+#include "platform/core/TextFile.h"
 #include "tests/support/core/LinuxOnly.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <vector>
+
 #include <windows.h>
+#include <winioctl.h>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -44,6 +51,54 @@ std::wstring wide(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
 }
+
+// A junction (an NTFS mount point) at the empty folder `link` to the folder `target`, made as
+// `mklink /J` makes one: FSCTL_SET_REPARSE_POINT with a mount point's reparse data, the
+// target's NT path ("\??\C:\...") as the substitute name and its DOS path as the print name.
+// False where the file system makes none (Wine 8 implements no reparse points).
+bool makeJunction(const QString &target, const QString &link)
+{
+    if (!QDir().mkpath(link))
+        return false;
+    const std::wstring print = wide(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    const std::wstring substitute = L"\\??\\" + print;
+    // The documented layout of a mount point's REPARSE_DATA_BUFFER (ntifs.h).
+    struct Header {
+        ULONG tag;
+        USHORT dataLength;
+        USHORT reserved;
+        USHORT substituteOffset;
+        USHORT substituteLength;
+        USHORT printOffset;
+        USHORT printLength;
+    };
+    const USHORT substituteBytes = USHORT(substitute.size() * sizeof(wchar_t));
+    const USHORT printBytes = USHORT(print.size() * sizeof(wchar_t));
+    const size_t pathBytes = substituteBytes + sizeof(wchar_t) + printBytes + sizeof(wchar_t);
+    std::vector<char> buffer(sizeof(Header) + pathBytes, 0);
+    Header header{IO_REPARSE_TAG_MOUNT_POINT,
+                  USHORT(sizeof(Header) - 8 + pathBytes),
+                  0,
+                  0,
+                  substituteBytes,
+                  USHORT(substituteBytes + sizeof(wchar_t)),
+                  printBytes};
+    std::memcpy(buffer.data(), &header, sizeof header);
+    std::memcpy(buffer.data() + sizeof header, substitute.data(), substituteBytes);
+    std::memcpy(buffer.data() + sizeof header + header.printOffset, print.data(), printBytes);
+    const HANDLE h =
+        ::CreateFileW(wide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned = 0;
+    const BOOL set = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                                       DWORD(buffer.size()), nullptr, 0, &returned, nullptr);
+    ::CloseHandle(h);
+    const DWORD attributes = ::GetFileAttributesW(wide(link).c_str());
+    return set && attributes != INVALID_FILE_ATTRIBUTES
+           && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 } // namespace
 
 class TestWindowsFiles : public QObject {
@@ -53,6 +108,7 @@ private Q_SLOTS:
     void fileHeldOpenIsNeverHalfReplaced();
     void longJapanesePaths();
     void linksAreRefused();
+    void junctionsAreRefused();
     void manySetSavesInARowAllFinish();
     void folderThatCannotBeWrittenUsesAppData();
 };
@@ -87,7 +143,7 @@ void TestWindowsFiles::fileHeldOpenIsNeverHalfReplaced()
     QVERIFY(!r.ok());
     QCOMPARE(QDir::cleanPath(r.error().path), QDir::cleanPath(held));
     QVERIFY2(r.message().contains(u"ほかのプログラム"_s), qPrintable(r.message()));
-    QVERIFY2(r.message().contains(held), qPrintable(r.message()));
+    QVERIFY2(r.message().contains(displayPath(held)), qPrintable(r.message()));
     // The held file is the old one, whole; no temporary file is left beside it.
     QCOMPARE(readBytes(held), QByteArray("old roster\r\n"));
     QCOMPARE(leftovers(dir.path()), QStringList());
@@ -129,6 +185,30 @@ void TestWindowsFiles::linksAreRefused()
     QVERIFY(!r.ok());
     QCOMPARE(r.error().code, ErrorCode::SymbolicLink);
     QCOMPARE(readBytes(real), QByteArray("real\r\n"));
+}
+
+// A junction in the program's folder is a link as a symbolic link is: nothing is written
+// through it, and the folder it points at keeps its file.
+void TestWindowsFiles::junctionsAreRefused()
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(u"よそ の フォルダー"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeBytes(elsewhere + u"/所見.txt"_s, "real\r\n"));
+    const QString junction = dir.filePath(u"syoken"_s);
+    if (!makeJunction(elsewhere, junction))
+        QSKIP("this file system makes no junctions (Wine 8 answers FSCTL_SET_REPARSE_POINT, ioctl "
+              "0x900a4, as unsupported)");
+    QVERIFY(native::isLink(junction));
+    QVERIFY(!native::isLink(elsewhere));
+    // A file in the program's folder is not written over the junction, nor through it.
+    const Result<> over = replaceFiles({{junction, "over the junction\r\n"}});
+    QVERIFY(!over.ok());
+    const std::optional<Error> through = linkedFolderProblem(dir.path(), junction + u"/所見.txt"_s);
+    QVERIFY(through.has_value());
+    QCOMPARE(through->code, ErrorCode::SymbolicLink);
+    QVERIFY2(through->reason.contains(displayPath(junction)), qPrintable(through->reason));
+    QCOMPARE(readBytes(elsewhere + u"/所見.txt"_s), QByteArray("real\r\n"));
 }
 
 // The syncs of a set run side by side and the save waits for all of them. With MinGW's

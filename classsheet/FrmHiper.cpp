@@ -1028,8 +1028,10 @@ void FrmHiper::offerSetOfMarker(const QString &path)
         return;
     }
     Command6_Click();
+    // A later field's set is loaded with its class, which the dialog lists instead.
+    const QString ownerClass = classOfFieldSet(services().appFolder, info.completeBaseName());
     if (Rfiles *dialog = loadDialog())
-        dialog->chooseMarkerFile(info.fileName());
+        dialog->chooseMarkerFile(ownerClass.isEmpty() ? info.fileName() : ownerClass + u".dta"_s);
 }
 
 bool FrmHiper::markerDropEvent(QEvent *event)

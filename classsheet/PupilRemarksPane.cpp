@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -280,6 +281,26 @@ bool PupilRemarksPane::openRow(int row)
     return true;
 }
 
+namespace {
+
+// Beside screen ③ where the screen has room, so that the pupil boxes stay in sight; else at
+// the screen's right edge. Always wholly on the screen.
+void placeBeside(QWidget &pane, const QWidget &sheet)
+{
+    const QScreen *screen = sheet.screen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = sheet.frameGeometry();
+    const QSize size = pane.size().boundedTo(avail.size());
+    pane.resize(size);
+    const int x = std::min(frame.right() + 1, avail.right() + 1 - size.width());
+    const int y = std::clamp(frame.top(), avail.top(), avail.bottom() + 1 - size.height());
+    pane.move(std::max(x, avail.left()), y);
+}
+
+} // namespace
+
 PupilRemarksPane *pupilRemarksPane(const FrmHiper &sheet)
 {
     return sheet.findChild<PupilRemarksPane *>(QString(), Qt::FindDirectChildrenOnly);
@@ -291,8 +312,10 @@ void attachPupilRemarksPane(FrmHiper &sheet, Services &services,
     FrmHiper *s = &sheet;
     QObject::connect(s, &FrmHiper::pupilRemarksRequested, s, [s, &services, previousTermSet] {
         PupilRemarksPane *pane = pupilRemarksPane(*s);
-        if (!pane)
+        if (!pane) {
             pane = new PupilRemarksPane(*s, services, previousTermSet);
+            placeBeside(*pane, *s);
+        }
         if (pane->isVisible())
             pane->refresh(true);
         pane->show();

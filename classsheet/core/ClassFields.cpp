@@ -220,4 +220,25 @@ QStringList laterFieldSets(const QString &appFolder)
     return later;
 }
 
+QString classOfFieldSet(const QString &appFolder, const QString &setName)
+{
+    // "<class>（<field>）": the class is a set of its own with a field list naming the field.
+    if (!setName.endsWith(u'）'))
+        return QString();
+    for (qsizetype open = setName.indexOf(u'（'); open > 0;
+         open = setName.indexOf(u'（', open + 1)) {
+        const QString className = setName.left(open);
+        if (!QFileInfo::exists(fieldListPath(appFolder, className)))
+            continue;
+        Result<QList<RemarkField>> fields = readFieldList(appFolder, className);
+        if (!fields)
+            continue;
+        for (int i = 1; i < fields->size(); ++i) {
+            if (fieldSetName(className, fields.value(), i) == setName)
+                return className;
+        }
+    }
+    return QString();
+}
+
 } // namespace kotopal

@@ -77,5 +77,7 @@ Result<LoadedClass> loadClass(const QString &appFolder, const QString &className
 // The sets that are a later field of some class, which the load dialog does not list on
 // their own (it lists the class).
 QStringList laterFieldSets(const QString &appFolder);
+// The class whose later field is the set `setName`, or empty when it is no class's field.
+QString classOfFieldSet(const QString &appFolder, const QString &setName);
 
 } // namespace kotopal

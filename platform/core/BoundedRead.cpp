@@ -1,6 +1,7 @@
 // Bounded reading of regular files.
 #include "platform/core/BoundedRead.h"
 
+#include "platform/core/Messages.h"
 #include "platform/core/NativeFile.h"
 
 using namespace Qt::StringLiterals;
@@ -36,12 +37,10 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
         return Error{ErrorCode::ReadFailed, path, native::errorText(err)};
     if (kind != native::FileKind::Regular) {
         return Error{ErrorCode::NotRegularFile, path,
-                     kind == native::FileKind::Directory
-                         ? u"フォルダーです。ファイルを選んでください。"_s
-                         : u"通常のファイルではありません（装置やパイプなどです）。"_s};
+                     kind == native::FileKind::Directory ? messages::isFolder()
+                                                         : messages::notRegularFile()};
     }
-    const QString tooLarge = u"ファイルが大きすぎます（この種類のファイルは "_s + sizeText(maxBytes)
-                             + u" までです）。"_s;
+    const QString tooLarge = messages::tooLarge(sizeText(maxBytes));
     if (size > maxBytes)
         return Error{ErrorCode::TooLarge, path, tooLarge};
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
+#include "platform/core/Messages.h"
 #include "platform/core/TextFile.h"
 
 using namespace Qt::StringLiterals;
@@ -20,11 +21,10 @@ QString errorMessage(const Error &error)
     case ErrorCode::InvalidContent:
     case ErrorCode::Truncated: return readFailedMessage(error.path, error.reason);
     case ErrorCode::WrongPassphrase:
-        return error.reason.isEmpty() ? u"パスワードが違います。"_s : error.reason;
+        return error.reason.isEmpty() ? messages::wrongPassphrase() : error.reason;
     case ErrorCode::SymbolicLink:
-        return u"ファイル「"_s + displayPath(error.path)
-               + u"」はシンボリックリンクのため、書き込みませんでした。"_s
-               + (error.reason.isEmpty() ? QString() : u"\n理由: "_s + error.reason);
+        return messages::symbolicLinkNotWritten(displayPath(error.path))
+               + (error.reason.isEmpty() ? QString() : messages::reasonLine(error.reason));
     case ErrorCode::InvalidName:
     case ErrorCode::Cancelled:
     case ErrorCode::Other: break;

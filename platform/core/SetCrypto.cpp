@@ -22,17 +22,18 @@ const QString kTruncatedReason =
 const QString kNotSealedReason =
     u"ファイルが壊れています（保護されたデータのファイルの形をしていません）。"_s;
 
-Error damaged(const QString &path, const QString &reason = kDamagedReason)
+// (A build without libsodium uses none of these three.)
+[[maybe_unused]] Error damaged(const QString &path, const QString &reason = kDamagedReason)
 {
     return Error{ErrorCode::InvalidContent, path, reason};
 }
 
-Error truncated(const QString &path)
+[[maybe_unused]] Error truncated(const QString &path)
 {
     return Error{ErrorCode::Truncated, path, kTruncatedReason};
 }
 
-Error wrongSecret(const QString &path, bool recoveryKey)
+[[maybe_unused]] Error wrongSecret(const QString &path, bool recoveryKey)
 {
     return Error{
         ErrorCode::WrongPassphrase, path,

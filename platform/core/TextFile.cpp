@@ -6,6 +6,7 @@
 #include "platform/core/DisplayPath.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/FileSet.h"
+#include "platform/core/Messages.h"
 #include "platform/core/NativeFile.h"
 
 #include <QDir>
@@ -95,10 +96,7 @@ std::optional<Error> linkedFolderProblem(const QString &root, const QString &pat
     }
     for (const QString &f : between) {
         if (native::isLink(f))
-            return Error{
-                ErrorCode::SymbolicLink, path,
-                u"フォルダー「"_s + displayPath(f)
-                    + u"」がリンクになっています。プログラムのフォルダーには、リンクを通して書き込みません。"_s};
+            return Error{ErrorCode::SymbolicLink, path, messages::folderIsLink(displayPath(f))};
     }
     return std::nullopt;
 }
@@ -169,18 +167,18 @@ QString toFileText(QStringView widgetText)
 
 QString writeFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + displayPath(path) + u"」に書き込めませんでした。"_s;
+    QString msg = messages::writeFailed(displayPath(path));
     if (!reason.isEmpty())
-        msg += u"\n理由: "_s + japaneseFileReason(reason);
-    msg += u"\n元のファイルは変更されていません。"_s;
+        msg += messages::reasonLine(japaneseFileReason(reason));
+    msg += messages::originalUnchanged();
     return msg;
 }
 
 QString readFailedMessage(const QString &path, const QString &reason)
 {
-    QString msg = u"ファイル「"_s + displayPath(path) + u"」を読み込めませんでした。"_s;
+    QString msg = messages::readFailed(displayPath(path));
     if (!reason.isEmpty())
-        msg += u"\n理由: "_s + japaneseFileReason(reason);
+        msg += messages::reasonLine(japaneseFileReason(reason));
     return msg;
 }
 

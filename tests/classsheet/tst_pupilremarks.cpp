@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -128,6 +129,11 @@ void PupilRemarksTest::opensFromTheMenuAndCtrlL()
     QCOMPARE(pane->accessibleName(), u"児童の所見一覧"_s);
     QCOMPARE(pane->windowTitle(), u"児童の所見一覧"_s);
     QCOMPARE(box->text(), u"毎日元気に登校しました。"_s);
+    // On the screen, and beside screen ③ where there is room, not over its pupil boxes.
+    const QRect avail = hiper->screen()->availableGeometry();
+    QVERIFY(avail.contains(pane->frameGeometry()));
+    if (avail.right() - hiper->frameGeometry().right() >= pane->frameGeometry().width())
+        QVERIFY(!pane->frameGeometry().intersects(hiper->frameGeometry()));
     // Chosen again, the same pane comes forward.
     item->trigger();
     QCOMPARE(hiper->findChildren<PupilRemarksPane *>().size(), 1);

@@ -342,6 +342,16 @@ void TestSheetFields::saveAllAndLoadCarryEveryField()
     QCOMPARE(s.h()->fieldRemarks(2)[2], u"外国語：進んで挨拶をしました。"_s);
     QVERIFY(!s.h()->hasUnsavedChanges());
     QCOMPARE(s.fieldControl()->count(), 3);
+
+    // A later field's marker file dropped on the sheet chooses its class.
+    QCOMPARE(classOfFieldSet(app, u"4年2組（外国語活動）"_s), u"4年2組"_s);
+    QCOMPARE(classOfFieldSet(app, u"4年2組（算数）"_s), QString());
+    QCOMPARE(classOfFieldSet(app, u"4年2組"_s), QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!s.h()->loadDialog()); // the load above closed it
+    s.h()->offerSetOfMarker(app + u"/4年2組（道徳）.dta"_s);
+    QVERIFY(s.h()->loadDialog());
+    QCOMPARE(control<QLabel>(s.h()->loadDialog(), u"Label1")->text(), u"4年2組"_s);
 }
 
 void TestSheetFields::unsavedChangesCoverEveryField()

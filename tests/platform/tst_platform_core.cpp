@@ -46,6 +46,8 @@ private Q_SLOTS:
     void encodeReportsWhatCp932CannotHold();
     void readLines_data();
     void readLines();
+    void errorMessageSaysWhatAndWhy_data();
+    void errorMessageSaysWhatAndWhy();
     void readErrorsNameTheFile_data();
     void readErrorsNameTheFile();
     void joinedTextSavesBackByteForByte_data();
@@ -187,6 +189,35 @@ void TestPlatformCore::readLines()
     QVERIFY(r.ok());
     QCOMPARE(r->lines, lines);
     QCOMPARE(r->lastLineEnded, lastEnded);
+}
+
+// The whole message a teacher reads: what failed on which file, the reason on its own line,
+// and after a failed write that the old file is still there.
+void TestPlatformCore::errorMessageSaysWhatAndWhy_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("write failed")
+        << int(ErrorCode::WriteFailed) << QString()
+        << u"ファイル「/先生/所見.txt」に書き込めませんでした。\n元のファイルは変更されていません。"_s;
+    QTest::newRow("read failed") << int(ErrorCode::ReadFailed) << QString()
+                                 << u"ファイル「/先生/所見.txt」を読み込めませんでした。"_s;
+    QTest::newRow("a link, with its reason")
+        << int(ErrorCode::SymbolicLink) << u"フォルダー「/先生」がリンクです。"_s
+        << u"ファイル「/先生/所見.txt」はシンボリックリンクのため、書き込みませんでした。\n理由: フォルダー「/先生」がリンクです。"_s;
+    QTest::newRow("wrong password")
+        << int(ErrorCode::WrongPassphrase) << QString() << u"パスワードが違います。"_s;
+    QTest::newRow("wrong password, said otherwise")
+        << int(ErrorCode::WrongPassphrase) << u"合言葉が違います。"_s << u"合言葉が違います。"_s;
+}
+
+void TestPlatformCore::errorMessageSaysWhatAndWhy()
+{
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    QCOMPARE(errorMessage(Error{ErrorCode(code), u"/先生/所見.txt"_s, reason}), message);
 }
 
 void TestPlatformCore::readErrorsNameTheFile_data()

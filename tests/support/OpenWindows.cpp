@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -160,7 +161,7 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         auto *picker = topLevel<FilePicker>();
         if (name == u"全員分所見"_s || !picker)
             return picker;
-        test::control<QListWidget>(picker, u"File1")->setCurrentRow(0);
+        control<QListWidget>(picker, u"File1")->setCurrentRow(0);
         picker->Command1_Click();
         return bench.openEditor();
     }

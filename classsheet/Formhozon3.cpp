@@ -45,6 +45,7 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
         gothic(12, true), Qt::black);
     Label2->setGeometry(twipsRect(540, 360, 5805, 825));
     Label2->setWordWrap(true);
+    fitWrappedLabel(Label2, 9);
     Label4_0 = designLabel(this, u"Label4(0)"_s, u"上書き保存"_s, gothic(9), blue);
     Label4_0->move(twipsToPixels(2250), twipsToPixels(1305));
     Label1 = designLabel(

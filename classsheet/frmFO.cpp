@@ -6,6 +6,7 @@
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "platform/core/DisplayPath.h"
 #include "platform/core/Twips.h"
 
@@ -166,8 +167,7 @@ void frmFO::selectDriveOf(const QString &path)
 
 void frmFO::fillFolderList()
 {
-    lblDirName->setText(displayPath(folder_));
-    lblDirName->setToolTip(lblDirName->text());
+    showPathIn(lblDirName, displayPath(folder_));
     dirF->clear();
     // The path from the root down to the folder, then the folder's own subfolders.
     QStringList chain;

@@ -4,6 +4,8 @@
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QVariant>
@@ -82,6 +84,50 @@ QLabel *designLabel(QWidget *parent, const QString &designName, const QString &t
     label->setFont(font);
     setTextColour(label, colour);
     return label;
+}
+
+void fitWrappedLabel(QLabel *label, qreal smallestPoints)
+{
+    QFont f = label->font();
+    while (f.pointSizeF() > smallestPoints
+           && label->heightForWidth(label->width()) > label->height()) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        label->setFont(f);
+    }
+}
+
+namespace {
+// Elides the label's path again whenever its size or font changes.
+class PathElider : public QObject {
+public:
+    PathElider(QLabel *label) : QObject(label) { label->installEventFilter(this); }
+    QString path;
+    void apply(QLabel *label) const
+    {
+        const QFontMetrics fm(label->font());
+        const int room = qMax(0, label->contentsRect().width() - 2);
+        label->setText(fm.elidedText(path, Qt::ElideMiddle, room));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            apply(static_cast<QLabel *>(watched));
+        return false;
+    }
+};
+} // namespace
+
+void showPathIn(QLabel *label, const QString &path)
+{
+    auto *elider = label->findChild<PathElider *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!elider)
+        elider = new PathElider(label);
+    elider->path = path;
+    label->setToolTip(path);
+    label->setAccessibleDescription(path);
+    elider->apply(label);
 }
 
 } // namespace kotopal

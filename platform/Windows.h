@@ -33,4 +33,13 @@ void showRestored(QWidget &window);
 QLabel *designLabel(QWidget *parent, const QString &designName, const QString &text,
                     const QFont &font, const QColor &colour);
 
+// Sets a word-wrapped label of a fixed size a little smaller, down to `smallestPoints`, when a
+// font with taller lines than the design's would cut its last line.
+void fitWrappedLabel(QLabel *label, qreal smallestPoints);
+
+// Shows `path` in `label` shortened in the middle ("C:\Users\…\所見") to the label's width,
+// the whole path in its tooltip and spoken description; shortened again when the label's
+// size or font changes.
+void showPathIn(QLabel *label, const QString &path);
+
 } // namespace kotopal

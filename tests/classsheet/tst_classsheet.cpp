@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -1649,7 +1650,14 @@ void TestClassSheet::rosterImportKeepsFolderAndName()
     h->mnuMEIBO_Click();
     frmFO *d = h->rosterDialog();
     d->dirF_Change(s.file(u"rosters"_s));
-    QCOMPARE(control<QLabel>(d, u"lblDirName")->text(), displayPath(s.file(u"rosters"_s)));
+    // The folder's whole path in the tooltip; on the label, shortened in the middle where it
+    // is longer than the label.
+    QLabel *dirName = control<QLabel>(d, u"lblDirName");
+    const QString shown = dirName->text();
+    QCOMPARE(dirName->toolTip(), displayPath(s.file(u"rosters"_s)));
+    QVERIFY(shown == dirName->toolTip() || shown.contains(QChar(0x2026)));
+    QVERIFY(QFontMetrics(dirName->font()).horizontalAdvance(shown) <= dirName->width());
+    QVERIFY(shown.endsWith(u"rosters"_s));
     d->filF_DblClick(0);
     QVERIFY(!d->isVisible());
     QCOMPARE(control<RosterBox>(h, u"Text8")->text(), u"青木\n"_s);

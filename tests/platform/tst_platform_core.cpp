@@ -217,7 +217,10 @@ void TestPlatformCore::errorMessageSaysWhatAndWhy()
     QFETCH(int, code);
     QFETCH(QString, reason);
     QFETCH(QString, message);
-    QCOMPARE(errorMessage(Error{ErrorCode(code), u"/先生/所見.txt"_s, reason}), message);
+    // The message shows the file's path as the system writes paths.
+    const QString path = u"/先生/所見.txt"_s;
+    message.replace(u"「"_s + path + u"」"_s, u"「"_s + displayPath(path) + u"」"_s);
+    QCOMPARE(errorMessage(Error{ErrorCode(code), path, reason}), message);
 }
 
 void TestPlatformCore::readErrorsNameTheFile_data()

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShortcut>
@@ -473,6 +474,32 @@ void FrmHiper::setHeader(const QString &text, const QColor &colour)
 {
     Label3_2->setText(text);
     setColours(Label3_2, QColor(), colour);
+    updateHeaderNote();
+}
+
+void FrmHiper::updateHeaderNote()
+{
+    // With several fields the line has no room for every count: its tooltip and its spoken
+    // description give the chosen pupil's count in each field.
+    QString shown;
+    QString spoken;
+    if (fields_.size() > 1 && Command3->isEnabled()) {
+        for (int i = 0; i < fields_.size(); ++i) {
+            const QString remark = i == currentField_ ? Text4[selectedRow]->text()
+                                                      : fieldTexts_.value(i).value(selectedRow);
+            const RemarkCount c = countRemark(remark, countRules_, fields_[i].limit);
+            const QString sep = i == 0 ? QString() : u"、"_s;
+            shown += sep + fields_[i].name + u' ' + c.badgeText();
+            spoken += sep + fields_[i].name + u' ' + c.description();
+        }
+    }
+    QString tip = headerOverLimit_ ? u"上限文字数を超えています"_s : QString();
+    if (!shown.isEmpty())
+        tip += (tip.isEmpty() ? QString() : u"\n"_s) + shown;
+    if (Label3_2->toolTip() != tip)
+        Label3_2->setToolTip(tip);
+    if (Label3_2->accessibleDescription() != spoken)
+        Label3_2->setAccessibleDescription(spoken);
 }
 
 QColor FrmHiper::headerColour() const
@@ -784,6 +811,8 @@ void FrmHiper::updatePupilCount(int row, const QString &text)
     const QString description = c.description();
     if (Text4[row]->accessibleDescription() != description)
         Text4[row]->setAccessibleDescription(description);
+    if (row == selectedRow)
+        updateHeaderNote();
 }
 
 void FrmHiper::updateHeaderWarning()
@@ -792,6 +821,7 @@ void FrmHiper::updateHeaderWarning()
     const bool over = overLimitTest_ && Command3->isEnabled() && overLimitTest_(Text6->text());
     if (over == headerOverLimit_)
         return;
+    const auto note = qScopeGuard([this] { updateHeaderNote(); });
     headerOverLimit_ = over;
     QPalette p = Label3_2->palette();
     p.setColor(QPalette::Window, over
@@ -802,7 +832,6 @@ void FrmHiper::updateHeaderWarning()
     QFont f = Label3_2->font();
     f.setBold(over);
     Label3_2->setFont(f);
-    Label3_2->setToolTip(over ? u"上限文字数を超えています"_s : QString());
 }
 
 void FrmHiper::Command3_Click()
@@ -812,6 +841,7 @@ void FrmHiper::Command3_Click()
     Label3_2->setText(withFieldName(
         pupilHeaderWithName(selectedRow + 1, selectedName,
                             characterCountText(text, readCountRules(services().settings)))));
+    updateHeaderNote();
 }
 
 int FrmHiper::neighbourPupil(int row, int step) const

@@ -289,6 +289,8 @@ private:
     bool fillingSheet_ = false; // a whole sheet is being put into the boxes
 
     void updateHeaderWarning();
+    // The chosen pupil's count in every field, as the header's tooltip and description.
+    void updateHeaderNote();
     // The count in the corner of pupil box `row` and its accessible description.
     void updatePupilCount(int row);
     void updatePupilCount(int row, const QString &text); // `text`: the box's text

@@ -236,6 +236,18 @@ void TestSheetFields::captionHeaderAndCountsNameTheField()
     QVERIFY2(s.header().startsWith(u"名簿番号　4番 【 児童4 】(文字数： 95)"_s),
              qPrintable(s.header()));
     QVERIFY(s.header().endsWith(u"［道徳］"_s));
+    // The pupil's count in every field: the line has no room, its tooltip and its spoken
+    // description have them, following 修正 and the field's own box.
+    QLabel *header = control<QLabel>(s.h(), u"Label3", 2);
+    QCOMPARE(header->toolTip(), u"総合所見 0/200、道徳 95/100、外国語活動 61/60"_s);
+    QCOMPARE(
+        header->accessibleDescription(),
+        u"総合所見 0文字／上限200文字、道徳 95文字／上限100文字、外国語活動 61文字／上限60文字"_s);
+    s.editBox()->setText(u"字"_s.repeated(10));
+    s.h()->Command3_Click();
+    QCOMPARE(header->toolTip(), u"総合所見 0/200、道徳 10/100、外国語活動 61/60"_s);
+    s.box(3)->setText(u"字"_s.repeated(12));
+    QCOMPARE(header->toolTip(), u"総合所見 0/200、道徳 12/100、外国語活動 61/60"_s);
     test::saveScreenshot(s.h(), u"frmhiper_fields"_s);
 }
 

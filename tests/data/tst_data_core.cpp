@@ -2022,5 +2022,7 @@ void TestDataCore::undeclaredFilesAreWellFormed()
     QVERIFY2(faults.isEmpty(), allFaults(faults).constData());
 }
 
-QTEST_APPLESS_MAIN(TestDataCore)
+// With an application object, as the program has one: the per-thread caches of the main
+// thread (Qt's thread storage) are deleted with it.
+QTEST_GUILESS_MAIN(TestDataCore)
 #include "tst_data_core.moc"

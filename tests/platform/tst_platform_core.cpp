@@ -889,5 +889,7 @@ void TestPlatformCore::uimWithoutQtModule()
     QCOMPARE(kotopal::uimWithoutQtModule(qtImModule, xModifiers, plugins), notice);
 }
 
-QTEST_APPLESS_MAIN(TestPlatformCore)
+// With an application object, as the program has one: the per-thread caches of the main
+// thread (Qt's thread storage) are deleted with it.
+QTEST_GUILESS_MAIN(TestPlatformCore)
 #include "tst_platform_core.moc"

@@ -112,6 +112,15 @@ void IdleLock::idleTimer_Timer()
             disabled_.append(w);
         }
     }
+    // The sheet's own windows show names and remarks too; a modal one is left alone, as
+    // hiding it would answer its question.
+    hidden_.clear();
+    for (QWidget *w : sheet_.findChildren<QWidget *>()) {
+        if (w->isWindow() && w->isVisible() && !w->isModal()) {
+            w->hide();
+            hidden_.append(w);
+        }
+    }
     cover_ = cover;
     cover->show();
     cover->raise();
@@ -143,6 +152,11 @@ void IdleLock::unlock()
             w->setEnabled(true);
     }
     disabled_.clear();
+    for (const QPointer<QWidget> &w : std::as_const(hidden_)) {
+        if (w)
+            w->show();
+    }
+    hidden_.clear();
     delete cover_;
     restart();
 }

@@ -1,7 +1,8 @@
 // The idle lock of a protected class: after the minutes the teacher set (section "protection",
 // key "idleLockMinutes" of the settings store; 0, the default, is off) without a key or a mouse
 // move anywhere in the program, screen ③ is covered while a protected class is on it, until
-// its passphrase (or 回復キー) is given again. Nothing on the sheet changes meanwhile, and the
+// its passphrase (or 回復キー) is given again; the sheet's own windows (the remarks list, the
+// check's findings) are hidden meanwhile. Nothing on the sheet changes meanwhile, and the
 // recovery file goes on keeping the work.
 #pragma once
 
@@ -47,6 +48,7 @@ private:
     QTimer timer_;
     QPointer<QWidget> cover_;
     QList<QPointer<QWidget>> disabled_; // what the lock disabled, enabled again after
+    QList<QPointer<QWidget>> hidden_;   // the sheet's own windows it hid, shown again after
     QPointer<PassphrasePrompt> prompt_;
 };
 

@@ -4,6 +4,7 @@
 #include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
 #include "classsheet/IdleLock.h"
+#include "classsheet/PupilRemarksPane.h"
 #include "classsheet/Rfiles.h"
 #include "classsheet/SheetProtection.h"
 #include "classsheet/SheetWidgets.h"
@@ -17,6 +18,7 @@
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void promptClosesOnADamagedFile();
     void recoveryKeyIsSavedAndCopied();
     void idleLockCoversAProtectedSheetOnly();
+    void idleLockHidesTheSheetsOwnWindows();
     void savedAndLoadedThroughTheDialogs();
     void everyFieldIsProtected();
 };
@@ -306,6 +309,42 @@ void TestSheetProtection::idleLockCoversAProtectedSheetOnly()
     setIdleLockMinutes(rig.env.settings, 0);
     lock.idleTimer_Timer();
     QVERIFY(!lock.isLocked());
+}
+
+// The sheet's own windows (the pupil's remarks list, the remark check's findings) show names
+// and remarks too: the lock hides them with the sheet and brings back only those it hid.
+void TestSheetProtection::idleLockHidesTheSheetsOwnWindows()
+{
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    setIdleLockMinutes(rig.env.settings, 5);
+    IdleLock lock(h);
+    h.show();
+    control<TextBox>(&h, u"Text4", 0)->setText(kPlanted);
+    attachPupilRemarksPane(h, rig.env.services, [] { return QString(); });
+    Q_EMIT h.pupilRemarksRequested();
+    QWidget *pane = pupilRemarksPane(h);
+    QVERIFY(pane && pane->isVisible());
+    auto *findings = new QDialog(&h); // a non-modal window of the sheet, as the check's is
+    findings->show();
+    auto *closed = new QWidget(&h, Qt::Tool); // one the teacher closed before
+    closed->show();
+    closed->hide();
+
+    rig.bench.state().sheetKey = newKey();
+    lock.idleTimer_Timer();
+    QVERIFY(lock.isLocked());
+    QVERIFY(!pane->isVisible());
+    QVERIFY(!findings->isVisible());
+
+    lock.askToUnlock();
+    QVERIFY(lock.prompt() && lock.prompt()->isVisible()); // the question itself is shown
+    lock.prompt()->secret->setText(kPassphrase);
+    lock.prompt()->okClicked();
+    QVERIFY(!lock.isLocked());
+    QVERIFY(pane->isVisible());
+    QVERIFY(findings->isVisible());
+    QVERIFY(!closed->isVisible());
 }
 
 // The teacher's way: the save-all dialog protects the class and shows its 回復キー once; the load

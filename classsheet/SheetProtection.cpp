@@ -9,6 +9,7 @@
 #include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -174,7 +175,10 @@ void PassphrasePrompt::okClicked()
         return;
     }
     const Unlock how = useRecoveryKey->isChecked() ? Unlock::RecoveryKey : Unlock::Passphrase;
+    // The key derivation takes about half a second.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<> r = attempt_(secret->text(), how);
+    QApplication::restoreOverrideCursor();
     secret->clear();
     if (r) {
         Q_EMIT opened();

@@ -93,14 +93,7 @@ Formhozon3::Formhozon3(FrmHiper &sheet) : sheet_(sheet)
 void Formhozon3::buildProtection()
 {
     protection_ = new ProtectionFields(this, sheet_.services().settings);
-    protection_->protect->setGeometry(twipsRect(540, 3870, 5775, 330));
-    protection_->passphraseLabel->setGeometry(twipsRect(540, 4290, 1600, 330));
-    protection_->passphrase->setGeometry(twipsRect(2200, 4260, 4115, 375));
-    protection_->confirmLabel->setGeometry(twipsRect(540, 4740, 1600, 330));
-    protection_->confirm->setGeometry(twipsRect(2200, 4710, 4115, 375));
-    protection_->note->setGeometry(twipsRect(540, 5160, 5775, 1050));
-    protection_->idleLockLabel->setGeometry(twipsRect(540, 6300, 4700, 330));
-    protection_->idleLock->setGeometry(twipsRect(5350, 6270, 965, 375));
+    protection_->placeInSaveDialog();
     connect(protection_, &ProtectionFields::layoutChanged, this, [this] { fitToProtection(); });
     connect(Text3, &QLineEdit::textChanged, this,
             [this](const QString &name) { showProtectionFor(name); });
@@ -109,7 +102,7 @@ void Formhozon3::buildProtection()
 
 void Formhozon3::fitToProtection()
 {
-    resize(width(), twipsToPixels(protection_->protect->isChecked() ? 6800 : 4350));
+    resize(width(), twipsToPixels(protection_->isTicked() ? 6800 : 4350));
 }
 
 void Formhozon3::showProtectionFor(const QString &name)
@@ -128,7 +121,7 @@ bool Formhozon3::protectionReady(const QString &name)
     if (const QString *problem = std::get_if<QString>(&choice)) {
         services.dialogs.inform(this, u"（（　所見データの保存　））"_s, *problem,
                                 MessageIcon::Warning);
-        protection_->passphrase->setFocus();
+        protection_->focusPassphrase();
         return false;
     }
     const bool protect = std::get<ProtectionFields::Choice>(choice).protect;

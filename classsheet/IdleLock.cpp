@@ -142,7 +142,7 @@ void IdleLock::askToUnlock()
                                    });
     connect(prompt_, &PassphrasePrompt::opened, this, [this] { unlock(); });
     prompt_->show();
-    prompt_->secret->setFocus();
+    prompt_->focusSecret();
 }
 
 void IdleLock::unlock()

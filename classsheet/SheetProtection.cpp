@@ -8,6 +8,7 @@
 #include "platform/Windows.h"
 #include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/Twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +82,28 @@ void ProtectionFields::update()
         note->setText(
             u"パスワードを忘れると、回復キーがなければ、このデータは誰にも開けなくなります（Kotopal の作者にも開けません）。保存のあと回復キーを一度だけ表示しますので、印刷するか、USB メモリーなど別の場所に保存してください。"_s);
     Q_EMIT layoutChanged();
+}
+
+void ProtectionFields::placeInSaveDialog()
+{
+    protect->setGeometry(twipsRect(540, 3870, 5775, 330));
+    passphraseLabel->setGeometry(twipsRect(540, 4290, 1600, 330));
+    passphrase->setGeometry(twipsRect(2200, 4260, 4115, 375));
+    confirmLabel->setGeometry(twipsRect(540, 4740, 1600, 330));
+    confirm->setGeometry(twipsRect(2200, 4710, 4115, 375));
+    note->setGeometry(twipsRect(540, 5160, 5775, 1050));
+    idleLockLabel->setGeometry(twipsRect(540, 6300, 4700, 330));
+    idleLock->setGeometry(twipsRect(5350, 6270, 965, 375));
+}
+
+bool ProtectionFields::isTicked() const
+{
+    return protect->isChecked();
+}
+
+void ProtectionFields::focusPassphrase()
+{
+    passphrase->setFocus();
 }
 
 std::variant<ProtectionFields::Choice, QString> ProtectionFields::choice() const
@@ -166,6 +189,11 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     connect(cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
     pause.setInterval(1000);
     connect(&pause, &QTimer::timeout, this, [this] { pauseTick(); });
+}
+
+void PassphrasePrompt::focusSecret()
+{
+    secret->setFocus();
 }
 
 void PassphrasePrompt::okClicked()

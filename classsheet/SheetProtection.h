@@ -41,7 +41,16 @@ public:
     std::variant<Choice, QString> choice() const;
     // Empties the boxes (after a save, and when the dialog closes).
     void clearPassphrases();
+    // Places the choice and its boxes below the save-all dialog's own controls.
+    void placeInSaveDialog();
+    // Whether "パスワードで保護する" is ticked.
+    bool isTicked() const;
+    void focusPassphrase();
 
+Q_SIGNALS:
+    void layoutChanged();
+
+private:
     QCheckBox *protect = nullptr;
     QLabel *passphraseLabel = nullptr;
     QLineEdit *passphrase = nullptr;
@@ -52,10 +61,6 @@ public:
     QLabel *idleLockLabel = nullptr;
     QSpinBox *idleLock = nullptr;
 
-Q_SIGNALS:
-    void layoutChanged();
-
-private:
     void update();
     bool keyOnSheet_ = false;
 };
@@ -79,10 +84,16 @@ public:
     // The pause after three wrong tries; a test ticks it.
     void pauseTick();
     int failedTries() const { return failed_; }
+    // The caret into the passphrase box.
+    void focusSecret();
 
     static constexpr int kTries = 3;
     static constexpr int kPauseSeconds = 30;
 
+Q_SIGNALS:
+    void opened();
+
+private:
     QLabel *prompt = nullptr;
     QLineEdit *secret = nullptr;
     QCheckBox *useRecoveryKey = nullptr;
@@ -90,11 +101,6 @@ public:
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     QTimer pause;
-
-Q_SIGNALS:
-    void opened();
-
-private:
     Services &services_;
     Attempt attempt_;
     int failed_ = 0;
@@ -120,14 +126,13 @@ public:
     // The text a printout or a saved file holds.
     QString sheetText() const;
 
+private:
     QLabel *warning = nullptr;
     QLineEdit *key = nullptr;
     QPushButton *save = nullptr;
     QPushButton *print = nullptr;
     QPushButton *copy = nullptr;
     QPushButton *done = nullptr;
-
-private:
     Services &services_;
     QString className_;
 };

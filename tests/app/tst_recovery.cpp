@@ -139,7 +139,7 @@ void answerPassphrase(QStringList answers)
             auto *prompt = qobject_cast<PassphrasePrompt *>(w);
             if (!prompt || !prompt->isVisible())
                 continue;
-            prompt->secret->setText(answers.takeFirst());
+            control<QLineEdit>(prompt, u"passphraseEdit")->setText(answers.takeFirst());
             prompt->okClicked();
             if (!answers.isEmpty() && prompt->isVisible())
                 answerPassphrase(answers);

@@ -141,17 +141,19 @@ void TestSheetProtection::protectionChoice()
     QWidget window;
     ProtectionFields fields(&window, env.settings);
     fields.showFor(keyOnSheet, keyOnSheet);
-    QCOMPARE(fields.protect->isChecked(), keyOnSheet);
-    fields.protect->setChecked(tick);
+    QCOMPARE(control<QCheckBox>(&window, u"protectCheck")->isChecked(), keyOnSheet);
+    control<QCheckBox>(&window, u"protectCheck")->setChecked(tick);
     window.show();
     // The boxes are there only while protection is chosen, and never show what is typed.
-    QCOMPARE(fields.passphrase->isVisible(), tick);
-    QCOMPARE(fields.passphrase->echoMode(), QLineEdit::Password);
-    QCOMPARE(fields.confirm->accessibleName(), u"パスワード（確認）"_s);
-    QVERIFY(fields.note->text().contains(keyOnSheet ? u"回復キーはそのまま"_s
-                                                    : u"パスワードを忘れると"_s));
-    fields.passphrase->setText(first);
-    fields.confirm->setText(second);
+    QCOMPARE(control<QLineEdit>(&window, u"passphraseEdit")->isVisible(), tick);
+    QCOMPARE(control<QLineEdit>(&window, u"passphraseEdit")->echoMode(), QLineEdit::Password);
+    QCOMPARE(control<QLineEdit>(&window, u"passphraseConfirmEdit")->accessibleName(),
+             u"パスワード（確認）"_s);
+    QVERIFY(control<QLabel>(&window, u"protectNote")
+                ->text()
+                .contains(keyOnSheet ? u"回復キーはそのまま"_s : u"パスワードを忘れると"_s));
+    control<QLineEdit>(&window, u"passphraseEdit")->setText(first);
+    control<QLineEdit>(&window, u"passphraseConfirmEdit")->setText(second);
     const auto choice = fields.choice();
     if (!problem.isEmpty()) {
         QVERIFY(std::holds_alternative<QString>(choice));
@@ -180,32 +182,36 @@ void TestSheetProtection::promptCountsWrongTriesAndPauses()
     bool opened = false;
     connect(prompt, &PassphrasePrompt::opened, this, [&] { opened = true; });
     prompt->show();
-    QCOMPARE(prompt->secret->echoMode(), QLineEdit::Password);
+    QCOMPARE(control<QLineEdit>(prompt, u"passphraseEdit")->echoMode(), QLineEdit::Password);
     for (int i = 1; i <= PassphrasePrompt::kTries; ++i) {
-        prompt->secret->setText(u"ちがう %1"_s.arg(i));
+        control<QLineEdit>(prompt, u"passphraseEdit")->setText(u"ちがう %1"_s.arg(i));
         prompt->okClicked();
         QCOMPARE(prompt->failedTries(), i);
-        QVERIFY(prompt->secret->text().isEmpty()); // nothing typed is kept
-        QVERIFY(prompt->message->text().contains(u"パスワードが違います。"_s));
+        QVERIFY(control<QLineEdit>(prompt, u"passphraseEdit")
+                    ->text()
+                    .isEmpty()); // nothing typed is kept
+        QVERIFY(control<QLabel>(prompt, u"passphraseMessage")
+                    ->text()
+                    .contains(u"パスワードが違います。"_s));
     }
     // Three wrong: the boxes wait, and an answer meanwhile is not even tried.
-    QVERIFY(!prompt->ok->isEnabled());
-    QVERIFY(!prompt->secret->isEnabled());
-    QVERIFY(prompt->message->text().contains(u"30 秒待って"_s));
-    prompt->secret->setText(kPassphrase);
+    QVERIFY(!control<QPushButton>(prompt, u"openButton")->isEnabled());
+    QVERIFY(!control<QLineEdit>(prompt, u"passphraseEdit")->isEnabled());
+    QVERIFY(control<QLabel>(prompt, u"passphraseMessage")->text().contains(u"30 秒待って"_s));
+    control<QLineEdit>(prompt, u"passphraseEdit")->setText(kPassphrase);
     prompt->okClicked();
     QCOMPARE(tried.size(), PassphrasePrompt::kTries);
     test::saveScreenshot(prompt, u"passphrase_prompt_pause"_s);
     for (int s = 0; s < PassphrasePrompt::kPauseSeconds; ++s)
         prompt->pauseTick();
-    QVERIFY(prompt->ok->isEnabled());
-    QVERIFY(prompt->secret->isEnabled());
+    QVERIFY(control<QPushButton>(prompt, u"openButton")->isEnabled());
+    QVERIFY(control<QLineEdit>(prompt, u"passphraseEdit")->isEnabled());
     // The 回復キー is a choice of its own, shown as typed.
-    prompt->useRecoveryKey->setChecked(true);
-    QCOMPARE(prompt->secret->echoMode(), QLineEdit::Normal);
-    QCOMPARE(prompt->secret->accessibleName(), u"回復キー"_s);
-    prompt->useRecoveryKey->setChecked(false);
-    prompt->secret->setText(kPassphrase);
+    control<QCheckBox>(prompt, u"recoveryKeyCheck")->setChecked(true);
+    QCOMPARE(control<QLineEdit>(prompt, u"passphraseEdit")->echoMode(), QLineEdit::Normal);
+    QCOMPARE(control<QLineEdit>(prompt, u"passphraseEdit")->accessibleName(), u"回復キー"_s);
+    control<QCheckBox>(prompt, u"recoveryKeyCheck")->setChecked(false);
+    control<QLineEdit>(prompt, u"passphraseEdit")->setText(kPassphrase);
     prompt->okClicked();
     QVERIFY(opened);
     QTRY_VERIFY(!alive || !alive->isVisible());
@@ -225,7 +231,7 @@ void TestSheetProtection::promptClosesOnADamagedFile()
         });
     QPointer<PassphrasePrompt> alive(prompt);
     prompt->show();
-    prompt->secret->setText(kPassphrase);
+    control<QLineEdit>(prompt, u"passphraseEdit")->setText(kPassphrase);
     prompt->okClicked();
     QCOMPARE(tries, 1);
     QCOMPARE(env.dialogs.calls.size(), 1);
@@ -243,9 +249,9 @@ void TestSheetProtection::recoveryKeyIsSavedAndCopied()
     QWidget parent;
     RecoveryKeyWindow window(&parent, env.services, u"4年2組"_s, recoveryKey);
     window.show();
-    QCOMPARE(window.key->text(), recoveryKey);
-    QVERIFY(window.key->isReadOnly());
-    QVERIFY(window.warning->text().contains(u"今回だけ"_s));
+    QCOMPARE(control<QLineEdit>(&window, u"recoveryKeyText")->text(), recoveryKey);
+    QVERIFY(control<QLineEdit>(&window, u"recoveryKeyText")->isReadOnly());
+    QVERIFY(control<QLabel>(&window, u"recoveryKeyWarning")->text().contains(u"今回だけ"_s));
     test::saveScreenshot(&window, u"recovery_key_window"_s);
 
     const QString path = env.folder.file(u"回復キー.txt"_s);
@@ -295,11 +301,11 @@ void TestSheetProtection::idleLockCoversAProtectedSheetOnly()
     // A wrong passphrase leaves it covered; the right one opens, with the text as it was.
     lock.askToUnlock();
     QVERIFY(lock.prompt());
-    lock.prompt()->secret->setText(u"ちがうパスワード"_s);
+    control<QLineEdit>(lock.prompt(), u"passphraseEdit")->setText(u"ちがうパスワード"_s);
     lock.prompt()->okClicked();
     QVERIFY(lock.isLocked());
     QCOMPARE(lock.prompt()->failedTries(), 1);
-    lock.prompt()->secret->setText(kPassphrase);
+    control<QLineEdit>(lock.prompt(), u"passphraseEdit")->setText(kPassphrase);
     lock.prompt()->okClicked();
     QVERIFY(!lock.isLocked());
     QVERIFY(first->isEnabledTo(&h));
@@ -339,7 +345,7 @@ void TestSheetProtection::idleLockHidesTheSheetsOwnWindows()
 
     lock.askToUnlock();
     QVERIFY(lock.prompt() && lock.prompt()->isVisible()); // the question itself is shown
-    lock.prompt()->secret->setText(kPassphrase);
+    control<QLineEdit>(lock.prompt(), u"passphraseEdit")->setText(kPassphrase);
     lock.prompt()->okClicked();
     QVERIFY(!lock.isLocked());
     QVERIFY(pane->isVisible());
@@ -374,7 +380,7 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     QVERIFY(!rig.bench.state().sheetKey.isNull());
     auto *shown = shownWindow<RecoveryKeyWindow>(u"recoveryKeyWindow"_s);
     QVERIFY(shown);
-    const QString recoveryKey = shown->key->text();
+    const QString recoveryKey = control<QLineEdit>(shown, u"recoveryKeyText")->text();
     shown->close();
     QCOMPARE(filesHoldingPlanted(app), QStringList());
 
@@ -394,12 +400,12 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     load->Command1_Click();
     auto *prompt = h.findChild<PassphrasePrompt *>();
     QVERIFY(prompt && prompt->isVisible());
-    prompt->secret->setText(u"ちがうパスワード"_s);
+    control<QLineEdit>(prompt, u"passphraseEdit")->setText(u"ちがうパスワード"_s);
     prompt->okClicked();
     QVERIFY(control<TextBox>(&h, u"Text4", 0)->text().isEmpty()); // nothing loaded yet
     // Opened by the 回復キー this time.
-    prompt->useRecoveryKey->setChecked(true);
-    prompt->secret->setText(recoveryKey);
+    control<QCheckBox>(prompt, u"recoveryKeyCheck")->setChecked(true);
+    control<QLineEdit>(prompt, u"passphraseEdit")->setText(recoveryKey);
     prompt->okClicked();
     QCOMPARE(control<TextBox>(&h, u"Text4", 0)->text(),
              u"音読に進んで取り組みました。"_s + kPlanted);
@@ -486,7 +492,7 @@ void TestSheetProtection::everyFieldIsProtected()
     load->Command1_Click();
     auto *prompt = h.findChild<PassphrasePrompt *>();
     QVERIFY(prompt);
-    prompt->secret->setText(kPassphrase);
+    control<QLineEdit>(prompt, u"passphraseEdit")->setText(kPassphrase);
     prompt->okClicked();
     QCOMPARE(h.fields(), content.fields);
     for (int field = 0; field < 3; ++field)

@@ -70,11 +70,24 @@ if ! win=$(wait_for_window '^Kotopal$' 90); then
   echo "FAIL: the start window did not appear"; cat "$work/program.log"; exit 1
 fi
 echo "start window after $((SECONDS - start)) s"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
-sleep 1
-xdotool key --window "$win" Return
-if ! screen3=$(wait_for_window '画面 ③' 60); then
-  echo "FAIL: Enter did not lead to screen ③"; exit 1
+# Under Wine the start window's X window can be replaced once while it settles (a busy machine
+# saw the first one gone by the time Enter was sent: BadWindow), so the window is looked up
+# again before each Enter, and Enter is repeated until screen ③ shows or the minute is up.
+screen3=
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
+  if win=$(wait_for_window '^Kotopal$' 5); then
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
+    sleep 1
+    xdotool key --window "$win" Return 2>/dev/null || true
+  fi
+  if screen3=$(wait_for_window '画面 ③' 5); then
+    break
+  fi
+  screen3=
+done
+if [ -z "$screen3" ]; then
+  echo "FAIL: Enter did not lead to screen ③"; cat "$work/program.log"; exit 1
 fi
 echo "screen ③: $(xdotool getwindowname "$screen3")"
 sleep 2

@@ -11,6 +11,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/TextBox.h"
 #include "shell/Workbench.h"
+#include "stock/core/Messages.h"
 #include "stock/core/StockExport.h"
 
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     Label1->setFont(gothic(12));
     Label1->setGeometry(twipsRect(0, 120, kWidthTwips, 330));
 
-    Text1 = named(new TextBox(this), u"Text1"_s, u"保存するファイルのフルパス"_s);
+    Text1 = named(new TextBox(this), u"Text1"_s, messages::stock::pathBoxName());
     Text1->setFont(gothic(9.75));
     // The boxes write on the system's base colour, light or dark.
     setReadableTextColour(Text1, pathColour);
@@ -68,7 +69,7 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     // Holds what will be written; it lies below the window's visible area.
-    Text2 = named(new TextBox(this), u"Text2"_s, u"保存する所見ストック"_s);
+    Text2 = named(new TextBox(this), u"Text2"_s, messages::stock::stockBoxName());
     Text2->setGeometry(twipsRect(240, kHeightTwips + 300, kWidthTwips - 480, 600));
     Text2->hide();
 }
@@ -93,7 +94,8 @@ void StockExportDialog::Command1_Click()
 
     const QList<char32_t> unmappable = exportUnmappable(stock);
     if (!unmappable.isEmpty()
-        && !services.dialogs.askYesNo(this, QString(), unmappableExportQuestion(path, unmappable),
+        && !services.dialogs.askYesNo(this, QString(),
+                                      messages::stock::unmappableExportQuestion(path, unmappable),
                                       MessageIcon::Exclamation))
         return;
 

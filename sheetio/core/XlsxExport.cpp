@@ -3,6 +3,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/DisplayPath.h"
+#include "sheetio/core/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ constexpr qint64 kWorkbookReadLimit = 256ll * 1024 * 1024;
 
 Error writerError(const QString &detail)
 {
-    return Error{ErrorCode::Other, QString(), u"Excel ブックを作れませんでした。"_s + detail};
+    return Error{ErrorCode::Other, QString(), messages::sheetio::workbookNotMade(detail)};
 }
 
 // libxlsxwriter opens its files through the C library, which takes a path in the system's
@@ -149,24 +150,23 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
     const std::optional<QByteArray> nativeOut = nativePath(QDir::toNativeSeparators(out));
     const std::optional<QByteArray> nativeDir = nativePath(QDir::toNativeSeparators(dir.path()));
     if (!nativeOut || !nativeDir)
-        return writerError(u"（一時フォルダ「"_s + displayPath(dir.path())
-                           + u"」の名前に、このシステムでは扱えない文字があります）"_s);
+        return writerError(messages::sheetio::temporaryFolderUnusable(displayPath(dir.path())));
 
     Workbook book(*nativeOut, *nativeDir);
     if (!book.get())
-        return writerError(u"（"_s + displayPath(out) + u" を作れません）"_s);
+        return writerError(messages::sheetio::workbookFileNotMade(displayPath(out)));
     const lxw_error err = writeSheet(book.get(), sheetName, columns, rows);
     if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
         // The one limit a teacher can meet: a cell's length.
-        return Error{ErrorCode::InvalidContent, QString(),
-                     u"Excel の 1 つのセルに入る文字数（32767 文字）を超える所見があります。"_s};
+        return Error{ErrorCode::InvalidContent, QString(), messages::sheetio::cellTooLong()};
     }
     if (err)
-        return writerError(u"（libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(err)) + u"）"_s);
+        return writerError(
+            messages::sheetio::writerLibraryFailed(QString::fromUtf8(lxw_strerror(err))));
     const lxw_error closed = book.close();
     if (closed)
-        return writerError(u"（libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(closed))
-                           + u"）"_s);
+        return writerError(
+            messages::sheetio::writerLibraryFailed(QString::fromUtf8(lxw_strerror(closed))));
     return readRegularFile(out, kWorkbookReadLimit);
 }
 

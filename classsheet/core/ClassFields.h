@@ -35,6 +35,10 @@ QList<FieldPreset> fieldPresets();
 QString fieldSetName(const QString &className, const QList<RemarkField> &fields, int index);
 QString fieldListPath(const QString &appFolder, const QString &className);
 
+// What makes two field names one: their sets' files, on a file system that does not tell
+// upper from lower case (Windows), are the same files. Spaces around a name do not count.
+QString fieldNameKey(const QString &name);
+
 // Why the fields cannot be saved for `className` (an empty or repeated name, a name that
 // makes no set name), or nothing.
 std::optional<QString> fieldsProblem(const QString &className, const QList<RemarkField> &fields);

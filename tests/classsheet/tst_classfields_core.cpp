@@ -171,6 +171,9 @@ void TestClassFieldsCore::refusedFields_data()
     QTest::newRow("none") << QList<RemarkField>{} << u"記入欄がありません。"_s;
     QTest::newRow("repeated") << QList<RemarkField>{first, {u"総合所見"_s, {}, {}}}
                               << u"記入欄「総合所見」が二つあります。"_s;
+    QTest::newRow("repeated in another case")
+        << QList<RemarkField>{first, {u"ICT"_s, {}, {}}, {u"ict"_s, {}, {}}}
+        << u"記入欄「ICT」と「ict」は大文字と小文字が違うだけで"_s;
     QTest::newRow("no name") << QList<RemarkField>{first, {u"　"_s, {}, {}}}
                              << u"名前のない記入欄があります。"_s;
     QTest::newRow("no limit") << QList<RemarkField>{first, {u"道徳"_s, {0, 0, 0}, {}}}

@@ -116,6 +116,12 @@ FieldSettings::FieldSettings(FieldHost &host, Services &services, QWidget *paren
     shape->addWidget(boxColumns_);
     shape->addStretch(1);
     form->addRow(u"枠の大きさ（行数×字数）"_s, shape);
+    // The first field is held to the remark check's settings, there and on the boxes.
+    auto *firstLimitNote = named(
+        new QLabel(u"総合所見の上限文字数と枠の大きさは、所見チェックの設定で変えます。"_s, editor),
+        u"firstLimitNote"_s, QString());
+    firstLimitNote->setWordWrap(true);
+    form->addRow(firstLimitNote);
     note_ = named(new QLineEdit(editor), u"note"_s, u"記入欄のメモ"_s);
     note_->setPlaceholderText(u"たとえば「3・4年」「大くくりの評価で」"_s);
     form->addRow(u"メモ(&M)"_s, note_);
@@ -222,9 +228,12 @@ void FieldSettings::showChosen()
     boxRows_->setValue(f.limit.boxRows);
     boxColumns_->setValue(f.limit.boxColumns);
     note_->setText(f.note);
+    // The first field's limit is the remark check's setting, changed there.
+    const bool ownLimit = any && i > 0;
     for (QWidget *w : {static_cast<QWidget *>(maxLength_), static_cast<QWidget *>(boxRows_),
-                       static_cast<QWidget *>(boxColumns_), static_cast<QWidget *>(note_)})
-        w->setEnabled(any);
+                       static_cast<QWidget *>(boxColumns_)})
+        w->setEnabled(ownLimit);
+    note_->setEnabled(any);
     renameButton_->setEnabled(layout.canRename(i));
     upButton_->setEnabled(layout.canMove(i, -1));
     downButton_->setEnabled(layout.canMove(i, 1));

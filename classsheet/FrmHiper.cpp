@@ -817,8 +817,16 @@ void FrmHiper::updatePupilCount(int row, const QString &text)
 
 void FrmHiper::updateHeaderWarning()
 {
-    // Only while the header names a pupil: at rest it is the instruction line.
-    const bool over = overLimitTest_ && Command3->isEnabled() && overLimitTest_(Text6->text());
+    // Only while the header names a pupil: at rest it is the instruction line. The first
+    // field as the remark check tells; a later one against its own limit, as its boxes count.
+    bool over = false;
+    if (Command3->isEnabled()) {
+        if (currentField_ == 0)
+            over = overLimitTest_ && overLimitTest_(Text6->text());
+        else
+            over = countRemark(Text6->text(), countRules_, remarkLimit()).level
+                   == RemarkCount::Level::Over;
+    }
     if (over == headerOverLimit_)
         return;
     const auto note = qScopeGuard([this] { updateHeaderNote(); });
@@ -1158,10 +1166,10 @@ QList<RemarkField> FrmHiper::fieldsOf(const ClassContent &content) const
 {
     QList<RemarkField> fields =
         content.fields.isEmpty() ? QList<RemarkField>{firstRemarkField()} : content.fields;
-    // A class of one field (a set saved before fields, or one kept so) has the limit the
-    // remark check's settings give; a field list gives every field's own.
-    if (fields.size() == 1)
-        fields.first().limit = checkLimit_;
+    // The first field has the limit the remark check's settings give, which the check holds
+    // it to (a field list saved under another setting notwithstanding); a field list gives
+    // every later field its own.
+    fields.first().limit = checkLimit_;
     return fields;
 }
 
@@ -1444,10 +1452,13 @@ void FrmHiper::setCurrentField(int field)
     Q_EMIT currentFieldChanged(field);
 }
 
-void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins)
+void FrmHiper::arrangeFields(const QList<RemarkField> &arranged, const QList<int> &origins)
 {
-    if (fields.isEmpty() || origins.size() != fields.size())
+    if (arranged.isEmpty() || origins.size() != arranged.size())
         return;
+    // The first field's limit is the remark check's setting.
+    QList<RemarkField> fields = arranged;
+    fields.first().limit = checkLimit_;
     keepCurrentFieldTexts();
     const int before = currentField_;
     int current = int(origins.indexOf(before));
@@ -1458,9 +1469,8 @@ void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> 
         drafts.append(origin >= 0 ? drafts_.value(origin) : EditDraft{});
     if (current < 0) {
         // The field shown went: the first field takes the boxes, and the edit box its
-        // pupil's remark there.
+        // pupil's remark there, or what was typed for the pupil there and not written back.
         current = 0;
-        drafts[0] = EditDraft{};
     }
     fields_ = fields;
     fieldTexts_ = texts;
@@ -1477,6 +1487,8 @@ void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> 
     recountSheet();
     if (Command3->isEnabled() && origins.value(current) != before)
         reselectPupilInField();
+    else
+        updateHeaderWarning(); // the field's limit may have changed
     fieldListChanged();
     if (origins.value(current) != before || current != before)
         Q_EMIT currentFieldChanged(current);

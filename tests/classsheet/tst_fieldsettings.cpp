@@ -156,8 +156,14 @@ void TestFieldSettings::firstFieldStays()
     for (const QString &b : {u"名前の変更"_s, u"上へ"_s, u"下へ"_s, u"削除"_s})
         QVERIFY2(!w.button(b)->isEnabled(), qPrintable(b));
     QVERIFY(w.button(u"追加"_s)->isEnabled());
-    QVERIFY(w.limit()->isEnabled());
+    // Its limit is the remark check's setting, which the check holds it to: shown, changed
+    // there.
+    for (const QString &spin : {u"上限文字数"_s, u"行数"_s, u"1行の文字数"_s})
+        QVERIFY2(!byName<QSpinBox>(w.window.get(), spin)->isEnabled(), qPrintable(spin));
+    QCOMPARE(w.limit()->value(), firstRemarkField().limit.maxLength);
+    QVERIFY(byName<QLineEdit>(w.window.get(), u"記入欄のメモ"_s)->isEnabled());
     w.choose(1);
+    QVERIFY(w.limit()->isEnabled());
     for (const QString &b : {u"名前の変更"_s, u"削除"_s})
         QVERIFY2(w.button(b)->isEnabled(), qPrintable(b));
     QVERIFY(!w.button(u"上へ"_s)->isEnabled()); // nothing goes above 総合所見

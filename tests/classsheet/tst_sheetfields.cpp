@@ -116,6 +116,9 @@ private Q_SLOTS:
     void remarksOfAFieldNotShownAreData();
     void newAndClearEmptyEveryField();
     void setOfAFieldNameSavedByHandIsNotLost();
+    void removingTheFieldShownKeepsWhatWasTypedElsewhere();
+    void headerWarnsAtTheLimitOfTheFieldShown();
+    void firstFieldCountsAgainstTheChecksLimit();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -539,6 +542,94 @@ void TestSheetFields::setOfAFieldNameSavedByHandIsNotLost()
     QVERIFY(s.saveAs(u"1組"_s));
     for (const test::DialogCall &c : s.env.dialogs.calls)
         QVERIFY2(!c.text.contains(u"上書き"_s), qPrintable(c.text));
+}
+
+void TestSheetFields::removingTheFieldShownKeepsWhatWasTypedElsewhere()
+{
+    Sheet s;
+    s.threeFields();
+    s.roster(10);
+    s.box(4)->setText(u"総合の五"_s);
+    s.h()->Text4_Click(4);
+    s.editBox()->moveCaretToEnd();
+    commitText(s.editBox(), u"、書きかけ"_s);
+    s.h()->setCurrentField(1);
+    QCOMPARE(s.editBox()->text(), QString());
+    // 道徳, the field shown, is removed in 記入欄の設定: the boxes go back to 総合所見, and
+    // the edit box to what was typed there for the pupil and not written back.
+    const QList<RemarkField> f = s.h()->fields();
+    s.h()->arrangeFields({f[0], f[2]}, {0, 2});
+    QCOMPARE(s.h()->currentField(), 0);
+    QCOMPARE(s.h()->selectedPupil(), 4);
+    QCOMPARE(s.editBox()->text(), u"総合の五、書きかけ"_s);
+    QCOMPARE(s.box(4)->text(), u"総合の五"_s);
+    s.h()->Command3_Click();
+    QCOMPARE(s.box(4)->text(), u"総合の五、書きかけ"_s);
+}
+
+void TestSheetFields::headerWarnsAtTheLimitOfTheFieldShown()
+{
+    Sheet s;
+    s.threeFields(); // 総合所見 200 (the check's), 道徳 100, 外国語活動 60
+    s.roster(3);
+    // As the remark check tells for 総合所見.
+    s.h()->setOverLimitTest([](const QString &r) { return r.size() > 200; });
+    s.h()->Text4_Click(0);
+    s.editBox()->setText(u"字"_s.repeated(150));
+    QVERIFY(!s.h()->headerShowsOverLimit());
+    s.h()->setCurrentField(1);
+    s.editBox()->setText(u"字"_s.repeated(150));
+    QVERIFY(s.h()->headerShowsOverLimit());
+    QVERIFY(
+        control<QLabel>(s.h(), u"Label3", 2)->toolTip().startsWith(u"上限文字数を超えています"_s));
+    s.editBox()->setText(u"字"_s.repeated(100));
+    QVERIFY(!s.h()->headerShowsOverLimit());
+    // A narrower limit from 記入欄の設定 holds at once.
+    QList<RemarkField> narrower = s.h()->fields();
+    narrower[1].limit.maxLength = 80;
+    s.h()->arrangeFields(narrower, {0, 1, 2});
+    QVERIFY(s.h()->headerShowsOverLimit());
+    // Rows × characters of the field count as the box's count does.
+    QList<RemarkField> boxed = s.h()->fields();
+    boxed[2].limit = RemarkLimit{60, 10, 2};
+    s.h()->arrangeFields(boxed, {0, 1, 2});
+    s.h()->setCurrentField(2);
+    s.editBox()->setText(u"一行目\n二行目\n三行目"_s);
+    QVERIFY(s.h()->headerShowsOverLimit());
+    QCOMPARE(s.h()->countBadge(0)->level(), CountBadge::Level::Within);
+    s.h()->Command3_Click();
+    QCOMPARE(s.h()->countBadge(0)->level(), CountBadge::Level::Over);
+    // Back in 総合所見: the 150 characters typed there are within its 200.
+    s.h()->setCurrentField(0);
+    QCOMPARE(s.editBox()->text().size(), 150);
+    QVERIFY(!s.h()->headerShowsOverLimit());
+}
+
+void TestSheetFields::firstFieldCountsAgainstTheChecksLimit()
+{
+    // The remark check's settings are 総合所見's limit; a class whose field list was saved
+    // under another setting (on another computer, say) counts by the check's all the same,
+    // as the check itself does.
+    Sheet s;
+    s.h()->setRemarkLimit(RemarkLimit{250, 0, 0}, CountRules{});
+    ClassContent c;
+    c.fields = {RemarkField{u"総合所見"_s, RemarkLimit{150, 0, 0}, QString()}, kMoral};
+    c.remarks = {QStringList(kPupilRows), QStringList(kPupilRows)};
+    c.remarks[0][0] = u"字"_s.repeated(160);
+    c.roster = u"児童1\r\n"_s;
+    s.h()->showLoadedClass(u"1組"_s, c);
+    QCOMPARE(s.h()->fields()[0].limit.maxLength, 250);
+    QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
+    QCOMPARE(s.h()->countBadge(0)->level(), CountBadge::Level::Within);
+    QVERIFY(!s.h()->hasUnsavedChanges());
+    // Kept work put back, and fields arranged, the same.
+    s.h()->restoreClass(u"1組"_s, c);
+    QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
+    QList<RemarkField> f = s.h()->fields();
+    f[0].limit.maxLength = 100;
+    s.h()->arrangeFields(f, {0, 1});
+    QCOMPARE(s.h()->fields()[0].limit.maxLength, 250);
+    QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
 }
 
 QTEST_MAIN(TestSheetFields)

@@ -172,13 +172,17 @@ void PupilRemarksPane::refresh(bool rereadPrevious)
     previous_.clear();
     QString note = kOpenNote;
     if (previousClass_) {
-        const int row = previousTermRow(name, pupil_, previousClass_->names);
-        if (row < 0) {
+        const PreviousTermPupil then =
+            previousTermPupil(sheet_.rosterNames(), pupil_, previousClass_->names);
+        if (then.sharedName) {
+            note += u"\nこの児童と同じ名前の児童がほかにもいるため、前の学期の「"_s
+                    + previousClass_->setName + u"」のどの児童かを決められません。"_s;
+        } else if (then.row < 0) {
             note += u"\n前の学期の「"_s + previousClass_->setName
                     + u"」の名簿に、この児童の名前がありません。"_s;
         } else {
             previous_ =
-                pupilRemarkLines(previousClass_->fields, previousClass_->remarks, row, rules);
+                pupilRemarkLines(previousClass_->fields, previousClass_->remarks, then.row, rules);
         }
     } else if (!previousNote_.isEmpty()) {
         note += u'\n' + previousNote_;

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void countsAgainstTheLimit();
     void previousTermBeside();
     void previousTermProblemsAreSaid();
+    void previousTermOfTwoPupilsOfOneName();
     void previousTermNamedByTheCheck();
     void doubleClickGoesToThePupil();
     void everyFieldSideBySide();
@@ -286,6 +287,32 @@ void PupilRemarksTest::previousTermProblemsAreSaid()
     QVERIFY(saveClass(s.env.services.appFolder, u"ない組"_s, lastTerm()).ok());
     s.open();
     QCOMPARE(tableTexts(pane).size(), 3);
+}
+
+void PupilRemarksTest::previousTermOfTwoPupilsOfOneName()
+{
+    Sheet s;
+    ClassContent then = lastTerm();
+    then.roster = u"佐藤\r\n青木\r\n佐藤\r\n"_s;
+    QVERIFY(saveClass(s.env.services.appFolder, u"前"_s, then).ok());
+    s.previousSet = u"前"_s;
+    s.fill(u"青木\n佐藤\n佐藤\n"_s, {});
+    // The second 佐藤 stands where a 佐藤 stood: that one.
+    s.clickPupil(2);
+    PupilRemarksPane *pane = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    QCOMPARE(tableTexts(pane).value(2).value(2), then.remarks[0][2]);
+    // The first stands where 青木 stood: neither 佐藤's remarks are hers, and the pane says why.
+    s.clickPupil(1);
+    QCOMPARE(tableTexts(pane).size(), 1);
+    const QString note = control<QLabel>(pane, u"noteLabel")->text();
+    QVERIFY2(
+        note.contains(
+            u"同じ名前の児童がほかにもいるため、前の学期の「前」のどの児童かを決められません。"_s),
+        qPrintable(note));
+    // 青木 is found where he stood then.
+    s.clickPupil(0);
+    QCOMPARE(tableTexts(pane).value(2).value(2), then.remarks[0][1]);
 }
 
 void PupilRemarksTest::previousTermNamedByTheCheck()

@@ -1452,6 +1452,27 @@ void FrmHiper::setCurrentField(int field)
     Q_EMIT currentFieldChanged(field);
 }
 
+void FrmHiper::openPupilInField(int row, int field)
+{
+    if (row < 0 || row >= kPupilRows || field < 0 || field >= fields_.size())
+        return;
+    const bool sameInOtherField =
+        Command3->isEnabled() && selectedRow == row && field != currentField_;
+    setCurrentField(field);
+    if (!sameInOtherField) {
+        selectPupilText(row, Text4[row]->text().size(), 0);
+        return;
+    }
+    // The switch has put the pupil's remark of this field, or its draft, into the edit box.
+    showPupilBox(row);
+    if (isHidden())
+        return;
+    raise();
+    activateWindow();
+    Text6->setFocus(Qt::OtherFocusReason);
+    Text6->moveCaretToEnd();
+}
+
 void FrmHiper::arrangeFields(const QList<RemarkField> &arranged, const QList<int> &origins)
 {
     if (arranged.isEmpty() || origins.size() != arranged.size())

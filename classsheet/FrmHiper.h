@@ -72,6 +72,10 @@ public:
     QStringList fieldRemarks(int field) const override;
     // Every field, the roster, in file form (CR LF), as a save-all writes them.
     ClassContent classContent() const;
+    // Pupil `row` of field `field` into the edit box, screen ③ in front with the caret at
+    // the end, as a click on the pupil's box in that field. The pupil already in the edit box
+    // keeps, in another field, what was typed for it there and not written back.
+    void openPupilInField(int row, int field);
     // 記入欄の設定 has changed the fields (FieldHost).
     void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) override;
     // Opens 記入欄の設定 ("記入欄の設定(&F)..." of the file menu).

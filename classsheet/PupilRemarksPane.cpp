@@ -277,11 +277,7 @@ bool PupilRemarksPane::openRow(int row)
     const QTableWidgetItem *item = table_->item(row, 0);
     if (!item || !item->data(kFieldRole).isValid())
         return false;
-    const int field = item->data(kFieldRole).toInt();
-    const int pupil = pupil_;
-    sheet_.setCurrentField(field);
-    const QString remark = sheet_.fieldRemarks(field).value(pupil);
-    sheet_.selectPupilText(pupil, remark.size(), 0);
+    sheet_.openPupilInField(pupil_, item->data(kFieldRole).toInt());
     return true;
 }
 

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void previousTermNamedByTheCheck();
     void doubleClickGoesToThePupil();
     void everyFieldSideBySide();
+    void goingToAFieldKeepsWhatWasTypedThere();
 };
 
 void PupilRemarksTest::opensFromTheMenuAndCtrlL()
@@ -421,6 +422,33 @@ void PupilRemarksTest::everyFieldSideBySide()
     // The other fields are untouched by all this.
     QCOMPARE(s.hiper->fieldRemarks(0).value(1), u"進んで発表しました。"_s);
     QCOMPARE(s.hiper->fieldRemarks(2).value(1), u"英語で元気に挨拶しました。"_s);
+}
+
+void PupilRemarksTest::goingToAFieldKeepsWhatWasTypedThere()
+{
+    Sheet s;
+    const RemarkField moral{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    s.hiper->arrangeFields({s.hiper->fields().first(), moral}, {0, -1});
+    s.fill(u"青木　一郎\n井上　花子\n"_s, {{1, u"進んで発表しました。"_s}});
+    s.hiper->setCurrentField(1);
+    s.hiper->setPupilRemark(1, u"友達の考えを聞きました。"_s);
+    s.clickPupil(1);
+    // Typed for 井上 in 道徳, not written back; the teacher looks at 総合所見 meanwhile.
+    s.hiper->setEditBoxText(u"友達の考えを聞き、自分の考えを深めました。"_s);
+    s.hiper->setCurrentField(0);
+    QCOMPARE(s.hiper->editBoxText(), u"進んで発表しました。"_s);
+    PupilRemarksPane *pane = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    // Back to 道徳 from the pane: what was typed is there again, not the remark of the box.
+    QVERIFY(pane->openRow(pane->tableRowOfField(1)));
+    QCOMPARE(s.hiper->currentField(), 1);
+    QCOMPARE(s.hiper->selectedPupil(), 1);
+    QCOMPARE(s.hiper->editBoxText(), u"友達の考えを聞き、自分の考えを深めました。"_s);
+    QCOMPARE(s.hiper->pupilRemark(1), u"友達の考えを聞きました。"_s);
+    QTRY_VERIFY(control<TextBox>(s.hiper, u"Text6")->hasFocus());
+    // Written back, it is the box's remark in that field.
+    s.hiper->Command3_Click();
+    QCOMPARE(s.hiper->pupilRemark(1), u"友達の考えを聞き、自分の考えを深めました。"_s);
 }
 
 QTEST_MAIN(PupilRemarksTest)

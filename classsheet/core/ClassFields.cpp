@@ -208,6 +208,7 @@ Result<LoadedClass> loadClass(const QString &appFolder, const QString &className
             empty.sheet.remarks = QStringList(kPupilRows, QString());
             empty.missingRows.clear();
             loaded.sets.append(empty);
+            loaded.missingFields.append(i);
             continue;
         }
         loaded.sets.append(set.value());

@@ -71,9 +71,11 @@ Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString
 
 struct LoadedClass {
     QList<RemarkField> fields;
-    QList<LoadedSet> sets; // one per field, as loadClassDataSet gives them
+    QList<LoadedSet> sets;    // one per field, as loadClassDataSet gives them
+    QList<int> missingFields; // later fields whose set has no file at all
 };
-// Loads every field of the class. A field whose set has no file at all comes back empty.
+// Loads every field of the class. A field whose set has no file at all comes back empty and
+// is named in `missingFields`.
 // With a `source`, every file is read from it instead of the disk.
 Result<LoadedClass> loadClass(const QString &appFolder, const QString &className,
                               const FileSource &source = {});

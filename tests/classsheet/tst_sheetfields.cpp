@@ -119,6 +119,7 @@ private Q_SLOTS:
     void removingTheFieldShownKeepsWhatWasTypedElsewhere();
     void headerWarnsAtTheLimitOfTheFieldShown();
     void firstFieldCountsAgainstTheChecksLimit();
+    void loadSaysWhichFieldHasNoFiles();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -630,6 +631,41 @@ void TestSheetFields::firstFieldCountsAgainstTheChecksLimit()
     s.h()->arrangeFields(f, {0, 1});
     QCOMPARE(s.h()->fields()[0].limit.maxLength, 250);
     QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
+}
+
+void TestSheetFields::loadSaysWhichFieldHasNoFiles()
+{
+    Sheet s;
+    s.threeFields();
+    s.roster(2);
+    s.box(0)->setText(u"総合の一"_s);
+    s.h()->setCurrentField(1);
+    s.box(0)->setText(u"道徳の一"_s);
+    QVERIFY(s.saveAs(u"1組"_s));
+    // The class brought over without the files of its 道徳 field.
+    const ClassDataSet moral(s.env.folder.path(), u"1組（道徳）"_s);
+    QStringList gone{moral.rosterFile(), moral.remarkCopyFile(), moral.remarkFile(),
+                     moral.remarkBackupFile(), moral.markerFile()};
+    for (int row = 0; row < kPupilRows; ++row)
+        gone.append(moral.pupilFile(row));
+    for (const QString &f : gone)
+        QFile::remove(f);
+    s.env.dialogs.answers.enqueue(true); // the sheet holds data: load anyway
+    s.h()->Command6_Click();
+    Rfiles *load = s.h()->loadDialog();
+    QVERIFY(load);
+    control<QListWidget>(load, u"File1")->setCurrentRow(0);
+    s.env.dialogs.clear();
+    control<QPushButton>(load, u"Command1")->click();
+    QCOMPARE(s.h()->fields().size(), 3);
+    QCOMPARE(s.h()->fieldRemarks(0)[0], u"総合の一"_s);
+    QCOMPARE(s.h()->fieldRemarks(1)[0], QString());
+    QVERIFY(s.env.dialogs.last());
+    QVERIFY2(
+        s.env.dialogs.last()->text.contains(
+            u"記入欄「道徳」：この記入欄のデータ「1組（道徳）」が見つからないため、空のまま表示しています。"_s),
+        qPrintable(s.env.dialogs.last()->text));
+    QVERIFY(!s.env.dialogs.last()->text.contains(u"外国語活動"_s));
 }
 
 QTEST_MAIN(TestSheetFields)

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,7 +105,10 @@ FieldSettings::FieldSettings(FieldHost &host, Services &services, QWidget *paren
     nameRow->addWidget(fieldName_, 1);
     nameRow->addWidget(addButton_);
     nameRow->addWidget(renameButton_);
-    form->addRow(u"記入欄の名前(&N)"_s, nameRow);
+    // A row of several controls gets no buddy from the form: Alt+N needs one.
+    auto *nameLabel = new QLabel(u"記入欄の名前(&N)"_s, editor);
+    nameLabel->setBuddy(fieldName_);
+    form->addRow(nameLabel, nameRow);
     maxLength_ =
         spin(editor, u"maxLength"_s, u"上限文字数"_s, 1, kLengthHigh, QString(), u"文字"_s);
     form->addRow(u"上限文字数(&L)"_s, maxLength_);
@@ -158,15 +162,27 @@ FieldSettings::FieldSettings(FieldHost &host, Services &services, QWidget *paren
     for (QSpinBox *s : {maxLength_, boxRows_, boxColumns_})
         connect(s, &QSpinBox::valueChanged, this, [this] { limitEdited(); });
     connect(note_, &QLineEdit::textEdited, this, [this] { noteEdited(); });
-    // Enter in the name box adds a field of that name unless it is the chosen one's.
-    connect(fieldName_, &QLineEdit::returnPressed, this, [this] {
-        const QList<RemarkField> f = host_.fields();
-        if (fieldName_->text().trimmed() != f.value(chosenField()).name)
-            addField();
-    });
+    // Enter in the name box adds a field of that name unless it is the chosen one's; it is
+    // not also the dialog's Enter, which would close the window (eventFilter).
+    fieldName_->installEventFilter(this);
 
     refresh();
     fieldList_->setCurrentRow(0);
+}
+
+bool FieldSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fieldName_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            const QList<RemarkField> f = host_.fields();
+            if (fieldName_->text().trimmed() != f.value(chosenField()).name)
+                addField();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int FieldSettings::chosenField() const

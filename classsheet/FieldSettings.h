@@ -50,6 +50,9 @@ public:
     void removeField();
     void applyPreset();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fillList();
     void showChosen();

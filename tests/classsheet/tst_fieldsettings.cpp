@@ -124,6 +124,17 @@ void TestFieldSettings::addRenameAndOrder()
     w.typeName(u"外国語活動"_s);
     QTest::keyClick(w.name(), Qt::Key_Return); // Enter adds as well
     QCOMPARE(w.sheet.names(), (QStringList{u"総合所見"_s, u"道徳"_s, u"外国語活動"_s}));
+    // ... and leaves the window open for the next one.
+    QVERIFY(w.window->isVisible());
+    QTest::keyClick(w.name(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.sheet.names().size(), 3); // the chosen field's own name adds nothing
+    // Alt+N goes to the name box from anywhere in the window.
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.list()->setFocus();
+    QTest::keyClick(w.window.get(), Qt::Key_N, Qt::AltModifier);
+    QVERIFY(w.name()->hasFocus());
     QCOMPARE(w.list()->count(), 3);
     QCOMPARE(w.list()->currentRow(), 2); // the new field is chosen
     QCOMPARE(w.sheet.fields_[2].limit.maxLength, 100);

@@ -614,7 +614,7 @@ void FrmHiper::Text4_Click(int row)
     selectedRow = row;
     Q_EMIT pupilSelected(row);
     const QString count = characterCountText(remark, readCountRules(services().settings));
-    setHeader(withFieldName(pupilHeaderWithoutName(row + 1, count)), kRed);
+    setHeader(headerWithFieldName(pupilHeaderWithoutName(row + 1, count)), kRed);
     Command3->setEnabled(true);
     for (int i = 0; i < kPupilRows; ++i)
         setCheckCaptionColour(i, kBlack);
@@ -642,7 +642,7 @@ void FrmHiper::Text4_Click(int row)
     if (!name)
         return;
     selectedName = *name;
-    setHeader(withFieldName(pupilHeaderWithName(row + 1, selectedName, count)), kRed);
+    setHeader(headerWithFieldName(pupilHeaderWithName(row + 1, selectedName, count)), kRed);
 }
 
 // --- What the remark check uses ----------------------------------------------------------
@@ -846,7 +846,7 @@ void FrmHiper::Command3_Click()
 {
     const QString text = Text6->text();
     Text4[selectedRow]->setText(text);
-    Label3_2->setText(withFieldName(
+    Label3_2->setText(headerWithFieldName(
         pupilHeaderWithName(selectedRow + 1, selectedName,
                             characterCountText(text, readCountRules(services().settings)))));
     updateHeaderNote();
@@ -1416,7 +1416,7 @@ void FrmHiper::showField(int field)
     if (editing)
         reselectPupilInField();
     else
-        setHeader(withFieldName(restingPupilHeader()), kNavy);
+        setHeader(headerWithFieldName(restingPupilHeader()), kNavy);
 }
 
 void FrmHiper::reselectPupilInField()
@@ -1432,9 +1432,9 @@ void FrmHiper::reselectPupilInField()
         Text6->setText(shown);
     Text6->moveCaretToEnd();
     const QString count = characterCountText(shown, readCountRules(services().settings));
-    setHeader(withFieldName(selectedName.isEmpty() && Text8->text().isEmpty()
-                                ? pupilHeaderWithoutName(row + 1, count)
-                                : pupilHeaderWithName(row + 1, selectedName, count)),
+    setHeader(headerWithFieldName(selectedName.isEmpty() && Text8->text().isEmpty()
+                                      ? pupilHeaderWithoutName(row + 1, count)
+                                      : pupilHeaderWithName(row + 1, selectedName, count)),
               kRed);
     updateHeaderWarning();
 }
@@ -1521,9 +1521,9 @@ void FrmHiper::fieldListChanged()
     updateFieldHeadings();
     updateCaption();
     if (!Command3->isEnabled())
-        setHeader(withFieldName(restingPupilHeader()), kNavy);
+        setHeader(headerWithFieldName(restingPupilHeader()), kNavy);
     else
-        Label3_2->setText(withFieldName(pupilHeaderWithName(
+        Label3_2->setText(headerWithFieldName(pupilHeaderWithName(
             selectedRow + 1, selectedName,
             characterCountText(Text6->text(), readCountRules(services().settings)))));
     for (int row = 0; row < kPupilRows; ++row)
@@ -1564,6 +1564,21 @@ void FrmHiper::updateFieldHeadings()
         if (wanted > remarkHeadings[c]->width())
             remarkHeadings[c]->resize(wanted, remarkHeadings[c]->height());
     }
+}
+
+QString FrmHiper::headerWithFieldName(const QString &header) const
+{
+    if (fields_.size() <= 1)
+        return header;
+    // At rest the field's name stands for "個人の所見", and a name too long for the line's
+    // width is cut short with "…" (the caption and the control 記入欄 show it whole).
+    const QString lead = u"個人の所見　"_s;
+    const QString base = header == restingPupilHeader() ? header.mid(lead.size()) : header;
+    const QFontMetrics fm(Label3_2->font());
+    const int room = Label3_2->width() - fm.horizontalAdvance(base + u"　［］"_s);
+    const QString name = fm.elidedText(fields_[currentField_].name, Qt::ElideRight,
+                                       std::max(room, fm.horizontalAdvance(u"…"_s)));
+    return base + u"　［"_s + name + u"］"_s;
 }
 
 QString FrmHiper::withFieldName(const QString &header) const
@@ -1618,7 +1633,7 @@ void FrmHiper::resetEditBox()
 {
     Command3->setEnabled(false);
     Text6->setText(QString());
-    setHeader(withFieldName(restingPupilHeader()), kNavy);
+    setHeader(headerWithFieldName(restingPupilHeader()), kNavy);
 }
 
 // --- Save, load, import ----------------------------------------------------------------

@@ -340,6 +340,8 @@ private:
     void updateFieldHeadings();
     // A header text with the field named, where the class has more than one.
     QString withFieldName(const QString &header) const;
+    // The same for the pupil header, within the header's width.
+    QString headerWithFieldName(const QString &header) const;
     std::array<class MarkFrame *, kPupilRows> markFrames_{};
     std::function<bool(const QString &)> overLimitTest_;
     bool headerOverLimit_ = false;

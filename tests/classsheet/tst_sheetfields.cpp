@@ -120,6 +120,8 @@ private Q_SLOTS:
     void headerWarnsAtTheLimitOfTheFieldShown();
     void firstFieldCountsAgainstTheChecksLimit();
     void loadSaysWhichFieldHasNoFiles();
+    void headerShowsTheFieldWithinItsWidth_data();
+    void headerShowsTheFieldWithinItsWidth();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -666,6 +668,55 @@ void TestSheetFields::loadSaysWhichFieldHasNoFiles()
             u"記入欄「道徳」：この記入欄のデータ「1組（道徳）」が見つからないため、空のまま表示しています。"_s),
         qPrintable(s.env.dialogs.last()->text));
     QVERIFY(!s.env.dialogs.last()->text.contains(u"外国語活動"_s));
+}
+
+void TestSheetFields::headerShowsTheFieldWithinItsWidth_data()
+{
+    // Whether the whole name fits beside the header at rest, and beside a pupil's.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wholeAtRest");
+    QTest::addColumn<bool>("wholeForAPupil");
+    QTest::newRow("short") << u"道徳"_s << true << true;
+    QTest::newRow("nine characters") << u"総合的な学習の時間"_s << true << false;
+    QTest::newRow("latin letters") << u"Moral education"_s << true << true;
+    QTest::newRow("as long as a name may be")
+        << u"特別の教科　道徳（大くくりの評価・記述式）特別活動・学級活動・児童会活動"_s << false
+        << false;
+}
+
+void TestSheetFields::headerShowsTheFieldWithinItsWidth()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wholeAtRest);
+    QFETCH(bool, wholeForAPupil);
+    Sheet s;
+    s.h()->arrangeFields({s.h()->fields().first(), RemarkField{name, {100, 0, 0}, {}}}, {0, -1});
+    control<RosterBox>(s.h(), u"Text8")->setText(u"山田　太郎\n"_s);
+    s.h()->setCurrentField(1);
+    QLabel *header = control<QLabel>(s.h(), u"Label3", 2);
+    const QFontMetrics fm(header->font());
+    for (bool chosen : {false, true}) {
+        if (chosen) {
+            s.h()->Text4_Click(0);
+            s.h()->setEditBoxText(u"字"_s.repeated(99));
+            s.h()->Command3_Click();
+        }
+        const QString text = header->text();
+        QVERIFY2(fm.horizontalAdvance(text) <= header->width(), qPrintable(text));
+        if (chosen ? wholeForAPupil : wholeAtRest)
+            QVERIFY2(text.endsWith(u"［"_s + name + u"］"_s), qPrintable(text));
+        else
+            QVERIFY2(text.contains(u"［"_s + name.left(3)) && text.endsWith(u"…］"_s),
+                     qPrintable(text));
+        if (chosen)
+            QVERIFY2(text.startsWith(u"名簿番号　1番 【 山田　太郎 】(文字数： 99)"_s),
+                     qPrintable(text));
+        else
+            QVERIFY2(text.startsWith(u"確認・修正　（各個人の所見枠をクリック）"_s),
+                     qPrintable(text));
+    }
+    // The caption names the field whole.
+    QVERIFY(s.h()->windowTitle().endsWith(u"［"_s + name + u"］"_s));
 }
 
 QTEST_MAIN(TestSheetFields)

@@ -292,11 +292,28 @@ void placeBeside(QWidget &pane, const QWidget &sheet)
         return;
     const QRect avail = screen->availableGeometry();
     const QRect frame = sheet.frameGeometry();
-    const QSize size = pane.size().boundedTo(avail.size());
+    // The size it will have when shown: a larger font makes its layout ask for more.
+    const QSize size = pane.size().expandedTo(pane.minimumSizeHint()).boundedTo(avail.size());
     pane.resize(size);
     const int x = std::min(frame.right() + 1, avail.right() + 1 - size.width());
     const int y = std::clamp(frame.top(), avail.top(), avail.bottom() + 1 - size.height());
     pane.move(std::max(x, avail.left()), y);
+}
+
+// Once shown, with its frame: wholly on the screen, frame and all.
+void keepOnScreen(QWidget &pane)
+{
+    const QScreen *screen = pane.screen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = pane.frameGeometry();
+    const QPoint at(std::clamp(frame.left(), avail.left(),
+                               std::max(avail.left(), avail.right() + 1 - frame.width())),
+                    std::clamp(frame.top(), avail.top(),
+                               std::max(avail.top(), avail.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        pane.move(at);
 }
 
 } // namespace
@@ -312,13 +329,16 @@ void attachPupilRemarksPane(FrmHiper &sheet, Services &services,
     FrmHiper *s = &sheet;
     QObject::connect(s, &FrmHiper::pupilRemarksRequested, s, [s, &services, previousTermSet] {
         PupilRemarksPane *pane = pupilRemarksPane(*s);
-        if (!pane) {
+        const bool made = !pane;
+        if (made) {
             pane = new PupilRemarksPane(*s, services, previousTermSet);
             placeBeside(*pane, *s);
         }
         if (pane->isVisible())
             pane->refresh(true);
         pane->show();
+        if (made)
+            keepOnScreen(*pane);
         pane->raise();
         pane->activateWindow();
     });

@@ -1553,16 +1553,32 @@ void FrmHiper::updateFieldHeadings()
     static const QString ranges[4] = {u"(1～10)"_s, u"(11～20)"_s, u"(21～30)"_s, u"(31～40)"_s};
     const QString lead = fields_.size() > 1 ? fields_[currentField_].name : u"個人の所見"_s;
     for (int c = 0; c < 4; ++c) {
-        if (!remarkHeadings[c])
+        QLabel *heading = remarkHeadings[c];
+        if (!heading)
             continue;
-        const QString text = lead + ranges[c];
-        if (remarkHeadings[c]->text() == text)
+        // Up to the next column's "名簿" (the last, to the sheet's edge): a longer name is
+        // cut short with "…", the range of numbers always shown.
+        const int end = c < 3 && rosterHeadings[c + 1] ? rosterHeadings[c + 1]->x() - 4
+                                                       : heading->parentWidget()->width();
+        const int room = end - heading->x();
+        const QFontMetrics fm(heading->font());
+        QString text = lead + ranges[c];
+        if (fm.horizontalAdvance(text) > room) {
+            const int forName =
+                std::max(room - fm.horizontalAdvance(ranges[c]), fm.horizontalAdvance(u"…"_s));
+            text = fm.elidedText(lead, Qt::ElideRight, forName) + ranges[c];
+        }
+        const QString whole = lead + ranges[c];
+        if (heading->toolTip() != (text == whole ? QString() : whole))
+            heading->setToolTip(text == whole ? QString() : whole);
+        if (heading->text() == text)
             continue;
-        remarkHeadings[c]->setText(text);
-        // A heading only grows: a switch between fields then moves nothing.
-        const int wanted = remarkHeadings[c]->sizeHint().width();
-        if (wanted > remarkHeadings[c]->width())
-            remarkHeadings[c]->resize(wanted, remarkHeadings[c]->height());
+        heading->setText(text);
+        heading->setAccessibleName(whole);
+        // A heading only grows, within its room: a switch between fields then moves nothing.
+        const int wanted = std::min(heading->sizeHint().width(), std::max(room, 0));
+        if (wanted > heading->width())
+            heading->resize(wanted, heading->height());
     }
 }
 

@@ -673,15 +673,17 @@ void TestSheetFields::loadSaysWhichFieldHasNoFiles()
 void TestSheetFields::headerShowsTheFieldWithinItsWidth_data()
 {
     // Whether the whole name fits beside the header at rest, and beside a pupil's.
+    // And over the columns of boxes, up to the next column's "名簿".
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("wholeAtRest");
     QTest::addColumn<bool>("wholeForAPupil");
-    QTest::newRow("short") << u"道徳"_s << true << true;
-    QTest::newRow("nine characters") << u"総合的な学習の時間"_s << true << false;
-    QTest::newRow("latin letters") << u"Moral education"_s << true << true;
+    QTest::addColumn<bool>("wholeOverTheColumns");
+    QTest::newRow("short") << u"道徳"_s << true << true << true;
+    QTest::newRow("nine characters") << u"総合的な学習の時間"_s << true << false << false;
+    QTest::newRow("latin letters") << u"Moral education"_s << true << true << true;
     QTest::newRow("as long as a name may be")
         << u"特別の教科　道徳（大くくりの評価・記述式）特別活動・学級活動・児童会活動"_s << false
-        << false;
+        << false << false;
 }
 
 void TestSheetFields::headerShowsTheFieldWithinItsWidth()
@@ -689,6 +691,7 @@ void TestSheetFields::headerShowsTheFieldWithinItsWidth()
     QFETCH(QString, name);
     QFETCH(bool, wholeAtRest);
     QFETCH(bool, wholeForAPupil);
+    QFETCH(bool, wholeOverTheColumns);
     Sheet s;
     s.h()->arrangeFields({s.h()->fields().first(), RemarkField{name, {100, 0, 0}, {}}}, {0, -1});
     control<RosterBox>(s.h(), u"Text8")->setText(u"山田　太郎\n"_s);
@@ -717,6 +720,24 @@ void TestSheetFields::headerShowsTheFieldWithinItsWidth()
     }
     // The caption names the field whole.
     QVERIFY(s.h()->windowTitle().endsWith(u"［"_s + name + u"］"_s));
+    const QString ranges[4] = {u"(1～10)"_s, u"(11～20)"_s, u"(21～30)"_s, u"(31～40)"_s};
+    for (int c = 0; c < 4; ++c) {
+        auto *heading = control<QLabel>(s.h(), u"remarkHeading(%1)"_s.arg(c));
+        const QString text = heading->text();
+        QVERIFY2(text.endsWith(ranges[c]), qPrintable(text));
+        QVERIFY2(QFontMetrics(heading->font()).horizontalAdvance(text) <= heading->width(),
+                 qPrintable(text));
+        if (c < 3) {
+            auto *next = control<QLabel>(s.h(), u"rosterHeading(%1)"_s.arg(c + 1));
+            QVERIFY2(heading->geometry().right() < next->x(), qPrintable(text));
+        }
+        // The last column has the room to the sheet's edge.
+        if (wholeOverTheColumns)
+            QCOMPARE(text, name + ranges[c]);
+        else if (c < 3)
+            QVERIFY2(text.startsWith(name.left(2)) && text.contains(u"…"_s), qPrintable(text));
+        QCOMPARE(heading->accessibleName(), name + ranges[c]);
+    }
 }
 
 QTEST_MAIN(TestSheetFields)

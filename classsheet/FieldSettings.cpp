@@ -322,6 +322,9 @@ bool FieldSettings::mayDrop(const QList<int> &dropped, const QString &what)
         if (filled > 0)
             holding.append(u"記入欄「"_s + fields.value(i).name + u"」には "_s
                            + QString::number(filled) + u"人分の所見があります。"_s);
+        if (host_.holdsDraft(i))
+            holding.append(u"記入欄「"_s + fields.value(i).name
+                           + u"」には、まだ「修正」していない書きかけの所見があります。"_s);
     }
     if (holding.isEmpty())
         return true;

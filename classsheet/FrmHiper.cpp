@@ -1321,6 +1321,14 @@ QStringList FrmHiper::fieldRemarks(int field) const
     return fieldTexts_.value(field);
 }
 
+bool FrmHiper::holdsDraft(int field) const
+{
+    if (field == currentField_)
+        return Command3->isEnabled() && Text6->text() != Text4[selectedRow]->text();
+    const EditDraft d = drafts_.value(field);
+    return d.row >= 0 && d.row < kPupilRows && d.text != fieldTexts_.value(field).value(d.row);
+}
+
 ClassContent FrmHiper::classContent() const
 {
     ClassContent c;

@@ -70,6 +70,7 @@ public:
     // The 40 remarks of field `field` ("\n" line breaks), as the sheet holds them now; the
     // current field's are the boxes'.
     QStringList fieldRemarks(int field) const override;
+    bool holdsDraft(int field) const override;
     // Every field, the roster, in file form (CR LF), as a save-all writes them.
     ClassContent classContent() const;
     // Pupil `row` of field `field` into the edit box, screen ③ in front with the caret at

@@ -23,10 +23,12 @@ namespace {
 struct FakeSheet final : FieldHost {
     QList<RemarkField> fields_{firstRemarkField()};
     QList<QStringList> remarks_{QStringList(kPupilRows, QString())};
+    QList<int> drafts_; // fields whose pupil has a draft in the edit box
     int arranged = 0;
 
     QList<RemarkField> fields() const override { return fields_; }
     QStringList fieldRemarks(int field) const override { return remarks_.value(field); }
+    bool holdsDraft(int field) const override { return drafts_.contains(field); }
     void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) override
     {
         QVERIFY(origins.size() == fields.size());
@@ -226,35 +228,43 @@ void TestFieldSettings::limitsReachTheSheet()
 void TestFieldSettings::removingAsksWhenPupilsHoldText_data()
 {
     QTest::addColumn<int>("filled");
+    QTest::addColumn<bool>("draft"); // typed in the edit box for it, not written back
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("removed");
-    QTest::newRow("no text: no question") << 0 << false << true;
-    QTest::newRow("12 pupils, yes") << 12 << true << true;
-    QTest::newRow("12 pupils, no") << 12 << false << false;
-    QTest::newRow("one pupil, no") << 1 << false << false;
+    QTest::newRow("no text: no question") << 0 << false << false << true;
+    QTest::newRow("12 pupils, yes") << 12 << false << true << true;
+    QTest::newRow("12 pupils, no") << 12 << false << false << false;
+    QTest::newRow("one pupil, no") << 1 << false << false << false;
+    QTest::newRow("only a draft, no") << 0 << true << false << false;
+    QTest::newRow("a draft and 2 pupils, yes") << 2 << true << true << true;
 }
 
 void TestFieldSettings::removingAsksWhenPupilsHoldText()
 {
     QFETCH(int, filled);
+    QFETCH(bool, draft);
     QFETCH(bool, answer);
     QFETCH(bool, removed);
     Window w;
     w.sheet.addField(RemarkField{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()}, filled);
     w.sheet.addField(RemarkField{u"特別活動"_s, RemarkLimit{60, 0, 0}, QString()}, 3);
+    if (draft)
+        w.sheet.drafts_ = {1};
     w.open();
     w.env.dialogs.answers.enqueue(answer);
     w.choose(1);
     QTest::mouseClick(w.button(u"削除"_s), Qt::LeftButton);
-    if (filled == 0) {
+    if (filled == 0 && !draft) {
         QVERIFY(w.env.dialogs.calls.isEmpty());
     } else {
         QCOMPARE(w.env.dialogs.calls.size(), 1);
         const test::DialogCall &c = *w.env.dialogs.last();
         QCOMPARE(c.kind, test::DialogCall::YesNo);
         QVERIFY(c.defaultNo);
-        QVERIFY2(c.text.contains(u"記入欄「道徳」には "_s + QString::number(filled) + u"人分"_s),
-                 qPrintable(c.text));
+        QCOMPARE(c.text.contains(u"記入欄「道徳」には "_s + QString::number(filled) + u"人分"_s),
+                 filled > 0);
+        QCOMPARE(c.text.contains(u"記入欄「道徳」には、まだ「修正」していない書きかけの所見"_s),
+                 draft);
     }
     if (removed) {
         QCOMPARE(w.sheet.names(), (QStringList{u"総合所見"_s, u"特別活動"_s}));

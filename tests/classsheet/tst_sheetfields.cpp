@@ -561,13 +561,17 @@ void TestSheetFields::removingTheFieldShownKeepsWhatWasTypedElsewhere()
     // 道徳, the field shown, is removed in 記入欄の設定: the boxes go back to 総合所見, and
     // the edit box to what was typed there for the pupil and not written back.
     const QList<RemarkField> f = s.h()->fields();
+    QVERIFY(s.h()->holdsDraft(0));  // 総合所見's, waiting
+    QVERIFY(!s.h()->holdsDraft(1)); // the edit box holds 道徳's remark as it is
     s.h()->arrangeFields({f[0], f[2]}, {0, 2});
     QCOMPARE(s.h()->currentField(), 0);
+    QVERIFY(s.h()->holdsDraft(0)); // now in the edit box
     QCOMPARE(s.h()->selectedPupil(), 4);
     QCOMPARE(s.editBox()->text(), u"総合の五、書きかけ"_s);
     QCOMPARE(s.box(4)->text(), u"総合の五"_s);
     s.h()->Command3_Click();
     QCOMPARE(s.box(4)->text(), u"総合の五、書きかけ"_s);
+    QVERIFY(!s.h()->holdsDraft(0));
 }
 
 void TestSheetFields::headerWarnsAtTheLimitOfTheFieldShown()

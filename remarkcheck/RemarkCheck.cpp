@@ -329,9 +329,15 @@ void RemarkCheck::settingsEdited(const CheckSettings &s)
 
 void RemarkCheck::placeChosen(const FindingPlace &place)
 {
-    // A finding of another field: that field on the boxes first.
-    if (place.field != sheet_.currentField())
-        sheet_.setCurrentField(place.field);
+    // A finding of another field: that field on the boxes first, with the pupil. What was
+    // typed there for the pupil in the edit box and not written back stays in it, unmarked
+    // (the finding's place is in the remark as its box holds it).
+    if (place.field != sheet_.currentField()) {
+        sheet_.openPupilInField(place.row, place.field);
+        if (sheet_.selectedPupil() == place.row
+            && sheet_.editBoxText() != sheet_.pupilRemark(place.row))
+            return;
+    }
     sheet_.selectPupilText(place.row, place.start, place.length);
 }
 

@@ -1006,19 +1006,29 @@ void RemarkChecker::checkPreviousTerm(const QList<CheckedField> &fields,
                                       const PreviousTermSheet &previous, QList<Finding> &out)
 {
     // The previous term's row of each pupil: by the name, or the same row where neither
-    // roster has a name there.
-    QHash<QString, int> previousRow;
-    QList<bool> previousNamed;
+    // roster has a name there. A name more than one pupil holds, now or then, tells no pupil
+    // apart: only the same row with that name is the pupil.
+    QHash<QString, QList<int>> previousRows;
+    QList<QString> previousFull;
     for (qsizetype j = 0; j < previous.names.size(); ++j) {
         const PupilName n = parsePupilName(previous.names[j]);
-        previousNamed.append(!n.full.isEmpty());
-        if (!n.full.isEmpty() && !previousRow.contains(n.full))
-            previousRow.insert(n.full, int(j));
+        previousFull.append(n.full);
+        if (!n.full.isEmpty())
+            previousRows[n.full].append(int(j));
+    }
+    QHash<QString, int> holdersNow;
+    for (const PupilName &p : pupils) {
+        if (!p.full.isEmpty())
+            ++holdersNow[p.full];
     }
     auto rowBefore = [&](qsizetype r) {
-        if (!pupils[r].full.isEmpty())
-            return previousRow.value(pupils[r].full, -1);
-        return previousNamed.value(r, false) ? -1 : int(r);
+        const QString &full = pupils[r].full;
+        if (full.isEmpty())
+            return previousFull.value(r).isEmpty() ? int(r) : -1;
+        const QList<int> then = previousRows.value(full);
+        if (then.size() == 1 && holdersNow.value(full) == 1)
+            return then.first();
+        return then.contains(int(r)) ? int(r) : -1;
     };
     for (qsizetype k = 0; k < fields.size(); ++k) {
         const auto same = std::find_if(

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void settingsAreKeptAndApplied();
     void previousTermIsChosenAndCompared();
     void eachFieldIsCheckedAndNamed();
+    void findingOfAnotherFieldKeepsWhatWasTyped();
     void filterSummaryAndCopy();
     void missingWordingListIsOneNote();
     void paneMarksLinesInUse();
@@ -618,6 +619,31 @@ void TestRemarkCheck::eachFieldIsCheckedAndNamed()
     QVERIFY(p.env.clipboard.content.contains(
         u"エラー\t1番\t山田 太郎\t特別の教科　道徳\t文字数の超過\t"_s));
     test::saveScreenshot(w, u"remarkcheck_fields"_s);
+}
+
+void TestRemarkCheck::findingOfAnotherFieldKeepsWhatWasTyped()
+{
+    Program p;
+    const RemarkField moral{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    p.sheet->arrangeFields({firstRemarkField(), moral}, {0, -1});
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 花子"_s);
+    const QString long120 = u"体育では"_s + QString(114, u'あ') + u"ました。"_s;
+    p.sheet->setCurrentField(1);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(long120);
+    // The teacher shortens it in the edit box, then looks at 総合所見 before 修正.
+    p.sheet->Text4_Click(0);
+    const QString shorter = u"体育では進んで運動しました。"_s;
+    p.sheet->setEditBoxText(shorter);
+    p.sheet->setCurrentField(0);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    doubleClick(control<QTreeWidget>(w, u"list"), itemOf(w, Rule::OverLimit, 0));
+    QCOMPARE(p.sheet->currentField(), 1);
+    QCOMPARE(p.sheet->selectedPupil(), 0);
+    QCOMPARE(p.sheet->editBoxText(), shorter);
+    QCOMPARE(p.sheet->pupilRemark(0), long120);
+    p.sheet->Command3_Click();
+    QCOMPARE(p.sheet->pupilRemark(0), shorter);
 }
 
 void TestRemarkCheck::filterSummaryAndCopy()

@@ -847,6 +847,14 @@ void TestRemarkCheckCore::previousTerm_data()
     QTest::newRow("another pupil had it")
         << QStringList{u"山田 太郎"_s, u"佐藤 花子"_s, u"森 大地"_s} << roster << u"総合所見"_s
         << sentence << -1;
+    // One name, two pupils: only the same row tells which.
+    QTest::newRow("two of the name now, the one in its place")
+        << QStringList{u"鈴木 一郎"_s, u"佐藤 花子"_s, u"鈴木 一郎"_s} << roster << u"総合所見"_s
+        << sentence << 2;
+    QTest::newRow("two of the name then, the other had it")
+        << QStringList{u"山田 太郎"_s, u"鈴木 一郎"_s, u"佐藤 花子"_s}
+        << QStringList{u"山田 太郎"_s, u"佐藤 花子"_s, u"鈴木 一郎"_s, u"鈴木 一郎"_s}
+        << u"総合所見"_s << sentence << -1;
     QTest::newRow("another field had it")
         << roster << roster << u"特別の教科　道徳"_s << sentence << -1;
     QTest::newRow("a sentence one word apart")

@@ -1,8 +1,10 @@
 // Every window of the program, opened as the teacher opens it.
 #include "tests/support/OpenWindows.h"
 
+#include "classsheet/FieldSettings.h"
 #include "classsheet/Formhozon3.h"
 #include "classsheet/FrmHiper.h"
+#include "classsheet/PupilRemarksPane.h"
 #include "classsheet/Rfiles.h"
 #include "classsheet/frmFO.h"
 #include "editor/FilePicker.h"
@@ -43,11 +45,12 @@ T *topLevel()
 
 QStringList programWindowNames()
 {
-    return {u"Formdai"_s,      u"画面①"_s,    u"画面②"_s,         u"画面③"_s,
-            u"使い方①"_s,      u"使い方②"_s,  u"使い方③"_s,       u"About"_s,
-            u"所見チェック"_s, u"文例検索"_s, u"保存(③)"_s,       u"読み込み(③)"_s,
-            u"名簿(③)"_s,      u"書き出し"_s, u"ストック保存①"_s, u"ストック保存②"_s,
-            u"全員分所見"_s,   u"保存所見"_s, u"エディタ"_s};
+    return {u"Formdai"_s,       u"画面①"_s,    u"画面②"_s,         u"画面③"_s,
+            u"使い方①"_s,       u"使い方②"_s,  u"使い方③"_s,       u"About"_s,
+            u"所見チェック"_s,  u"文例検索"_s, u"保存(③)"_s,       u"読み込み(③)"_s,
+            u"名簿(③)"_s,       u"書き出し"_s, u"ストック保存①"_s, u"ストック保存②"_s,
+            u"全員分所見"_s,    u"保存所見"_s, u"エディタ"_s,      u"記入欄の設定"_s,
+            u"児童の所見一覧"_s};
 }
 
 QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
@@ -164,6 +167,27 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         control<QListWidget>(picker, u"File1")->setCurrentRow(0);
         picker->Command1_Click();
         return bench.openEditor();
+    }
+    if (name == u"記入欄の設定"_s || name == u"児童の所見一覧"_s) {
+        // A class of three fields, as the teacher sets it up, with remarks in each.
+        showScreen(*f3);
+        control<TextBox>(f3, u"Text8")->setPlainText(u"青木　一郎\n井上　花子\n上田　翔"_s);
+        f3->arrangeFields({f3->fields().first(),
+                           RemarkField{u"特別の教科　道徳"_s, RemarkLimit{100, 0, 0}, QString()},
+                           RemarkField{u"外国語活動"_s, RemarkLimit{60, 20, 3}, u"3・4年"_s}},
+                          {0, -1, -1});
+        for (int field = 2; field >= 0; --field) {
+            f3->setCurrentField(field);
+            f3->setPupilRemark(1, field == 1 ? u"友達の考えを聞き、自分の考えを深めました。"_s
+                                             : u"進んで発表しました。"_s.repeated(field + 1));
+        }
+        f3->Text4_Click(1);
+        if (name == u"記入欄の設定"_s) {
+            f3->openFieldSettings();
+            return f3->fieldSettings();
+        }
+        Q_EMIT f3->pupilRemarksRequested();
+        return pupilRemarksPane(*f3);
     }
     if (name == u"保存所見"_s) {
         showScreen(bench.form1());

@@ -11,11 +11,11 @@ SearchWarmUp::SearchWarmUp(QObject *owner, std::shared_ptr<SearchThread> thread,
     setObjectName(u"searchWarmUp"_s);
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { Timer_Timer(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { startWarmUp(); });
     timer_.start();
 }
 
-void SearchWarmUp::Timer_Timer()
+void SearchWarmUp::startWarmUp()
 {
     timer_.stop();
     thread_->warmUp(appFolder_);

@@ -24,9 +24,9 @@ public:
     SearchWarmUp(QObject *owner, std::shared_ptr<SearchThread> thread, QString appFolder);
 
     // The timer's tick: the warm-up starts, unless a search has used the thread already.
-    void Timer_Timer();
+    void startWarmUp();
 
-    const QTimer &timer() const { return timer_; }
+    QTimer &timer() { return timer_; }
     SearchThread &thread() const { return *thread_; }
 
 private:

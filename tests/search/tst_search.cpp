@@ -520,14 +520,16 @@ void TestSearch::searchThreadWarmedAfterStart()
     QVERIFY(warmUp);
     QVERIFY(warmUp->timer().isActive());
     QCOMPARE(warmUp->timer().interval(), SearchWarmUp::kDelayMs);
+    QVERIFY(warmUp->timer().isSingleShot());
+    // Ticked by hand below, whatever time the steps take.
+    warmUp->timer().stop();
     LibrarySearchWindow *w = nullptr;
     if (searchedFirst) {
         w = rig.openSearch(ScreenId::Form1);
         QVERIFY(w);
         QTRY_VERIFY(w->index() && !w->isBusy());
     }
-    warmUp->Timer_Timer();
-    QVERIFY(!warmUp->timer().isActive());
+    warmUp->startWarmUp();
     if (!searchedFirst) {
         QTRY_VERIFY(warmUp->thread().isWarm());
         w = rig.openSearch(ScreenId::Form1);

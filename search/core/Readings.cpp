@@ -36,6 +36,8 @@ constexpr char16_t kGap = u'\u3000';
 constexpr qint64 kMaxReadingsBytes = 16 << 20;
 // A text this long is no remark: it is searched as written only.
 constexpr qsizetype kMaxReadText = 0xFFFF;
+// The teacher's texts kept read: some classes of 40 with a few fields each, and more.
+constexpr qsizetype kMaxKeptReadings = 20000;
 
 bool isKatakana(char16_t u)
 {
@@ -396,9 +398,27 @@ const ShippedReadings::Words &ShippedReadings::words() const
 
 TextReading ShippedReadings::readByWords(QStringView text) const
 {
-    TextReading out;
     if (text.size() > kMaxReadText)
-        return out;
+        return TextReading();
+    const QString key = text.toString();
+    {
+        std::lock_guard lock(read_->mutex);
+        const auto it = read_->byText.constFind(key);
+        if (it != read_->byText.constEnd())
+            return *it;
+    }
+    TextReading r = readEveryWord(text);
+    std::lock_guard lock(read_->mutex);
+    // As many as the readings MeCab keeps; far more is texts no longer searched.
+    if (read_->byText.size() > kMaxKeptReadings)
+        read_->byText.clear();
+    read_->byText.insert(key, r);
+    return r;
+}
+
+TextReading ShippedReadings::readEveryWord(QStringView text) const
+{
+    TextReading out;
     const Words &w = words();
     const QString gap(1, QChar(kGap));
     for (qsizetype i = 0; i < text.size();) {
@@ -459,7 +479,7 @@ TextReading readingOf(const QString &text, const ShippedReadings *shipped)
     TextReading r = reader.read(text);
     std::lock_guard lock(mutex);
     // Some classes of 40 with a few fields each; far more is texts no longer searched.
-    if (cache.size() > 20000)
+    if (cache.size() > kMaxKeptReadings)
         cache.clear();
     cache.insert(text, r);
     return r;

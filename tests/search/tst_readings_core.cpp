@@ -61,6 +61,7 @@ private Q_SLOTS:
     void shippedFileProblemsAreLoggedOnce();
     void textsReadByTheLibrarysWords_data();
     void textsReadByTheLibrarysWords();
+    void textsKeptReadForTheirTable();
     void withoutMecab();
     void shippedReadingsAreCurrent();
     void variantFormsReadAlike();
@@ -296,6 +297,31 @@ void TestReadings::textsReadByTheLibrarysWords()
         const SearchIndex index(content);
         QCOMPARE(marked(index, text, parseQuery(query)), marks);
     }
+}
+
+void TestReadings::textsKeptReadForTheirTable()
+{
+    // A teacher's text read by the library's words is kept read, for the table that read it:
+    // a new edition of the file (今日 now mostly こんにち) reads it anew.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"readings.txt"_s);
+    auto write = [&path](const QString &lines) {
+        QFile f(path);
+        const QByteArray b = lines.toUtf8();
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+    };
+    const QString text = u"今日も音読した。"_s;
+    QVERIFY(write(u"今日は晴れ。\t2:きょう は 2:はれ 。\n音読した。\t2:おんどく し た 。\n"_s));
+    const auto first = ShippedReadings::load(path);
+    QCOMPARE(first->readByWords(text).kana, u"きょうもおんどくした。"_s);
+    QCOMPARE(first->readByWords(text).kana, u"きょうもおんどくした。"_s);
+    QVERIFY(write(u"今日の日。\t2:こんにち の 1:ひ 。\n今日の朝。\t2:こんにち の 1:あさ 。\n"
+                  u"今日は晴れ。\t2:きょう は 2:はれ 。\n"_s));
+    const auto second = ShippedReadings::load(path);
+    QVERIFY(second != first);
+    QCOMPARE(second->readByWords(text).kana, u"こんにちも音読した。"_s);
+    // The first table, still held by an index built before, reads as it did.
+    QCOMPARE(first->readByWords(text).kana, u"きょうもおんどくした。"_s);
 }
 
 void TestReadings::withoutMecab()

@@ -26,7 +26,8 @@ public:
 
     // Runs `job` on the thread once the jobs before it are done.
     void start(std::function<void()> job);
-    // Drops the jobs not started yet and waits for the one under way.
+    // Drops the jobs not started yet, waits for the one under way and ends the thread (a job
+    // started later gets a new one): for a window that goes, and for the end.
     void stop();
     // Waits until every job is done; the thread stays (QThreadPool::waitForDone would end it,
     // and its tables with it).

@@ -32,7 +32,8 @@ const QString kGradeKey = u"gradeBand"_s;
 } // namespace
 
 LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost host, QWidget *parent)
-    : QWidget(parent, Qt::Window), app_(std::move(appFolder)), host_(std::move(host))
+    : QWidget(parent, Qt::Window), app_(std::move(appFolder)), host_(std::move(host)),
+      thread_(host_.thread ? host_.thread : std::make_shared<SearchThread>())
 {
     setObjectName(u"LibrarySearchWindow"_s);
     setWindowTitle(u"文例検索"_s);
@@ -142,9 +143,6 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     layout->addWidget(statusLabel);
     resize(560, 600);
 
-    pool_.setMaxThreadCount(1);
-    // The thread keeps its ICU transliterator and folding tables between builds.
-    pool_.setExpiryTimeout(-1);
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(300);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { startBuild(); });
@@ -187,8 +185,7 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
 LibrarySearchWindow::~LibrarySearchWindow()
 {
     // The jobs post to this window; none may still run once it goes.
-    pool_.clear();
-    pool_.waitForDone();
+    thread_->stop();
 }
 
 void LibrarySearchWindow::openFor(ScreenId opener, QWidget *openerWindow)
@@ -232,7 +229,7 @@ void LibrarySearchWindow::startBuild()
     ++pendingJobs_;
     updateStatus();
     const QString app = app_;
-    pool_.start([this, generation, app] {
+    thread_->start([this, generation, app] {
         auto index = std::make_shared<const SearchIndex>(readLibrary(app));
         QMetaObject::invokeMethod(
             this, [this, generation, index] { applyIndex(generation, index); },
@@ -264,7 +261,7 @@ void LibrarySearchWindow::startSearch()
     const bool kana = kanaBox->isChecked();
     const SearchScope scope = currentScope();
     const SearchRanking ranking = currentRanking();
-    pool_.start([this, generation, index, latest, text, kana, scope, ranking] {
+    thread_->start([this, generation, index, latest, text, kana, scope, ranking] {
         qsizetype total = 0;
         QList<ResultRow> rows;
         QStringList suggestions;

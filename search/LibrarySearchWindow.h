@@ -8,6 +8,7 @@
 #include "platform/core/SettingsStore.h"
 #include "search/ResultView.h"
 #include "search/core/SearchIndex.h"
+#include "search/core/SearchThread.h"
 #include "shell/core/ProgramState.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +38,9 @@ struct LibrarySearchHost {
     std::function<QList<int>(const QStringList &remarks)> usageCounts;
     // Where 担当学年 is remembered; none keeps it for this window only.
     SettingsStore *settings = nullptr;
+    // The thread the index is built and searched on, which the program may have warmed up
+    // before the window was first opened; none gives the window a thread of its own.
+    std::shared_ptr<SearchThread> thread;
 };
 
 class LibrarySearchWindow : public QWidget {
@@ -59,6 +62,7 @@ public:
     // True while an index is being built or a search runs.
     bool isBusy() const { return pendingJobs_ > 0; }
     const SearchIndex *index() const { return index_.get(); }
+    const SearchThread &searchThread() const { return *thread_; }
 
     void insertCurrent();
     void openCurrentCategory();
@@ -100,7 +104,7 @@ private:
     LibrarySearchHost host_;
     ScreenId opener_ = ScreenId::Form1;
     std::shared_ptr<const SearchIndex> index_;
-    QThreadPool pool_;
+    std::shared_ptr<SearchThread> thread_;
     std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
     int buildGeneration_ = 0;
     int pendingJobs_ = 0;

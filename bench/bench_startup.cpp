@@ -22,7 +22,12 @@
 // program keeps its single-instance lock there, and Qt syncs that file, which on a disk that
 // other work keeps busy costs milliseconds a teacher's session never sees. Prints the
 // medians, the floors and the ratios (goal: Kotopal at most 1.1 x the Japanese window).
-// Arguments: [path of Kotopal] [runs, 41 unless given].
+// Between two runs the benchmark waits a fifth of a second, so that each start finds the
+// display server and the cores at rest, as a teacher's start does: started at once after the
+// previous one ended, a start waited for the server to finish with the previous client, which
+// hid part of what the process itself costs before it first talks to the server.
+// Arguments: [path of Kotopal] [runs, 41 unless given] [path of another build of Kotopal, timed
+// as a fourth side in the same rounds, to compare two builds].
 #include "bench/BenchStats.h"
 #include "bench/BenchXvfb.h"
 #include "platform/Fonts.h"
@@ -129,6 +134,7 @@ int main(int argc, char **argv)
     if (argc > 1)
         kotopal = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 41;
+    const QString other = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (!QFileInfo::exists(kotopal)) {
         std::fprintf(stderr, "Kotopal not found at %s (give its path as the argument)\n",
                      qPrintable(kotopal));
@@ -168,6 +174,8 @@ int main(int argc, char **argv)
     std::vector<Side> sides{{"empty window", self, {u"--floor"_s, u"empty"_s}, {}},
                             {"Japanese window", self, {u"--floor"_s, u"japanese"_s}, {}},
                             {"Kotopal", kotopal, {}, {}}};
+    if (!other.isEmpty())
+        sides.push_back({"other Kotopal", other, {}, {}});
     const std::vector<int> cores = bench::allowedCores();
     const double othersBefore = bench::othersShareOfCores(cores);
     const QString loadBefore = bench::loadAverage();
@@ -179,6 +187,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         for (size_t k = 0; k < sides.size(); ++k) {
             Side &s = sides[(k + size_t(r)) % sides.size()];
+            QThread::msleep(200);
             const double ms = timeOnce(s, env);
             if (ms < 0)
                 return 1;
@@ -207,21 +216,33 @@ int main(int argc, char **argv)
                     sp.lowerQuartile, sp.upperQuartile, sp.min, sp.max);
     }
     // Round by round: the sides of one round ran one after the other.
-    const auto ratios = [&](const Side &over) {
+    const auto ratios = [&](const Side &of, const Side &over) {
         std::vector<double> v;
-        for (size_t r = 0; r < sides[2].ms.size(); ++r)
-            v.push_back(sides[2].ms[r] / over.ms[r]);
+        for (size_t r = 0; r < of.ms.size(); ++r)
+            v.push_back(of.ms[r] / over.ms[r]);
         return bench::spreadOf(v);
     };
-    const bench::Spread toEmpty = ratios(sides[0]), toJapanese = ratios(sides[1]);
-    const double ours = bench::spreadOf(sides[2].ms).median;
+    const auto medianOf = [](const Side &s) { return bench::spreadOf(s.ms).median; };
+    const bench::Spread toEmpty = ratios(sides[2], sides[0]),
+                        toJapanese = ratios(sides[2], sides[1]);
     std::printf("  Kotopal / empty window:    %.2f (ratio of the medians %.2f)\n", toEmpty.median,
-                ours / bench::spreadOf(sides[0].ms).median);
+                medianOf(sides[2]) / medianOf(sides[0]));
     std::printf("  Kotopal / Japanese window: %.2f (ratio of the medians %.2f)\n",
-                toJapanese.median, ours / bench::spreadOf(sides[1].ms).median);
+                toJapanese.median, medianOf(sides[2]) / medianOf(sides[1]));
     std::printf("    round by round: quartiles %.2f-%.2f, median within %.2f-%.2f (95 %%)\n",
                 toJapanese.lowerQuartile, toJapanese.upperQuartile, toJapanese.lowerBound,
                 toJapanese.upperBound);
+    if (sides.size() > 3) {
+        const bench::Spread otherToJapanese = ratios(sides[3], sides[1]),
+                            oursToOther = ratios(sides[2], sides[3]);
+        std::printf("  other Kotopal / Japanese window: %.2f, quartiles %.2f-%.2f, median within "
+                    "%.2f-%.2f\n",
+                    otherToJapanese.median, otherToJapanese.lowerQuartile,
+                    otherToJapanese.upperQuartile, otherToJapanese.lowerBound,
+                    otherToJapanese.upperBound);
+        std::printf("  Kotopal / other Kotopal: %.3f, median within %.3f-%.3f\n",
+                    oursToOther.median, oursToOther.lowerBound, oursToOther.upperBound);
+    }
     const double goal = 1.10;
     if (toJapanese.upperBound <= goal)
         std::printf("    goal <= %.2f: met\n", goal);

@@ -607,6 +607,30 @@ void TestShell::startWindow()
     QVERIFY(start.Form_Load());
     QVERIFY(start.isVisible());
     QVERIFY(start.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The start's work that the window does not wait for runs once it has been painted.
+    struct PaintWatch : QObject {
+        QWidget *window = nullptr;
+        bool painted = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (e->type() == QEvent::Paint && w && w->window() == window)
+                painted = true;
+            return false;
+        }
+    } paints;
+    paints.window = &start;
+    qApp->installEventFilter(&paints);
+    int onScreenRuns = 0;
+    bool paintedFirst = false;
+    start.whenOnScreen([&] {
+        ++onScreenRuns;
+        paintedFirst = paints.painted;
+    });
+    QCOMPARE(onScreenRuns, 0);
+    QTRY_COMPARE(onScreenRuns, 1);
+    QVERIFY(paintedFirst);
+    qApp->removeEventFilter(&paints);
     // Its channel for a second start opens once the window has been painted.
     const auto channelOpen = [&only] {
         QLocalSocket probe;

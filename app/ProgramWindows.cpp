@@ -65,6 +65,8 @@ LibrarySearchHost librarySearchHost(Workbench &b)
             counts.append(usage.pupilsUsing(r));
         return counts;
     };
+    // The protected classes opened in this run are searched with their keys.
+    host.openedClasses = [&b] { return b.state().openedClassKeys; };
     return host;
 }
 } // namespace
@@ -152,10 +154,19 @@ Workbench::Factories programFactories()
         enableKeyboardAccess(*f);
         return f;
     };
-    factories.frmHiper = [](Workbench &b) -> WorkScreen * {
+    // One search window for both example screens, kept while the program runs.
+    auto search = std::make_shared<QPointer<LibrarySearchWindow>>();
+    factories.frmHiper = [search](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
-        new IdleLock(*f); // the sheet's child
+        auto *lock = new IdleLock(*f); // the sheet's child
+        // The search shows the remarks of the protected classes it has read.
+        lock->setOtherWindows([search] {
+            QList<QWidget *> windows;
+            if (*search && (*search)->holdsProtectedClasses())
+                windows.append(search->data());
+            return windows;
+        });
         attachSpreadsheetTools(*f, b.services());
         // The previous term's class is the one the check's settings name.
         attachPupilRemarksPane(*f, b.services(), [&b] {
@@ -191,15 +202,13 @@ Workbench::Factories programFactories()
     factories.openEditor = [editors](const Workbench &) -> QWidget * {
         return *editors ? (*editors)->editor() : nullptr;
     };
-    // One search window for both example screens, kept while the program runs.
-    factories.openLibrarySearch =
-        [window = std::make_shared<QPointer<LibrarySearchWindow>>()](Workbench &b, ScreenId from) {
-            if (!*window) {
-                *window = new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b));
-                b.registerWindow(*window);
-            }
-            (*window)->openFor(from, &b.screen(from));
-        };
+    factories.openLibrarySearch = [window = search](Workbench &b, ScreenId from) {
+        if (!*window) {
+            *window = new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b));
+            b.registerWindow(*window);
+        }
+        (*window)->openFor(from, &b.screen(from));
+    };
     return factories;
 }
 

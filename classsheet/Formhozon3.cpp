@@ -183,6 +183,7 @@ void Formhozon3::afterSave(const QString &name)
     if (savedKey_.isNull())
         return;
     sheet_.bench().state().sheetKey = savedKey_;
+    sheet_.bench().state().openedClassKeys.insert(name, savedKey_);
     if (!newRecoveryKey_.isEmpty()) {
         auto *window = new RecoveryKeyWindow(&sheet_, sheet_.services(), name, newRecoveryKey_);
         newRecoveryKey_.clear();

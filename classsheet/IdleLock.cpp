@@ -115,8 +115,11 @@ void IdleLock::idleTimer_Timer()
     // The sheet's own windows show names and remarks too; a modal one is left alone, as
     // hiding it would answer its question.
     hidden_.clear();
-    for (QWidget *w : sheet_.findChildren<QWidget *>()) {
-        if (w->isWindow() && w->isVisible() && !w->isModal()) {
+    QList<QWidget *> windows = sheet_.findChildren<QWidget *>();
+    if (otherWindows_)
+        windows += otherWindows_();
+    for (QWidget *w : std::as_const(windows)) {
+        if (w && w->isWindow() && w->isVisible() && !w->isModal()) {
             w->hide();
             hidden_.append(w);
         }

@@ -384,9 +384,11 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     shown->close();
     QCOMPARE(filesHoldingPlanted(app), QStringList());
 
-    // A new sheet, then the class loaded back through the load dialog.
+    // A new sheet, then the class loaded back through the load dialog. The key the save made
+    // stays for the run (the library search reads the class with it), though off the sheet.
     h.mnuKESU_Click();
     QVERIFY(rig.bench.state().sheetKey.isNull());
+    QVERIFY(rig.bench.state().openedClassKeys.contains(u"4年2組"_s));
     h.Command6_Click();
     Rfiles *load = h.loadDialog();
     QVERIFY(load);

@@ -51,6 +51,8 @@ protected:
 private:
     void restart();
     void unlock();
+    // While locked: what a key would do on the covered screen. True when it is taken here.
+    bool takesKeyWhileLocked(QObject *watched, QEvent *event);
 
     FrmHiper &sheet_;
     QTimer timer_;

@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void recoveryKeyIsSavedAndCopied();
     void idleLockCoversAProtectedSheetOnly();
     void idleLockHidesTheSheetsOwnWindows();
+    void idleLockTakesNoKeyButTheOpenOne_data();
+    void idleLockTakesNoKeyButTheOpenOne();
     void savedAndLoadedThroughTheDialogs();
     void everyFieldIsProtected();
 };
@@ -351,6 +354,58 @@ void TestSheetProtection::idleLockHidesTheSheetsOwnWindows()
     QVERIFY(pane->isVisible());
     QVERIFY(findings->isVisible());
     QVERIFY(!closed->isVisible());
+}
+
+void TestSheetProtection::idleLockTakesNoKeyButTheOpenOne_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("asks");
+    // On the screen Enter is 作成データの読み込み; on the cover it opens the question.
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space on the button") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    // The screen's keys would show or change what the cover hides.
+    QTest::newRow("Ctrl+L, the pupil's remarks")
+        << int(Qt::Key_L) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Ctrl+PageDown, the next field")
+        << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << false;
+}
+
+// While the cover is up, a key reaches nothing of the screen: no window of it opens, the field
+// shown stays, and only Enter or Space on the cover's button asks for the passphrase.
+void TestSheetProtection::idleLockTakesNoKeyButTheOpenOne()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, asks);
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    ClassContent content;
+    content.fields = {firstRemarkField(),
+                      RemarkField{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()}};
+    content.remarks = {QStringList(kPupilRows, u"総合"_s + kPlanted),
+                       QStringList(kPupilRows, u"道徳"_s + kPlanted)};
+    content.roster = u"青木　"_s + kPlanted;
+    h.showLoadedClass(u"4年2組"_s, content);
+    attachPupilRemarksPane(h, rig.env.services, [] { return QString(); });
+    setIdleLockMinutes(rig.env.settings, 5);
+    IdleLock lock(h);
+    h.show();
+    h.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h));
+    rig.bench.state().sheetKey = newKey();
+    lock.idleTimer_Timer();
+    QVERIFY(lock.isLocked());
+    QWidget *open = control<QPushButton>(&h, u"idleLockOpen");
+    QCOMPARE(QApplication::focusWidget(), open);
+
+    QTest::keyClick(open, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(lock.prompt() && lock.prompt()->isVisible(), asks);
+    QVERIFY(!h.loadDialog() || !h.loadDialog()->isVisible());
+    QVERIFY(!pupilRemarksPane(h) || !pupilRemarksPane(h)->isVisible());
+    QCOMPARE(h.currentField(), 0);
+    QVERIFY(lock.isLocked());
 }
 
 // The teacher's way: the save-all dialog protects the class and shows its 回復キー once; the load

@@ -3,6 +3,7 @@
 
 #include "classsheet/IdleLock.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -154,7 +155,7 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     message = named(new QLabel(this), u"passphraseMessage"_s, u"メッセージ"_s);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    setTextColour(message, QColor(192, 0, 0));
+    setReadableTextColour(message, QColor(192, 0, 0)); // on the system's background, dark too
     ok = named(new QPushButton(u"開く"_s, this), u"openButton"_s, u"開く"_s);
     ok->setDefault(true);
     cancel = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
@@ -341,6 +342,7 @@ void RecoveryKeyWindow::saveClicked()
         services_.dialogs.inform(this, u"回復キーの保存"_s, w.message(), MessageIcon::Warning);
         return;
     }
+    kept_ = true;
     services_.dialogs.inform(
         this, u"回復キーの保存"_s,
         u"回復キーを保存しました。\n"_s + displayPath(path)
@@ -358,11 +360,24 @@ void RecoveryKeyWindow::printClicked()
     painter.setFont(gothic(14));
     painter.drawText(painter.viewport().adjusted(72, 72, -72, -72), Qt::TextWordWrap,
                      QString(sheetText()).replace(u"\r\n"_s, u"\n"_s));
+    kept_ = true;
 }
 
 void RecoveryKeyWindow::copyClicked()
 {
     services_.clipboard.setText(key->text());
+    kept_ = true;
+}
+
+void RecoveryKeyWindow::reject()
+{
+    if (!kept_
+        && !services_.dialogs.askYesNoDefaultNo(
+            this, u"回復キー"_s,
+            u"回復キーをまだ保存も印刷もコピーもしていません。\r\n\r\nこの画面を閉じると、回復キーは二度と表示できません。パスワードを忘れたときに、このデータを開けなくなります。\r\n\r\n閉じますか？"_s,
+            MessageIcon::Question))
+        return;
+    QDialog::reject();
 }
 
 } // namespace kotopal

@@ -125,6 +125,10 @@ public:
     void copyClicked();
     // The text a printout or a saved file holds.
     QString sheetText() const;
+    // Escape, 閉じる and the window's close: before the key was saved, printed or copied,
+    // asked first, since it is never shown again.
+    void reject() override;
+    bool isKept() const { return kept_; }
 
 private:
     QLabel *warning = nullptr;
@@ -135,6 +139,7 @@ private:
     QPushButton *done = nullptr;
     Services &services_;
     QString className_;
+    bool kept_ = false; // saved, printed or copied
 };
 
 } // namespace kotopal

@@ -296,10 +296,9 @@ void LibrarySearchWindow::updateLockedClasses()
         lockedLabel->hide();
         return;
     }
-    lockedLabel->setText(
-        u"パスワードで保護されたクラス%1件（%2）は、この起動中に読み込んでいないため、検索していません。"_s
-            .arg(lockedClasses_.size())
-            .arg(lockedClasses_.join(u"、"_s)));
+    lockedLabel->setText(u"パスワードで保護されたクラス%1件（%2）は、読み込むまで検索しません。"_s
+                             .arg(lockedClasses_.size())
+                             .arg(lockedClasses_.join(u"、"_s)));
     lockedLabel->show();
 }
 

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void promptCountsWrongTriesAndPauses();
     void promptClosesOnADamagedFile();
     void recoveryKeyIsSavedAndCopied();
+    void recoveryKeyIsNotClosedUnkeptUnasked_data();
+    void recoveryKeyIsNotClosedUnkeptUnasked();
     void idleLockCoversAProtectedSheetOnly();
     void idleLockHidesTheSheetsOwnWindows();
     void idleLockTakesNoKeyButTheOpenOne_data();
@@ -275,6 +277,45 @@ void TestSheetProtection::recoveryKeyIsSavedAndCopied()
 
     window.copyClicked();
     QCOMPARE(env.clipboard.text(), recoveryKey);
+}
+
+void TestSheetProtection::recoveryKeyIsNotClosedUnkeptUnasked_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("Escape, not kept, No") << u"Escape"_s << false << false << true;
+    QTest::newRow("Escape, not kept, Yes") << u"Escape"_s << false << true << false;
+    QTest::newRow("閉じる, not kept, No") << u"閉じる"_s << false << false << true;
+    QTest::newRow("the window's close, not kept, No") << u"close"_s << false << false << true;
+    QTest::newRow("Escape once copied") << u"Escape"_s << true << false << false;
+}
+
+// The 回復キー is shown once: the window does not go before it was saved, printed or copied
+// unless the teacher says so (No, the default, keeps it).
+void TestSheetProtection::recoveryKeyIsNotClosedUnkeptUnasked()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, copied);
+    QFETCH(bool, yes);
+    QFETCH(bool, stays);
+    test::TestEnv env;
+    QWidget parent;
+    auto *window = new RecoveryKeyWindow(&parent, env.services, u"4年2組"_s,
+                                         u"Z6BV-HX35-QVPF-2Q2E-BPBQ-L7KV-HGPY-A7V7"_s);
+    window->show();
+    if (copied)
+        window->copyClicked();
+    env.dialogs.answers.enqueue(yes);
+    if (how == u"Escape"_s)
+        QTest::keyClick(control<QLineEdit>(window, u"recoveryKeyText"), Qt::Key_Escape);
+    else if (how == u"閉じる"_s)
+        control<QPushButton>(window, u"closeRecoveryKey")->click();
+    else
+        window->close();
+    QCOMPARE(window->isVisible(), stays);
+    QCOMPARE(env.dialogs.texts().filter(u"二度と表示できません"_s).size(), copied ? 0 : 1);
 }
 
 void TestSheetProtection::idleLockCoversAProtectedSheetOnly()

@@ -102,7 +102,7 @@ void Formhozon3::buildProtection()
 
 void Formhozon3::fitToProtection()
 {
-    resize(width(), twipsToPixels(protection_->isTicked() ? 6800 : 4350));
+    resize(width(), twipsToPixels(protection_->isTicked() ? 7160 : 4350));
 }
 
 void Formhozon3::showProtectionFor(const QString &name)

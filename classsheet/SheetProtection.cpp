@@ -41,6 +41,10 @@ ProtectionFields::ProtectionFields(QWidget *parent, SettingsStore &settings) : Q
     }
     passphraseLabel->setBuddy(passphrase);
     confirmLabel->setBuddy(confirm);
+    const QString hint = QString::fromUtf16(kPassphraseInputHint);
+    inputHint = named(new QLabel(hint, parent), u"passphraseHint"_s, hint);
+    for (QLineEdit *e : {passphrase, confirm})
+        e->setAccessibleDescription(hint);
     note = named(new QLabel(parent), u"protectNote"_s, u"保護についての注意"_s);
     note->setWordWrap(true);
     note->setTextFormat(Qt::PlainText);
@@ -71,8 +75,8 @@ void ProtectionFields::showFor(bool protectedNow, bool keyOnSheet)
 void ProtectionFields::update()
 {
     const bool on = protect->isChecked();
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{passphraseLabel, passphrase, confirmLabel, confirm, note})
+    for (QWidget *w : std::initializer_list<QWidget *>{passphraseLabel, passphrase, confirmLabel,
+                                                       confirm, inputHint, note})
         w->setVisible(on);
     if (!sealingAvailable())
         note->setText(sealingUnavailableMessage());
@@ -92,9 +96,10 @@ void ProtectionFields::placeInSaveDialog()
     passphrase->setGeometry(twipsRect(2200, 4260, 4115, 375));
     confirmLabel->setGeometry(twipsRect(540, 4740, 1600, 330));
     confirm->setGeometry(twipsRect(2200, 4710, 4115, 375));
-    note->setGeometry(twipsRect(540, 5160, 5775, 1050));
-    idleLockLabel->setGeometry(twipsRect(540, 6300, 4700, 330));
-    idleLock->setGeometry(twipsRect(5350, 6270, 965, 375));
+    inputHint->setGeometry(twipsRect(540, 5130, 5775, 330));
+    note->setGeometry(twipsRect(540, 5520, 5775, 1050));
+    idleLockLabel->setGeometry(twipsRect(540, 6660, 4700, 330));
+    idleLock->setGeometry(twipsRect(5350, 6630, 965, 375));
 }
 
 bool ProtectionFields::isTicked() const
@@ -150,6 +155,10 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     secret = named(new QLineEdit(this), u"passphraseEdit"_s, u"パスワード"_s);
     secret->setEchoMode(QLineEdit::Password);
     secret->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    const QString hint = QString::fromUtf16(kPassphraseInputHint);
+    inputHint = named(new QLabel(hint, this), u"passphraseHint"_s, hint);
+    inputHint->setWordWrap(true);
+    secret->setAccessibleDescription(hint);
     useRecoveryKey =
         named(new QCheckBox(u"回復キーで開く"_s, this), u"recoveryKeyCheck"_s, u"回復キーで開く"_s);
     message = named(new QLabel(this), u"passphraseMessage"_s, u"メッセージ"_s);
@@ -167,6 +176,7 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     label->setBuddy(secret);
     layout->addWidget(label);
     layout->addWidget(secret);
+    layout->addWidget(inputHint);
     layout->addWidget(useRecoveryKey);
     layout->addWidget(message);
     auto *buttons = new QHBoxLayout;
@@ -181,8 +191,12 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     connect(useRecoveryKey, &QCheckBox::toggled, this, [this, label](bool on) {
         label->setText(on ? u"回復キー"_s : u"パスワード"_s);
         secret->setAccessibleName(on ? u"回復キー"_s : u"パスワード"_s);
-        // A 回復キー is read off paper: shown as typed.
+        // A 回復キー is read off paper: shown as typed. Its letters and digits are taken as the
+        // keys give them, as the passphrase's are, not composed by the input method into kana.
         secret->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+        secret->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
+                                    | Qt::ImhNoPredictiveText);
+        inputHint->setVisible(!on);
         secret->clear();
         secret->setFocus();
     });

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void protectionChoice();
     void promptCountsWrongTriesAndPauses();
     void promptClosesOnADamagedFile();
+    void passphraseBoxesTakeTheKeysAsTyped();
     void recoveryKeyIsSavedAndCopied();
     void recoveryKeyIsNotClosedUnkeptUnasked_data();
     void recoveryKeyIsNotClosedUnkeptUnasked();
@@ -244,6 +245,49 @@ void TestSheetProtection::promptClosesOnADamagedFile()
     QVERIFY2(told.contains(u"壊れています"_s) && told.contains(u"4年2組.kps"_s), qPrintable(told));
     QVERIFY2(!told.contains(u"パスワードが違います"_s), qPrintable(told));
     QTRY_VERIFY(!alive || !alive->isVisible());
+}
+
+// An input method passes the keys through where a box is marked hidden, sensitive text (fcitx5
+// with mozc on types "nihongo" there, and 日本語 in a plain box): so are the passphrase boxes,
+// and the 回復キー box too, which shows what is typed; the teacher is told that Japanese input
+// does not work there.
+void TestSheetProtection::passphraseBoxesTakeTheKeysAsTyped()
+{
+    const auto passesKeysThrough = [](const QLineEdit *box) {
+        const Qt::InputMethodHints hints = box->inputMethodHints();
+        return hints.testFlag(Qt::ImhHiddenText) && hints.testFlag(Qt::ImhSensitiveData);
+    };
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    h.show();
+    control<TextBox>(&h, u"Text4", 0)->setText(u"所見"_s);
+    h.Command4_Click();
+    Formhozon3 *save = h.saveDialog();
+    QVERIFY(save);
+    control<QCheckBox>(save, u"protectCheck")->setChecked(true);
+    for (const char16_t *name : {u"passphraseEdit", u"passphraseConfirmEdit"})
+        QVERIFY2(passesKeysThrough(control<QLineEdit>(save, name)),
+                 qPrintable(QString::fromUtf16(name)));
+    QLabel *saveHint = control<QLabel>(save, u"passphraseHint");
+    QVERIFY(saveHint->isVisibleTo(save));
+    QVERIFY(saveHint->text().contains(u"日本語入力は使えません"_s));
+
+    QWidget parent;
+    PassphrasePrompt prompt(&parent, rig.env.services, u"4年2組"_s,
+                            [](const QString &, Unlock) -> Result<> { return {}; });
+    prompt.show();
+    QLineEdit *secret = control<QLineEdit>(&prompt, u"passphraseEdit");
+    QLabel *hint = control<QLabel>(&prompt, u"passphraseHint");
+    QVERIFY(passesKeysThrough(secret));
+    QVERIFY(hint->isVisibleTo(&prompt));
+    control<QCheckBox>(&prompt, u"recoveryKeyCheck")->setChecked(true);
+    QCOMPARE(secret->echoMode(), QLineEdit::Normal);
+    QVERIFY(passesKeysThrough(secret));
+    QVERIFY(!hint->isVisibleTo(&prompt)); // letters and digits read off paper
+    control<QCheckBox>(&prompt, u"recoveryKeyCheck")->setChecked(false);
+    QCOMPARE(secret->echoMode(), QLineEdit::Password);
+    QVERIFY(passesKeysThrough(secret));
+    QVERIFY(hint->isVisibleTo(&prompt));
 }
 
 void TestSheetProtection::recoveryKeyIsSavedAndCopied()

@@ -2,6 +2,7 @@
 #include "sheetio/ExportDialog.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/core/DisplayPath.h"
 #include "sheetio/core/SheetExport.h"
@@ -28,7 +29,7 @@ const int kColumnRole = Qt::UserRole + 1;
 const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
 const QString kWritingNote = u"書き出しています…"_s;
 const QString kClearNote =
-    u"このクラスのデータはパスワードで保護されていますが、書き出すファイルは保護されません。だれでも読める形で書き出しますので、保存先と受け渡しに注意してください。"_s;
+    u"書き出すファイルは保護されません（だれでも読める形です。保存先に注意してください）。"_s;
 const QString kFormulaNote =
     u"CSV・タブ区切りのファイルを表計算ソフトで開いたとき、名前や所見が数式として動かないようにします。"
     u"校務システムが文字をそのまま求めるときは、印を外してください。Excel ブックのセルはいつも文字として書かれます。"_s;
@@ -168,7 +169,7 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
     noteLabel->setWordWrap(true);
     clearNote = named(new QLabel(kClearNote, this), u"clearNote"_s, kClearNote);
     clearNote->setWordWrap(true);
-    setTextColour(clearNote, QColor(192, 0, 0));
+    setReadableTextColour(clearNote, QColor(192, 0, 0)); // on the system's background, dark too
     clearNote->hide();
 
     exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);

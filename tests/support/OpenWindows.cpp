@@ -50,7 +50,7 @@ QStringList programWindowNames()
             u"所見チェック"_s,   u"文例検索"_s, u"保存(③)"_s,       u"読み込み(③)"_s,
             u"名簿(③)"_s,        u"書き出し"_s, u"ストック保存①"_s, u"ストック保存②"_s,
             u"全員分所見"_s,     u"保存所見"_s, u"エディタ"_s,      u"保存(③)保護"_s,
-            u"パスワード入力"_s, u"回復キー"_s};
+            u"パスワード入力"_s, u"回復キー"_s, u"書き出し(保護)"_s};
 }
 
 QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
@@ -169,10 +169,12 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         f3->mnuMEIBO_Click();
         return f3->rosterDialog();
     }
-    if (name == u"書き出し"_s) {
+    if (name == u"書き出し"_s || name == u"書き出し(保護)"_s) {
         // The screen owns it, as when its menu item opens it (modal, which a test cannot wait
         // beside).
         auto *d = new ExportDialog(env.services, f3->sheetContent(), QString(), f3);
+        // With a protected class on the sheet it says that it writes in the clear.
+        d->sayWritesInTheClear(name == u"書き出し(保護)"_s);
         d->show();
         return d;
     }

@@ -67,6 +67,8 @@ LibrarySearchHost librarySearchHost(Workbench &b, std::shared_ptr<SearchThread> 
             counts.append(usage.pupilsUsing(r));
         return counts;
     };
+    // The protected classes opened in this run are searched with their keys.
+    host.openedClasses = [&b] { return b.state().openedClassKeys; };
     return host;
 }
 } // namespace
@@ -157,10 +159,19 @@ Workbench::Factories programFactories()
         enableKeyboardAccess(*f);
         return f;
     };
-    factories.frmHiper = [searchThread](Workbench &b) -> WorkScreen * {
+    // One search window for both example screens, kept while the program runs.
+    auto search = std::make_shared<QPointer<LibrarySearchWindow>>();
+    factories.frmHiper = [search, searchThread](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
-        new IdleLock(*f); // the sheet's child
+        auto *lock = new IdleLock(*f); // the sheet's child
+        // The search shows the remarks of the protected classes it has read.
+        lock->setOtherWindows([search] {
+            QList<QWidget *> windows;
+            if (*search && (*search)->holdsProtectedClasses())
+                windows.append(search->data());
+            return windows;
+        });
         attachSpreadsheetTools(*f, b.services());
         // The previous term's class is the one the check's settings name.
         attachPupilRemarksPane(*f, b.services(), [&b] {
@@ -197,9 +208,7 @@ Workbench::Factories programFactories()
     factories.openEditor = [editors](const Workbench &) -> QWidget * {
         return *editors ? (*editors)->editor() : nullptr;
     };
-    // One search window for both example screens, kept while the program runs.
-    factories.openLibrarySearch = [window = std::make_shared<QPointer<LibrarySearchWindow>>(),
-                                   searchThread](Workbench &b, ScreenId from) {
+    factories.openLibrarySearch = [window = search, searchThread](Workbench &b, ScreenId from) {
         if (!*window) {
             *window =
                 new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b, searchThread));

@@ -102,6 +102,7 @@ void showProtectedClass(FrmHiper &sheet, const QString &name, const QString &poi
     if (loaded) {
         sheet.showLoadedClass(name, contentOf(name, loaded.value(), problems));
         sheet.bench().state().sheetKey = key;
+        sheet.bench().state().openedClassKeys.insert(name, key);
         if (const Result<> written = writeLastSavePointer(services.appFolder, pointer); !written)
             problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + written.message();
     } else {

@@ -41,6 +41,8 @@ struct LibrarySearchHost {
     // The thread the index is built and searched on, which the program may have warmed up
     // before the window was first opened; none gives the window a thread of its own.
     std::shared_ptr<SearchThread> thread;
+    // The keys of the protected classes opened in this run; none searches no protected class.
+    std::function<OpenedClassKeys()> openedClasses;
 };
 
 class LibrarySearchWindow : public QWidget {
@@ -66,6 +68,9 @@ public:
 
     void insertCurrent();
     void openCurrentCategory();
+    // Whether the index holds remarks of protected classes (read with their keys): the idle
+    // lock hides the window meanwhile.
+    bool holdsProtectedClasses() const { return !openedWhenBuilt_.isEmpty(); }
 
 private:
     QLineEdit *queryBox = nullptr; // 検索語
@@ -74,6 +79,7 @@ private:
     QComboBox *orderBox = nullptr; // 並べ方: 関連の強い順, 分類順
     QComboBox *gradeBox = nullptr; // 担当学年: 全学年, 低学年, 中学年, 高学年
     QLabel *countLabel = nullptr;  // N件
+    QLabel *lockedLabel = nullptr; // the protected classes not searched
     // When a query finds little: queries the teacher may have meant; a click searches one.
     QLabel *suggestionLabel = nullptr;     // もしかして：
     QListWidget *suggestionList = nullptr; // もしかして
@@ -84,11 +90,16 @@ private:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void startBuild();
-    void applyIndex(int generation, std::shared_ptr<const SearchIndex> index);
+    void applyIndex(int generation, std::shared_ptr<const SearchIndex> index,
+                    QStringList lockedClasses, QStringList opened);
+    QStringList openedClassNames() const;
+    void rebuildIfClassesOpened();
+    void updateLockedClasses();
     void startSearch();
     void applyResults(int generation, qsizetype total, QList<ResultRow> rows,
                       QStringList suggestions);
@@ -107,6 +118,8 @@ private:
     std::shared_ptr<SearchThread> thread_;
     std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
     int buildGeneration_ = 0;
+    // The protected classes the shown index could not open, and those it was built to open.
+    QStringList lockedClasses_, openedWhenBuilt_, openedForBuild_;
     int pendingJobs_ = 0;
     QFileSystemWatcher watcher_;
     QTimer refreshTimer_;

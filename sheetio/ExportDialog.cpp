@@ -2,6 +2,7 @@
 #include "sheetio/ExportDialog.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/core/DisplayPath.h"
 #include "sheetio/core/Messages.h"
@@ -167,7 +168,7 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
     clearNote = named(new QLabel(messages::sheetio::writesInTheClear(), this), u"clearNote"_s,
                       messages::sheetio::writesInTheClear());
     clearNote->setWordWrap(true);
-    setTextColour(clearNote, QColor(192, 0, 0));
+    setReadableTextColour(clearNote, QColor(192, 0, 0)); // on the system's background, dark too
     clearNote->hide();
 
     exportButton = named(new QPushButton(messages::sheetio::exportButton(), this),

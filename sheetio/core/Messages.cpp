@@ -31,7 +31,7 @@ QString writingNote()
 
 QString writesInTheClear()
 {
-    return u"このクラスのデータはパスワードで保護されていますが、書き出すファイルは保護されません。だれでも読める形で書き出しますので、保存先と受け渡しに注意してください。"_s;
+    return u"書き出すファイルは保護されません（だれでも読める形です。保存先に注意してください）。"_s;
 }
 
 QString formulaNote()

@@ -47,4 +47,9 @@ QString noFileName()
     return u"ファイル名が指定されていません。"_s;
 }
 
+QString writesInTheClear()
+{
+    return u"表示中のクラスはパスワードで保護されていますが、このファイルは保護されません（だれでも読める形で保存します）。"_s;
+}
+
 } // namespace kotopal::messages::stock

@@ -26,5 +26,7 @@ QString stockBoxName();
 QString unmappableExportQuestion(const QString &path, const QList<char32_t> &chars);
 // The reason of a failed export when no file name was given.
 QString noFileName();
+// Under the path while the class on screen ③ is protected: the stock file is written plainly.
+QString writesInTheClear();
 
 } // namespace kotopal::messages::stock

@@ -6,6 +6,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/PupilRemarksPane.h"
 #include "classsheet/Rfiles.h"
+#include "classsheet/SheetProtection.h"
 #include "classsheet/frmFO.h"
 #include "editor/FilePicker.h"
 #include "examples/ExampleForm.h"
@@ -22,6 +23,7 @@
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -45,12 +47,13 @@ T *topLevel()
 
 QStringList programWindowNames()
 {
-    return {u"Formdai"_s,       u"画面①"_s,    u"画面②"_s,         u"画面③"_s,
-            u"使い方①"_s,       u"使い方②"_s,  u"使い方③"_s,       u"About"_s,
-            u"所見チェック"_s,  u"文例検索"_s, u"保存(③)"_s,       u"読み込み(③)"_s,
-            u"名簿(③)"_s,       u"書き出し"_s, u"ストック保存①"_s, u"ストック保存②"_s,
-            u"全員分所見"_s,    u"保存所見"_s, u"エディタ"_s,      u"記入欄の設定"_s,
-            u"児童の所見一覧"_s};
+    return {u"Formdai"_s,        u"画面①"_s,       u"画面②"_s,          u"画面③"_s,
+            u"使い方①"_s,        u"使い方②"_s,     u"使い方③"_s,        u"About"_s,
+            u"所見チェック"_s,   u"文例検索"_s,    u"保存(③)"_s,        u"読み込み(③)"_s,
+            u"名簿(③)"_s,        u"書き出し"_s,    u"ストック保存①"_s,  u"ストック保存②"_s,
+            u"全員分所見"_s,     u"保存所見"_s,    u"エディタ"_s,       u"記入欄の設定"_s,
+            u"児童の所見一覧"_s, u"保存(③)保護"_s, u"パスワード入力"_s, u"回復キー"_s,
+            u"書き出し(保護)"_s};
 }
 
 QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
@@ -134,6 +137,33 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         f3->Command4_Click();
         return f3->saveDialog();
     }
+    if (name == u"保存(③)保護"_s) {
+        // The protection part shown, as "パスワードで保護する" ticked shows it.
+        f3->setPupilRemark(0, u"よく頑張りました。"_s);
+        f3->Command4_Click();
+        if (Formhozon3 *save = f3->saveDialog()) {
+            control<QCheckBox>(save, u"protectCheck")->setChecked(true);
+            control<QLineEdit>(save, u"passphraseEdit")->setText(u"hanabatake7"_s);
+        }
+        return f3->saveDialog();
+    }
+    if (name == u"パスワード入力"_s) {
+        // After a wrong passphrase: the question and its message.
+        auto *prompt = new PassphrasePrompt(
+            f3, env.services, u"3年1組"_s, [](const QString &, Unlock) -> Result<> {
+                return Error{ErrorCode::WrongPassphrase, QString(), u"パスワードが違います。"_s};
+            });
+        prompt->show();
+        control<QLineEdit>(prompt, u"passphraseEdit")->setText(u"ちがう"_s);
+        prompt->okClicked();
+        return prompt;
+    }
+    if (name == u"回復キー"_s) {
+        auto *window = new RecoveryKeyWindow(f3, env.services, u"3年1組"_s,
+                                             u"Z6BV-HX35-QVPF-2Q2E-BPBQ-L7KV-HGPY-A7V7"_s);
+        window->show();
+        return window;
+    }
     if (name == u"読み込み(③)"_s) {
         f3->Command6_Click();
         return f3->loadDialog();
@@ -142,10 +172,12 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         f3->mnuMEIBO_Click();
         return f3->rosterDialog();
     }
-    if (name == u"書き出し"_s) {
+    if (name == u"書き出し"_s || name == u"書き出し(保護)"_s) {
         // The screen owns it, as when its menu item opens it (modal, which a test cannot wait
         // beside).
         auto *d = new ExportDialog(env.services, f3->sheetContent(), QString(), f3);
+        // With a protected class on the sheet it says that it writes in the clear.
+        d->sayWritesInTheClear(name == u"書き出し(保護)"_s);
         d->show();
         return d;
     }

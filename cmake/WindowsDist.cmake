@@ -115,7 +115,9 @@ if(MAKENSIS)
     get_filename_component(d ${f} DIRECTORY)
     string(REPLACE "/" "\\" wf "${f}")
     string(REPLACE "/" "\\" wd "${d}")
-    string(APPEND install_list "SetOutPath \"$INSTDIR\\${wd}\"\nFile \"/oname=${wf}\" \"${folder}/${f}\"\n")
+    # /oname= is taken relative to the output folder: the full path, so that a file of a
+    # subfolder (platforms\qwindows.dll) is not looked for in platforms\platforms\.
+    string(APPEND install_list "SetOutPath \"$INSTDIR\\${wd}\"\nFile \"/oname=$INSTDIR\\${wf}\" \"${folder}/${f}\"\n")
     string(APPEND uninstall_list "Delete \"$INSTDIR\\${wf}\"\n")
     while(d AND NOT d IN_LIST dirs)
       list(APPEND dirs ${d})

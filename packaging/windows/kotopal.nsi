@@ -3,10 +3,15 @@
 ; uninstaller removes the installed files one by one and never the teacher's own files, which an
 ; installed copy keeps in %APPDATA%\Kotopal.
 ; makensis -INPUTCHARSET UTF8 -DVERSION=x.y.z -DDIST=<dist folder> -DICON=<kotopal.ico> kotopal.nsi
-Unicode true
+; A 64-bit installer for the 64-bit program: it runs where the program can (a 32-bit stub
+; needs the 32-bit subsystem, which a Windows on ARM or a trimmed system image may lack).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; A file that cannot be written (a copy of Kotopal still running) is retried or the install
+; cancelled, never skipped: a silent install that skipped one would leave a broken program.
+AllowSkipFiles off
 
 !include "MUI2.nsh"
 !include "x64.nsh"

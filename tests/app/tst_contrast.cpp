@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -443,6 +444,12 @@ void TestContrast::judgedByWhatIsDrawn_data()
         << u"rich"_s << QColor(Qt::black) << QColor(Qt::black) << true;
     QTest::newRow("label in its markup's dark blue")
         << u"rich-dark"_s << QColor(Qt::white) << QColor(Qt::white) << false;
+    // A menu bar too narrow for its items: those on the bar are judged in ButtonText, those
+    // in the overflow button's menu are not drawn on the bar and not held against it.
+    QTest::newRow("menu bar, black items, some in the overflow")
+        << u"menu"_s << QColor(Qt::white) << QColor(Qt::black) << true;
+    QTest::newRow("menu bar, pale items, some in the overflow")
+        << u"menu"_s << QColor(Qt::black) << QColor(0xdd, 0xdd, 0xdd) << false;
 }
 
 void TestContrast::judgedByWhatIsDrawn()
@@ -464,6 +471,29 @@ void TestContrast::judgedByWhatIsDrawn()
     panel->setPalette(p);
     panel->setAutoFillBackground(kind == u"check"_s);
     QWidget *control = nullptr;
+    if (kind == u"menu"_s) {
+        auto *bar = new QMenuBar(panel);
+        for (const QString &item : {u"終了(&X)"_s, u"保存所見を開く(&F)"_s, u"バージョン情報(&A)"_s,
+                                    u"使い方(&S)"_s, u"終了(&X)"_s})
+            bar->addAction(item);
+        bar->setGeometry(0, 0, 240, bar->sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *overflow = bar->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
+        QVERIFY(overflow && overflow->isVisible());
+        const QList<test::TextContrast> texts = test::textContrasts(&window);
+        QVERIFY(!texts.isEmpty());
+        QVERIFY(texts.size() < bar->actions().size());
+        for (const test::TextContrast &t : texts) {
+            const QString seen = t.where + u": "_s + t.text.name() + u" on "_s
+                                 + t.backgrounds.value(0).name() + u": "_s
+                                 + QString::number(t.ratio);
+            QVERIFY2(t.drawn, qPrintable(seen));
+            QVERIFY2((t.ratio >= kReadableContrast) == reads, qPrintable(seen));
+        }
+        QCOMPARE(test::unreadableTexts(texts, kReadableContrast).isEmpty(), reads);
+        return;
+    }
     if (kind == u"button"_s)
         control = new QPushButton(u"保存する"_s, panel);
     else if (kind == u"check"_s)

@@ -142,9 +142,17 @@ void TestProgramStart::secondStartReachesTheRunningCopy()
 void TestProgramStart::secondStartWhileTheChannelOpens()
 {
 #ifdef Q_OS_WIN
-    QSKIP("Under Wine a request handed to a pipe that opened while the second start was "
-          "retrying never reaches the running copy; not yet known whether Windows does the "
-          "same. secondStartReachesTheRunningCopy covers a channel that is open.");
+    // Seen under Wine 8 in 3 of 7 runs: the second start connects in the milliseconds
+    // in which the running copy's QLocalServer opens its pipe instances, and the server never
+    // reports that connection: its event notifier does not fire, though the connection is
+    // there (QLocalServer::waitForNewConnection(0) a moment later finds it pending). The
+    // second start's write completes all the same, which a pipe without a buffer, as Qt
+    // makes them, does on Windows only once the other side reads. Wine's own pipe calls
+    // answer as Windows documents (a client before ConnectNamedPipe gives
+    // ERROR_PIPE_CONNECTED); what is left is Qt's notifier on Wine's thread-pool waits. The
+    // program's retry (a new connect every 20 ms until the pipe is there) is not at fault.
+    QSKIP("Under Wine a connection made while the running copy opens its pipe is never "
+          "reported by QLocalServer. secondStartReachesTheRunningCopy covers an open channel.");
 #endif
     QTemporaryDir dir;
     const QString lock = dir.filePath(u"k.lock"_s);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -290,9 +291,15 @@ QList<Probe> probesOf(QWidget *w)
         else // push and tool buttons: the caption on the button's face
             out.append({b, b->rect().adjusted(3, 3, -3, -3), role(b, QPalette::ButtonText), what});
     } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+        // Items that do not fit the bar are not drawn on it: they are in the menu of Qt's
+        // overflow button at the bar's right end (their geometry still lies past it).
+        const auto *overflow = bar->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
+        const QList<QAction *> overflowed =
+            overflow && overflow->isVisibleTo(bar) && overflow->menu() ? overflow->menu()->actions()
+                                                                       : QList<QAction *>();
         for (QAction *a : bar->actions()) {
             const QRect r = bar->actionGeometry(a);
-            if (!a->isVisible() || a->text().isEmpty() || r.isEmpty())
+            if (!a->isVisible() || a->text().isEmpty() || r.isEmpty() || overflowed.contains(a))
                 continue;
             out.append({bar, r.adjusted(2, 2, -2, -2), role(bar, QPalette::ButtonText),
                         nameOf(bar) + u" 「"_s + a->text() + u"」"_s});

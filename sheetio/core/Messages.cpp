@@ -298,6 +298,17 @@ QString writerLibraryFailed(const QString &reason)
     return u"（libxlsxwriter: "_s + reason + u"）"_s;
 }
 
+QString writerLibraryNotLoaded(const QString &fileName, const QString &why)
+{
+    return u"Excel 形式で書き出すためのライブラリ "_s + fileName + u" を読み込めませんでした（"_s
+           + why + u"）。libxlsxwriter がインストールされているか確かめてください。"_s;
+}
+
+QString writerLibraryLacks(const QString &function)
+{
+    return u"関数 "_s + function + u" がありません"_s;
+}
+
 QString cellTooLong()
 {
     return u"Excel の 1 つのセルに入る文字数（32767 文字）を超える所見があります。"_s;

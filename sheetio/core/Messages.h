@@ -87,6 +87,10 @@ QString workbookNotMade(const QString &detail);
 QString temporaryFolderUnusable(const QString &shownFolder);
 QString workbookFileNotMade(const QString &shownPath);
 QString writerLibraryFailed(const QString &reason);
+// libxlsxwriter is opened when the first workbook is written: it could not be loaded (`why` is
+// the loader's reason), or it lacks the function `function`.
+QString writerLibraryNotLoaded(const QString &fileName, const QString &why);
+QString writerLibraryLacks(const QString &function);
 // A remark longer than a cell holds.
 QString cellTooLong();
 

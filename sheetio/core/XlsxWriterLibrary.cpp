@@ -1,6 +1,8 @@
 // libxlsxwriter, opened when the first workbook is written.
 #include "sheetio/core/XlsxWriterLibrary.h"
 
+#include "sheetio/core/Messages.h"
+
 #include <QLibrary>
 
 #include <type_traits>
@@ -14,9 +16,7 @@ namespace {
 Error libraryError(const QString &fileName, const QString &why)
 {
     return Error{ErrorCode::Other, QString(),
-                 u"Excel 形式で書き出すためのライブラリ "_s + fileName
-                     + u" を読み込めませんでした（"_s + why
-                     + u"）。libxlsxwriter がインストールされているか確かめてください。"_s};
+                 messages::sheetio::writerLibraryNotLoaded(fileName, why)};
 }
 
 } // namespace
@@ -50,7 +50,7 @@ Result<XlsxWriterLibrary> openXlsxWriterLibrary(const QString &fileName)
     find(table.lxw_strerror, "lxw_strerror");
     if (!missing.isEmpty()) {
         library.unload();
-        return libraryError(fileName, u"関数 "_s + missing + u" がありません"_s);
+        return libraryError(fileName, messages::sheetio::writerLibraryLacks(missing));
     }
     // Not unloaded: the functions are used for the rest of the program's life.
     return table;

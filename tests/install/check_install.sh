@@ -61,6 +61,11 @@ check_started_copy() {
   local how=$1
   export HOME=$work/home-$how XDG_DATA_HOME=$work/home-$how/.local/share XDG_CONFIG_HOME=$work/home-$how/.config
   mkdir -p "$HOME"
+  # A runtime folder of its own: without one the single-instance lock lies in a folder every
+  # program of this user shares (/tmp/runtime-<user>), and a copy started elsewhere there
+  # would make this one a second start, which waits at its message.
+  export XDG_RUNTIME_DIR=$work/run-$how
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
   (umask 022; QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotopal" >/dev/null 2>&1 || true)
   local user=$XDG_DATA_HOME/kotopal
   [ -f "$user/Data/x11.dat" ] || fail "$how: the per-user folder $user was not seeded from share/kotopal/Data"

@@ -389,8 +389,13 @@ void RecoveryKeyWindow::reject()
         && !services_.dialogs.askYesNoDefaultNo(
             this, u"回復キー"_s,
             u"回復キーをまだ保存も印刷もコピーもしていません。\r\n\r\nこの画面を閉じると、回復キーは二度と表示できません。パスワードを忘れたときに、このデータを開けなくなります。\r\n\r\n閉じますか？"_s,
-            MessageIcon::Question))
+            MessageIcon::Question)) {
+        // Kept: back to the key, which the window manager may have left for another window.
+        activateWindow();
+        raise();
+        key->setFocus();
         return;
+    }
     QDialog::reject();
 }
 

@@ -49,7 +49,7 @@ QString noFileName()
 
 QString writesInTheClear()
 {
-    return u"表示中のクラスはパスワードで保護されていますが、このファイルは保護されません（だれでも読める形で保存します）。"_s;
+    return u"このファイルはパスワードで保護されません（だれでも読める形で保存します）。"_s;
 }
 
 } // namespace kotopal::messages::stock

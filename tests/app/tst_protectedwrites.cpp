@@ -24,6 +24,7 @@
 #include "stock/StockTools.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
+#include "tests/support/Screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +115,8 @@ bool stockExportSaysClear(Workbench &bench, test::TestEnv &env)
     if (!dialog)
         qFatal("the stock export did not open");
     const bool said = control<QLabel>(dialog, u"clearNote")->isVisibleTo(dialog);
+    if (said)
+        test::saveScreenshot(dialog, u"stock_export_protected"_s);
     dialog->close();
     return said;
 }

@@ -47,13 +47,19 @@ T *topLevel()
 
 QStringList programWindowNames()
 {
-    return {u"Formdai"_s,        u"画面①"_s,       u"画面②"_s,          u"画面③"_s,
-            u"使い方①"_s,        u"使い方②"_s,     u"使い方③"_s,        u"About"_s,
-            u"所見チェック"_s,   u"文例検索"_s,    u"保存(③)"_s,        u"読み込み(③)"_s,
-            u"名簿(③)"_s,        u"書き出し"_s,    u"ストック保存①"_s,  u"ストック保存②"_s,
-            u"全員分所見"_s,     u"保存所見"_s,    u"エディタ"_s,       u"記入欄の設定"_s,
-            u"児童の所見一覧"_s, u"保存(③)保護"_s, u"パスワード入力"_s, u"回復キー"_s,
-            u"書き出し(保護)"_s};
+    return {u"Formdai"_s,        u"画面①"_s,
+            u"画面②"_s,          u"画面③"_s,
+            u"使い方①"_s,        u"使い方②"_s,
+            u"使い方③"_s,        u"About"_s,
+            u"所見チェック"_s,   u"文例検索"_s,
+            u"保存(③)"_s,        u"読み込み(③)"_s,
+            u"名簿(③)"_s,        u"書き出し"_s,
+            u"ストック保存①"_s,  u"ストック保存②"_s,
+            u"全員分所見"_s,     u"保存所見"_s,
+            u"エディタ"_s,       u"記入欄の設定"_s,
+            u"児童の所見一覧"_s, u"保存(③)保護"_s,
+            u"パスワード入力"_s, u"回復キー"_s,
+            u"書き出し(保護)"_s, u"ストック保存②(保護)"_s};
 }
 
 QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
@@ -181,9 +187,15 @@ QWidget *openProgramWindow(const QString &name, Workbench &bench, TestEnv &env,
         d->show();
         return d;
     }
-    if (name == u"ストック保存①"_s || name == u"ストック保存②"_s) {
+    if (name == u"ストック保存②(保護)"_s) {
+        // A protected class on screen ③: the dialog says that its file is not protected.
+        QString recoveryKey;
+        if (Result<SetKey> key = SetKey::create(u"hanabatake7"_s, KdfCost::fastest(), &recoveryKey))
+            bench.state().sheetKey = key.value();
+    }
+    if (name.startsWith(u"ストック保存"_s)) {
         auto &f = static_cast<ExampleForm &>(
-            bench.screen(name.endsWith(u'①') ? ScreenId::Form1 : ScreenId::Form2));
+            bench.screen(name.contains(u'①') ? ScreenId::Form1 : ScreenId::Form2));
         showScreen(f);
         withStock(f);
         StockTools *tools = stockToolsOf(f);

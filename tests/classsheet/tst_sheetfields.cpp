@@ -684,7 +684,9 @@ void TestSheetFields::headerShowsTheFieldWithinItsWidth_data()
     QTest::addColumn<bool>("wholeOverTheColumns");
     QTest::newRow("short") << u"道徳"_s << true << true << true;
     QTest::newRow("nine characters") << u"総合的な学習の時間"_s << true << false << false;
-    QTest::newRow("latin letters") << u"Moral education"_s << true << true << true;
+    QTest::newRow("latin letters") << u"ICT活用"_s << true << true << true;
+    QTest::newRow("a long latin name")
+        << u"Moral education and citizenship"_s << false << false << false;
     QTest::newRow("as long as a name may be")
         << u"特別の教科　道徳（大くくりの評価・記述式）特別活動・学級活動・児童会活動"_s << false
         << false << false;

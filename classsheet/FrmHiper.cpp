@@ -1348,9 +1348,13 @@ void FrmHiper::fillBoxes(const QStringList &texts)
     for (int row = 0; row < kPupilRows; ++row) {
         const QString text = texts.value(row);
         TextBox *box = Text4[row];
-        // A box that already holds the text keeps it (and its caret).
-        if (box->document()->characterCount() == text.size() + 1 && box->text() == text)
+        // A box that already holds the text keeps it (and its caret), but not the undo steps
+        // of what was typed into it for another field: Ctrl+Z must not bring that text here.
+        if (box->document()->characterCount() == text.size() + 1 && box->text() == text) {
+            if (box->document()->isUndoAvailable() || box->document()->isRedoAvailable())
+                box->document()->clearUndoRedoStacks();
             continue;
+        }
         box->setPlainText(text);
         box->moveCaretToEnd();
     }

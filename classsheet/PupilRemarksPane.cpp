@@ -181,8 +181,12 @@ void PupilRemarksPane::refresh(bool rereadPrevious)
             note += u"\n前の学期の「"_s + previousClass_->setName
                     + u"」の名簿に、この児童の名前がありません。"_s;
         } else {
-            previous_ =
-                pupilRemarkLines(previousClass_->fields, previousClass_->remarks, then.row, rules);
+            // The previous term's 総合所見 is held to the limit the sheet's is (the remark
+            // check's), as a set saved before fields records none of its own.
+            QList<RemarkField> previousFields = previousClass_->fields;
+            if (!previousFields.isEmpty() && !fields.isEmpty())
+                previousFields.first().limit = fields.first().limit;
+            previous_ = pupilRemarkLines(previousFields, previousClass_->remarks, then.row, rules);
         }
     } else if (!previousNote_.isEmpty()) {
         note += u'\n' + previousNote_;

@@ -250,6 +250,14 @@ void PupilRemarksTest::previousTermBeside()
                  {u"総合所見"_s, u"19/200"_s, u"係の仕事に責任をもって取り組みました。"_s}}));
     QCOMPARE(tableOf(pane)->columnSpan(1, 0), 3);
     test::saveScreenshot(pane, u"pupil_remarks_previous_term"_s);
+    // Its 総合所見 counts against the limit the sheet's does (the remark check's setting).
+    s.hiper->setRemarkLimit(RemarkLimit{18, 0, 0}, CountRules{});
+    s.clickPupil(0);
+    QCOMPARE(tableTexts(pane)[0][1], u"16/18"_s);
+    QCOMPARE(tableTexts(pane)[2][1], u"19/18"_s);
+    QCOMPARE(tableOf(pane)->item(2, 1)->background().color(),
+             CountBadge::fill(CountBadge::Level::Over));
+    s.hiper->setRemarkLimit(RemarkLimit{}, CountRules{});
     s.clickPupil(1);
     QCOMPARE(tableTexts(pane)[2][2], u"植物の観察を続けました。"_s);
     // 上田 was not in the class: said, nothing shown in place of it.

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void loadSaysWhichFieldHasNoFiles();
     void headerShowsTheFieldWithinItsWidth_data();
     void headerShowsTheFieldWithinItsWidth();
+    void undoStaysWithItsField();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -684,7 +685,9 @@ void TestSheetFields::headerShowsTheFieldWithinItsWidth_data()
     QTest::addColumn<bool>("wholeOverTheColumns");
     QTest::newRow("short") << u"道徳"_s << true << true << true;
     QTest::newRow("nine characters") << u"総合的な学習の時間"_s << true << false << false;
-    QTest::newRow("latin letters") << u"Moral education"_s << true << true << true;
+    QTest::newRow("latin letters") << u"ICT活用"_s << true << true << true;
+    QTest::newRow("a long latin name")
+        << u"Moral education and citizenship"_s << false << false << false;
     QTest::newRow("as long as a name may be")
         << u"特別の教科　道徳（大くくりの評価・記述式）特別活動・学級活動・児童会活動"_s << false
         << false << false;
@@ -742,6 +745,30 @@ void TestSheetFields::headerShowsTheFieldWithinItsWidth()
             QVERIFY2(text.startsWith(name.left(2)) && text.contains(u"…"_s), qPrintable(text));
         QCOMPARE(heading->accessibleName(), name + ranges[c]);
     }
+}
+
+void TestSheetFields::undoStaysWithItsField()
+{
+    Sheet s;
+    s.threeFields();
+    // Typed into pupil 4's box of 総合所見 and taken out again: the box is as empty as
+    // pupil 4's 道徳 box.
+    commitText(s.box(3), u"総合のつもりの文"_s);
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.box(3)->text(), QString());
+    s.h()->setCurrentField(1);
+    // Ctrl+Z (and Ctrl+Y) in 道徳 bring nothing of 総合所見 into it.
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(s.box(3), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(s.box(3)->text(), QString());
+    QCOMPARE(s.h()->fieldRemarks(1)[3], QString());
+    // Undo still works for what is typed in the field now shown.
+    commitText(s.box(3), u"道徳の文"_s);
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.box(3)->text(), QString());
+    s.h()->setCurrentField(0);
+    QCOMPARE(s.box(3)->text(), QString());
 }
 
 QTEST_MAIN(TestSheetFields)

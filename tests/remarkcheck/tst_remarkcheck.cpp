@@ -13,6 +13,7 @@
 #include "platform/Accessible.h"
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/RemarkCheckWindow.h"
+#include "remarkcheck/core/Messages.h"
 #include "shell/Workbench.h"
 #include "tests/remarkcheck/FixtureClass.h"
 #include "tests/support/Controls.h"
@@ -228,7 +229,7 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
     QVERIFY(w);
     for (const test::PlantedBlunder &b : c.blunders) {
         QTreeWidgetItem *item = itemOf(w, b.rule, b.row);
-        QVERIFY2(item, qPrintable(ruleCaption(b.rule)));
+        QVERIFY2(item, qPrintable(messages::remarkcheck::ruleCaption(b.rule)));
         // Start from another pupil, so that the double-click has to move.
         p.sheet->Text4_Click(b.row == 39 ? 38 : 39);
         doubleClick(control<QTreeWidget>(w, u"list"), item);

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -100,8 +101,14 @@ void doubleClick(QTreeWidget *list, QTreeWidgetItem *item)
 }
 
 // Whether a strip of `image` holds a pixel of `colour` (allowing for antialiasing).
-bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
+// `strip` in the widget's own pixels: the picture of a widget on a scaled screen (125 %) has
+// more of them.
+bool holdsColour(const QImage &image, const QRect &logicalStrip, const QColor &colour)
 {
+    const qreal s = image.devicePixelRatio();
+    const QRect strip(QPoint(qFloor(logicalStrip.left() * s), qFloor(logicalStrip.top() * s)),
+                      QPoint(qCeil((logicalStrip.right() + 1) * s) - 1,
+                             qCeil((logicalStrip.bottom() + 1) * s) - 1));
     for (int y = std::max(0, strip.top()); y <= std::min(image.height() - 1, strip.bottom()); ++y) {
         for (int x = std::max(0, strip.left()); x <= std::min(image.width() - 1, strip.right());
              ++x) {
@@ -735,9 +742,10 @@ void TestRemarkCheck::paneMarksLinesInUse()
     const QRect rn = control<TextBox>(&f1, u"Text1")->cursorRect(next);
     QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
     const QImage pane = control<TextBox>(&f1, u"Text1")->viewport()->grab().toImage();
+    const int viewportWidth = control<TextBox>(&f1, u"Text1")->viewport()->width();
     QVERIFY(
-        holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
-    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2),
+        holdsColour(pane, QRect(0, r.top() + 1, viewportWidth, r.height() - 2), PaneMarks::tint()));
+    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, viewportWidth, rn.height() - 2),
                          PaneMarks::tint()));
     test::saveScreenshot(&f1, u"remarkcheck_pane_marks"_s);
 

@@ -96,7 +96,7 @@ Formdai::Formdai(Services &services, SingleInstance &instance, std::function<voi
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
 
     Image1 = named(new QLabel(this), u"Image1"_s, u"Kotopal 所見作成支援"_s);
-    Image1->setGeometry(twipsRect(0, 0, 4575, 4635));
+    Image1->setGeometry(QRect(QPoint(0, 0), kStartPictureSize));
     Image1->setFrameShape(QFrame::Box);
     Image1->setLineWidth(1);
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
@@ -115,6 +115,15 @@ Formdai::Formdai(Services &services, SingleInstance &instance, std::function<voi
     Timer1.setObjectName(u"Timer1"_s);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void Formdai::paintEvent(QPaintEvent *)
+{
+    // Under the picture: at a scale whose window size is not a whole number of device pixels
+    // (306 pixels at 125 % are 382.5) the last column is the window's, not the picture's, and
+    // shows the colour of the picture's thin border instead of a strip of another colour.
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::WindowText));
 }
 
 bool Formdai::Form_Load()

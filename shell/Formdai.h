@@ -28,6 +28,9 @@ public:
     void Command1_Click();
     void Timer1_Timer();
 
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
 private:
     QLabel *Image1 = nullptr;
     QPushButton *Command1 = nullptr;

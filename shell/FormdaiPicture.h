@@ -18,8 +18,11 @@
 
 namespace kotopal {
 
-// The picture's size on the window at a scale factor of 1.
-inline constexpr QSize kStartPictureSize{twipsToPixels(4575), twipsToPixels(4635)};
+// The picture's size on the window at a scale factor of 1. The design's picture (4575 twips)
+// is a pixel narrower than the window (4590) it fills, which left a column of the window's
+// background at the right edge of a window that has no border: it is as wide as the window,
+// and as the design has it a pixel taller, the window cutting off its last row.
+inline constexpr QSize kStartPictureSize{twipsToPixels(4590), twipsToPixels(4635)};
 // The scale factors, in percent, whose pictures are rendered at build time.
 inline constexpr std::array<int, 5> kPrerenderedScales{100, 125, 150, 175, 200};
 

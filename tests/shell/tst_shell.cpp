@@ -101,6 +101,8 @@ private Q_SLOTS:
     void aboutBoxTextsAreWhole_data();
     void aboutBoxTextsAreWhole();
     void startWindow();
+    void startPictureFillsTheWindow_data();
+    void startPictureFillsTheWindow();
     void captionDateAndBounce();
     void screenshots();
 };
@@ -595,6 +597,47 @@ void TestShell::aboutBoxTextsAreWhole()
                      qPrintable(name + u" is overlapped by "_s + other->objectName()));
     }
     QVERIFY(about->rect().contains(label->geometry()));
+}
+
+void TestShell::startPictureFillsTheWindow_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("125 %") << 1.25;
+    QTest::newRow("150 %") << 1.5;
+}
+
+// The start window has no border of its own: its picture reaches every edge, with no strip of
+// the window's background beside it (a column of it stood at the right edge, two device
+// pixels wide at 125 %).
+void TestShell::startPictureFillsTheWindow()
+{
+    QFETCH(qreal, scale);
+    test::TestEnv env;
+    QTemporaryDir dir;
+    SingleInstance only(dir.filePath(u"k.lock"_s));
+    Formdai start(env.services, only, [] {});
+    QPalette plain = start.palette();
+    plain.setColor(QPalette::Window, QColor(255, 0, 255)); // nothing of the picture's
+    start.setPalette(plain);
+    QPixmap shot(start.size() * scale);
+    shot.setDevicePixelRatio(scale);
+    start.render(&shot);
+    const QImage img = shot.toImage();
+    QStringList uncovered;
+    const auto look = [&](int x, int y) {
+        if (QColor(img.pixel(x, y)) == QColor(255, 0, 255))
+            uncovered.append(u"%1,%2"_s.arg(x).arg(y));
+    };
+    for (int y = 0; y < img.height(); ++y) {
+        look(0, y);
+        look(img.width() - 1, y);
+    }
+    for (int x = 0; x < img.width(); ++x) {
+        look(x, 0);
+        look(x, img.height() - 1);
+    }
+    QVERIFY2(uncovered.isEmpty(), qPrintable(uncovered.mid(0, 5).join(u' ')));
 }
 
 void TestShell::startWindow()

@@ -18,6 +18,7 @@
 #include "remarkcheck/core/CheckSettings.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "search/LibrarySearchWindow.h"
+#include "search/SearchWarmUp.h"
 #include "sheetio/SpreadsheetTools.h"
 #include "stock/StockTools.h"
 
@@ -33,10 +34,11 @@ ExampleForm &exampleForm(Workbench &b, ScreenId id)
 }
 
 // What the search window may ask of the screens.
-LibrarySearchHost librarySearchHost(Workbench &b)
+LibrarySearchHost librarySearchHost(Workbench &b, std::shared_ptr<SearchThread> thread)
 {
     LibrarySearchHost host;
     host.settings = &b.services().settings;
+    host.thread = std::move(thread);
     host.insertRemark = [&b](ScreenId screen, const QString &text) {
         exampleForm(b, screen).composeFromElsewhere(text);
     };
@@ -65,6 +67,8 @@ LibrarySearchHost librarySearchHost(Workbench &b)
             counts.append(usage.pupilsUsing(r));
         return counts;
     };
+    // The protected classes opened in this run are searched with their keys.
+    host.openedClasses = [&b] { return b.state().openedClassKeys; };
     return host;
 }
 } // namespace
@@ -139,6 +143,9 @@ StockControls stockControls(const ExampleForm &f, QTimer *hintTimer)
 Workbench::Factories programFactories()
 {
     Workbench::Factories factories;
+    // The library search's thread, warmed up after start-up (below) and then the search
+    // window's.
+    auto searchThread = std::make_shared<SearchThread>();
     // The stock commands are given their work before each example screen loads.
     factories.form1 = [](Workbench &b) -> ExampleScreen * {
         auto *f = new Form1(b);
@@ -152,10 +159,19 @@ Workbench::Factories programFactories()
         enableKeyboardAccess(*f);
         return f;
     };
-    factories.frmHiper = [](Workbench &b) -> WorkScreen * {
+    // One search window for both example screens, kept while the program runs.
+    auto search = std::make_shared<QPointer<LibrarySearchWindow>>();
+    factories.frmHiper = [search, searchThread](Workbench &b) -> WorkScreen * {
         auto *f = new FrmHiper(b);
         keepSheetSafe(*f, b.recovery());
-        new IdleLock(*f); // the sheet's child
+        auto *lock = new IdleLock(*f); // the sheet's child
+        // The search shows the remarks of the protected classes it has read.
+        lock->setOtherWindows([search] {
+            QList<QWidget *> windows;
+            if (*search && (*search)->holdsProtectedClasses())
+                windows.append(search->data());
+            return windows;
+        });
         attachSpreadsheetTools(*f, b.services());
         // The previous term's class is the one the check's settings name.
         attachPupilRemarksPane(*f, b.services(), [&b] {
@@ -166,6 +182,7 @@ Workbench::Factories programFactories()
         attachRemarkCheck(
             *f, {qobject_cast<ExampleForm *>(&b.form1()), qobject_cast<ExampleForm *>(&b.form2())},
             b.services(), [&b](QWidget *w) { b.registerWindow(w); });
+        new SearchWarmUp(f, searchThread, b.services().appFolder);
         return f;
     };
     factories.usageWindow = createUsageWindow;
@@ -191,15 +208,14 @@ Workbench::Factories programFactories()
     factories.openEditor = [editors](const Workbench &) -> QWidget * {
         return *editors ? (*editors)->editor() : nullptr;
     };
-    // One search window for both example screens, kept while the program runs.
-    factories.openLibrarySearch =
-        [window = std::make_shared<QPointer<LibrarySearchWindow>>()](Workbench &b, ScreenId from) {
-            if (!*window) {
-                *window = new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b));
-                b.registerWindow(*window);
-            }
-            (*window)->openFor(from, &b.screen(from));
-        };
+    factories.openLibrarySearch = [window = search, searchThread](Workbench &b, ScreenId from) {
+        if (!*window) {
+            *window =
+                new LibrarySearchWindow(b.services().appFolder, librarySearchHost(b, searchThread));
+            b.registerWindow(*window);
+        }
+        (*window)->openFor(from, &b.screen(from));
+    };
     return factories;
 }
 

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -102,8 +103,22 @@ int main(int argc, char *argv[])
     Workbench bench(services, programFactories());
     QObject::connect(&bench, &Workbench::finished, &app, &QCoreApplication::quit);
 
+    // What the start window does not wait for: it runs once the window is on the screen, and
+    // before the work screens open in any case. The lock is held by then: no other copy is
+    // writing in the folder.
+    bool housekeepingDone = false;
+    const auto housekeeping = [&] {
+        if (std::exchange(housekeepingDone, true))
+            return;
+        tidyAppFolder(services.appFolder);
+        noticeInputMethodOnce(services);
+        if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
+            dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);
+    };
+
     SingleInstance instance;
-    Formdai start(services, instance, [&bench, setProgramIcon] {
+    Formdai start(services, instance, [&bench, setProgramIcon, housekeeping] {
+        housekeeping();
         setProgramIcon();
         bench.startFromOk();
     });
@@ -119,13 +134,13 @@ int main(int argc, char *argv[])
         reportFirstPaint(start);
     if (!start.Form_Load())
         return 0;
-    tidyAppFolder(services.appFolder); // the lock is held now: no other copy is writing
-    noticeInputMethodOnce(services);
-    if (const QString kept = libraryUpdateMessage(libraryUpdate); !kept.isEmpty())
-        dialogs.inform(nullptr, libraryUpdateTitle(), kept, MessageIcon::Information);
     // The install check asks the program to end as soon as the start window is up and the
     // event loop has nothing left to do.
-    if (qEnvironmentVariableIsSet("KOTOPAL_QUIT_WHEN_IDLE"))
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    const bool quitWhenIdle = qEnvironmentVariableIsSet("KOTOPAL_QUIT_WHEN_IDLE");
+    start.whenOnScreen([&app, housekeeping, quitWhenIdle] {
+        housekeeping();
+        if (quitWhenIdle)
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
     return app.exec();
 }

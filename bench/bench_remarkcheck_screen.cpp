@@ -18,8 +18,10 @@
 //   load      the 40 boxes given a class's remarks (every box changes, as a load does), the
 //             screen repainted, then event passes until the check's frames are on the boxes
 //             (the floor: one pass). Printed: the time to the painted screen, the time until
-//             the frames are there, and the longest single event pass after the paint (the
-//             longest the teacher's next keystroke would have waited).
+//             the frames are there, the longest single event pass after the paint (the
+//             longest the teacher's next keystroke would have waited), and the paint events
+//             of the 40 boxes' text areas in the whole load: those that paint a box's text,
+//             and those that paint only the strip along its edge where a frame lies.
 // Each figure is the median of the runs.
 #include "app/ProgramWindows.h"
 #include "bench/BenchServices.h"
@@ -134,6 +136,7 @@ struct Screen {
         QDir().mkpath(app + u"/Data"_s);
         QFile::copy(source(u"data/wording.txt"_s), app + u"/wording.txt"_s);
         QFile::copy(source(u"data/variants.txt"_s), app + u"/variants.txt"_s);
+        QFile::copy(source(u"data/readings.txt"_s), app + u"/readings.txt"_s);
         services = std::make_unique<Services>(
             Services{dialogs, clipboard, settings, launcher, clock, fileDialogs, app});
         bench = std::make_unique<Workbench>(*services, programFactories());
@@ -195,6 +198,31 @@ void drain(Screen &s)
 
 struct LoadFigures {
     std::vector<double> painted, marked, stall;
+    std::vector<double> fullPaints, edgePaints; // of the 40 boxes' text areas, per load
+};
+
+// Counts the paint events of the pupil boxes' text areas: those that paint more than the strip
+// along the edge that a box's frame lies on (the box's text painted), and those within it.
+class BoxPaints : public QObject {
+public:
+    explicit BoxPaints(const QList<TextBox *> &boxes)
+    {
+        for (TextBox *b : boxes)
+            b->viewport()->installEventFilter(this);
+    }
+    int full = 0, edge = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QWidget *>(watched)->rect();
+            const QRegion ring = QRegion(r).subtracted(r.adjusted(3, 3, -3, -3));
+            const QRegion painted = static_cast<QPaintEvent *>(event)->region();
+            ++(painted.subtracted(ring).isEmpty() ? edge : full);
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -211,6 +239,7 @@ int main(int argc, char **argv)
     floor.takeCheckOff();
     gui.checkOnTheGuiThread();
     Screen *sides[] = {&program, &floor, &gui};
+    BoxPaints paints[] = {BoxPaints(program.boxes), BoxPaints(floor.boxes), BoxPaints(gui.boxes)};
     const char *sideNames[] = {"program", "floor", "GUI"};
     for (Screen *s : sides) {
         s->sheet->show();
@@ -241,6 +270,7 @@ int main(int argc, char **argv)
                 Screen &s = *sides[side];
                 // Load: every box gets another class's remark.
                 const int before = s.checks;
+                paints[side].full = paints[side].edge = 0;
                 QElapsedTimer t;
                 t.start();
                 for (int row = 0; row < kPupilRows; ++row)
@@ -264,6 +294,8 @@ int main(int argc, char **argv)
                 load[side].marked.push_back(double(t.nsecsElapsed()) / 1e6);
                 load[side].stall.push_back(stall);
                 drain(s);
+                load[side].fullPaints.push_back(paints[side].full);
+                load[side].edgePaints.push_back(paints[side].edge);
 
                 // Keystroke: a character added at the end of pupil 12's box.
                 TextBox *box = s.boxes[11];
@@ -283,9 +315,11 @@ int main(int argc, char **argv)
         std::printf("class of 40 x %d characters (%d runs a side):\n", length, kRuns);
         for (int side = 0; side < 3; ++side)
             std::printf("  %-8s keystroke to repaint %7.3f ms   load: painted %7.3f ms, frames "
-                        "%7.3f ms, longest event pass after it %7.3f ms\n",
+                        "%7.3f ms, longest event pass after it %7.3f ms; box paints: %g of the "
+                        "text, %g of the edge only\n",
                         sideNames[side], median(key[side]), median(load[side].painted),
-                        median(load[side].marked), median(load[side].stall));
+                        median(load[side].marked), median(load[side].stall),
+                        median(load[side].fullPaints), median(load[side].edgePaints));
         std::printf("  program/floor: keystroke x%.2f, load painted x%.2f\n",
                     median(key[0]) / median(key[1]),
                     median(load[0].painted) / median(load[1].painted));

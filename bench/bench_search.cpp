@@ -11,7 +11,8 @@
 //   precision of the judged queries (tests/search/judged-queries.tsv), and how many of them
 //   have the remark judged best among their first five results. The index build includes
 //   the readings (the library's as shipped, the class sets' from MeCab, read once per process
-//   and kept: the first build of a process reads them, printed apart).
+//   and kept). The first search of a process (first build and query), with the program's
+//   warm-up and without, is measured in processes of its own (firstBuilds, below).
 // - search: SearchIndex::search for one, two and three words, with and without kana folding,
 //   and the same with the highlight ranges of the first 200 results, which the window shows;
 //   beside it the floor, the same words found in the same remarks by plain QStringView::contains
@@ -22,18 +23,21 @@
 #include "platform/core/TextFolding.h"
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
+#include "search/core/SearchThread.h"
 #include "tests/search/JudgedQueries.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -88,6 +92,10 @@ int makeFolder(const QString &app, int remarks = kRemarks, int sets = kSets)
     }
     QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/variants.txt"),
                 QDir(app).filePath(u"variants.txt"_s));
+    // The library's readings lie beside Data/ as the program's folder has them (the remarks
+    // repeated are the same remarks).
+    QFile::copy(QStringLiteral(KOTOPAL_SOURCE_DIR "/data/readings.txt"),
+                QDir(app).filePath(u"readings.txt"_s));
     QRandomGenerator random(1234);
     for (int s = 1; s <= sets; ++s) {
         const QString set = QString::number(s) + u"年組"_s;
@@ -135,6 +143,110 @@ int floorSearch(const QStringList &remarks, const QStringList &include, const QS
 // Kept so that the compiler cannot drop the floor's work.
 volatile int floorHits = 0;
 
+// The first search of a process, in processes of their own (each its first build once), the
+// three sides taking turns in a rotating order, on the search's own thread:
+//   program  as the program runs: the warm-up the program starts after its screens are made
+//            (SearchWarmUp) has run its course, then the window's first build — readLibrary and
+//            SearchIndex — and first query (友達 by relevance, with the marks of the first 200
+//            rows), then a later build as every later opening of the window does.
+//   cold     the same first build, first query and later build without the warm-up: what the
+//            window's first build cost before (ICU's set-up of the thread, the folding tables
+//            filled, MeCab opened and reading the 400 pupils' remarks, the shipped readings
+//            parsed).
+//   floor    the same files read the same way (readLibrary) and the remarks copied into one
+//            buffer, unfolded, then the query word found in them by QStringView::contains:
+//            what any first search must at least do. Its warm-up is the same reading and copy
+//            done once before, so that the file reading is as warm as the program's.
+// The warm-ups' own times (on the search thread while the teacher has not searched) are
+// printed apart.
+struct FirstSearch {
+    double warmUp = 0, build = 0, query = 0, later = 0;
+};
+
+FirstSearch firstSearchHere(const QString &side, const QString &app)
+{
+    FirstSearch out;
+    SearchThread thread;
+    auto onThread = [&thread](const std::function<void()> &work) {
+        return msOf([&] {
+            thread.start(work);
+            thread.waitForIdle();
+        });
+    };
+    const QString word = u"友達"_s;
+    if (side == u"floor"_s) {
+        QStringList flat;
+        auto read = [&] {
+            flat.clear();
+            const LibraryContent content = readLibrary(app);
+            for (const SourceDocument &d : content.documents)
+                flat += d.remarks;
+        };
+        out.warmUp = onThread(read);
+        out.build = onThread(read);
+        out.query = onThread([&] { floorHits = floorSearch(flat, {word}, {}); });
+        out.later = onThread(read);
+        return out;
+    }
+    if (side == u"program"_s) {
+        out.warmUp = msOf([&] {
+            thread.warmUp(app);
+            thread.waitForIdle();
+        });
+    }
+    std::shared_ptr<const SearchIndex> index;
+    out.build = onThread([&] { index = std::make_shared<const SearchIndex>(readLibrary(app)); });
+    SearchRanking relevance;
+    relevance.byRelevance = true;
+    out.query = onThread([&] {
+        const SearchQuery q = parseQuery(word);
+        const QList<int> found = index->search(q, {}, relevance);
+        for (int i = 0; i < found.size() && i < 200; ++i)
+            (void)index->matchRanges(found[i], q);
+    });
+    // The index it replaces is let go outside the timing, as the window lets it go.
+    std::shared_ptr<const SearchIndex> next;
+    out.later = onThread([&] { next = std::make_shared<const SearchIndex>(readLibrary(app)); });
+    return out;
+}
+
+void firstBuilds(const QString &app)
+{
+    const QStringList sides{u"program"_s, u"cold"_s, u"floor"_s};
+    constexpr int kRuns = 7;
+    QList<double> build[3], query[3], later[3], warmUp[3];
+    for (int run = 0; run < kRuns; ++run) {
+        for (int i = 0; i < 3; ++i) {
+            const int side = (run + i) % 3;
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {u"--first-search"_s, sides[side], app});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+                std::printf("first search (%s) failed: %s\n", qPrintable(sides[side]),
+                            child.readAllStandardError().constData());
+                return;
+            }
+            const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+            if (f.size() != 4)
+                return;
+            build[side].append(f[1].toDouble());
+            query[side].append(f[2].toDouble());
+            later[side].append(f[3].toDouble());
+            warmUp[side].append(f[0].toDouble());
+        }
+    }
+    std::printf("first search of a process (%d processes a side, medians): build + first query, "
+                "then a later build\n",
+                kRuns);
+    for (int side = 0; side < 3; ++side)
+        std::printf("  %-8s first build %6.2f ms + first query %5.2f ms   later build %6.2f ms\n",
+                    qPrintable(sides[side]), median(build[side]), median(query[side]),
+                    median(later[side]));
+    std::printf(
+        "  (the warm-ups beforehand, on the search thread: program %.2f ms, floor %.2f ms)\n",
+        median(warmUp[0]), median(warmUp[2]));
+}
+
 // The library as delivered plus 10 past classes of 40: the index build and every kind of
 // query, by relevance (as the window asks) and by category, with the suggestions of a slip,
 // against the floor, the literal substring scan of the same texts.
@@ -146,14 +258,9 @@ void realSize()
     QList<double> build, floorBuild;
     SearchIndex index;
     QStringList flat;
+    firstBuilds(dir.path());
     const LibraryContent content = readLibrary(dir.path());
-    // The first build reads the 400 pupils' remarks with MeCab; later builds find them read.
-    // ICU's set-up of the thread comes first, apart: the window's search thread does it once.
-    const double icu = msOf([&] { (void)TextFolder::forThisThread().isUsable(); });
-    const double firstBuild = msOf([&] { index = SearchIndex(content); });
-    std::printf("ICU set-up of the thread %.1f ms; first index build of the process (folding "
-                "tables cold, MeCab opened and reading the class sets): %.2f ms\n",
-                icu, firstBuild);
+    index = SearchIndex(content);
     for (int run = 0; run < 21; ++run) {
         build.append(msOf([&] { index = SearchIndex(content); }));
         floorBuild.append(msOf([&] {
@@ -233,6 +340,12 @@ void realSize()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == u"--first-search"_s) {
+        const FirstSearch f = firstSearchHere(args[2], args[3]);
+        std::printf("%.3f %.3f %.3f %.3f\n", f.warmUp, f.build, f.query, f.later);
+        return 0;
+    }
     // First, while nothing is read yet: its first build is the process's first.
     realSize();
     QTemporaryDir dir;

@@ -11,12 +11,24 @@
 //             an "OK" button in the program's Gothic font, at the start window's places;
 //   Kotopal   the program itself: translations, assets, the services, the workbench and the
 //             start window with its picture and its bouncing OK button.
-// The sides run in turn, run by run (the order rotates), so drift hits all three alike.
+// The sides run in turn, run by run (the order rotates), so drift hits all three alike, and
+// each round gives its own ratio of Kotopal to the Japanese window (the two ran within a
+// tenth of a second of each other): the median of those ratios, with its quartiles and a
+// confidence interval, says whether the goal is met or whether the noise is wider than the
+// margin. The load average and the share of the benchmark's cores that other processes used
+// just before are printed with the figures.
 // Without a DISPLAY the benchmark starts its own Xvfb. Without an XDG_RUNTIME_DIR (a shell
 // outside a desktop session) it gives the sides one on tmpfs, as a desktop session has: the
 // program keeps its single-instance lock there, and Qt syncs that file, which on a disk that
 // other work keeps busy costs milliseconds a teacher's session never sees. Prints the
 // medians, the floors and the ratios (goal: Kotopal at most 1.1 x the Japanese window).
+// Between two runs the benchmark waits a fifth of a second, so that each start finds the
+// display server and the cores at rest, as a teacher's start does: started at once after the
+// previous one ended, a start waited for the server to finish with the previous client, which
+// hid part of what the process itself costs before it first talks to the server.
+// Arguments: [path of Kotopal] [runs, 41 unless given] [path of another build of Kotopal, timed
+// as a fourth side in the same rounds, to compare two builds].
+#include "bench/BenchStats.h"
 #include "bench/BenchXvfb.h"
 #include "platform/Fonts.h"
 #include "platform/core/Twips.h"
@@ -109,12 +121,6 @@ double timeOnce(const Side &side, const QProcessEnvironment &env)
     return double(painted - started) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,7 +133,8 @@ int main(int argc, char **argv)
     QString kotopal = QFileInfo(self).absolutePath() + u"/../Kotopal"_s;
     if (argc > 1)
         kotopal = QString::fromLocal8Bit(argv[1]);
-    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 15;
+    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 41;
+    const QString other = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (!QFileInfo::exists(kotopal)) {
         std::fprintf(stderr, "Kotopal not found at %s (give its path as the argument)\n",
                      qPrintable(kotopal));
@@ -167,6 +174,11 @@ int main(int argc, char **argv)
     std::vector<Side> sides{{"empty window", self, {u"--floor"_s, u"empty"_s}, {}},
                             {"Japanese window", self, {u"--floor"_s, u"japanese"_s}, {}},
                             {"Kotopal", kotopal, {}, {}}};
+    if (!other.isEmpty())
+        sides.push_back({"other Kotopal", other, {}, {}});
+    const std::vector<int> cores = bench::allowedCores();
+    const double othersBefore = bench::othersShareOfCores(cores);
+    const QString loadBefore = bench::loadAverage();
     // Warm the file cache and the font cache of every side.
     for (Side &s : sides) {
         for (int i = 0; i < 2; ++i)
@@ -175,30 +187,69 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         for (size_t k = 0; k < sides.size(); ++k) {
             Side &s = sides[(k + size_t(r)) % sides.size()];
+            QThread::msleep(200);
             const double ms = timeOnce(s, env);
             if (ms < 0)
                 return 1;
             s.ms.push_back(ms);
         }
     }
+    const QString loadAfter = bench::loadAverage();
     if (xvfb) {
         xvfb->terminate();
         xvfb->waitForFinished(5000);
         delete xvfb;
     }
 
-    const double empty = median(sides[0].ms), japanese = median(sides[1].ms),
-                 ours = median(sides[2].ms);
-    std::printf(
-        "start-up to the first paint on the display (%s), median of %d runs, sides in turn:\n",
-        qPrintable(display), runs);
+    std::printf("start-up to the first paint on the display (%s), %d rounds, sides in turn\n",
+                qPrintable(display), runs);
+    std::printf("cores %s; load average %s before, %s after; other processes used %.0f %% of "
+                "these cores just before\n",
+                qPrintable(bench::coreList(cores)), qPrintable(loadBefore), qPrintable(loadAfter),
+                othersBefore * 100);
+    if (othersBefore > 0.10)
+        std::printf("  (the cores were not quiet: the figures carry other work's noise)\n");
+    std::printf("  %-16s %7s  %7s %7s  %7s %7s\n", "", "median", "q1", "q3", "min", "max");
     for (const Side &s : sides) {
-        auto v = s.ms;
-        std::sort(v.begin(), v.end());
-        std::printf("  %-16s %7.1f ms   (min %6.1f, max %6.1f)\n", s.name, median(s.ms), v.front(),
-                    v.back());
+        const bench::Spread sp = bench::spreadOf(s.ms);
+        std::printf("  %-16s %7.1f  %7.1f %7.1f  %7.1f %7.1f ms\n", s.name, sp.median,
+                    sp.lowerQuartile, sp.upperQuartile, sp.min, sp.max);
     }
-    std::printf("  Kotopal / empty window:    %.2f\n", ours / empty);
-    std::printf("  Kotopal / Japanese window: %.2f (goal <= 1.1)\n", ours / japanese);
+    // Round by round: the sides of one round ran one after the other.
+    const auto ratios = [&](const Side &of, const Side &over) {
+        std::vector<double> v;
+        for (size_t r = 0; r < of.ms.size(); ++r)
+            v.push_back(of.ms[r] / over.ms[r]);
+        return bench::spreadOf(v);
+    };
+    const auto medianOf = [](const Side &s) { return bench::spreadOf(s.ms).median; };
+    const bench::Spread toEmpty = ratios(sides[2], sides[0]),
+                        toJapanese = ratios(sides[2], sides[1]);
+    std::printf("  Kotopal / empty window:    %.2f (ratio of the medians %.2f)\n", toEmpty.median,
+                medianOf(sides[2]) / medianOf(sides[0]));
+    std::printf("  Kotopal / Japanese window: %.2f (ratio of the medians %.2f)\n",
+                toJapanese.median, medianOf(sides[2]) / medianOf(sides[1]));
+    std::printf("    round by round: quartiles %.2f-%.2f, median within %.2f-%.2f (95 %%)\n",
+                toJapanese.lowerQuartile, toJapanese.upperQuartile, toJapanese.lowerBound,
+                toJapanese.upperBound);
+    if (sides.size() > 3) {
+        const bench::Spread otherToJapanese = ratios(sides[3], sides[1]),
+                            oursToOther = ratios(sides[2], sides[3]);
+        std::printf("  other Kotopal / Japanese window: %.2f, quartiles %.2f-%.2f, median within "
+                    "%.2f-%.2f\n",
+                    otherToJapanese.median, otherToJapanese.lowerQuartile,
+                    otherToJapanese.upperQuartile, otherToJapanese.lowerBound,
+                    otherToJapanese.upperBound);
+        std::printf("  Kotopal / other Kotopal: %.3f, median within %.3f-%.3f\n",
+                    oursToOther.median, oursToOther.lowerBound, oursToOther.upperBound);
+    }
+    const double goal = 1.10;
+    if (toJapanese.upperBound <= goal)
+        std::printf("    goal <= %.2f: met\n", goal);
+    else if (toJapanese.lowerBound > goal)
+        std::printf("    goal <= %.2f: NOT met\n", goal);
+    else
+        std::printf("    goal <= %.2f: undecided (the interval holds the goal; run more rounds)\n",
+                    goal);
     return 0;
 }

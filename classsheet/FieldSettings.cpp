@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,7 +105,10 @@ FieldSettings::FieldSettings(FieldHost &host, Services &services, QWidget *paren
     nameRow->addWidget(fieldName_, 1);
     nameRow->addWidget(addButton_);
     nameRow->addWidget(renameButton_);
-    form->addRow(u"記入欄の名前(&N)"_s, nameRow);
+    // A row of several controls gets no buddy from the form: Alt+N needs one.
+    auto *nameLabel = new QLabel(u"記入欄の名前(&N)"_s, editor);
+    nameLabel->setBuddy(fieldName_);
+    form->addRow(nameLabel, nameRow);
     maxLength_ =
         spin(editor, u"maxLength"_s, u"上限文字数"_s, 1, kLengthHigh, QString(), u"文字"_s);
     form->addRow(u"上限文字数(&L)"_s, maxLength_);
@@ -116,6 +120,12 @@ FieldSettings::FieldSettings(FieldHost &host, Services &services, QWidget *paren
     shape->addWidget(boxColumns_);
     shape->addStretch(1);
     form->addRow(u"枠の大きさ（行数×字数）"_s, shape);
+    // The first field is held to the remark check's settings, there and on the boxes.
+    auto *firstLimitNote = named(
+        new QLabel(u"総合所見の上限文字数と枠の大きさは、所見チェックの設定で変えます。"_s, editor),
+        u"firstLimitNote"_s, QString());
+    firstLimitNote->setWordWrap(true);
+    form->addRow(firstLimitNote);
     note_ = named(new QLineEdit(editor), u"note"_s, u"記入欄のメモ"_s);
     note_->setPlaceholderText(u"たとえば「3・4年」「大くくりの評価で」"_s);
     form->addRow(u"メモ(&M)"_s, note_);
@@ -152,15 +162,27 @@ FieldSettings::FieldSettings(FieldHost &host, Services &services, QWidget *paren
     for (QSpinBox *s : {maxLength_, boxRows_, boxColumns_})
         connect(s, &QSpinBox::valueChanged, this, [this] { limitEdited(); });
     connect(note_, &QLineEdit::textEdited, this, [this] { noteEdited(); });
-    // Enter in the name box adds a field of that name unless it is the chosen one's.
-    connect(fieldName_, &QLineEdit::returnPressed, this, [this] {
-        const QList<RemarkField> f = host_.fields();
-        if (fieldName_->text().trimmed() != f.value(chosenField()).name)
-            addField();
-    });
+    // Enter in the name box adds a field of that name unless it is the chosen one's; it is
+    // not also the dialog's Enter, which would close the window (eventFilter).
+    fieldName_->installEventFilter(this);
 
     refresh();
     fieldList_->setCurrentRow(0);
+}
+
+bool FieldSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fieldName_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            const QList<RemarkField> f = host_.fields();
+            if (fieldName_->text().trimmed() != f.value(chosenField()).name)
+                addField();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int FieldSettings::chosenField() const
@@ -222,9 +244,12 @@ void FieldSettings::showChosen()
     boxRows_->setValue(f.limit.boxRows);
     boxColumns_->setValue(f.limit.boxColumns);
     note_->setText(f.note);
+    // The first field's limit is the remark check's setting, changed there.
+    const bool ownLimit = any && i > 0;
     for (QWidget *w : {static_cast<QWidget *>(maxLength_), static_cast<QWidget *>(boxRows_),
-                       static_cast<QWidget *>(boxColumns_), static_cast<QWidget *>(note_)})
-        w->setEnabled(any);
+                       static_cast<QWidget *>(boxColumns_)})
+        w->setEnabled(ownLimit);
+    note_->setEnabled(any);
     renameButton_->setEnabled(layout.canRename(i));
     upButton_->setEnabled(layout.canMove(i, -1));
     downButton_->setEnabled(layout.canMove(i, 1));
@@ -297,6 +322,9 @@ bool FieldSettings::mayDrop(const QList<int> &dropped, const QString &what)
         if (filled > 0)
             holding.append(u"記入欄「"_s + fields.value(i).name + u"」には "_s
                            + QString::number(filled) + u"人分の所見があります。"_s);
+        if (host_.holdsDraft(i))
+            holding.append(u"記入欄「"_s + fields.value(i).name
+                           + u"」には、まだ「修正」していない書きかけの所見があります。"_s);
     }
     if (holding.isEmpty())
         return true;

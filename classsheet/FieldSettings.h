@@ -24,6 +24,13 @@ public:
     virtual QList<RemarkField> fields() const = 0;
     // The 40 remarks of field `field` as the sheet holds them now.
     virtual QStringList fieldRemarks(int field) const = 0;
+    // Whether the edit box holds, for a pupil of field `field`, what was typed and not yet
+    // written back (shown, or waiting for the return to that field).
+    virtual bool holdsDraft(int field) const
+    {
+        (void)field;
+        return false;
+    }
     // The sheet's fields become `fields`; field i takes the remarks of the sheet's field
     // origins[i], or none for -1. A field no origin names lets its remarks go.
     virtual void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) = 0;
@@ -49,6 +56,9 @@ public:
     void moveField(int step);
     void removeField();
     void applyPreset();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillList();

@@ -102,7 +102,7 @@ void Formhozon3::buildProtection()
 
 void Formhozon3::fitToProtection()
 {
-    resize(width(), twipsToPixels(protection_->isTicked() ? 6800 : 4350));
+    resize(width(), twipsToPixels(protection_->isTicked() ? 7160 : 4350));
 }
 
 void Formhozon3::showProtectionFor(const QString &name)
@@ -183,6 +183,7 @@ void Formhozon3::afterSave(const QString &name)
     if (savedKey_.isNull())
         return;
     sheet_.bench().state().sheetKey = savedKey_;
+    sheet_.bench().state().openedClassKeys.insert(name, savedKey_);
     if (!newRecoveryKey_.isEmpty()) {
         auto *window = new RecoveryKeyWindow(&sheet_, sheet_.services(), name, newRecoveryKey_);
         newRecoveryKey_.clear();

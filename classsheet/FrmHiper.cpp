@@ -614,7 +614,7 @@ void FrmHiper::Text4_Click(int row)
     selectedRow = row;
     Q_EMIT pupilSelected(row);
     const QString count = characterCountText(remark, readCountRules(services().settings));
-    setHeader(withFieldName(pupilHeaderWithoutName(row + 1, count)), kRed);
+    setHeader(headerWithFieldName(pupilHeaderWithoutName(row + 1, count)), kRed);
     Command3->setEnabled(true);
     for (int i = 0; i < kPupilRows; ++i)
         setCheckCaptionColour(i, kBlack);
@@ -642,7 +642,7 @@ void FrmHiper::Text4_Click(int row)
     if (!name)
         return;
     selectedName = *name;
-    setHeader(withFieldName(pupilHeaderWithName(row + 1, selectedName, count)), kRed);
+    setHeader(headerWithFieldName(pupilHeaderWithName(row + 1, selectedName, count)), kRed);
 }
 
 // --- What the remark check uses ----------------------------------------------------------
@@ -817,8 +817,16 @@ void FrmHiper::updatePupilCount(int row, const QString &text)
 
 void FrmHiper::updateHeaderWarning()
 {
-    // Only while the header names a pupil: at rest it is the instruction line.
-    const bool over = overLimitTest_ && Command3->isEnabled() && overLimitTest_(Text6->text());
+    // Only while the header names a pupil: at rest it is the instruction line. The first
+    // field as the remark check tells; a later one against its own limit, as its boxes count.
+    bool over = false;
+    if (Command3->isEnabled()) {
+        if (currentField_ == 0)
+            over = overLimitTest_ && overLimitTest_(Text6->text());
+        else
+            over = countRemark(Text6->text(), countRules_, remarkLimit()).level
+                   == RemarkCount::Level::Over;
+    }
     if (over == headerOverLimit_)
         return;
     const auto note = qScopeGuard([this] { updateHeaderNote(); });
@@ -838,7 +846,7 @@ void FrmHiper::Command3_Click()
 {
     const QString text = Text6->text();
     Text4[selectedRow]->setText(text);
-    Label3_2->setText(withFieldName(
+    Label3_2->setText(headerWithFieldName(
         pupilHeaderWithName(selectedRow + 1, selectedName,
                             characterCountText(text, readCountRules(services().settings)))));
     updateHeaderNote();
@@ -1158,10 +1166,10 @@ QList<RemarkField> FrmHiper::fieldsOf(const ClassContent &content) const
 {
     QList<RemarkField> fields =
         content.fields.isEmpty() ? QList<RemarkField>{firstRemarkField()} : content.fields;
-    // A class of one field (a set saved before fields, or one kept so) has the limit the
-    // remark check's settings give; a field list gives every field's own.
-    if (fields.size() == 1)
-        fields.first().limit = checkLimit_;
+    // The first field has the limit the remark check's settings give, which the check holds
+    // it to (a field list saved under another setting notwithstanding); a field list gives
+    // every later field its own.
+    fields.first().limit = checkLimit_;
     return fields;
 }
 
@@ -1313,6 +1321,14 @@ QStringList FrmHiper::fieldRemarks(int field) const
     return fieldTexts_.value(field);
 }
 
+bool FrmHiper::holdsDraft(int field) const
+{
+    if (field == currentField_)
+        return Command3->isEnabled() && Text6->text() != Text4[selectedRow]->text();
+    const EditDraft d = drafts_.value(field);
+    return d.row >= 0 && d.row < kPupilRows && d.text != fieldTexts_.value(field).value(d.row);
+}
+
 ClassContent FrmHiper::classContent() const
 {
     ClassContent c;
@@ -1332,9 +1348,13 @@ void FrmHiper::fillBoxes(const QStringList &texts)
     for (int row = 0; row < kPupilRows; ++row) {
         const QString text = texts.value(row);
         TextBox *box = Text4[row];
-        // A box that already holds the text keeps it (and its caret).
-        if (box->document()->characterCount() == text.size() + 1 && box->text() == text)
+        // A box that already holds the text keeps it (and its caret), but not the undo steps
+        // of what was typed into it for another field: Ctrl+Z must not bring that text here.
+        if (box->document()->characterCount() == text.size() + 1 && box->text() == text) {
+            if (box->document()->isUndoAvailable() || box->document()->isRedoAvailable())
+                box->document()->clearUndoRedoStacks();
             continue;
+        }
         box->setPlainText(text);
         box->moveCaretToEnd();
     }
@@ -1408,7 +1428,7 @@ void FrmHiper::showField(int field)
     if (editing)
         reselectPupilInField();
     else
-        setHeader(withFieldName(restingPupilHeader()), kNavy);
+        setHeader(headerWithFieldName(restingPupilHeader()), kNavy);
 }
 
 void FrmHiper::reselectPupilInField()
@@ -1424,9 +1444,9 @@ void FrmHiper::reselectPupilInField()
         Text6->setText(shown);
     Text6->moveCaretToEnd();
     const QString count = characterCountText(shown, readCountRules(services().settings));
-    setHeader(withFieldName(selectedName.isEmpty() && Text8->text().isEmpty()
-                                ? pupilHeaderWithoutName(row + 1, count)
-                                : pupilHeaderWithName(row + 1, selectedName, count)),
+    setHeader(headerWithFieldName(selectedName.isEmpty() && Text8->text().isEmpty()
+                                      ? pupilHeaderWithoutName(row + 1, count)
+                                      : pupilHeaderWithName(row + 1, selectedName, count)),
               kRed);
     updateHeaderWarning();
 }
@@ -1444,10 +1464,34 @@ void FrmHiper::setCurrentField(int field)
     Q_EMIT currentFieldChanged(field);
 }
 
-void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins)
+void FrmHiper::openPupilInField(int row, int field)
 {
-    if (fields.isEmpty() || origins.size() != fields.size())
+    if (row < 0 || row >= kPupilRows || field < 0 || field >= fields_.size())
         return;
+    const bool sameInOtherField =
+        Command3->isEnabled() && selectedRow == row && field != currentField_;
+    setCurrentField(field);
+    if (!sameInOtherField) {
+        selectPupilText(row, Text4[row]->text().size(), 0);
+        return;
+    }
+    // The switch has put the pupil's remark of this field, or its draft, into the edit box.
+    showPupilBox(row);
+    if (isHidden())
+        return;
+    raise();
+    activateWindow();
+    Text6->setFocus(Qt::OtherFocusReason);
+    Text6->moveCaretToEnd();
+}
+
+void FrmHiper::arrangeFields(const QList<RemarkField> &arranged, const QList<int> &origins)
+{
+    if (arranged.isEmpty() || origins.size() != arranged.size())
+        return;
+    // The first field's limit is the remark check's setting.
+    QList<RemarkField> fields = arranged;
+    fields.first().limit = checkLimit_;
     keepCurrentFieldTexts();
     const int before = currentField_;
     int current = int(origins.indexOf(before));
@@ -1458,9 +1502,8 @@ void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> 
         drafts.append(origin >= 0 ? drafts_.value(origin) : EditDraft{});
     if (current < 0) {
         // The field shown went: the first field takes the boxes, and the edit box its
-        // pupil's remark there.
+        // pupil's remark there, or what was typed for the pupil there and not written back.
         current = 0;
-        drafts[0] = EditDraft{};
     }
     fields_ = fields;
     fieldTexts_ = texts;
@@ -1477,6 +1520,8 @@ void FrmHiper::arrangeFields(const QList<RemarkField> &fields, const QList<int> 
     recountSheet();
     if (Command3->isEnabled() && origins.value(current) != before)
         reselectPupilInField();
+    else
+        updateHeaderWarning(); // the field's limit may have changed
     fieldListChanged();
     if (origins.value(current) != before || current != before)
         Q_EMIT currentFieldChanged(current);
@@ -1488,9 +1533,9 @@ void FrmHiper::fieldListChanged()
     updateFieldHeadings();
     updateCaption();
     if (!Command3->isEnabled())
-        setHeader(withFieldName(restingPupilHeader()), kNavy);
+        setHeader(headerWithFieldName(restingPupilHeader()), kNavy);
     else
-        Label3_2->setText(withFieldName(pupilHeaderWithName(
+        Label3_2->setText(headerWithFieldName(pupilHeaderWithName(
             selectedRow + 1, selectedName,
             characterCountText(Text6->text(), readCountRules(services().settings)))));
     for (int row = 0; row < kPupilRows; ++row)
@@ -1520,17 +1565,48 @@ void FrmHiper::updateFieldHeadings()
     static const QString ranges[4] = {u"(1～10)"_s, u"(11～20)"_s, u"(21～30)"_s, u"(31～40)"_s};
     const QString lead = fields_.size() > 1 ? fields_[currentField_].name : u"個人の所見"_s;
     for (int c = 0; c < 4; ++c) {
-        if (!remarkHeadings[c])
+        QLabel *heading = remarkHeadings[c];
+        if (!heading)
             continue;
-        const QString text = lead + ranges[c];
-        if (remarkHeadings[c]->text() == text)
+        // Up to the next column's "名簿" (the last, to the sheet's edge): a longer name is
+        // cut short with "…", the range of numbers always shown.
+        const int end = c < 3 && rosterHeadings[c + 1] ? rosterHeadings[c + 1]->x() - 4
+                                                       : heading->parentWidget()->width();
+        const int room = end - heading->x();
+        const QFontMetrics fm(heading->font());
+        QString text = lead + ranges[c];
+        if (fm.horizontalAdvance(text) > room) {
+            const int forName =
+                std::max(room - fm.horizontalAdvance(ranges[c]), fm.horizontalAdvance(u"…"_s));
+            text = fm.elidedText(lead, Qt::ElideRight, forName) + ranges[c];
+        }
+        const QString whole = lead + ranges[c];
+        if (heading->toolTip() != (text == whole ? QString() : whole))
+            heading->setToolTip(text == whole ? QString() : whole);
+        if (heading->text() == text)
             continue;
-        remarkHeadings[c]->setText(text);
-        // A heading only grows: a switch between fields then moves nothing.
-        const int wanted = remarkHeadings[c]->sizeHint().width();
-        if (wanted > remarkHeadings[c]->width())
-            remarkHeadings[c]->resize(wanted, remarkHeadings[c]->height());
+        heading->setText(text);
+        heading->setAccessibleName(whole);
+        // A heading only grows, within its room: a switch between fields then moves nothing.
+        const int wanted = std::min(heading->sizeHint().width(), std::max(room, 0));
+        if (wanted > heading->width())
+            heading->resize(wanted, heading->height());
     }
+}
+
+QString FrmHiper::headerWithFieldName(const QString &header) const
+{
+    if (fields_.size() <= 1)
+        return header;
+    // At rest the field's name stands for "個人の所見", and a name too long for the line's
+    // width is cut short with "…" (the caption and the control 記入欄 show it whole).
+    const QString lead = u"個人の所見　"_s;
+    const QString base = header == restingPupilHeader() ? header.mid(lead.size()) : header;
+    const QFontMetrics fm(Label3_2->font());
+    const int room = Label3_2->width() - fm.horizontalAdvance(base + u"　［］"_s);
+    const QString name = fm.elidedText(fields_[currentField_].name, Qt::ElideRight,
+                                       std::max(room, fm.horizontalAdvance(u"…"_s)));
+    return base + u"　［"_s + name + u"］"_s;
 }
 
 QString FrmHiper::withFieldName(const QString &header) const
@@ -1585,7 +1661,7 @@ void FrmHiper::resetEditBox()
 {
     Command3->setEnabled(false);
     Text6->setText(QString());
-    setHeader(withFieldName(restingPupilHeader()), kNavy);
+    setHeader(headerWithFieldName(restingPupilHeader()), kNavy);
 }
 
 // --- Save, load, import ----------------------------------------------------------------

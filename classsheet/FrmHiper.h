@@ -70,8 +70,13 @@ public:
     // The 40 remarks of field `field` ("\n" line breaks), as the sheet holds them now; the
     // current field's are the boxes'.
     QStringList fieldRemarks(int field) const override;
+    bool holdsDraft(int field) const override;
     // Every field, the roster, in file form (CR LF), as a save-all writes them.
     ClassContent classContent() const;
+    // Pupil `row` of field `field` into the edit box, screen ③ in front with the caret at
+    // the end, as a click on the pupil's box in that field. The pupil already in the edit box
+    // keeps, in another field, what was typed for it there and not written back.
+    void openPupilInField(int row, int field);
     // 記入欄の設定 has changed the fields (FieldHost).
     void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) override;
     // Opens 記入欄の設定 ("記入欄の設定(&F)..." of the file menu).
@@ -336,6 +341,8 @@ private:
     void updateFieldHeadings();
     // A header text with the field named, where the class has more than one.
     QString withFieldName(const QString &header) const;
+    // The same for the pupil header, within the header's width.
+    QString headerWithFieldName(const QString &header) const;
     std::array<class MarkFrame *, kPupilRows> markFrames_{};
     std::function<bool(const QString &)> overLimitTest_;
     bool headerOverLimit_ = false;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,6 +62,8 @@ bool IdleLock::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &sheet_ && event->type() == QEvent::Resize && cover_)
         cover_->setGeometry(sheet_.rect());
+    if (isLocked() && takesKeyWhileLocked(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -74,6 +77,31 @@ bool IdleLock::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool IdleLock::takesKeyWhileLocked(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != &sheet_)
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The screen's keys (its menus, Ctrl+L, Ctrl+PageDown, the hidden edit keys) would
+        // reach what the cover hides: taken as a plain key press instead, which the case below
+        // answers.
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Enter would reach the screen's own Enter (作成データの読み込み); here it opens the
+        // question, as Space does on the button.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            askToUnlock();
+            return true;
+        }
+        return key != Qt::Key_Space && key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    }
+    default: return false;
+    }
 }
 
 void IdleLock::idleTimer_Timer()
@@ -115,8 +143,11 @@ void IdleLock::idleTimer_Timer()
     // The sheet's own windows show names and remarks too; a modal one is left alone, as
     // hiding it would answer its question.
     hidden_.clear();
-    for (QWidget *w : sheet_.findChildren<QWidget *>()) {
-        if (w->isWindow() && w->isVisible() && !w->isModal()) {
+    QList<QWidget *> windows = sheet_.findChildren<QWidget *>();
+    if (otherWindows_)
+        windows += otherWindows_();
+    for (QWidget *w : std::as_const(windows)) {
+        if (w && w->isWindow() && w->isVisible() && !w->isModal()) {
             w->hide();
             hidden_.append(w);
         }

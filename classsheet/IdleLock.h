@@ -7,9 +7,11 @@
 #pragma once
 
 #include <QList>
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -35,6 +37,12 @@ public:
     // The 開く button of the cover: asks for the passphrase.
     void askToUnlock();
     PassphrasePrompt *prompt() const { return prompt_; }
+    // Windows of other folders that show a protected class's remarks (the library search once
+    // it has read one): hidden with the sheet's own while locked.
+    void setOtherWindows(std::function<QList<QWidget *>()> windows)
+    {
+        otherWindows_ = std::move(windows);
+    }
     QTimer &timer() { return timer_; }
 
 protected:
@@ -43,6 +51,8 @@ protected:
 private:
     void restart();
     void unlock();
+    // While locked: what a key would do on the covered screen. True when it is taken here.
+    bool takesKeyWhileLocked(QObject *watched, QEvent *event);
 
     FrmHiper &sheet_;
     QTimer timer_;
@@ -50,6 +60,7 @@ private:
     QList<QPointer<QWidget>> disabled_; // what the lock disabled, enabled again after
     QList<QPointer<QWidget>> hidden_;   // the sheet's own windows it hid, shown again after
     QPointer<PassphrasePrompt> prompt_;
+    std::function<QList<QWidget *>()> otherWindows_;
 };
 
 } // namespace kotopal

@@ -172,13 +172,21 @@ void PupilRemarksPane::refresh(bool rereadPrevious)
     previous_.clear();
     QString note = kOpenNote;
     if (previousClass_) {
-        const int row = previousTermRow(name, pupil_, previousClass_->names);
-        if (row < 0) {
+        const PreviousTermPupil then =
+            previousTermPupil(sheet_.rosterNames(), pupil_, previousClass_->names);
+        if (then.sharedName) {
+            note += u"\nこの児童と同じ名前の児童がほかにもいるため、前の学期の「"_s
+                    + previousClass_->setName + u"」のどの児童かを決められません。"_s;
+        } else if (then.row < 0) {
             note += u"\n前の学期の「"_s + previousClass_->setName
                     + u"」の名簿に、この児童の名前がありません。"_s;
         } else {
-            previous_ =
-                pupilRemarkLines(previousClass_->fields, previousClass_->remarks, row, rules);
+            // The previous term's 総合所見 is held to the limit the sheet's is (the remark
+            // check's), as a set saved before fields records none of its own.
+            QList<RemarkField> previousFields = previousClass_->fields;
+            if (!previousFields.isEmpty() && !fields.isEmpty())
+                previousFields.first().limit = fields.first().limit;
+            previous_ = pupilRemarkLines(previousFields, previousClass_->remarks, then.row, rules);
         }
     } else if (!previousNote_.isEmpty()) {
         note += u'\n' + previousNote_;
@@ -273,11 +281,7 @@ bool PupilRemarksPane::openRow(int row)
     const QTableWidgetItem *item = table_->item(row, 0);
     if (!item || !item->data(kFieldRole).isValid())
         return false;
-    const int field = item->data(kFieldRole).toInt();
-    const int pupil = pupil_;
-    sheet_.setCurrentField(field);
-    const QString remark = sheet_.fieldRemarks(field).value(pupil);
-    sheet_.selectPupilText(pupil, remark.size(), 0);
+    sheet_.openPupilInField(pupil_, item->data(kFieldRole).toInt());
     return true;
 }
 
@@ -292,11 +296,28 @@ void placeBeside(QWidget &pane, const QWidget &sheet)
         return;
     const QRect avail = screen->availableGeometry();
     const QRect frame = sheet.frameGeometry();
-    const QSize size = pane.size().boundedTo(avail.size());
+    // The size it will have when shown: a larger font makes its layout ask for more.
+    const QSize size = pane.size().expandedTo(pane.minimumSizeHint()).boundedTo(avail.size());
     pane.resize(size);
     const int x = std::min(frame.right() + 1, avail.right() + 1 - size.width());
     const int y = std::clamp(frame.top(), avail.top(), avail.bottom() + 1 - size.height());
     pane.move(std::max(x, avail.left()), y);
+}
+
+// Once shown, with its frame: wholly on the screen, frame and all.
+void keepOnScreen(QWidget &pane)
+{
+    const QScreen *screen = pane.screen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = pane.frameGeometry();
+    const QPoint at(std::clamp(frame.left(), avail.left(),
+                               std::max(avail.left(), avail.right() + 1 - frame.width())),
+                    std::clamp(frame.top(), avail.top(),
+                               std::max(avail.top(), avail.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        pane.move(at);
 }
 
 } // namespace
@@ -312,13 +333,16 @@ void attachPupilRemarksPane(FrmHiper &sheet, Services &services,
     FrmHiper *s = &sheet;
     QObject::connect(s, &FrmHiper::pupilRemarksRequested, s, [s, &services, previousTermSet] {
         PupilRemarksPane *pane = pupilRemarksPane(*s);
-        if (!pane) {
+        const bool made = !pane;
+        if (made) {
             pane = new PupilRemarksPane(*s, services, previousTermSet);
             placeBeside(*pane, *s);
         }
         if (pane->isVisible())
             pane->refresh(true);
         pane->show();
+        if (made)
+            keepOnScreen(*pane);
         pane->raise();
         pane->activateWindow();
     });

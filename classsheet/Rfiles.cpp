@@ -41,7 +41,7 @@ QStringList listedMarkerFiles(const QString &appFolder)
 }
 
 // A loaded class as the sheet takes it, and what was missing, field by field.
-ClassContent contentOf(const LoadedClass &loaded, QString &problems)
+ClassContent contentOf(const QString &className, const LoadedClass &loaded, QString &problems)
 {
     ClassContent c;
     c.fields = loaded.fields;
@@ -50,7 +50,13 @@ ClassContent contentOf(const LoadedClass &loaded, QString &problems)
         c.remarks.append(set.sheet.remarks);
         if (i == 0)
             c.roster = set.sheet.roster;
-        const QString problem = set.problemMessage();
+        QString problem = set.problemMessage();
+        if (loaded.missingFields.contains(i)) {
+            // Its files were not copied along, say, or were removed: the teacher must know
+            // before a save writes the field empty.
+            problem = u"この記入欄のデータ「"_s + fieldSetName(className, loaded.fields, i)
+                      + u"」が見つからないため、空のまま表示しています。"_s;
+        }
         if (problem.isEmpty())
             continue;
         if (!problems.isEmpty())
@@ -94,8 +100,9 @@ void showProtectedClass(FrmHiper &sheet, const QString &name, const QString &poi
     Services &services = sheet.services();
     QString problems;
     if (loaded) {
-        sheet.showLoadedClass(name, contentOf(loaded.value(), problems));
+        sheet.showLoadedClass(name, contentOf(name, loaded.value(), problems));
         sheet.bench().state().sheetKey = key;
+        sheet.bench().state().openedClassKeys.insert(name, key);
         if (const Result<> written = writeLastSavePointer(services.appFolder, pointer); !written)
             problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + written.message();
     } else {
@@ -302,7 +309,7 @@ void Rfiles::Command1_Click()
         // Every field of the class (a set without a field list is a class of one field).
         const Result<LoadedClass> loaded = loadClass(services.appFolder, name);
         if (loaded) {
-            sheet_.showLoadedClass(name, contentOf(loaded.value(), problems));
+            sheet_.showLoadedClass(name, contentOf(name, loaded.value(), problems));
             if (const Result<> pointer = writeLastSavePointer(services.appFolder, Label7->text());
                 !pointer)
                 problems += (problems.isEmpty() ? QString() : u"\n\n"_s) + pointer.message();

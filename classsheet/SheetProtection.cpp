@@ -3,6 +3,7 @@
 
 #include "classsheet/IdleLock.h"
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -40,6 +41,10 @@ ProtectionFields::ProtectionFields(QWidget *parent, SettingsStore &settings) : Q
     }
     passphraseLabel->setBuddy(passphrase);
     confirmLabel->setBuddy(confirm);
+    const QString hint = QString::fromUtf16(kPassphraseInputHint);
+    inputHint = named(new QLabel(hint, parent), u"passphraseHint"_s, hint);
+    for (QLineEdit *e : {passphrase, confirm})
+        e->setAccessibleDescription(hint);
     note = named(new QLabel(parent), u"protectNote"_s, u"保護についての注意"_s);
     note->setWordWrap(true);
     note->setTextFormat(Qt::PlainText);
@@ -70,8 +75,8 @@ void ProtectionFields::showFor(bool protectedNow, bool keyOnSheet)
 void ProtectionFields::update()
 {
     const bool on = protect->isChecked();
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{passphraseLabel, passphrase, confirmLabel, confirm, note})
+    for (QWidget *w : std::initializer_list<QWidget *>{passphraseLabel, passphrase, confirmLabel,
+                                                       confirm, inputHint, note})
         w->setVisible(on);
     if (!sealingAvailable())
         note->setText(sealingUnavailableMessage());
@@ -91,9 +96,10 @@ void ProtectionFields::placeInSaveDialog()
     passphrase->setGeometry(twipsRect(2200, 4260, 4115, 375));
     confirmLabel->setGeometry(twipsRect(540, 4740, 1600, 330));
     confirm->setGeometry(twipsRect(2200, 4710, 4115, 375));
-    note->setGeometry(twipsRect(540, 5160, 5775, 1050));
-    idleLockLabel->setGeometry(twipsRect(540, 6300, 4700, 330));
-    idleLock->setGeometry(twipsRect(5350, 6270, 965, 375));
+    inputHint->setGeometry(twipsRect(540, 5130, 5775, 330));
+    note->setGeometry(twipsRect(540, 5520, 5775, 1050));
+    idleLockLabel->setGeometry(twipsRect(540, 6660, 4700, 330));
+    idleLock->setGeometry(twipsRect(5350, 6630, 965, 375));
 }
 
 bool ProtectionFields::isTicked() const
@@ -149,12 +155,16 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     secret = named(new QLineEdit(this), u"passphraseEdit"_s, u"パスワード"_s);
     secret->setEchoMode(QLineEdit::Password);
     secret->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    const QString hint = QString::fromUtf16(kPassphraseInputHint);
+    inputHint = named(new QLabel(hint, this), u"passphraseHint"_s, hint);
+    inputHint->setWordWrap(true);
+    secret->setAccessibleDescription(hint);
     useRecoveryKey =
         named(new QCheckBox(u"回復キーで開く"_s, this), u"recoveryKeyCheck"_s, u"回復キーで開く"_s);
     message = named(new QLabel(this), u"passphraseMessage"_s, u"メッセージ"_s);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    setTextColour(message, QColor(192, 0, 0));
+    setReadableTextColour(message, QColor(192, 0, 0)); // on the system's background, dark too
     ok = named(new QPushButton(u"開く"_s, this), u"openButton"_s, u"開く"_s);
     ok->setDefault(true);
     cancel = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
@@ -166,6 +176,7 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     label->setBuddy(secret);
     layout->addWidget(label);
     layout->addWidget(secret);
+    layout->addWidget(inputHint);
     layout->addWidget(useRecoveryKey);
     layout->addWidget(message);
     auto *buttons = new QHBoxLayout;
@@ -180,8 +191,12 @@ PassphrasePrompt::PassphrasePrompt(QWidget *parent, Services &services, const QS
     connect(useRecoveryKey, &QCheckBox::toggled, this, [this, label](bool on) {
         label->setText(on ? u"回復キー"_s : u"パスワード"_s);
         secret->setAccessibleName(on ? u"回復キー"_s : u"パスワード"_s);
-        // A 回復キー is read off paper: shown as typed.
+        // A 回復キー is read off paper: shown as typed. Its letters and digits are taken as the
+        // keys give them, as the passphrase's are, not composed by the input method into kana.
         secret->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+        secret->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
+                                    | Qt::ImhNoPredictiveText);
+        inputHint->setVisible(!on);
         secret->clear();
         secret->setFocus();
     });
@@ -341,6 +356,7 @@ void RecoveryKeyWindow::saveClicked()
         services_.dialogs.inform(this, u"回復キーの保存"_s, w.message(), MessageIcon::Warning);
         return;
     }
+    kept_ = true;
     services_.dialogs.inform(
         this, u"回復キーの保存"_s,
         u"回復キーを保存しました。\n"_s + displayPath(path)
@@ -358,11 +374,29 @@ void RecoveryKeyWindow::printClicked()
     painter.setFont(gothic(14));
     painter.drawText(painter.viewport().adjusted(72, 72, -72, -72), Qt::TextWordWrap,
                      QString(sheetText()).replace(u"\r\n"_s, u"\n"_s));
+    kept_ = true;
 }
 
 void RecoveryKeyWindow::copyClicked()
 {
     services_.clipboard.setText(key->text());
+    kept_ = true;
+}
+
+void RecoveryKeyWindow::reject()
+{
+    if (!kept_
+        && !services_.dialogs.askYesNoDefaultNo(
+            this, u"回復キー"_s,
+            u"回復キーをまだ保存も印刷もコピーもしていません。\r\n\r\nこの画面を閉じると、回復キーは二度と表示できません。パスワードを忘れたときに、このデータを開けなくなります。\r\n\r\n閉じますか？"_s,
+            MessageIcon::Question)) {
+        // Kept: back to the key, which the window manager may have left for another window.
+        activateWindow();
+        raise();
+        key->setFocus();
+        return;
+    }
+    QDialog::reject();
 }
 
 } // namespace kotopal

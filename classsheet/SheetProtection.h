@@ -56,6 +56,8 @@ private:
     QLineEdit *passphrase = nullptr;
     QLabel *confirmLabel = nullptr;
     QLineEdit *confirm = nullptr;
+    // That the boxes take the keys as typed: an input method does not compose there.
+    QLabel *inputHint = nullptr;
     QLabel *note = nullptr;
     // The idle lock's minutes (0: off), kept in the settings store as they change.
     QLabel *idleLockLabel = nullptr;
@@ -64,6 +66,11 @@ private:
     void update();
     bool keyOnSheet_ = false;
 };
+
+// What the passphrase boxes say of the keys they take: the input method does not compose in
+// them (Qt marks them hidden text, and the input method passes the keys through).
+inline constexpr char16_t kPassphraseInputHint[] =
+    u"半角の英数字と記号で入力します（日本語入力は使えません）";
 
 // A passphrase of fewer characters than this is refused.
 inline constexpr int kMinPassphraseLength = 8;
@@ -96,6 +103,7 @@ Q_SIGNALS:
 private:
     QLabel *prompt = nullptr;
     QLineEdit *secret = nullptr;
+    QLabel *inputHint = nullptr;
     QCheckBox *useRecoveryKey = nullptr;
     QLabel *message = nullptr;
     QPushButton *ok = nullptr;
@@ -125,6 +133,10 @@ public:
     void copyClicked();
     // The text a printout or a saved file holds.
     QString sheetText() const;
+    // Escape, 閉じる and the window's close: before the key was saved, printed or copied,
+    // asked first, since it is never shown again.
+    void reject() override;
+    bool isKept() const { return kept_; }
 
 private:
     QLabel *warning = nullptr;
@@ -135,6 +147,7 @@ private:
     QPushButton *done = nullptr;
     Services &services_;
     QString className_;
+    bool kept_ = false; // saved, printed or copied
 };
 
 } // namespace kotopal

@@ -153,6 +153,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # MeCab's library comes through dpkg-shlibdeps; the dictionary it reads the teacher's texts with
 # is named here (the IPA dictionary's fields are the ones the program reads).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, mecab-ipadic-utf8")
+# libxlsxwriter is opened when the first workbook is written, not linked, so dpkg-shlibdeps does
+# not see it: the package that holds it is named here.
+if(KOTOPAL_XLSXWRITER_SONAME)
+  get_filename_component(xlsxwriter_dir ${KOTOPAL_XLSXWRITER_FILE} DIRECTORY)
+  execute_process(COMMAND dpkg-query -S ${xlsxwriter_dir}/${KOTOPAL_XLSXWRITER_SONAME}
+                  OUTPUT_VARIABLE xlsxwriter_owner RESULT_VARIABLE xlsxwriter_owner_rc
+                  ERROR_QUIET)
+  if(xlsxwriter_owner_rc EQUAL 0 AND xlsxwriter_owner MATCHES "^([^:,]+)")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_1}")
+  else()
+    message(WARNING "no package found for ${KOTOPAL_XLSXWRITER_SONAME}: the Debian package will "
+                    "not name it")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-mozc, fcitx5-frontend-qt6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,6 +1,7 @@
 // The file picker window shared by the class remark picker and the saved remark opener.
 #include "editor/FilePicker.h"
 
+#include "editor/core/Messages.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
@@ -38,7 +39,7 @@ FilePicker::FilePicker(Services &services, QWidget *parent, const QString &patte
 
     Label4 = makeLabel(u"Label4"_s, u"ファイル名"_s, gothic(11.25, true), Qt::black);
     Label5 = makeLabel(u"Label5"_s, u"(読み込むデータを選択して下さい）"_s, gothic(9), Qt::blue);
-    File1 = named(new QListWidget(this), u"File1"_s, u"ファイルの一覧"_s);
+    File1 = named(new QListWidget(this), u"File1"_s, messages::editor::fileListName());
     File1->setFont(gothic(9));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Selection, not the current item: tabbing into the list must not choose a file.
@@ -52,7 +53,7 @@ FilePicker::FilePicker(Services &services, QWidget *parent, const QString &patte
         Command1_Click();
     });
     Label2 = makeLabel(u"Label2"_s, u"フルパス　＆　ファイル名"_s, gothic(9), Qt::black);
-    Label1 = named(new PathLabel(this), u"Label1"_s, u"選んだファイルのフルパス"_s);
+    Label1 = named(new PathLabel(this), u"Label1"_s, messages::editor::chosenPathName());
     Label1->setFont(gothic(9));
     Command1 = named(new QPushButton(u"ＯＫ"_s, this), u"Command1"_s, u"ＯＫ"_s);
     Command2 = named(new QPushButton(u"戻る"_s, this), u"Command2"_s, u"戻る"_s);

@@ -5,6 +5,7 @@
 #include "editor/core/CodePages.h"
 #include "editor/core/DocumentText.h"
 #include "editor/core/LineGroups.h"
+#include "editor/core/Messages.h"
 #include "editor/core/ReadAhead.h"
 #include "editor/core/RecentFiles.h"
 #include "editor/core/TextLoader.h"
@@ -54,10 +55,6 @@ namespace {
 
 const QString kUntitledCaption = u"全員分所見"_s;
 const QString kCaptionSuffix = u" - VozaDodu"_s;
-// A document whose load stopped before the end of its file says so in the caption and in
-// the menu bar, since saving it over its file would cut the file.
-const QString kPartialMark = u"（途中まで読み込み）"_s;
-const QString kPartialItem = u"途中まで読み込んだ文書です（ファイルの全体ではありません）"_s;
 
 // Decoded text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertBatch = 262144;
@@ -198,12 +195,12 @@ WndMain::WndMain(Services &services, const QString &viewerFilePath, EditorDialog
     dialogs_ = dialogs;
 
     setObjectName(u"WndMain"_s);
-    setAccessibleName(u"テキストエディタ"_s);
+    setAccessibleName(messages::editor::editorName());
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     resize(twipsToPixels(8565), twipsToPixels(7860));
 
-    rtfEdit = named(new EditorTextArea(this), u"rtfEdit"_s, u"全員分所見の本文"_s);
+    rtfEdit = named(new EditorTextArea(this), u"rtfEdit"_s, messages::editor::textAreaName());
     rtfEdit->setFont(gothic(9.75));
     rtfEdit->document()->setDefaultFont(rtfEdit->font());
     setCentralWidget(rtfEdit);
@@ -257,8 +254,8 @@ void WndMain::buildMenus()
     mnuFileNew = item(mnuFile, u"mnuFileNew"_s, u"新規(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuFileOpen =
         item(mnuFile, u"mnuFileOpen"_s, u"開く(&O)..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileRecent = named(mnuFile->addMenu(u"最近使ったファイル(&R)"_s), u"mnuFileRecent"_s,
-                          u"最近使ったファイル"_s);
+    mnuFileRecent = named(mnuFile->addMenu(messages::editor::recentFilesMenu()), u"mnuFileRecent"_s,
+                          messages::editor::recentFilesName());
     mnuFileRecent->menuAction()->setObjectName(u"mnuFileRecent"_s);
     connect(mnuFileRecent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
     fillRecentMenu();
@@ -420,8 +417,8 @@ void WndMain::UpdateCaption()
         setWindowTitle(kUntitledCaption);
         return;
     }
-    setWindowTitle(QFileInfo(currentPath_).fileName() + (partial_ ? kPartialMark : QString())
-                   + kCaptionSuffix);
+    setWindowTitle(QFileInfo(currentPath_).fileName()
+                   + (partial_ ? messages::editor::partialMark() : QString()) + kCaptionSuffix);
 }
 
 QString WndMain::documentName() const
@@ -433,11 +430,9 @@ bool WndMain::confirmDiscard()
 {
     if (!isModified())
         return true;
-    return services_.dialogs.askYesNo(
-        this, QString(),
-        u"「"_s + documentName()
-            + u"」の内容は保存されていません。\r\n変更を破棄してもよろしいですか？"_s,
-        MessageIcon::Question);
+    return services_.dialogs.askYesNo(this, QString(),
+                                      messages::editor::discardChangesQuestion(documentName()),
+                                      MessageIcon::Question);
 }
 
 QPair<int, int> WndMain::GetSelection() const
@@ -490,7 +485,7 @@ void WndMain::EditCut()
     const QString t = widgetText(c.selectedText());
     // The text leaves the document only once it is safe on the clipboard.
     if (!services_.clipboard.setText(t)) {
-        services_.dialogs.inform(this, QString(), u"クリップボードにコピーできませんでした。"_s,
+        services_.dialogs.inform(this, QString(), messages::editor::clipboardFailed(),
                                  MessageIcon::Exclamation);
         return;
     }
@@ -505,7 +500,7 @@ void WndMain::EditCopy()
         return;
     const QString t = widgetText(c.selectedText());
     if (!services_.clipboard.setText(t))
-        services_.dialogs.inform(this, QString(), u"クリップボードにコピーできませんでした。"_s,
+        services_.dialogs.inform(this, QString(), messages::editor::clipboardFailed(),
                                  MessageIcon::Exclamation);
 }
 
@@ -640,10 +635,12 @@ void WndMain::showLoadProgress(const QString &file, qint64 done, qint64 total, b
     const QString share = QString::number(percent) + u"%"_s;
     // The figures change with every few hundred kilobytes: something moves even while the
     // percentage stays.
-    mnuProgress->setText(progressText_ + u"　"_s + share + u"（"_s + megabytes(done) + u" / "_s
-                         + megabytes(total) + u" MB）"_s);
+    mnuProgress->setText(
+        progressText_
+        + messages::editor::loadProgressFigures(share, megabytes(done), megabytes(total)));
     // The percentage first: a taskbar that cuts long captions keeps it.
-    setWindowTitle(share + u" 読み込み中 - "_s + QFileInfo(file).fileName() + kCaptionSuffix);
+    setWindowTitle(messages::editor::loadingCaption(share) + QFileInfo(file).fileName()
+                   + kCaptionSuffix);
 }
 
 void WndMain::setPartial(bool partial)
@@ -657,7 +654,7 @@ void WndMain::showPartialItem()
 {
     // Outside the progress state the item is only a notice: disabled, it starts nothing.
     if (partial_) {
-        mnuProgress->setText(kPartialItem);
+        mnuProgress->setText(messages::editor::partialItem());
         mnuProgress->setEnabled(false);
     }
     mnuProgress->setVisible(partial_);
@@ -744,20 +741,19 @@ QString WndMain::showFileDialog(bool forSaving)
     const QString start =
         currentPath_.isEmpty() ? teacherFilesFolder(services_.appFolder) : currentPath_;
     if (forSaving)
-        return services_.fileDialogs.saveFileName(this, u"名前を付けて保存"_s, start, filter);
-    return services_.fileDialogs.openFileName(this, u"開く"_s, start, filter);
+        return services_.fileDialogs.saveFileName(this, messages::editor::saveDialogTitle(), start,
+                                                  filter);
+    return services_.fileDialogs.openFileName(this, messages::editor::openDialogTitle(), start,
+                                              filter);
 }
 
 QString WndMain::unreadableMessage(const QString &file, qsizetype count, int recognised) const
 {
-    QString readAs = u"「"_s + codePageName(currentCodePage_) + u"」"_s;
+    QString readAs = messages::editor::codePageRead(codePageName(currentCodePage_));
     if (currentCodePage_ == CodePage::AutoJapanese && recognised != 0)
-        readAs = u"自動判別（「"_s + codePageName(recognised) + u"」として読み込み）"_s;
-    return u"「"_s + QFileInfo(file).fileName() + u"」には、"_s + readAs + u"では読めない文字が"_s
-           + QLocale(QLocale::Japanese).toString(count)
-           + u"文字ありました（「\uFFFD」で表示しています）。\r\n"
-             u"「ファイル」メニューの「コードページ」で別のコードページを選んで開き直すと、"
-             u"正しく読める場合があります。"_s;
+        readAs = messages::editor::autoDetectedRead(codePageName(recognised));
+    return messages::editor::unreadableCharacters(QFileInfo(file).fileName(), readAs,
+                                                  QLocale(QLocale::Japanese).toString(count));
 }
 
 QString WndMain::codePageName(int codePage) const
@@ -903,7 +899,7 @@ void WndMain::fillRecentMenu()
     mnuFileRecent->clear();
     const QStringList files = readRecentFiles(services_.settings);
     if (files.isEmpty()) {
-        mnuFileRecent->addAction(u"（なし）"_s)->setEnabled(false);
+        mnuFileRecent->addAction(messages::editor::noRecentFiles())->setEnabled(false);
         return;
     }
     int number = 0;
@@ -920,8 +916,7 @@ void WndMain::fillRecentMenu()
         connect(a, &QAction::triggered, this, [this, file] {
             if (!QFileInfo::exists(file)) {
                 services_.dialogs.inform(this, QString(),
-                                         u"ファイルが見つかりません。\n"_s + displayPath(file)
-                                             + u"\n\n最近使ったファイルの一覧から外します。"_s,
+                                         messages::editor::recentFileMissing(displayPath(file)),
                                          MessageIcon::Exclamation);
                 QStringList list = readRecentFiles(services_.settings);
                 list.removeAll(file);
@@ -933,7 +928,7 @@ void WndMain::fillRecentMenu()
         });
     }
     mnuFileRecent->addSeparator();
-    QAction *clear = mnuFileRecent->addAction(u"一覧を消す(&C)"_s);
+    QAction *clear = mnuFileRecent->addAction(messages::editor::clearRecentFiles());
     clear->setObjectName(u"mnuFileRecentClear"_s);
     connect(clear, &QAction::triggered, this, [this] {
         writeRecentFiles(services_.settings, {});
@@ -985,8 +980,7 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
             if (QFileInfo::exists(file)
                 && !services_.dialogs.askYesNoDefaultNo(
                     this, QString(),
-                    u"「"_s + QFileInfo(file).fileName()
-                        + u"」は既にあります。\r\n上書きしてもよろしいですか？"_s,
+                    messages::editor::overwriteQuestion(QFileInfo(file).fileName()),
                     MessageIcon::Question))
                 return false;
         }
@@ -994,13 +988,10 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
     if (partial_ && !currentPath_.isEmpty()
         && QFileInfo(file).absoluteFilePath() == QFileInfo(currentPath_).absoluteFilePath()) {
         const int choice = services_.dialogs.chooseButton(
-            this, QString(),
-            u"「"_s + documentName()
-                + u"」は読み込みを途中で止めたため、ファイルの一部しか開いていません。\r\n"
-                  u"このまま上書き保存すると、読み込んでいない残りの部分が失われます。\r\n\r\n"
-                  u"上書き保存しますか？"_s,
-            {u"はい(&Y)"_s, u"いいえ(&N)"_s, u"名前を付けて保存(&A)..."_s}, 1,
-            MessageIcon::Warning);
+            this, QString(), messages::editor::partialOverwriteQuestion(documentName()),
+            {messages::editor::yesButton(), messages::editor::noButton(),
+             u"名前を付けて保存(&A)..."_s},
+            1, MessageIcon::Warning);
         if (choice == 2)
             return SaveTextFile(QString(), true);
         if (choice != 0)
@@ -1042,10 +1033,9 @@ bool WndMain::SaveTextFile(const QString &path, bool askForName)
             SetProgress(QString(), false);
         const bool go = services_.dialogs.askYesNo(
             this, QString(),
-            u"「"_s + codePageName(TextSaver::writingCodePage(currentCodePage_))
-                + u"」では次の文字を保存できません。\r\n"_s
-                + describeCharacters(saver.substitutedCharacters())
-                + u"\r\n\r\nこれらの文字を代わりの文字に置き換えて保存しますか？"_s,
+            messages::editor::unmappableSaveQuestion(
+                codePageName(TextSaver::writingCodePage(currentCodePage_)),
+                describeCharacters(saver.substitutedCharacters())),
             MessageIcon::Question);
         if (!go || closeAfterProgress_) {
             saver.cancel();
@@ -1105,7 +1095,7 @@ void WndMain::PrintText()
     const bool failed = printer.printerState() == QPrinter::Error;
     SetProgress(QString(), false);
     if (failed)
-        services_.dialogs.inform(this, QString(), u"印刷できませんでした。"_s,
+        services_.dialogs.inform(this, QString(), messages::editor::printFailed(),
                                  MessageIcon::Exclamation);
 }
 

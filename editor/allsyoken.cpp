@@ -1,6 +1,7 @@
 // The class remark picker.
 #include "editor/allsyoken.h"
 
+#include "editor/core/Messages.h"
 #include "platform/Fonts.h"
 #include "platform/core/Twips.h"
 
@@ -15,7 +16,7 @@ allsyoken::allsyoken(Services &services, QWidget *parent,
       setViewerFilePath_(std::move(setViewerFilePath))
 {
     setObjectName(u"allsyoken"_s);
-    setAccessibleName(u"全員分所見の読み込み"_s);
+    setAccessibleName(messages::editor::classRemarksPickerName());
     Label6 = makeLabel(
         u"Label6"_s,
         u"「メモ帳」でクラス全員分の作成した所見を読み込みます。データを選択してください。"_s,

@@ -1,5 +1,6 @@
 // The saved remark opener.
 #include "editor/vbs9907.h"
+#include "editor/core/Messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +11,7 @@ vbs9907::vbs9907(Services &services, QWidget *parent,
     : FilePicker(services, parent, u"*.txt"_s, std::move(openEditor))
 {
     setObjectName(u"vbs9907"_s);
-    setAccessibleName(u"保存所見の読み込み"_s);
+    setAccessibleName(messages::editor::savedRemarksPickerName());
     // No explanation lines here: the list follows the heading at once.
     layOut(465, 4860, 3450);
     placeOnScreen();

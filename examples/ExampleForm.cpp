@@ -6,6 +6,7 @@
 #include "examples/core/BalloonTexts.h"
 #include "examples/core/ExampleFiles.h"
 #include "examples/core/ExampleTexts.h"
+#include "examples/core/Messages.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
@@ -353,9 +354,9 @@ QString ExampleForm::currentExamplePath() const
 
 void ExampleForm::addExtraCategoryMenu()
 {
-    mnuExtra = new QMenu(u"その他の分類(&O)"_s, this);
+    mnuExtra = new QMenu(messages::examples::extraCategoryMenu(), this);
     mnuExtra->setObjectName(u"mnuExtra"_s);
-    mnuExtra->setAccessibleName(u"その他の分類"_s);
+    mnuExtra->setAccessibleName(messages::examples::extraCategoryMenuName());
     menuBar()->insertMenu(mnuSearch, mnuExtra);
     connect(mnuExtra, &QMenu::aboutToShow, this, [this] {
         mnuExtra->clear();
@@ -366,7 +367,7 @@ void ExampleForm::addExtraCategoryMenu()
                     [this, path] { showExtraCategory(path); });
         }
         if (extras.isEmpty())
-            mnuExtra->addAction(u"（ほかの分類はありません）"_s)->setEnabled(false);
+            mnuExtra->addAction(messages::examples::noExtraCategories())->setEnabled(false);
     });
 }
 
@@ -386,12 +387,10 @@ void ExampleForm::loadExampleFile(const QString &path)
 {
     const Result<ExampleText> t = readExampleFile(path);
     if (!t) {
-        // The words go in the text too: window managers elide a small box's title.
         const QString shown = displayPath(path);
-        const QString text =
-            t.error().code == ErrorCode::NotFound
-                ? u"データが見つかりません。\nファイル「"_s + shown + u"」がありません。"_s
-                : readFailedMessage(shown, t.error().reason);
+        const QString text = t.error().code == ErrorCode::NotFound
+                                 ? messages::examples::missingFile(shown)
+                                 : readFailedMessage(shown, t.error().reason);
         services().dialogs.inform(this, exampletext::missingFileTitle(), text,
                                   MessageIcon::Exclamation);
         newEdition->setRemarks({}, QString());
@@ -428,19 +427,16 @@ void ExampleForm::dismissNewEdition()
     const QString own = QFileInfo(path).fileName();
     const QString fresh = QFileInfo(newer).fileName();
     Dialogs &dialogs = services().dialogs;
-    if (!dialogs.askYesNoDefaultNo(
-            this, QString(),
-            u"新しい版の例文を、これからは表示しないようにしますか？\r\n\r\n"_s
-            u"新しい版のファイル「%1」を消します。先生の例文ファイル「%2」はそのままです。"_s
-            u"新しい版の例文は、次の版が届いたときにまた表示されます。"_s.arg(fresh, own),
-            MessageIcon::Question))
+    if (!dialogs.askYesNoDefaultNo(this, QString(),
+                                   messages::examples::dismissNewEditionQuestion(fresh, own),
+                                   MessageIcon::Question))
         return;
     QFile file(newer);
     if (!file.remove()) {
-        dialogs.inform(this, QString(),
-                       u"ファイル「%1」を消せませんでした。\n理由: %2"_s.arg(displayPath(newer),
-                                                                             file.errorString()),
-                       MessageIcon::Exclamation);
+        dialogs.inform(
+            this, QString(),
+            messages::examples::newEditionNotRemoved(displayPath(newer), file.errorString()),
+            MessageIcon::Exclamation);
     }
     refreshNewEdition();
 }
@@ -478,9 +474,10 @@ void ExampleForm::Command7_Click()
     const QString text = Text1->text();
     const QList<char32_t> lost = exampleUnmappable(text);
     if (!lost.isEmpty()
-        && !dialogs.askYesNo(this, QString(),
-                             exampletext::unmappableSaveQuestion(QFileInfo(path).fileName(), lost),
-                             MessageIcon::Warning))
+        && !dialogs.askYesNo(
+            this, QString(),
+            messages::examples::unmappableSaveQuestion(QFileInfo(path).fileName(), lost),
+            MessageIcon::Warning))
         return;
     const Result<> w = writeExampleFile(path, text);
     if (!w)

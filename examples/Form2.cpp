@@ -4,6 +4,7 @@
 #include "examples/GradientBackdrop.h"
 #include "examples/core/ExampleTexts.h"
 #include "examples/core/Gradient.h"
+#include "examples/core/Messages.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
@@ -62,7 +63,7 @@ Form2::Form2(Workbench &bench)
                     {435, 465, 435, 465, 465, 465, 465, 435, 450, 405});
     fillPictureSets(bandColours());
 
-    Text5 = named(new TextBox(body()), u"Text5"_s, u"所見の保存箱の説明"_s);
+    Text5 = named(new TextBox(body()), u"Text5"_s, messages::examples::saveBoxGuideName());
     Text5->setGeometry(twipsRect(135, 2700, 1005, 3525));
     Text5->setReadOnly(true);
     Text5->setFont(windowFont);

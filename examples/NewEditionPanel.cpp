@@ -1,6 +1,7 @@
 // New-edition remarks under the example pane.
 #include "examples/NewEditionPanel.h"
 
+#include "examples/core/Messages.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
 
@@ -22,7 +23,7 @@ QColor NewEditionPanel::markColour()
 NewEditionPanel::NewEditionPanel(QWidget *parent) : QFrame(parent)
 {
     setObjectName(u"newEditionPanel"_s);
-    setAccessibleName(u"新しい版の例文"_s);
+    setAccessibleName(messages::examples::newEditionName());
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setBackgroundColour(this, QColor(232, 244, 252));
     setAutoFillBackground(true);
@@ -31,24 +32,25 @@ NewEditionPanel::NewEditionPanel(QWidget *parent) : QFrame(parent)
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(3);
     auto *row = new QHBoxLayout;
-    title = named(new QLabel(this), u"newEditionTitle"_s, u"新しい版の例文"_s);
+    title = named(new QLabel(this), u"newEditionTitle"_s, messages::examples::newEditionName());
     title->setFont(pGothic(9, true));
     title->setWordWrap(true);
     setTextColour(title, markColour());
     row->addWidget(title, 1);
-    takeInChosen = named(new QPushButton(u"選んだ例文を加える"_s, this), u"newEditionTakeIn"_s,
-                         u"選んだ例文を加える"_s);
-    takeInAll = named(new QPushButton(u"すべて加える"_s, this), u"newEditionTakeInAll"_s,
-                      u"すべて加える"_s);
-    dismiss = named(new QPushButton(u"表示しない"_s, this), u"newEditionDismiss"_s,
-                    u"新しい版の例文を表示しない"_s);
+    takeInChosen = named(new QPushButton(messages::examples::takeInChosen(), this),
+                         u"newEditionTakeIn"_s, messages::examples::takeInChosen());
+    takeInAll = named(new QPushButton(messages::examples::takeInAll(), this),
+                      u"newEditionTakeInAll"_s, messages::examples::takeInAll());
+    dismiss = named(new QPushButton(messages::examples::dismissNewEdition(), this),
+                    u"newEditionDismiss"_s, messages::examples::dismissNewEditionName());
     for (QPushButton *b : {takeInChosen, takeInAll, dismiss}) {
         b->setAutoDefault(false);
         b->setFont(pGothic(9));
         row->addWidget(b);
     }
     column->addLayout(row);
-    list = named(new QListWidget(this), u"newEditionList"_s, u"新しい版の例文の一覧"_s);
+    list =
+        named(new QListWidget(this), u"newEditionList"_s, messages::examples::newEditionListName());
     list->setFont(gothic(9.75));
     list->setWordWrap(true);
     list->setTextElideMode(Qt::ElideNone);
@@ -74,23 +76,20 @@ void NewEditionPanel::setRemarks(const QList<NewRemark> &remarks, const QString 
     const QSignalBlocker block(list);
     list->clear();
     for (const NewRemark &r : remarks) {
-        auto *item = new QListWidgetItem(u"新　"_s + r.text, list);
+        auto *item = new QListWidgetItem(messages::examples::newRemarkMark() + r.text, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         item->setForeground(markColour());
-        item->setToolTip(r.heading.isEmpty() ? u"新しい版の例文"_s
-                                             : u"新しい版の例文（%1）"_s.arg(r.heading));
+        item->setToolTip(r.heading.isEmpty() ? messages::examples::newRemarkTip()
+                                             : messages::examples::newRemarkTip(r.heading));
     }
-    title->setText(
-        u"新しい版の例文 %1件：「%2」にない例文です"_s.arg(remarks.size()).arg(fileName));
-    const QString whatItDoes =
-        u"例文ライブラリの新しい版にあって、先生の例文ファイル「%1」にない例文です。"_s
-        u"加えると「%1」の同じ見出しの下に書き加え、例文の欄にも表示します。"_s.arg(fileName);
+    title->setText(messages::examples::newEditionTitle(remarks.size(), fileName));
+    const QString whatItDoes = messages::examples::newEditionExplained(fileName);
     title->setToolTip(whatItDoes);
     setAccessibleDescription(whatItDoes);
-    takeInChosen->setToolTip(u"チェックした例文を「%1」に書き加えます。"_s.arg(fileName));
-    takeInAll->setToolTip(u"一覧のすべての例文を「%1」に書き加えます。"_s.arg(fileName));
-    dismiss->setToolTip(u"新しい版の例文をこれからは表示しません（確認します）。"_s);
+    takeInChosen->setToolTip(messages::examples::takeInChosenTip(fileName));
+    takeInAll->setToolTip(messages::examples::takeInAllTip(fileName));
+    dismiss->setToolTip(messages::examples::dismissNewEditionTip());
     updateButtons();
     setVisible(!remarks.isEmpty());
 }

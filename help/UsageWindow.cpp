@@ -1,6 +1,7 @@
 // Usage windows.
 #include "help/UsageWindow.h"
 
+#include "help/core/Messages.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
@@ -156,13 +157,13 @@ UsageWindow::UsageWindow(Workbench &bench, ScreenId screen) : bench_(bench), scr
     buildLabels();
 
     if (screen == ScreenId::FrmHiper) {
-        auto *t = named(new QTextEdit(this), u"Text1"_s, u"使い方の見出し"_s);
+        auto *t = named(new QTextEdit(this), u"Text1"_s, messages::help::usageHeadingName());
         t->setFrameShape(QFrame::NoFrame);
         t->setTabChangesFocus(true); // Tab goes on to the link below, as everywhere
         t->setGeometry(twipsRect(210, 540, 3135, 855));
         t->setFont(gothic(12, true, true));
         t->setPlainText(u"選ぶ！貼る！の繰り返しで所見を簡単作成しよう"_s);
-        Image1 = named(new QLabel(this), u"Image1"_s, u"Kotopalのページへ"_s);
+        Image1 = named(new QLabel(this), u"Image1"_s, messages::help::makerPageLinkName());
         Image1->setGeometry(twipsRect(2280, 7680, 1080, 240));
         Image1->setText(u"<u>Kotopal HP</u>"_s);
         // The design's picture has its size: its text keeps the design's size too, whatever

@@ -1,6 +1,7 @@
 // The About box.
 #include "help/frmAbout.h"
 
+#include "help/core/Messages.h"
 #include "platform/Accessible.h"
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
@@ -41,7 +42,7 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
     setFixedSize(twipsToPixels(5850), twipsToPixels(4400));
 
     initAssets();
-    picIcon = named(new QLabel(this), u"picIcon"_s, u"Kotopalのアイコン"_s);
+    picIcon = named(new QLabel(this), u"picIcon"_s, messages::help::aboutIconName());
     picIcon->setGeometry(twipsRect(150, 180, 540, 540));
     picIcon->setStyleSheet(u"background: rgb(192,192,192);"_s);
     {
@@ -66,10 +67,8 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
         this, u"lblDescription"_s,
         u"　小学校の所見を作成するときの支援ソフト。様々な例文からデータを選択し、ＷＯＲＤやＥＸＣＥＬ、一太郎などの好みのソフトに貼り付けることができます。特に新たな「画面③」では作成した所見をクラスの児童分だけ個別に一気にコピーできるので、効率よく短時間でクラス分の所見作成が可能です。"_s,
         twipsRect(870, 840, 4305, 1410), pGothic(9.75), QColor(64, 64, 64));
-    lblDisclaimer0 = label(
-        this, u"lblDisclaimer(0)"_s,
-        u"このソフトウェアの著作権は作者に帰属します。ご意見・ご連絡は下記のサイトからお寄せください。"_s,
-        twipsRect(390, 2370, 3480, 945), gothic(9), QColor(255, 128, 0));
+    lblDisclaimer0 = label(this, u"lblDisclaimer(0)"_s, messages::help::makerNotice(),
+                           twipsRect(390, 2370, 3480, 945), gothic(9), QColor(255, 128, 0));
     cmdOK = named(new QPushButton(u"OK"_s, this), u"cmdOK"_s, u"OK"_s);
     cmdOK->setGeometry(twipsRect(4230, 2985, 1467, 495));
     cmdOK->setFont(pGothic(11.25));
@@ -86,11 +85,11 @@ frmAbout::frmAbout(Workbench &bench) : bench_(bench)
         label(this, u"lblDisclaimer(1)"_s, u"Kotopalのページへ(クリック)"_s,
               twipsRect(105, 3825, 3975, 360), gothic(9.75), QColor(0, 0, 255), Qt::AlignCenter);
     lblDisclaimer1->setFrameShape(QFrame::Box);
-    Image1 = named(new QLabel(this), u"Image1"_s, u"Kotopalのページへ"_s);
+    Image1 = named(new QLabel(this), u"Image1"_s, messages::help::makerPageLinkName());
     Image1->setGeometry(twipsRect(150, 3915, 3975, 375));
     Image1->setCursor(Qt::PointingHandCursor);
-    cmdSysInfo =
-        named(new QPushButton(u"ｼｽﾃﾑ情報(&S)..."_s, this), u"cmdSysInfo"_s, u"システム情報"_s);
+    cmdSysInfo = named(new QPushButton(u"ｼｽﾃﾑ情報(&S)..."_s, this), u"cmdSysInfo"_s,
+                       messages::help::systemInformationName());
     cmdSysInfo->setGeometry(twipsRect(4230, 3750, 1452, 465));
     cmdSysInfo->setFont(pGothic(9.75));
     cmdSysInfo->setAutoDefault(false);

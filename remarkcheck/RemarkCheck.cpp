@@ -9,6 +9,7 @@
 #include "platform/Windows.h"
 #include "platform/core/TextFile.h"
 #include "remarkcheck/RemarkCheckWindow.h"
+#include "remarkcheck/core/Messages.h"
 #include "remarkcheck/core/SheetUsage.h"
 
 #include <QFileInfo>
@@ -161,16 +162,12 @@ RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
         if (set.isEmpty()) {
             // No previous term named.
         } else if (!there) {
-            w.previousProblem =
-                u"前の学期に選んだ「%1」が見つかりません。設定の「前の学期」で選び直してください"_s
-                    .arg(set);
+            w.previousProblem = messages::remarkcheck::previousTermMissing(set);
         } else if (sealed) {
-            w.previousProblem =
-                u"前の学期の「%1」はパスワードで保護されているため、同じ文があるかは調べません"_s
-                    .arg(set);
+            w.previousProblem = messages::remarkcheck::previousTermProtected(set);
         } else if (!loaded) {
-            w.previousProblem = u"前の学期の「%1」を読み込めませんでした（%2）"_s.arg(
-                set, errorMessage(loaded.error()));
+            w.previousProblem =
+                messages::remarkcheck::previousTermUnreadable(set, errorMessage(loaded.error()));
         } else {
             const LoadedClass &c = loaded.value();
             w.previous.names = toWidgetText(c.sets.value(0).sheet.roster).split(u'\n');
@@ -308,7 +305,9 @@ void RemarkCheck::markPane(ExampleForm *pane, const SheetUsage &usage)
     QList<PaneLineMark> marks;
     marks.reserve(counts.size());
     for (int n : counts)
-        marks.append(n > 0 ? PaneLineMark{u"%1人"_s.arg(n), usageText(n)} : PaneLineMark{});
+        marks.append(n > 0 ? PaneLineMark{messages::remarkcheck::paneLineMark(n),
+                                          messages::remarkcheck::usageText(n)}
+                           : PaneLineMark{});
     pane->setPaneLineMarks(marks);
 }
 
@@ -319,8 +318,7 @@ void RemarkCheck::settingsEdited(const CheckSettings &s)
     settings_ = s;
     ++generation_;
     if (!writeCheckSettings(services_.settings, s) && window_)
-        window_->setNote(
-            u"設定を保存できませんでした。この設定は次に起動したときには元に戻ります。"_s);
+        window_->setNote(messages::remarkcheck::settingsNotSaved());
     sheet_.setOverLimitTest(
         [this](const QString &remark) { return exceedsLimits(remark, settings_); });
     showLimitOnSheet();
@@ -329,9 +327,15 @@ void RemarkCheck::settingsEdited(const CheckSettings &s)
 
 void RemarkCheck::placeChosen(const FindingPlace &place)
 {
-    // A finding of another field: that field on the boxes first.
-    if (place.field != sheet_.currentField())
-        sheet_.setCurrentField(place.field);
+    // A finding of another field: that field on the boxes first, with the pupil. What was
+    // typed there for the pupil in the edit box and not written back stays in it, unmarked
+    // (the finding's place is in the remark as its box holds it).
+    if (place.field != sheet_.currentField()) {
+        sheet_.openPupilInField(place.row, place.field);
+        if (sheet_.selectedPupil() == place.row
+            && sheet_.editBoxText() != sheet_.pupilRemark(place.row))
+            return;
+    }
     sheet_.selectPupilText(place.row, place.start, place.length);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Contrast.h"
 #include "platform/Fonts.h"
+#include "remarkcheck/core/Messages.h"
 #include "shell/FitToScreen.h"
 
 #include <QComboBox>
@@ -67,8 +68,8 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
     : QWidget(parent, Qt::Window), clipboard_(clipboard)
 {
     setObjectName(u"RemarkCheckWindow"_s);
-    setWindowTitle(u"所見チェック"_s);
-    setAccessibleName(u"所見チェック"_s);
+    setWindowTitle(messages::remarkcheck::windowTitle());
+    setAccessibleName(messages::remarkcheck::windowTitle());
     setFont(gothic(9.75));
     resize(820, 560);
     // On a small screen (a laptop at 125 %, a screen at 200 %) the window takes the room
@@ -87,84 +88,89 @@ RemarkCheckWindow::RemarkCheckWindow(Clipboard &clipboard, QWidget *parent)
 
     auto *top = new QVBoxLayout(content);
     auto *bar = new QHBoxLayout;
-    summary = named(new QLabel(this), u"summary"_s, u"件数"_s);
+    summary = named(new QLabel(this), u"summary"_s, messages::remarkcheck::summaryName());
     QFont bold = summary->font();
     bold.setBold(true);
     summary->setFont(bold);
     bar->addWidget(summary, 1);
-    auto *filterLabel = new QLabel(u"表示する種類(&V)："_s, this);
+    auto *filterLabel = new QLabel(messages::remarkcheck::filterLabel(), this);
     bar->addWidget(filterLabel);
-    filter = named(new QComboBox(this), u"filter"_s, u"表示する種類"_s);
-    filter->addItem(u"すべて"_s);
-    filter->addItem(u"エラーと注意"_s);
+    filter = named(new QComboBox(this), u"filter"_s, messages::remarkcheck::filterName());
+    filter->addItem(messages::remarkcheck::filterAll());
+    filter->addItem(messages::remarkcheck::filterErrorsAndWarnings());
     filterLabel->setBuddy(filter);
     bar->addWidget(filter);
-    copyButton =
-        named(new QPushButton(u"結果をコピー(&C)"_s, this), u"copyButton"_s, u"結果をコピー"_s);
+    copyButton = named(new QPushButton(messages::remarkcheck::copyCaption(), this), u"copyButton"_s,
+                       messages::remarkcheck::copyName());
     bar->addWidget(copyButton);
     top->addLayout(bar);
 
-    list = named(new QTreeWidget(this), u"list"_s, u"チェック結果"_s);
+    list = named(new QTreeWidget(this), u"list"_s, messages::remarkcheck::listName());
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAlternatingRowColors(true);
-    list->setHeaderLabels({u"区分"_s, u"番号"_s, u"氏名"_s, u"記入欄"_s, u"種類"_s, u"内容"_s});
+    list->setHeaderLabels(messages::remarkcheck::listColumns());
     list->header()->setStretchLastSection(true);
     list->setColumnWidth(SeverityColumn, 60);
     list->setColumnWidth(NumberColumn, 80);
     list->setColumnWidth(NameColumn, 110);
     list->setColumnWidth(FieldColumn, 110);
     list->setColumnWidth(RuleColumn, 120);
-    list->setToolTip(u"ダブルクリックか Enter で、その児童の所見を画面③で選びます"_s);
+    list->setToolTip(messages::remarkcheck::listTooltip());
     top->addWidget(list, 1);
 
-    auto *box = named(new QGroupBox(u"設定"_s, this), u"settings"_s, u"設定"_s);
+    auto *box = named(new QGroupBox(messages::remarkcheck::settingsCaption(), this), u"settings"_s,
+                      messages::remarkcheck::settingsCaption());
     auto *grid = new QHBoxLayout(box);
     auto *left = new QFormLayout;
     auto *middle = new QFormLayout;
     auto *right = new QFormLayout;
-    maxLength = spin(box, u"上限文字数"_s, 1, kMaxLengthLimit, QString(), u"文字"_s);
-    maxLength->setToolTip(
-        u"総合所見の上限です。ほかの記入欄の上限は「記入欄の設定」で記入欄ごとに決めます"_s);
-    minLength = spin(box, u"下限文字数"_s, 0, kMaxLengthLimit, u"なし"_s, u"文字"_s);
-    boxColumns = spin(box, u"1行の文字数"_s, 0, kBoxLimit, u"なし"_s, u"文字"_s);
-    boxRows = spin(box, u"行数"_s, 0, kBoxLimit, u"なし"_s, u"行"_s);
-    halfWidth = named(new QComboBox(box), u"halfWidth"_s, u"半角の数え方"_s);
-    halfWidth->addItem(u"0.5文字"_s);
-    halfWidth->addItem(u"1文字"_s);
-    lineBreak = named(new QComboBox(box), u"lineBreak"_s, u"改行の数え方"_s);
+    maxLength = spin(box, messages::remarkcheck::maxLengthName(), 1, kMaxLengthLimit, QString(),
+                     messages::remarkcheck::charactersUnit());
+    maxLength->setToolTip(messages::remarkcheck::maxLengthTooltip());
+    minLength = spin(box, messages::remarkcheck::minLengthName(), 0, kMaxLengthLimit,
+                     messages::remarkcheck::noLimit(), messages::remarkcheck::charactersUnit());
+    boxColumns = spin(box, messages::remarkcheck::boxColumnsName(), 0, kBoxLimit,
+                      messages::remarkcheck::noLimit(), messages::remarkcheck::charactersUnit());
+    boxRows = spin(box, messages::remarkcheck::boxRowsName(), 0, kBoxLimit,
+                   messages::remarkcheck::noLimit(), messages::remarkcheck::linesUnit());
+    halfWidth = named(new QComboBox(box), u"halfWidth"_s, messages::remarkcheck::halfWidthName());
+    halfWidth->addItem(messages::remarkcheck::halfWidthAsHalf());
+    halfWidth->addItem(messages::remarkcheck::halfWidthAsOne());
+    lineBreak = named(new QComboBox(box), u"lineBreak"_s, messages::remarkcheck::lineBreakName());
     for (int n = 0; n <= kMaxLineBreakCount; ++n)
-        lineBreak->addItem(u"%1文字"_s.arg(n), n);
-    lineBreak->setToolTip(
-        u"所見の中の改行を何文字と数えるか（チェック、画面③の文字数、書き出しの文字数に共通）"_s);
-    characters = named(new QComboBox(box), u"characters"_s, u"使える文字"_s);
+        lineBreak->addItem(messages::remarkcheck::lineBreakCount(n), n);
+    lineBreak->setToolTip(messages::remarkcheck::lineBreakTooltip());
+    characters =
+        named(new QComboBox(box), u"characters"_s, messages::remarkcheck::charactersName());
     for (CharacterTarget t :
          {CharacterTarget::JisLevels12, CharacterTarget::Cp932, CharacterTarget::Unrestricted})
-        characters->addItem(characterTargetCaption(t), int(t));
-    sharedPupils = spin(box, u"共通文の人数"_s, kSharedPupilsMin, 40, QString(), u"人から"_s);
+        characters->addItem(messages::remarkcheck::characterTargetCaption(t), int(t));
+    sharedPupils = spin(box, messages::remarkcheck::sharedPupilsName(), kSharedPupilsMin, 40,
+                        QString(), messages::remarkcheck::pupilsFromUnit());
     maxLength->setObjectName(u"maxLength"_s);
     minLength->setObjectName(u"minLength"_s);
     boxColumns->setObjectName(u"boxColumns"_s);
     boxRows->setObjectName(u"boxRows"_s);
     sharedPupils->setObjectName(u"sharedPupils"_s);
-    previousTerm = named(new QComboBox(box), u"previousTerm"_s, u"前の学期"_s);
-    previousTerm->setToolTip(
-        u"前の学期の所見を保存したデータを選ぶと、同じ文を前の学期にも書いていないか調べます"_s);
+    previousTerm =
+        named(new QComboBox(box), u"previousTerm"_s, messages::remarkcheck::previousTermName());
+    previousTerm->setToolTip(messages::remarkcheck::previousTermTooltip());
     setPreviousTermChoices({});
-    left->addRow(u"上限文字数(&U)"_s, maxLength);
-    left->addRow(u"下限文字数(&L)"_s, minLength);
-    middle->addRow(u"1行の文字数(&W)"_s, boxColumns);
-    middle->addRow(u"行数(&R)"_s, boxRows);
-    right->addRow(u"半角の数え方(&H)"_s, halfWidth);
-    right->addRow(u"改行の数え方(&B)"_s, lineBreak);
-    right->addRow(u"使える文字(&J)"_s, characters);
-    right->addRow(u"共通文の人数(&N)"_s, sharedPupils);
-    middle->addRow(u"前の学期(&P)"_s, previousTerm);
+    left->addRow(messages::remarkcheck::maxLengthLabel(), maxLength);
+    left->addRow(messages::remarkcheck::minLengthLabel(), minLength);
+    middle->addRow(messages::remarkcheck::boxColumnsLabel(), boxColumns);
+    middle->addRow(messages::remarkcheck::boxRowsLabel(), boxRows);
+    right->addRow(messages::remarkcheck::halfWidthLabel(), halfWidth);
+    right->addRow(messages::remarkcheck::lineBreakLabel(), lineBreak);
+    right->addRow(messages::remarkcheck::charactersLabel(), characters);
+    right->addRow(messages::remarkcheck::sharedPupilsLabel(), sharedPupils);
+    middle->addRow(messages::remarkcheck::previousTermLabel(), previousTerm);
     grid->addLayout(left);
     grid->addLayout(middle);
     grid->addLayout(right);
     top->addWidget(box);
-    note = named(new QLabel(this), u"note"_s, u"お知らせ"_s);
+    note = named(new QLabel(this), u"note"_s, messages::remarkcheck::noteName());
     note->setWordWrap(true);
     note->hide();
     top->addWidget(note);
@@ -235,7 +241,7 @@ void RemarkCheckWindow::setPreviousTermChoices(const QStringList &sets)
 void RemarkCheckWindow::choosePreviousTerm()
 {
     previousTerm->clear();
-    previousTerm->addItem(u"なし"_s, QString());
+    previousTerm->addItem(messages::remarkcheck::noPreviousTerm(), QString());
     QStringList sets = previousTermChoices_;
     // A set named before and gone since stays shown, so that the setting is not lost unseen.
     if (!previousTermSet_.isEmpty() && !sets.contains(previousTermSet_))
@@ -294,9 +300,10 @@ void RemarkCheckWindow::refill()
             if (!name.isEmpty() && !inFields.contains(name))
                 inFields.append(name);
         }
-        auto *item =
-            new QTreeWidgetItem({severityCaption(f.severity), findingNumbers(f), who.join(u'・'),
-                                 inFields.join(u'・'), ruleCaption(f.rule), findingContent(f)});
+        auto *item = new QTreeWidgetItem(
+            {messages::remarkcheck::severityCaption(f.severity), findingNumbers(f),
+             messages::remarkcheck::joined(who), messages::remarkcheck::joined(inFields),
+             messages::remarkcheck::ruleCaption(f.rule), findingContent(f)});
         item->setData(0, kFindingRole, int(i));
         // Readable on the plain rows and on the shaded ones, in a light or a dark theme.
         item->setForeground(SeverityColumn,
@@ -387,8 +394,7 @@ void RemarkCheckWindow::copyFindings()
     // A class of one field copies as it always has; with more, each line names its field.
     if (!clipboard_.setText(
             findingsText(shown, names_, fieldNames_.size() > 1 ? fieldNames_ : QStringList())))
-        setNote(
-            u"クリップボードにコピーできませんでした（ほかのソフトが使用中です）。もう一度お試しください。"_s);
+        setNote(messages::remarkcheck::copyFailed());
     else
         setNote(QString());
 }

@@ -32,7 +32,8 @@ const QString kGradeKey = u"gradeBand"_s;
 } // namespace
 
 LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost host, QWidget *parent)
-    : QWidget(parent, Qt::Window), app_(std::move(appFolder)), host_(std::move(host))
+    : QWidget(parent, Qt::Window), app_(std::move(appFolder)), host_(std::move(host)),
+      thread_(host_.thread ? host_.thread : std::make_shared<SearchThread>())
 {
     setObjectName(u"LibrarySearchWindow"_s);
     setWindowTitle(u"文例検索"_s);
@@ -88,6 +89,11 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     gradeLabel->setBuddy(gradeBox);
 
     countLabel = named(new QLabel(this), u"countLabel"_s, u"件数"_s);
+    lockedLabel =
+        named(new QLabel(this), u"lockedClassesLabel"_s, u"検索していない保護されたクラス"_s);
+    lockedLabel->setWordWrap(true);
+    lockedLabel->setTextFormat(Qt::PlainText);
+    lockedLabel->hide();
     suggestionLabel = new QLabel(u"もしかして："_s, this);
     suggestionLabel->setObjectName(u"suggestionLabel"_s);
     suggestionList = named(new QListWidget(this), u"suggestionList"_s, u"もしかして"_s);
@@ -133,6 +139,7 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     layout->addLayout(second);
     layout->addLayout(third);
     layout->addWidget(countLabel);
+    layout->addWidget(lockedLabel);
     auto *suggestionRow = new QHBoxLayout;
     suggestionRow->addWidget(suggestionLabel);
     suggestionRow->addWidget(suggestionList, 1);
@@ -142,9 +149,6 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
     layout->addWidget(statusLabel);
     resize(560, 600);
 
-    pool_.setMaxThreadCount(1);
-    // The thread keeps its ICU transliterator and folding tables between builds.
-    pool_.setExpiryTimeout(-1);
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(300);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { startBuild(); });
@@ -187,8 +191,7 @@ LibrarySearchWindow::LibrarySearchWindow(QString appFolder, LibrarySearchHost ho
 LibrarySearchWindow::~LibrarySearchWindow()
 {
     // The jobs post to this window; none may still run once it goes.
-    pool_.clear();
-    pool_.waitForDone();
+    thread_->stop();
 }
 
 void LibrarySearchWindow::openFor(ScreenId opener, QWidget *openerWindow)
@@ -200,6 +203,8 @@ void LibrarySearchWindow::openFor(ScreenId opener, QWidget *openerWindow)
         show();
         // What changed while the window was closed is read now.
         startBuild();
+    } else {
+        rebuildIfClassesOpened();
     }
     raise();
     activateWindow();
@@ -232,28 +237,71 @@ void LibrarySearchWindow::startBuild()
     ++pendingJobs_;
     updateStatus();
     const QString app = app_;
-    pool_.start([this, generation, app] {
-        auto index = std::make_shared<const SearchIndex>(readLibrary(app));
+    // The keys are taken here, on the window's thread; the build reads with its own copies.
+    OpenedClassKeys keys = host_.openedClasses ? host_.openedClasses() : OpenedClassKeys();
+    QStringList opened = keys.keys();
+    opened.sort();
+    openedForBuild_ = opened;
+    thread_->start([this, generation, app, keys = std::move(keys), opened = std::move(opened)] {
+        LibraryContent content = readLibrary(app, keys);
+        QStringList locked = std::move(content.lockedClasses);
+        auto index = std::make_shared<const SearchIndex>(std::move(content));
         QMetaObject::invokeMethod(
-            this, [this, generation, index] { applyIndex(generation, index); },
+            this,
+            [this, generation, index, locked = std::move(locked), opened]() mutable {
+                applyIndex(generation, index, std::move(locked), std::move(opened));
+            },
             Qt::QueuedConnection);
     });
 }
 
-void LibrarySearchWindow::applyIndex(int generation, std::shared_ptr<const SearchIndex> index)
+void LibrarySearchWindow::applyIndex(int generation, std::shared_ptr<const SearchIndex> index,
+                                     QStringList lockedClasses, QStringList opened)
 {
     --pendingJobs_;
     if (generation != buildGeneration_)
         return;
     index_ = std::move(index);
+    lockedClasses_ = std::move(lockedClasses);
+    openedWhenBuilt_ = std::move(opened);
     fillScopes();
     watchFiles();
     updateStatus();
+    updateLockedClasses();
     startSearch();
+}
+
+QStringList LibrarySearchWindow::openedClassNames() const
+{
+    QStringList names = host_.openedClasses ? host_.openedClasses().keys() : QStringList();
+    names.sort();
+    return names;
+}
+
+void LibrarySearchWindow::rebuildIfClassesOpened()
+{
+    // A class opened on screen ③ since the index was built (or began to be) is read now; the
+    // files it lies in did not change, so the watcher does not tell.
+    if (isVisible() && openedClassNames() != openedForBuild_)
+        startBuild();
+}
+
+void LibrarySearchWindow::updateLockedClasses()
+{
+    if (lockedClasses_.isEmpty()) {
+        lockedLabel->clear();
+        lockedLabel->hide();
+        return;
+    }
+    lockedLabel->setText(u"パスワードで保護されたクラス%1件（%2）は、読み込むまで検索しません。"_s
+                             .arg(lockedClasses_.size())
+                             .arg(lockedClasses_.join(u"、"_s)));
+    lockedLabel->show();
 }
 
 void LibrarySearchWindow::startSearch()
 {
+    rebuildIfClassesOpened();
     if (!index_)
         return;
     const int generation = ++*latestSearch_;
@@ -264,7 +312,7 @@ void LibrarySearchWindow::startSearch()
     const bool kana = kanaBox->isChecked();
     const SearchScope scope = currentScope();
     const SearchRanking ranking = currentRanking();
-    pool_.start([this, generation, index, latest, text, kana, scope, ranking] {
+    thread_->start([this, generation, index, latest, text, kana, scope, ranking] {
         qsizetype total = 0;
         QList<ResultRow> rows;
         QStringList suggestions;
@@ -425,6 +473,14 @@ void LibrarySearchWindow::closeEvent(QCloseEvent *e)
 {
     refreshTimer_.stop();
     QWidget::closeEvent(e);
+}
+
+void LibrarySearchWindow::changeEvent(QEvent *e)
+{
+    // The teacher coming back from screen ③, where a protected class may have been opened.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        rebuildIfClassesOpened();
+    QWidget::changeEvent(e);
 }
 
 bool LibrarySearchWindow::eventFilter(QObject *watched, QEvent *event)

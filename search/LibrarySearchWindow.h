@@ -8,6 +8,7 @@
 #include "platform/core/SettingsStore.h"
 #include "search/ResultView.h"
 #include "search/core/SearchIndex.h"
+#include "search/core/SearchThread.h"
 #include "shell/core/ProgramState.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +38,11 @@ struct LibrarySearchHost {
     std::function<QList<int>(const QStringList &remarks)> usageCounts;
     // Where 担当学年 is remembered; none keeps it for this window only.
     SettingsStore *settings = nullptr;
+    // The thread the index is built and searched on, which the program may have warmed up
+    // before the window was first opened; none gives the window a thread of its own.
+    std::shared_ptr<SearchThread> thread;
+    // The keys of the protected classes opened in this run; none searches no protected class.
+    std::function<OpenedClassKeys()> openedClasses;
 };
 
 class LibrarySearchWindow : public QWidget {
@@ -59,9 +64,13 @@ public:
     // True while an index is being built or a search runs.
     bool isBusy() const { return pendingJobs_ > 0; }
     const SearchIndex *index() const { return index_.get(); }
+    const SearchThread &searchThread() const { return *thread_; }
 
     void insertCurrent();
     void openCurrentCategory();
+    // Whether the index holds remarks of protected classes (read with their keys): the idle
+    // lock hides the window meanwhile.
+    bool holdsProtectedClasses() const { return !openedWhenBuilt_.isEmpty(); }
 
 private:
     QLineEdit *queryBox = nullptr; // 検索語
@@ -70,6 +79,7 @@ private:
     QComboBox *orderBox = nullptr; // 並べ方: 関連の強い順, 分類順
     QComboBox *gradeBox = nullptr; // 担当学年: 全学年, 低学年, 中学年, 高学年
     QLabel *countLabel = nullptr;  // N件
+    QLabel *lockedLabel = nullptr; // the protected classes not searched
     // When a query finds little: queries the teacher may have meant; a click searches one.
     QLabel *suggestionLabel = nullptr;     // もしかして：
     QListWidget *suggestionList = nullptr; // もしかして
@@ -80,11 +90,16 @@ private:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void startBuild();
-    void applyIndex(int generation, std::shared_ptr<const SearchIndex> index);
+    void applyIndex(int generation, std::shared_ptr<const SearchIndex> index,
+                    QStringList lockedClasses, QStringList opened);
+    QStringList openedClassNames() const;
+    void rebuildIfClassesOpened();
+    void updateLockedClasses();
     void startSearch();
     void applyResults(int generation, qsizetype total, QList<ResultRow> rows,
                       QStringList suggestions);
@@ -100,9 +115,11 @@ private:
     LibrarySearchHost host_;
     ScreenId opener_ = ScreenId::Form1;
     std::shared_ptr<const SearchIndex> index_;
-    QThreadPool pool_;
+    std::shared_ptr<SearchThread> thread_;
     std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
     int buildGeneration_ = 0;
+    // The protected classes the shown index could not open, and those it was built to open.
+    QStringList lockedClasses_, openedWhenBuilt_, openedForBuild_;
     int pendingJobs_ = 0;
     QFileSystemWatcher watcher_;
     QTimer refreshTimer_;

@@ -2,6 +2,7 @@
 #include "search/ResultView.h"
 
 #include "platform/Contrast.h"
+#include "search/core/Messages.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -50,7 +51,7 @@ void ResultView::setRows(const QList<ResultRow> &rows)
             c.insertBlock();
         c.insertText(r.source.label, sourceFormat);
         if (!r.note.isEmpty())
-            c.insertText(u"　"_s + r.note, noteFormat);
+            c.insertText(messages::search::noteAfterSource(r.note), noteFormat);
         c.insertBlock();
         QString shown = r.text;
         shown.replace(u'\n', kLineBreakInRow);

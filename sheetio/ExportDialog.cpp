@@ -2,8 +2,10 @@
 #include "sheetio/ExportDialog.h"
 
 #include "platform/Accessible.h"
+#include "platform/Contrast.h"
 #include "platform/Fonts.h"
 #include "platform/core/DisplayPath.h"
+#include "sheetio/core/Messages.h"
 #include "sheetio/core/SheetExport.h"
 
 #include <QDialogButtonBox>
@@ -25,13 +27,6 @@ namespace kotopal {
 namespace {
 
 const int kColumnRole = Qt::UserRole + 1;
-const QString kNote = u"「書き出す」を押すと、保存先のファイル名を尋ねます。"_s;
-const QString kWritingNote = u"書き出しています…"_s;
-const QString kClearNote =
-    u"このクラスのデータはパスワードで保護されていますが、書き出すファイルは保護されません。だれでも読める形で書き出しますので、保存先と受け渡しに注意してください。"_s;
-const QString kFormulaNote =
-    u"CSV・タブ区切りのファイルを表計算ソフトで開いたとき、名前や所見が数式として動かないようにします。"
-    u"校務システムが文字をそのまま求めるときは、印を外してください。Excel ブックのセルはいつも文字として書かれます。"_s;
 
 bool classIsEmpty(const ClassContent &content)
 {
@@ -58,9 +53,9 @@ ExportColumn columnOfData(int data)
 QString fileFilter(ExportFormat f)
 {
     switch (f) {
-    case ExportFormat::Xlsx: return u"Excel ブック (*.xlsx)"_s;
-    case ExportFormat::Csv: return u"CSV（カンマ区切り） (*.csv)"_s;
-    case ExportFormat::Tsv: return u"タブ区切りテキスト (*.tsv *.txt)"_s;
+    case ExportFormat::Xlsx: return messages::sheetio::xlsxFilter();
+    case ExportFormat::Csv: return messages::sheetio::csvFilter();
+    case ExportFormat::Tsv: return messages::sheetio::tsvFilter();
     }
     return QString();
 }
@@ -100,8 +95,8 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
       fieldNames_(exportFieldNames(content_)), className_(std::move(className))
 {
     setObjectName(u"ExportDialog"_s);
-    setWindowTitle(u"書き出し"_s);
-    setAccessibleName(u"書き出し"_s);
+    setWindowTitle(messages::sheetio::exportTitle());
+    setAccessibleName(messages::sheetio::exportTitle());
     setModal(true);
     // A dialog to answer, not a window to keep: a title and a close button, as the sheet's
     // other dialogs have.
@@ -109,24 +104,26 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
                    | Qt::CustomizeWindowHint);
     setFont(gothic(10));
 
-    formatBox = named(new QComboBox(this), u"formatBox"_s, u"形式"_s);
-    formatBox->addItem(u"Excel ブック (.xlsx)"_s, int(ExportFormat::Xlsx));
-    formatBox->addItem(u"CSV（カンマ区切り） (.csv)"_s, int(ExportFormat::Csv));
-    formatBox->addItem(u"タブ区切りテキスト (.tsv)"_s, int(ExportFormat::Tsv));
+    formatBox = named(new QComboBox(this), u"formatBox"_s, messages::sheetio::formatName());
+    formatBox->addItem(messages::sheetio::xlsxItem(), int(ExportFormat::Xlsx));
+    formatBox->addItem(messages::sheetio::csvItem(), int(ExportFormat::Csv));
+    formatBox->addItem(messages::sheetio::tsvItem(), int(ExportFormat::Tsv));
 
-    encodingBox = named(new QComboBox(this), u"encodingBox"_s, u"文字コード"_s);
-    encodingBox->addItem(u"UTF-8（BOM付き）― 表計算ソフト向け"_s, int(TextEncoding::Utf8Bom));
-    encodingBox->addItem(u"Shift-JIS（CP932）― 古い校務システム向け"_s, int(TextEncoding::Cp932));
+    encodingBox = named(new QComboBox(this), u"encodingBox"_s, messages::sheetio::encodingName());
+    encodingBox->addItem(messages::sheetio::utf8BomItem(), int(TextEncoding::Utf8Bom));
+    encodingBox->addItem(messages::sheetio::cp932Item(), int(TextEncoding::Cp932));
 
-    columnList = named(new QListWidget(this), u"columnList"_s, u"列"_s);
-    columnList->setAccessibleDescription(u"書き出す列に印を付け、上から順に並べます"_s);
+    columnList = named(new QListWidget(this), u"columnList"_s, messages::sheetio::columnsName());
+    columnList->setAccessibleDescription(messages::sheetio::columnsDescription());
     columnList->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every column in sight: 番号, 氏名 and each field's remark and 文字数.
     const qsizetype rowsShown =
         std::min<qsizetype>(allExportColumns(content_.fields.size()).size(), 10);
     columnList->setMaximumHeight(columnList->fontMetrics().height() * int(rowsShown) + 16);
-    upButton = named(new QPushButton(u"▲ 上へ"_s, this), u"upButton"_s, u"列を上へ"_s);
-    downButton = named(new QPushButton(u"▼ 下へ"_s, this), u"downButton"_s, u"列を下へ"_s);
+    upButton = named(new QPushButton(messages::sheetio::moveUp(), this), u"upButton"_s,
+                     messages::sheetio::moveUpName());
+    downButton = named(new QPushButton(messages::sheetio::moveDown(), this), u"downButton"_s,
+                       messages::sheetio::moveDownName());
     for (QPushButton *b : {upButton, downButton})
         b->setAutoDefault(false);
     auto *columnButtons = new QVBoxLayout;
@@ -137,42 +134,47 @@ ExportDialog::ExportDialog(Services &services, ClassContent content, QString cla
     columns->addWidget(columnList, 1);
     columns->addLayout(columnButtons);
 
-    rowsBox = named(new QComboBox(this), u"rowsBox"_s, u"行"_s);
-    rowsBox->addItem(u"全員（40人）"_s, int(ExportRows::All));
-    rowsBox->addItem(u"名簿に名前のある児童だけ（"_s
-                         + QString::number(namedPupils(pupilRows(content_))) + u"人）"_s,
+    rowsBox = named(new QComboBox(this), u"rowsBox"_s, messages::sheetio::rowsName());
+    rowsBox->addItem(messages::sheetio::allPupilsItem(), int(ExportRows::All));
+    rowsBox->addItem(messages::sheetio::namedPupilsItem(namedPupils(pupilRows(content_))),
                      int(ExportRows::Named));
 
-    lineBreakBox = named(new QComboBox(this), u"lineBreakBox"_s, u"所見の改行"_s);
-    lineBreakBox->addItem(u"そのまま残す（セルの中で改行）"_s, int(RemarkLineBreaks::Keep));
-    lineBreakBox->addItem(u"取り除いて続ける"_s, int(RemarkLineBreaks::Remove));
-    lineBreakBox->addItem(u"全角スペースに置き換える"_s, int(RemarkLineBreaks::FullWidthSpace));
+    lineBreakBox =
+        named(new QComboBox(this), u"lineBreakBox"_s, messages::sheetio::lineBreaksName());
+    lineBreakBox->addItem(messages::sheetio::keepLineBreaksItem(), int(RemarkLineBreaks::Keep));
+    lineBreakBox->addItem(messages::sheetio::removeLineBreaksItem(), int(RemarkLineBreaks::Remove));
+    lineBreakBox->addItem(messages::sheetio::fullWidthSpaceItem(),
+                          int(RemarkLineBreaks::FullWidthSpace));
 
-    formulaBox =
-        named(new QCheckBox(u"「=」「+」「-」「@」で始まるセルの先頭に「'」を付ける"_s, this),
-              u"formulaBox"_s, u"数式にならないようにする"_s);
-    formulaNote = named(new QLabel(kFormulaNote, this), u"formulaNote"_s, kFormulaNote);
+    formulaBox = named(new QCheckBox(messages::sheetio::formulaChoice(), this), u"formulaBox"_s,
+                       messages::sheetio::formulaName());
+    const QString formulaText = messages::sheetio::formulaNote();
+    formulaNote = named(new QLabel(formulaText, this), u"formulaNote"_s, formulaText);
     formulaNote->setWordWrap(true);
-    formulaBox->setAccessibleDescription(kFormulaNote);
+    formulaBox->setAccessibleDescription(formulaText);
 
     auto *form = new QFormLayout;
-    form->addRow(fieldLabel(u"形式(&F):"_s, formatBox), formatBox);
-    form->addRow(fieldLabel(u"文字コード(&C):"_s, encodingBox), encodingBox);
-    form->addRow(fieldLabel(u"列(&L):"_s, columnList), columns);
-    form->addRow(fieldLabel(u"行(&R):"_s, rowsBox), rowsBox);
-    form->addRow(fieldLabel(u"所見の改行(&B):"_s, lineBreakBox), lineBreakBox);
-    form->addRow(fieldLabel(u"数式(&M):"_s, formulaBox), formulaBox);
+    form->addRow(fieldLabel(messages::sheetio::formatLabel(), formatBox), formatBox);
+    form->addRow(fieldLabel(messages::sheetio::encodingLabel(), encodingBox), encodingBox);
+    form->addRow(fieldLabel(messages::sheetio::columnsLabel(), columnList), columns);
+    form->addRow(fieldLabel(messages::sheetio::rowsLabel(), rowsBox), rowsBox);
+    form->addRow(fieldLabel(messages::sheetio::lineBreaksLabel(), lineBreakBox), lineBreakBox);
+    form->addRow(fieldLabel(messages::sheetio::formulaLabel(), formulaBox), formulaBox);
     form->addRow(QString(), formulaNote);
 
-    noteLabel = named(new QLabel(kNote, this), u"noteLabel"_s, kNote);
+    noteLabel = named(new QLabel(messages::sheetio::exportNote(), this), u"noteLabel"_s,
+                      messages::sheetio::exportNote());
     noteLabel->setWordWrap(true);
-    clearNote = named(new QLabel(kClearNote, this), u"clearNote"_s, kClearNote);
+    clearNote = named(new QLabel(messages::sheetio::writesInTheClear(), this), u"clearNote"_s,
+                      messages::sheetio::writesInTheClear());
     clearNote->setWordWrap(true);
-    setTextColour(clearNote, QColor(192, 0, 0));
+    setReadableTextColour(clearNote, QColor(192, 0, 0)); // on the system's background, dark too
     clearNote->hide();
 
-    exportButton = named(new QPushButton(u"書き出す"_s, this), u"exportButton"_s, u"書き出す"_s);
-    cancelButton = named(new QPushButton(u"やめる"_s, this), u"cancelButton"_s, u"やめる"_s);
+    exportButton = named(new QPushButton(messages::sheetio::exportButton(), this),
+                         u"exportButton"_s, messages::sheetio::exportButton());
+    cancelButton = named(new QPushButton(messages::sheetio::cancelButton(), this),
+                         u"cancelButton"_s, messages::sheetio::cancelButton());
     exportButton->setDefault(true);
     cancelButton->setAutoDefault(false);
     auto *buttons = new QDialogButtonBox(this);
@@ -235,7 +237,8 @@ void ExportDialog::setWriting(bool writing)
         unsetCursor();
         updateEnabled();
     }
-    noteLabel->setText(writing ? kWritingNote : kNote);
+    noteLabel->setText(writing ? messages::sheetio::writingNote()
+                               : messages::sheetio::exportNote());
     noteLabel->setAccessibleName(noteLabel->text());
 }
 
@@ -327,23 +330,21 @@ void ExportDialog::exportClicked()
     ExportChoices c = choices();
     Dialogs &dialogs = services_.dialogs;
     if (c.options.columns.isEmpty()) {
-        dialogs.inform(this, u"書き出し"_s, u"書き出す列に 1 つ以上印を付けてください。"_s,
+        dialogs.inform(this, messages::sheetio::exportTitle(), messages::sheetio::noColumnChosen(),
                        MessageIcon::Exclamation);
         columnList->setFocus();
         return;
     }
     if (classIsEmpty(content_)) {
-        dialogs.inform(this, u" ノーデータ "_s, u" 書き出す所見データがありません "_s,
+        dialogs.inform(this, messages::sheetio::noDataTitle(), messages::sheetio::nothingToExport(),
                        MessageIcon::None);
         return;
     }
     const QList<PupilRow> pupils = pupilRows(content_);
     const ExportTable table = buildExportTable(pupils, c.options, fieldNames_);
     if (table.rows.isEmpty()) {
-        dialogs.inform(
-            this, u"書き出し"_s,
-            u"クラス名簿に名前のある児童がいません。\n「行」で「全員（40人）」を選ぶか、クラス名簿に名前を入れてください。"_s,
-            MessageIcon::Exclamation);
+        dialogs.inform(this, messages::sheetio::exportTitle(),
+                       messages::sheetio::noNamedPupilsToExport(), MessageIcon::Exclamation);
         rowsBox->setFocus();
         return;
     }
@@ -352,18 +353,20 @@ void ExportDialog::exportClicked()
     const QString overQuestion =
         fieldNames_.isEmpty() ? overLimitQuestion(over, limits) : fieldsOverLimitQuestion(over);
     if (!over.isEmpty()
-        && !dialogs.askChoice(this, u"（（　書き出し　））"_s, overQuestion, u"書き出す"_s,
-                              u"やめる"_s, MessageIcon::Warning))
+        && !dialogs.askChoice(this, messages::sheetio::exportQuestionTitle(), overQuestion,
+                              messages::sheetio::exportButton(), messages::sheetio::cancelButton(),
+                              MessageIcon::Warning))
         return;
     if (c.format != ExportFormat::Xlsx && c.encoding == TextEncoding::Cp932) {
         const QList<char32_t> lost = tableUnmappable(table);
         if (!lost.isEmpty()
-            && !dialogs.askYesNo(this, u"（（　書き出し　））"_s, exportSubstituteQuestion(lost),
+            && !dialogs.askYesNo(this, messages::sheetio::exportQuestionTitle(),
+                                 messages::sheetio::substituteQuestion(lost),
                                  MessageIcon::Question))
             return;
     }
-    QString path = services_.fileDialogs.saveFileName(this, u"書き出し"_s, suggestedPath(c),
-                                                      fileFilter(c.format));
+    QString path = services_.fileDialogs.saveFileName(this, messages::sheetio::exportTitle(),
+                                                      suggestedPath(c), fileFilter(c.format));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -391,7 +394,8 @@ void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportCh
 {
     Dialogs &dialogs = services_.dialogs;
     if (!written) {
-        dialogs.inform(this, u"書き出し"_s, written.message(), MessageIcon::Warning);
+        dialogs.inform(this, messages::sheetio::exportTitle(), written.message(),
+                       MessageIcon::Warning);
         return;
     }
     writtenPath_ = path;
@@ -402,10 +406,8 @@ void ExportDialog::writeFinished(const QString &path, qsizetype pupils, ExportCh
     if (!rowsTouched_)
         c.options.rows = kept_.options.rows;
     (void)writeExportChoices(services_.settings, c, fieldNames_); // a convenience for next time
-    dialogs.inform(this, u"書き出し完了"_s,
-                   QString::number(pupils) + u" 人分の所見を書き出しました。\n\n"_s
-                       + displayPath(path),
-                   MessageIcon::None);
+    dialogs.inform(this, messages::sheetio::exportDoneTitle(),
+                   messages::sheetio::exportDone(pupils, displayPath(path)), MessageIcon::None);
     accept();
 }
 
@@ -417,8 +419,8 @@ void copyTableForSpreadsheet(Services &services, const SheetContent &sheet, QWid
 void copyTableForSpreadsheet(Services &services, const ClassContent &content, QWidget *parent)
 {
     if (classIsEmpty(content)) {
-        services.dialogs.inform(parent, u" ノーデータ "_s, u" コピーする所見データがありません "_s,
-                                MessageIcon::None);
+        services.dialogs.inform(parent, messages::sheetio::noDataTitle(),
+                                messages::sheetio::nothingToCopy(), MessageIcon::None);
         return;
     }
     const QStringList fieldNames = exportFieldNames(content);
@@ -428,24 +430,17 @@ void copyTableForSpreadsheet(Services &services, const ClassContent &content, QW
     options.rows = initialRows(choices, pupils);
     const ExportTable table = buildExportTable(pupils, options, fieldNames);
     if (table.rows.isEmpty()) {
-        services.dialogs.inform(
-            parent, u"コピー"_s,
-            u"クラス名簿に名前のある児童がいません。\n「表計算・校務システムへ書き出す」で「行」を「全員（40人）」にしてください。"_s,
-            MessageIcon::Exclamation);
+        services.dialogs.inform(parent, messages::sheetio::copyTitle(),
+                                messages::sheetio::noNamedPupilsToCopy(), MessageIcon::Exclamation);
         return;
     }
     if (!services.clipboard.setTable(clipboardTsv(table), clipboardHtml(table))) {
-        services.dialogs.inform(
-            parent, u"コピー"_s,
-            u"クリップボードにコピーできませんでした。ほかのソフトがクリップボードを使っていないか確かめて、もう一度試してください。"_s,
-            MessageIcon::Warning);
+        services.dialogs.inform(parent, messages::sheetio::copyTitle(),
+                                messages::sheetio::clipboardFailed(), MessageIcon::Warning);
         return;
     }
-    services.dialogs.inform(
-        parent, u"コピー終了"_s,
-        QString::number(table.rows.size())
-            + u" 人分の所見を表の形でクリップボードにコピーしました。\n\n表計算ソフトに貼り付けると、1 人が 1 行になります。"_s,
-        MessageIcon::None);
+    services.dialogs.inform(parent, messages::sheetio::copyDoneTitle(),
+                            messages::sheetio::copyDone(table.rows.size()), MessageIcon::None);
 }
 
 } // namespace kotopal

@@ -58,6 +58,12 @@ QSize fittedSize(QSize needed, QSize room, int bar)
     return size.boundedTo(room);
 }
 
+void restoreFocus(const QPointer<QWidget> &focus)
+{
+    if (focus && focus->window()->focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 bool scrollCentralWidgetIfTooLarge(QMainWindow &window)
@@ -82,10 +88,17 @@ bool scrollCentralWidgetIfTooLarge(QMainWindow &window)
     const QSize room = availableClientSize(window.screen());
     if (needed.width() <= room.width() && needed.height() <= room.height())
         return false;
+    // Taking the controls out of the window takes the focus from them: the window's focus
+    // (the first control of its reading, or where the user was) goes back where it was.
+    const QPointer<QWidget> focus = window.focusWidget();
     QWidget *taken = window.takeCentralWidget();
     QScrollArea *scroll = makeScrollArea(&window);
     scroll->setWidget(taken);
     window.setCentralWidget(scroll);
+    // Made while the window is being shown: the layout would show it only on the next turn of
+    // the event loop, and until then none of the controls counts as visible.
+    scroll->show();
+    restoreFocus(focus);
     if (window.layout())
         window.layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -98,6 +111,7 @@ bool scrollContentsIfTooLarge(QWidget &window, QSize clientSize)
     const QSize room = availableClientSize(window.screen());
     if (clientSize.width() <= room.width() && clientSize.height() <= room.height())
         return false;
+    const QPointer<QWidget> focus = window.focusWidget();
     auto *inner = new QWidget;
     inner->setObjectName(u"fitContents"_s);
     inner->setFixedSize(clientSize);
@@ -119,6 +133,7 @@ bool scrollContentsIfTooLarge(QWidget &window, QSize clientSize)
     scroll->setGeometry(QRect(QPoint(0, 0), size));
     // Made while the window may already be showing: a new child shows only when told.
     scroll->show();
+    restoreFocus(focus);
     window.resize(size);
     return true;
 }

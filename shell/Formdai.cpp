@@ -16,6 +16,9 @@
 #include <QResource>
 #include <QScreen>
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace kotopal {
@@ -23,8 +26,8 @@ namespace kotopal {
 namespace {
 constexpr int kWidth = 4590, kHeight = 4620;
 constexpr int kButtonTop = 4080, kButtonWidth = 1125, kButtonHeight = 405;
-// The channel opens at the latest this long after the window was shown, painted or not.
-constexpr int kListenAtTheLatestMs = 1000;
+// What waits for the first paint runs at the latest this long after the window was shown.
+constexpr int kOnScreenAtTheLatestMs = 1000;
 
 // Runs `then` once, from the event loop, after `widget`'s first paint.
 class AfterFirstPaint final : public QObject {
@@ -135,13 +138,23 @@ bool Formdai::Form_Load()
     }
     // A second start finds the channel once the window is on the screen; until then it tries
     // again (SingleInstance::askRunningCopyToShow), so none is missed.
-    new AfterFirstPaint(this, [this] { instance_.listen(); });
-    QTimer::singleShot(kListenAtTheLatestMs, this, [this] { instance_.listen(); });
+    whenOnScreen([this] { instance_.listen(); });
     show();
     raise();
     activateWindow();
     Command1->setFocus();
     return true;
+}
+
+void Formdai::whenOnScreen(std::function<void()> then)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    const auto once = [pending] {
+        if (std::function<void()> f = std::exchange(*pending, nullptr))
+            f();
+    };
+    new AfterFirstPaint(this, once);
+    QTimer::singleShot(kOnScreenAtTheLatestMs, this, once);
 }
 
 void Formdai::Command1_Click()

@@ -21,6 +21,10 @@ public:
     // Centres the window and makes it topmost; refuses a second copy. Returns false when
     // the program must end (another copy is running).
     bool Form_Load();
+    // Runs `then` once, from the event loop, after the window's first paint has reached the
+    // display (or a second after it was shown, painted or not): for the work of a start that
+    // the start window does not wait for.
+    void whenOnScreen(std::function<void()> then);
     void Command1_Click();
     void Timer1_Timer();
 

@@ -279,8 +279,11 @@ bool RecoveryKeeper::offerRestore()
     if (sheet_.restore)
         sheet_.restore(sheet);
     // The restored sheet is that protected set's again: its key seals the next recovery file.
-    if (!key.isNull())
+    if (!key.isNull()) {
         bench_.state().sheetKey = key;
+        if (!sheet.setName.isEmpty())
+            bench_.state().openedClassKeys.insert(sheet.setName, key);
+    }
     for (int i = 0; i < 3; ++i)
         bench_.screen(kScreens[i]).setSelectedRemark(data->selected.value(i));
     restoring_ = false;

@@ -11,6 +11,7 @@
 #include "shell/ExampleScreen.h"
 #include "shell/TextBox.h"
 #include "shell/Workbench.h"
+#include "stock/core/Messages.h"
 #include "stock/core/StockExport.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kWidthTwips = 5400;
 constexpr int kHeightTwips = 3060;
+// The room the note about a protected class takes below the button: two lines.
+constexpr int kClearNoteTwips = 600;
 
 } // namespace
 
@@ -45,7 +48,7 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     Label1->setFont(gothic(12));
     Label1->setGeometry(twipsRect(0, 120, kWidthTwips, 330));
 
-    Text1 = named(new TextBox(this), u"Text1"_s, u"保存するファイルのフルパス"_s);
+    Text1 = named(new TextBox(this), u"Text1"_s, messages::stock::pathBoxName());
     Text1->setFont(gothic(9.75));
     // The boxes write on the system's base colour, light or dark.
     setReadableTextColour(Text1, pathColour);
@@ -68,9 +71,19 @@ StockExportDialog::StockExportDialog(Workbench &bench, ScreenId source, QColor p
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     // Holds what will be written; it lies below the window's visible area.
-    Text2 = named(new TextBox(this), u"Text2"_s, u"保存する所見ストック"_s);
-    Text2->setGeometry(twipsRect(240, kHeightTwips + 300, kWidthTwips - 480, 600));
+    Text2 = named(new TextBox(this), u"Text2"_s, messages::stock::stockBoxName());
+    Text2->setGeometry(
+        twipsRect(240, kHeightTwips + 300 + kClearNoteTwips, kWidthTwips - 480, 600));
     Text2->hide();
+
+    const QString note = messages::stock::writesInTheClear();
+    clearNote = named(new QLabel(note, this), u"clearNote"_s, note);
+    clearNote->setWordWrap(true);
+    clearNote->setFont(gothic(9));
+    clearNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setReadableTextColour(clearNote, QColor(192, 0, 0)); // on the system's background
+    clearNote->setGeometry(twipsRect(240, kHeightTwips - 60, kWidthTwips - 480, kClearNoteTwips));
+    clearNote->hide();
 }
 
 void StockExportDialog::Form_Load()
@@ -79,6 +92,10 @@ void StockExportDialog::Form_Load()
     Text1->setText(proposedExportPath(bench_.services().appFolder, today));
     Text3->setText(exportBaseName(today) + u".txt"_s);
     Text2->setText(bench_.remarkStock(source_));
+    const bool protectedClass = !bench_.state().sheetKey.isNull();
+    clearNote->setVisible(protectedClass);
+    setFixedSize(twipsToPixels(kWidthTwips),
+                 twipsToPixels(kHeightTwips + (protectedClass ? kClearNoteTwips : 0)));
     if (QScreen *display = QGuiApplication::primaryScreen()) {
         const QRect g = display->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
@@ -93,7 +110,8 @@ void StockExportDialog::Command1_Click()
 
     const QList<char32_t> unmappable = exportUnmappable(stock);
     if (!unmappable.isEmpty()
-        && !services.dialogs.askYesNo(this, QString(), unmappableExportQuestion(path, unmappable),
+        && !services.dialogs.askYesNo(this, QString(),
+                                      messages::stock::unmappableExportQuestion(path, unmappable),
                                       MessageIcon::Exclamation))
         return;
 

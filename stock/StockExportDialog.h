@@ -31,6 +31,9 @@ protected:
     QLineEdit *Text3 = nullptr;      // the proposed name, for display only
     QPushButton *Command1 = nullptr; // 保存
     TextBox *Text2 = nullptr;        // the stock as it stood when the dialog opened
+    // Beyond the design: says that the file is written readable while a protected class is on
+    // screen ③ (its remarks may be in the stock).
+    QLabel *clearNote = nullptr;
 
     StockExportDialog(Workbench &bench, ScreenId source, QColor pathColour);
 

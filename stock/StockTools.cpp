@@ -8,6 +8,7 @@
 #include "shell/Workbench.h"
 #include "stock/StockExportDialog.h"
 #include "stock/core/Hints.h"
+#include "stock/core/Messages.h"
 #include "stock/core/RemarkStock.h"
 
 #include <QPushButton>
@@ -83,7 +84,7 @@ void StockTools::Command1_Click()
             services.dialogs.inform(&s, text(stocktext::kCopyDoneTitle),
                                     stocktext::copyDone(s.screenId()));
         else
-            services.dialogs.inform(&s, QString(), stocktext::clipboardFailedAfterCopy(),
+            services.dialogs.inform(&s, QString(), messages::stock::clipboardFailedAfterCopy(),
                                     MessageIcon::Exclamation);
         bench.clearSelectedRemarks();
     }
@@ -135,7 +136,7 @@ void StockTools::Command4_Click()
         services.dialogs.inform(&s, text(stocktext::kAllCopiedTitle),
                                 stocktext::allCopied(s.screenId()));
     else
-        services.dialogs.inform(&s, QString(), stocktext::clipboardFailedAfterSaveAndCopy(),
+        services.dialogs.inform(&s, QString(), messages::stock::clipboardFailedAfterSaveAndCopy(),
                                 MessageIcon::Exclamation);
     if (services.dialogs.askYesNo(&s, QString(), stocktext::askExport(s.screenId()),
                                   MessageIcon::Question))

@@ -6,7 +6,7 @@
 #include "platform/core/TextFile.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +73,11 @@ QString fieldSetName(const QString &className, const QList<RemarkField> &fields,
     return className + u'（' + fields.value(index).name + u'）';
 }
 
+QString fieldNameKey(const QString &name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
 QString fieldListPath(const QString &appFolder, const QString &className)
 {
     return appFolder + u'/' + className + u".kfd"_s;
@@ -82,14 +87,19 @@ std::optional<QString> fieldsProblem(const QString &className, const QList<Remar
 {
     if (fields.isEmpty())
         return u"記入欄がありません。"_s;
-    QSet<QString> seen;
+    QHash<QString, QString> seen; // by fieldNameKey, the name as written
     for (int i = 0; i < fields.size(); ++i) {
         const QString name = fields[i].name.trimmed();
         if (name.isEmpty())
             return u"名前のない記入欄があります。"_s;
-        if (seen.contains(name))
-            return u"記入欄「"_s + name + u"」が二つあります。"_s;
-        seen.insert(name);
+        const QString key = fieldNameKey(name);
+        if (const auto before = seen.constFind(key); before != seen.cend()) {
+            if (*before == name)
+                return u"記入欄「"_s + name + u"」が二つあります。"_s;
+            return u"記入欄「"_s + *before + u"」と「"_s + name
+                   + u"」は大文字と小文字が違うだけで、ファイルの名前では同じになります。"_s;
+        }
+        seen.insert(key, name);
         if (fields[i].limit.maxLength <= 0)
             return u"記入欄「"_s + name + u"」の上限文字数がありません。"_s;
         if (i > 0) {
@@ -198,6 +208,7 @@ Result<LoadedClass> loadClass(const QString &appFolder, const QString &className
             empty.sheet.remarks = QStringList(kPupilRows, QString());
             empty.missingRows.clear();
             loaded.sets.append(empty);
+            loaded.missingFields.append(i);
             continue;
         }
         loaded.sets.append(set.value());

@@ -35,6 +35,10 @@ QList<FieldPreset> fieldPresets();
 QString fieldSetName(const QString &className, const QList<RemarkField> &fields, int index);
 QString fieldListPath(const QString &appFolder, const QString &className);
 
+// What makes two field names one: their sets' files, on a file system that does not tell
+// upper from lower case (Windows), are the same files. Spaces around a name do not count.
+QString fieldNameKey(const QString &name);
+
 // Why the fields cannot be saved for `className` (an empty or repeated name, a name that
 // makes no set name), or nothing.
 std::optional<QString> fieldsProblem(const QString &className, const QList<RemarkField> &fields);
@@ -67,9 +71,11 @@ Result<QList<RemarkField>> readFieldList(const QString &appFolder, const QString
 
 struct LoadedClass {
     QList<RemarkField> fields;
-    QList<LoadedSet> sets; // one per field, as loadClassDataSet gives them
+    QList<LoadedSet> sets;    // one per field, as loadClassDataSet gives them
+    QList<int> missingFields; // later fields whose set has no file at all
 };
-// Loads every field of the class. A field whose set has no file at all comes back empty.
+// Loads every field of the class. A field whose set has no file at all comes back empty and
+// is named in `missingFields`.
 // With a `source`, every file is read from it instead of the disk.
 Result<LoadedClass> loadClass(const QString &appFolder, const QString &className,
                               const FileSource &source = {});

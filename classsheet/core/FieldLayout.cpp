@@ -60,8 +60,13 @@ std::optional<QString> FieldLayout::nameProblem(const QString &name, int except)
     if (n.isEmpty())
         return u"記入欄の名前を入力してください。"_s;
     for (int i = 0; i < entries_.size(); ++i) {
-        if (i != except && entries_[i].field.name.trimmed() == n)
+        if (i == except || fieldNameKey(entries_[i].field.name) != fieldNameKey(n))
+            continue;
+        const QString there = entries_[i].field.name.trimmed();
+        if (there == n)
             return u"記入欄「"_s + n + u"」はもうあります。別の名前を入力してください。"_s;
+        return u"記入欄「"_s + there
+               + u"」がもうあります。大文字と小文字の違いだけでは、別の記入欄として保存できません。別の名前を入力してください。"_s;
     }
     // A later field is saved as the set "<class>（<name>）": its name must make a file name.
     if (std::optional<QString> p = setNameProblem(u"学級（"_s + n + u"）"_s))

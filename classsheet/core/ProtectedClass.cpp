@@ -279,6 +279,7 @@ Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &cla
                 if (Result<QList<FileReplacement>> files =
                         unpackFiles(appFolder, old.value(), path))
                     previous = byPath(files.value());
+                wipeBytes(old.value());
             }
         }
     }
@@ -328,9 +329,12 @@ Result<SetKey> changeClassPassphrase(const QString &appFolder, const QString &cl
     if (!content)
         return content.error();
     Result<SetKey> next = key.withPassphrase(newPassphrase, cost);
-    if (!next)
+    if (!next) {
+        wipeBytes(content.value());
         return next;
+    }
     Result<QByteArray> resealed = next->seal(content.value(), SealKind::ClassSet);
+    wipeBytes(content.value());
     if (!resealed)
         return resealed.error();
     if (Result<> r = replaceSetFiles(appFolder, {{path, resealed.value()}}, options); !r)

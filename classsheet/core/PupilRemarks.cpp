@@ -43,18 +43,32 @@ QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
     return lines;
 }
 
-int previousTermRow(const QString &name, int row, const QStringList &previousNames)
+PreviousTermPupil previousTermPupil(const QStringList &names, int row,
+                                    const QStringList &previousNames)
 {
     if (row < 0 || row >= kPupilRows)
-        return -1;
-    const QString wanted = comparableName(name);
+        return {};
+    const QString wanted = comparableName(names.value(row));
     if (wanted.isEmpty())
-        return comparableName(previousNames.value(row)).isEmpty() ? row : -1;
-    for (int i = 0; i < previousNames.size() && i < kPupilRows; ++i) {
-        if (comparableName(previousNames[i]) == wanted)
-            return i;
-    }
-    return -1;
+        return {comparableName(previousNames.value(row)).isEmpty() ? row : -1, false};
+    const auto holders = [&](const QStringList &roster) {
+        QList<int> rows;
+        for (int i = 0; i < roster.size() && i < kPupilRows; ++i) {
+            if (comparableName(roster[i]) == wanted)
+                rows.append(i);
+        }
+        return rows;
+    };
+    const QList<int> then = holders(previousNames);
+    if (then.isEmpty())
+        return {};
+    if (then.size() == 1 && holders(names).size() == 1)
+        return {then.first(), false};
+    // Two pupils of one name (brothers in one class, a roster of family names only): the
+    // remarks of one must not be shown as the other's.
+    if (then.contains(row))
+        return {row, false};
+    return {-1, true};
 }
 
 Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName)

@@ -25,12 +25,18 @@ QList<PupilRemarkLine> pupilRemarkLines(const QList<RemarkField> &fields,
                                         const QList<QStringList> &remarks, int row,
                                         const CountRules &rules);
 
-// The row of the previous term's class that is pupil `row` named `name`, as the remark check
-// finds it: the same name in its roster (the order may have changed between terms; spaces,
-// the width of letters, katakana for hiragana and the variant kanji of names do not count),
-// else, for a pupil without a name, the same number where that roster names nobody. -1 when
-// there is none, or `row` is not a pupil's.
-int previousTermRow(const QString &name, int row, const QStringList &previousNames);
+// Where pupil `row` of `names` (the roster on the sheet, line by line) was in the previous
+// term's class, as the remark check finds it: the same name in its roster (the order may have
+// changed between terms; spaces, the width of letters, katakana for hiragana and the variant
+// kanji of names do not count), else, for a pupil without a name, the same number where that
+// roster names nobody. A name that more than one pupil holds, now or then, tells no pupil
+// apart: only the same number with that name is the pupil.
+struct PreviousTermPupil {
+    int row = -1;            // -1: none, or `row` is not a pupil's
+    bool sharedName = false; // none because the name is more than one pupil's
+};
+PreviousTermPupil previousTermPupil(const QStringList &names, int row,
+                                    const QStringList &previousNames);
 
 // The previous term's class, as the pane shows it.
 struct PreviousTermClass {

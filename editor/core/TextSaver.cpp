@@ -2,6 +2,7 @@
 #include "editor/core/TextSaver.h"
 
 #include "editor/core/CodePages.h"
+#include "editor/core/Messages.h"
 #include "platform/core/NativeFile.h"
 #include "platform/core/TextFile.h"
 
@@ -147,13 +148,13 @@ Result<> TextSaver::open(const QString &path)
     const QFileInfo info(path);
     QString reason;
     if (path.isEmpty())
-        reason = u"ファイル名がありません。"_s;
+        reason = messages::editor::noFileName();
     else if (info.exists() && info.isDir())
-        reason = u"同じ名前のフォルダーがあります。"_s;
+        reason = messages::editor::folderOfThatName();
     else if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        reason = u"ファイルは読み取り専用です。"_s;
+        reason = messages::editor::readOnlyFile();
     else if (!QFileInfo(info.absolutePath()).isDir())
-        reason = u"保存先のフォルダーがありません。"_s;
+        reason = messages::editor::noTargetFolder();
     if (!reason.isEmpty())
         return Error{ErrorCode::WriteFailed, path, reason};
     file_ = std::make_unique<QSaveFile>(path);
@@ -178,7 +179,7 @@ Result<> TextSaver::open(const QString &path)
 Result<> TextSaver::writeNextChunk()
 {
     if (!file_)
-        return Error{ErrorCode::WriteFailed, path_, u"ファイルが開かれていません。"_s};
+        return Error{ErrorCode::WriteFailed, path_, messages::editor::fileNotOpen()};
     if (atEnd())
         return {};
     const QByteArray bytes = encodeNextChunk();
@@ -202,10 +203,10 @@ Result<> TextSaver::writeNextChunk()
 Result<> TextSaver::commit()
 {
     if (!file_)
-        return Error{ErrorCode::WriteFailed, path_, u"ファイルが開かれていません。"_s};
+        return Error{ErrorCode::WriteFailed, path_, messages::editor::fileNotOpen()};
     if (!atEnd()) {
         cancel();
-        return Error{ErrorCode::WriteFailed, path_, u"書き込みが終わっていません。"_s};
+        return Error{ErrorCode::WriteFailed, path_, messages::editor::writeNotFinished()};
     }
     if (!file_->flush() || file_->error() != QFileDevice::NoError) {
         Error error{ErrorCode::WriteFailed, path_, file_->errorString()};

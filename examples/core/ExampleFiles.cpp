@@ -1,6 +1,7 @@
 // Example library files.
 #include "examples/core/ExampleFiles.h"
 
+#include "examples/core/Messages.h"
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Cp932.h"
 
@@ -23,11 +24,9 @@ Result<ExampleText> readExampleFile(const QString &path)
         Error e = bytes.error();
         // Said as the example screens say it.
         if (e.code == ErrorCode::NotRegularFile)
-            e.reason =
-                u"例文ファイルではありません（フォルダー、パイプ、デバイスなどは読み込めません）。"_s;
+            e.reason = messages::examples::notAnExampleFile();
         else if (e.code == ErrorCode::TooLarge)
-            e.reason = u"例文ファイルとしては大きすぎます（%1 KB まで読み込めます）。"_s.arg(
-                kMaxExampleFileBytes / 1024);
+            e.reason = messages::examples::exampleFileTooLarge(kMaxExampleFileBytes / 1024);
         return e;
     }
     const Cp932Decoded d = decodeCp932(bytes.value());

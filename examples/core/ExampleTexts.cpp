@@ -1,8 +1,6 @@
 // Fixed texts of screens ① and ②.
 #include "examples/core/ExampleTexts.h"
 
-#include "platform/core/Cp932.h"
-
 using namespace Qt::StringLiterals;
 
 namespace kotopal::exampletext {
@@ -68,14 +66,6 @@ QString saveIncompleteTitle(ScreenId screen)
 QString saveQuestion()
 {
     return u"編集した例文を保存しますか？保存すると、\r\n\r\n次回以降も活用できます。　ＯＫ？"_s;
-}
-
-QString unmappableSaveQuestion(const QString &fileName, const QList<char32_t> &chars)
-{
-    return u"例文に、ファイル「"_s + fileName
-           + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
-           + describeCharacters(chars)
-           + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
 }
 
 QString missingFileTitle()

@@ -29,8 +29,6 @@ QString saveIncompleteWarning(ScreenId screen);
 QString saveIncompleteTitle(ScreenId screen);
 // The question before the pane is written back.
 QString saveQuestion();
-// Our own question when the pane holds characters code page 932 cannot store.
-QString unmappableSaveQuestion(const QString &fileName, const QList<char32_t> &chars);
 // Title of the box shown when an example file cannot be read (its text is empty).
 QString missingFileTitle();
 

@@ -1,6 +1,7 @@
 // New-edition remarks beside a teacher's category file.
 #include "examples/core/NewEdition.h"
 
+#include "examples/core/Messages.h"
 #include "platform/core/LibraryUpdate.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ Result<> takeInRemarks(const QString &examplePath, const QList<NewRemark> &remar
         return own.error();
     if (own->invalidSequences > 0) {
         return Error{ErrorCode::InvalidContent, examplePath,
-                     u"例文ファイルに文字として読めない部分があるため、書き加えませんでした。"_s};
+                     messages::examples::notTakenInUndecodable()};
     }
     return writeExampleFile(examplePath, withRemarksTakenIn(own->text, remarks));
 }

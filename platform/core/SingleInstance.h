@@ -1,14 +1,14 @@
 // One copy of the program at a time: a lock file that a crashed copy does not leave stuck, and
 // a local socket beside it through which a second start asks the running copy to come forward.
+// On Unix the socket is the system's own (a Unix domain socket watched by the event loop), so
+// that no start loads Qt Network and the libraries it brings; on Windows it is Qt's local
+// server, a named pipe.
 #pragma once
 
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace kotopal {
 
@@ -37,6 +37,9 @@ public:
     bool askRunningCopyToShow(int timeoutMs = 2000);
 
     QString channelPath() const { return channelPath_; }
+    // How many connections to the channel are open now (each closes once it has said its
+    // line, or said too much, or gone).
+    qsizetype openConnections() const;
     static QString defaultLockPath();
 
 Q_SIGNALS:
@@ -44,11 +47,11 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void readRequest(QLocalSocket *socket);
+    class Channel; // the listening end, once open
 
     std::unique_ptr<QLockFile> lock_;
     QString channelPath_;
-    QLocalServer *server_ = nullptr;
+    std::unique_ptr<Channel> channel_;
 };
 
 } // namespace kotopal

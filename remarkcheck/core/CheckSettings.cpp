@@ -83,14 +83,4 @@ bool writeCheckSettings(SettingsStore &store, const CheckSettings &s)
     return ok;
 }
 
-QString characterTargetCaption(CharacterTarget target)
-{
-    switch (target) {
-    case CharacterTarget::JisLevels12: return u"JIS第1・第2水準のみ"_s;
-    case CharacterTarget::Cp932: return u"Shift-JIS (CP932)"_s;
-    case CharacterTarget::Unrestricted: return u"制限なし"_s;
-    }
-    return QString();
-}
-
 } // namespace kotopal

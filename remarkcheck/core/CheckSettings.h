@@ -51,7 +51,4 @@ CheckSettings readCheckSettings(const SettingsStore &store);
 // False when the store did not take a value; the others are still written.
 bool writeCheckSettings(SettingsStore &store, const CheckSettings &settings);
 
-// "JIS第1・第2水準のみ", "Shift-JIS (CP932)", "制限なし".
-QString characterTargetCaption(CharacterTarget target);
-
 } // namespace kotopal

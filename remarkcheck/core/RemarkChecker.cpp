@@ -3,6 +3,7 @@
 
 #include "platform/core/TextMeasure.h"
 #include "remarkcheck/core/CharacterSets.h"
+#include "remarkcheck/core/Messages.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -171,47 +172,11 @@ QList<int> Finding::rows() const
     return r;
 }
 
-QString severityCaption(Severity s)
-{
-    switch (s) {
-    case Severity::Error: return u"エラー"_s;
-    case Severity::Warning: return u"注意"_s;
-    case Severity::Info: return u"参考"_s;
-    }
-    return QString();
-}
-
-QString ruleCaption(Rule r)
-{
-    switch (r) {
-    case Rule::OtherPupilName: return u"他の児童の名前"_s;
-    case Rule::Placeholder: return u"〇〇の残り"_s;
-    case Rule::OverLimit: return u"文字数の超過"_s;
-    case Rule::BoxOverflow: return u"枠からのはみ出し"_s;
-    case Rule::UnderLimit: return u"文字数の不足"_s;
-    case Rule::ForeignCharacter: return u"使えない文字"_s;
-    case Rule::DateStamp: return u"日付の残り"_s;
-    case Rule::SharedRemark: return u"同じ所見"_s;
-    case Rule::SharedSentence: return u"共通の文"_s;
-    case Rule::StyleMixed: return u"文体の混在"_s;
-    case Rule::EndingRepeated: return u"文末の繰り返し"_s;
-    case Rule::EmptyRemark: return u"所見が空"_s;
-    case Rule::RemarkWithoutPupil: return u"名簿にない所見"_s;
-    case Rule::Wording: return u"言い換えの候補"_s;
-    case Rule::WordingList: return u"語句の一覧"_s;
-    case Rule::TabCharacter: return u"タブ文字"_s;
-    case Rule::DoubleSpace: return u"空白の重なり"_s;
-    case Rule::SameInFields: return u"記入欄をまたぐ同じ文"_s;
-    case Rule::PreviousTerm: return u"前の学期と同じ文"_s;
-    }
-    return QString();
-}
-
 QString findingContent(const Finding &f)
 {
     if (f.words.isEmpty())
         return f.detail;
-    return u"「"_s + f.words + u"」　"_s + f.detail;
+    return messages::remarkcheck::content(f.words, f.detail);
 }
 
 QString findingNumbers(const Finding &f)
@@ -222,7 +187,7 @@ QString findingNumbers(const Finding &f)
     QStringList n;
     for (int r : rows)
         n.append(QString::number(r + 1));
-    return n.join(u'・') + u"番"_s;
+    return messages::remarkcheck::pupilNumbers(n);
 }
 
 QString findingsText(const QList<Finding> &findings, const QStringList &names,
@@ -246,10 +211,11 @@ QString findingsText(const QList<Finding> &findings, const QStringList &names,
                 if (!inFields.contains(name))
                     inFields.append(name);
             }
-            field = inFields.join(u'・') + u'\t';
+            field = messages::remarkcheck::joined(inFields) + u'\t';
         }
-        text += severityCaption(f.severity) + u'\t' + findingNumbers(f) + u'\t' + who.join(u'・')
-                + u'\t' + field + ruleCaption(f.rule) + u'\t' + content + u'\n';
+        text += messages::remarkcheck::severityCaption(f.severity) + u'\t' + findingNumbers(f)
+                + u'\t' + messages::remarkcheck::joined(who) + u'\t' + field
+                + messages::remarkcheck::ruleCaption(f.rule) + u'\t' + content + u'\n';
     }
     return text;
 }
@@ -259,7 +225,7 @@ QString findingSummary(const QList<Finding> &findings)
     int n[3] = {0, 0, 0};
     for (const Finding &f : findings)
         ++n[int(f.severity)];
-    return u"エラー %1件・注意 %2件・参考 %3件"_s.arg(n[0]).arg(n[1]).arg(n[2]);
+    return messages::remarkcheck::summary(n[0], n[1], n[2]);
 }
 
 QList<std::optional<Severity>> worstPerRow(const QList<Finding> &findings, int rows, int field)
@@ -424,7 +390,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             const qsizetype os = a->folded.originalStart(r.start);
             const qsizetype oe = a->folded.originalEnd(r.start, r.length);
             finding(Rule::DateStamp, Severity::Warning, os, oe - os, remark.mid(os, oe - os),
-                    u"「日付の挿入」の日付が残っています"_s);
+                    messages::remarkcheck::dateStampLeft());
         }
         for (qsizetype k = stamps.size() - 1; k >= 0; --k)
             a->folded.erase(stamps[k].start, stamps[k].length);
@@ -449,7 +415,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 const bool circle = group == placeholderMarks().first();
                 if (j - i >= 2 || (circle && isLoneCirclePlaceholder(t, i))) {
                     foldedFinding(Rule::Placeholder, Severity::Error, i, j - i,
-                                  u"書き換えていない記号が残っています"_s);
+                                  messages::remarkcheck::placeholderLeft());
                     i = j - 1;
                 }
                 break;
@@ -460,7 +426,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             if (i + 1 < t.size() && isOpening(t[i]) && isClosing(t[i + 1]) && !enclosed
                 && QString(u"()「」『』[]【】"_s).indexOf(QString(t[i]) + t[i + 1]) % 2 == 0) {
                 foldedFinding(Rule::Placeholder, Severity::Error, i, 2,
-                              u"かっこの中が空のままです"_s);
+                              messages::remarkcheck::emptyBrackets());
                 ++i;
             }
         }
@@ -472,11 +438,11 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             finding(Rule::OverLimit, Severity::Error, count.overflowAt,
                     remark.size() - count.overflowAt,
                     quoted(QStringView(remark).sliced(count.overflowAt)),
-                    u"%1文字（上限%2文字）"_s.arg(halvesText(count.halves)).arg(s.maxLength));
+                    messages::remarkcheck::overLimit(halvesText(count.halves), s.maxLength));
         }
         if (s.minLength > 0 && count.halves < qint64(s.minLength) * 2) {
             finding(Rule::UnderLimit, Severity::Warning, remark.size(), 0, QString(),
-                    u"%1文字（下限%2文字）"_s.arg(halvesText(count.halves)).arg(s.minLength));
+                    messages::remarkcheck::underLimit(halvesText(count.halves), s.minLength));
         }
         if (s.hasBoxShape()) {
             const BoxLayout box = layInBox(remark, s.boxColumns, s.boxRows, s.halfWidthIsHalf);
@@ -484,9 +450,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 const qsizetype from = std::max<qsizetype>(0, box.firstOutside);
                 finding(Rule::BoxOverflow, Severity::Error, from, remark.size() - from,
                         quoted(QStringView(remark).sliced(from)),
-                        u"%1字×%2行の枠に入りません（%3行になります）"_s.arg(s.boxColumns)
-                            .arg(s.boxRows)
-                            .arg(box.lines));
+                        messages::remarkcheck::boxOverflow(s.boxColumns, s.boxRows, box.lines));
             }
         }
 
@@ -494,27 +458,27 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
         const Severity charSeverity =
             s.target == CharacterTarget::Cp932 ? Severity::Error : Severity::Warning;
         for (const ForeignCharacter &c : foreignCharacters(remark, s.target)) {
-            finding(Rule::ForeignCharacter, charSeverity, c.position, c.length,
-                    remark.mid(c.position, c.length),
-                    u"%1 は「%2」にない文字です"_s.arg(codePointName(c.cp),
-                                                       characterTargetCaption(s.target)));
+            finding(
+                Rule::ForeignCharacter, charSeverity, c.position, c.length,
+                remark.mid(c.position, c.length),
+                messages::remarkcheck::foreignCharacter(
+                    codePointName(c.cp), messages::remarkcheck::characterTargetCaption(s.target)));
         }
 
         // A tab can only come in by paste (the boxes pass the Tab key on); kept as pasted, but
         // the school's system and the printout break the remark at it.
         if (const qsizetype tab = remark.indexOf(u'\t'); tab >= 0) {
-            finding(
-                Rule::TabCharacter, Severity::Warning, tab, 1, u"（タブ）"_s,
-                u"タブ文字が%1か所あります。校務システムや印刷で崩れるので、スペースに直してください"_s
-                    .arg(remark.count(u'\t')));
+            finding(Rule::TabCharacter, Severity::Warning, tab, 1,
+                    messages::remarkcheck::tabWords(),
+                    messages::remarkcheck::tabCharacters(remark.count(u'\t')));
         }
 
         // Two spaces in a row (full-width or half-width): a gap on the report card.
         static const QRegularExpression doubleSpace(u"[ \u3000]{2,}"_s);
         if (const QRegularExpressionMatch m = doubleSpace.match(remark); m.hasMatch()) {
             finding(Rule::DoubleSpace, Severity::Info, m.capturedStart(), m.capturedLength(),
-                    u"（空白%1つ）"_s.arg(m.capturedLength()),
-                    u"空白が続いています。1つにするか、詰めてください"_s);
+                    messages::remarkcheck::doubleSpaceWords(m.capturedLength()),
+                    messages::remarkcheck::doubleSpace());
         }
 
         // Sentences: style, endings, and the keys the sharing rules compare.
@@ -544,7 +508,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             const auto &other = a->sentences[(&odd == &plain ? polite : plain).first()];
             finding(Rule::StyleMixed, Severity::Warning, first.start, first.length,
                     quoted(QStringView(remark).sliced(first.start, first.length)),
-                    u"「%1」と文体がそろっていません（です・ます と だ・である）"_s.arg(
+                    messages::remarkcheck::styleMixedInRemark(
                         quoted(QStringView(remark).sliced(other.start, other.length))));
         }
         // Three sentences in a row that end alike.
@@ -562,7 +526,7 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
                 const auto &to = a->sentences[k + run - 1];
                 finding(Rule::EndingRepeated, Severity::Info, from.start,
                         to.start + to.length - from.start, e,
-                        u"同じ文末が%1文続いています"_s.arg(run));
+                        messages::remarkcheck::endingRepeated(run));
                 k += run;
             } else {
                 ++k;
@@ -614,8 +578,9 @@ std::shared_ptr<const RemarkChecker::Analysis> RemarkChecker::analysis(const QSt
             taken.append(range);
             const WordingEntry &e = wording_.entries[entry];
             foldedFinding(Rule::Wording, Severity::Info, range.start, range.length,
-                          e.suggestion.isEmpty() ? u"言い方を見直してください"_s
-                                                 : u"→ "_s + e.suggestion);
+                          e.suggestion.isEmpty()
+                              ? messages::remarkcheck::wordingReconsider()
+                              : messages::remarkcheck::wordingSuggestion(e.suggestion));
         }
     }
 
@@ -712,7 +677,7 @@ QList<Finding> RemarkChecker::nameFindings(int r, const QString &remark, const A
                           Severity::Error,
                           {{int(r), os, oe - os}},
                           remark.mid(os, oe - os),
-                          u"%1番（%2）の名前です"_s.arg(j + 1).arg(shown)});
+                          messages::remarkcheck::otherPupilName(j + 1, shown)});
         }
     }
     return found;
@@ -798,7 +763,7 @@ void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
                             Severity::Warning,
                             {{int(r), 0, 0}},
                             QString(),
-                            u"名簿に名前がありますが、所見がありません"_s});
+                            messages::remarkcheck::emptyRemark()});
             continue;
         }
         if (!hasName)
@@ -806,7 +771,7 @@ void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
                         Severity::Info,
                         {{int(r), 0, 0}},
                         QString(),
-                        u"名簿のこの行に名前がありません"_s});
+                        messages::remarkcheck::remarkWithoutPupil()});
         for (Finding f : a.findings) {
             for (FindingPlace &p : f.places)
                 p.row = int(r);
@@ -847,7 +812,7 @@ void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
             groupOf.insert(r, g.first());
         }
         f.words = quoted(remarks[g.first()]);
-        f.detail = u"%1人の所見が同じです（%2番）"_s.arg(g.size()).arg(numbers.join(u'・'));
+        f.detail = messages::remarkcheck::sharedRemark(g.size(), numbers);
         out.append(f);
     }
 
@@ -889,7 +854,7 @@ void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
         const FindingPlace &p0 = u.places.first();
         out.append({Rule::SharedSentence, n >= threshold ? Severity::Warning : Severity::Info,
                     u.places, quoted(QStringView(remarks[p0.row]).sliced(p0.start, p0.length)),
-                    u"%1人の所見に同じ文があります（%2番）"_s.arg(n).arg(numbers.join(u'・'))});
+                    messages::remarkcheck::sharedSentence(n, numbers)});
     }
 
     // A remark wholly in one style where the class writes the other: the odd ones out.
@@ -904,8 +869,10 @@ void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
     if (politeRemarks != plainRemarks && majority >= 2
         && std::min(politeRemarks, plainRemarks) > 0) {
         const Style odd = politeRemarks > plainRemarks ? Style::Plain : Style::Polite;
-        const QString usual = odd == Style::Plain ? u"です・ます"_s : u"だ・である"_s;
-        const QString own = odd == Style::Plain ? u"だ・である"_s : u"です・ます"_s;
+        const QString usual = odd == Style::Plain ? messages::remarkcheck::politeStyle()
+                                                  : messages::remarkcheck::plainStyle();
+        const QString own = odd == Style::Plain ? messages::remarkcheck::plainStyle()
+                                                : messages::remarkcheck::politeStyle();
         for (qsizetype r = 0; r < rows; ++r) {
             const Analysis &a = *an[r];
             if (a.empty || a.style != odd)
@@ -916,8 +883,7 @@ void RemarkChecker::checkField(int field, const CheckedField &fieldRemarks,
                  {{int(r), a.firstSentenceStart, a.firstSentenceLength}},
                  quoted(
                      QStringView(remarks[r]).sliced(a.firstSentenceStart, a.firstSentenceLength)),
-                 u"この所見は%1で、クラスの%2人は%3で書かれています"_s.arg(own).arg(majority).arg(
-                     usual)});
+                 messages::remarkcheck::styleAgainstClass(own, majority, usual)});
         }
     }
 
@@ -934,8 +900,8 @@ void RemarkChecker::checkAcrossFields(const QList<CheckedField> &fields,
     auto fieldList = [&](const QList<int> &in) {
         QStringList n;
         for (int k : in)
-            n.append(u"「"_s + fields[k].name + u"」"_s);
-        return n.join(u'と');
+            n.append(fields[k].name);
+        return messages::remarkcheck::fieldList(n);
     };
     for (qsizetype r = 0; r < rows; ++r) {
         // A remark copied whole into another field is one finding, not one per sentence.
@@ -961,7 +927,7 @@ void RemarkChecker::checkAcrossFields(const QList<CheckedField> &fields,
                 groupOf.insert(k, g.first());
             }
             f.words = quoted(fields[g.first()].remarks.value(r));
-            f.detail = u"%1の所見が同じです"_s.arg(fieldList(g));
+            f.detail = messages::remarkcheck::sameRemarkInFields(fieldList(g));
             out.append(f);
         }
 
@@ -995,7 +961,7 @@ void RemarkChecker::checkAcrossFields(const QList<CheckedField> &fields,
             out.append(
                 {Rule::SameInFields, Severity::Warning, u,
                  quoted(QStringView(fields[p0.field].remarks[r]).sliced(p0.start, p0.length)),
-                 u"%1に同じ文があります"_s.arg(fieldList(in))});
+                 messages::remarkcheck::sameSentenceInFields(fieldList(in))});
         }
     }
 }
@@ -1006,19 +972,29 @@ void RemarkChecker::checkPreviousTerm(const QList<CheckedField> &fields,
                                       const PreviousTermSheet &previous, QList<Finding> &out)
 {
     // The previous term's row of each pupil: by the name, or the same row where neither
-    // roster has a name there.
-    QHash<QString, int> previousRow;
-    QList<bool> previousNamed;
+    // roster has a name there. A name more than one pupil holds, now or then, tells no pupil
+    // apart: only the same row with that name is the pupil.
+    QHash<QString, QList<int>> previousRows;
+    QList<QString> previousFull;
     for (qsizetype j = 0; j < previous.names.size(); ++j) {
         const PupilName n = parsePupilName(previous.names[j]);
-        previousNamed.append(!n.full.isEmpty());
-        if (!n.full.isEmpty() && !previousRow.contains(n.full))
-            previousRow.insert(n.full, int(j));
+        previousFull.append(n.full);
+        if (!n.full.isEmpty())
+            previousRows[n.full].append(int(j));
+    }
+    QHash<QString, int> holdersNow;
+    for (const PupilName &p : pupils) {
+        if (!p.full.isEmpty())
+            ++holdersNow[p.full];
     }
     auto rowBefore = [&](qsizetype r) {
-        if (!pupils[r].full.isEmpty())
-            return previousRow.value(pupils[r].full, -1);
-        return previousNamed.value(r, false) ? -1 : int(r);
+        const QString &full = pupils[r].full;
+        if (full.isEmpty())
+            return previousFull.value(r).isEmpty() ? int(r) : -1;
+        const QList<int> then = previousRows.value(full);
+        if (then.size() == 1 && holdersNow.value(full) == 1)
+            return then.first();
+        return then.contains(int(r)) ? int(r) : -1;
     };
     for (qsizetype k = 0; k < fields.size(); ++k) {
         const auto same = std::find_if(
@@ -1045,7 +1021,7 @@ void RemarkChecker::checkPreviousTerm(const QList<CheckedField> &fields,
                             Severity::Info,
                             {{int(r), sn.start, sn.length, int(k)}},
                             quoted(QStringView(fields[k].remarks[r]).sliced(sn.start, sn.length)),
-                            u"前の学期にも同じ文があります"_s});
+                            messages::remarkcheck::previousTermSentence()});
             }
         }
     }

@@ -69,8 +69,8 @@ struct Finding {
     QList<int> rows() const;
 };
 
-QString severityCaption(Severity s); // エラー 注意 参考
-QString ruleCaption(Rule r);         // 他の児童の名前 …
+// The captions of Severity and Rule are messages::remarkcheck::severityCaption and
+// ::ruleCaption (remarkcheck/core/Messages.h).
 // The 内容 of a finding: the words quoted, then the detail.
 QString findingContent(const Finding &f);
 // "3番", "3・5・12番", or empty for no pupil.

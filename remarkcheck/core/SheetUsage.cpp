@@ -24,11 +24,6 @@ QString comparable(QStringView text)
 
 } // namespace
 
-QString usageText(int pupils)
-{
-    return u"%1人に使用中"_s.arg(pupils);
-}
-
 SheetUsage::SheetUsage(const QStringList &remarks)
 {
     folded_.reserve(remarks.size());

@@ -30,7 +30,4 @@ private:
     QStringList folded_; // per row
 };
 
-// "3人に使用中".
-QString usageText(int pupils);
-
 } // namespace kotopal

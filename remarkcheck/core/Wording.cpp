@@ -3,6 +3,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/FileErrors.h"
+#include "remarkcheck/core/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,14 +62,13 @@ WordingList readWordingList(const QString &path)
         switch (read.error().code) {
         case ErrorCode::NotFound:
         case ErrorCode::NotRegularFile:
-            list.problem = u"言い換えの語句の一覧（%1）が見つかりません。"_s.arg(name);
+            list.problem = messages::remarkcheck::wordingListMissing(name);
             break;
         case ErrorCode::TooLarge:
-            list.problem =
-                u"言い換えの語句の一覧（%1）が大きすぎるため読みませんでした。"_s.arg(name);
+            list.problem = messages::remarkcheck::wordingListTooLarge(name);
             break;
         default:
-            list.problem = u"言い換えの語句の一覧（%1）を読めません（%2）。"_s.arg(
+            list.problem = messages::remarkcheck::wordingListUnreadable(
                 name, japaneseFileReason(read.error().reason));
             break;
         }
@@ -78,7 +78,7 @@ WordingList readWordingList(const QString &path)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        list.problem = u"言い換えの語句の一覧（%1）が UTF-8 ではないため読めません。"_s.arg(name);
+        list.problem = messages::remarkcheck::wordingListNotUtf8(name);
         return list;
     }
     list.entries = parseWordingText(text);

@@ -6,7 +6,9 @@
 #include "platform/core/SpellingVariants.h"
 
 #include "classsheet/core/ClassDataSet.h"
+#include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ClassSheet.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "examples/core/Categories.h"
 #include "examples/core/ExampleFiles.h"
 #include "examples/core/NewEdition.h"
@@ -126,11 +128,62 @@ void readExtraCategories(LibraryContent &out, const QString &app)
     }
 }
 
-void readClassSets(LibraryContent &out, const QString &app)
+// One pupil's remark of a class set, as the set's name and the pupil's number name it.
+void addPupilRemark(LibraryContent &out, const QString &setName, int row, const QString &path,
+                    const QString &fileText)
+{
+    const QString remark = toWidgetText(fileText);
+    if (remark.trimmed().isEmpty())
+        return;
+    SourceDocument doc;
+    doc.source.kind = SourceKind::PastClass;
+    doc.source.key = u"class:"_s + setName + u':' + QString::number(row);
+    doc.source.label = setName + u' ' + QString::number(row + 1) + u"番"_s;
+    doc.source.path = path;
+    doc.remarks.append(remark);
+    doc.lines.append(row);
+    out.documents.append(std::move(doc));
+}
+
+// A protected class, opened with the key the teacher opened it with: every field, named as the
+// sets of its plain twin are ("4年2組", "4年2組（道徳）"). Its one sealed file is what was read.
+void readProtectedClass(LibraryContent &out, const QString &app, const QString &name,
+                        const OpenedClassKeys &keys)
+{
+    const QString path = protectedClassPath(app, name);
+    out.filesRead.append(path);
+    const auto key = keys.constFind(name);
+    if (key == keys.constEnd() || key.value().isNull()) {
+        out.lockedClasses.append(name);
+        return;
+    }
+    const Result<LoadedClass> loaded = loadProtectedClass(app, name, key.value());
+    if (!loaded) {
+        // Saved since under another passphrase's key (a new class of the same name): it is
+        // not the class the teacher opened.
+        if (loaded.error().code == ErrorCode::WrongPassphrase)
+            out.lockedClasses.append(name);
+        else
+            out.skipped.append(path);
+        return;
+    }
+    const LoadedClass &c = loaded.value();
+    for (int k = 0; k < c.sets.size() && k < c.fields.size(); ++k) {
+        const QString setName = fieldSetName(name, c.fields, k);
+        for (int row = 0; row < kPupilRows; ++row)
+            addPupilRemark(out, setName, row, path, c.sets[k].sheet.remarks.value(row));
+    }
+}
+
+void readClassSets(LibraryContent &out, const QString &app, const OpenedClassKeys &keys)
 {
     out.folders.append(QDir::cleanPath(app));
     out.folders.append(saveFolderPath(app));
     for (const QString &name : existingSetNames(app)) {
+        if (isProtectedClass(app, name)) {
+            readProtectedClass(out, app, name, keys);
+            continue;
+        }
         const ClassDataSet set(app, name);
         const Result<LoadedSet> loaded = loadClassDataSet(app, name);
         auto unreadable = [&loaded](int row) {
@@ -147,17 +200,7 @@ void readClassSets(LibraryContent &out, const QString &app)
                 out.skipped.append(path);
                 continue;
             }
-            const QString remark = toWidgetText(loaded->sheet.remarks.value(row));
-            if (remark.trimmed().isEmpty())
-                continue;
-            SourceDocument doc;
-            doc.source.kind = SourceKind::PastClass;
-            doc.source.key = u"class:"_s + name + u':' + QString::number(row);
-            doc.source.label = name + u' ' + QString::number(row + 1) + u"番"_s;
-            doc.source.path = path;
-            doc.remarks.append(remark);
-            doc.lines.append(row);
-            out.documents.append(std::move(doc));
+            addPupilRemark(out, name, row, path, loaded->sheet.remarks.value(row));
         }
     }
 }
@@ -187,7 +230,7 @@ GradeBand gradeBandIn(QStringView text)
     return GradeBand::All;
 }
 
-LibraryContent readLibrary(const QString &appFolder)
+LibraryContent readLibrary(const QString &appFolder, const OpenedClassKeys &openedClasses)
 {
     LibraryContent out;
     out.folders.append(QDir(appFolder).filePath(u"Data"_s));
@@ -195,7 +238,7 @@ LibraryContent readLibrary(const QString &appFolder)
     readScreenLibrary(out, appFolder, gradeLibrary(), false);
     readExtraCategories(out, appFolder);
     readScreenLibrary(out, appFolder, gradeLibrary(), true);
-    readClassSets(out, appFolder);
+    readClassSets(out, appFolder, openedClasses);
     // A missing or unreadable table leaves the search literal; the check tells the problem.
     const QString variants = variantsFilePath(appFolder);
     out.variants = readVariantEntries(variants).entries;

@@ -2,10 +2,14 @@
 // 所見01 … 所見10, the extra categories of "Data/extra", and the pupils' remarks of the class
 // data sets of the application folder, each remark with the source the teacher knows it by.
 // The files are read with the readers the screens use; a file that cannot be read is
-// skipped and named, never a failure.
+// skipped and named, never a failure. A class protected with a passphrase is read only with the
+// key it was opened with in this run; without one it is named and not searched.
 #pragma once
 
+#include "platform/core/SetCrypto.h"
+
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,14 +63,22 @@ struct LibraryContent {
     QList<QStringList> variants;
     // The readings shipped with the library (readings.txt), by remark; never null.
     std::shared_ptr<const ShippedReadings> readings;
+    // The classes protected with a passphrase that no key given opens: not searched.
+    QStringList lockedClasses;
 };
+
+// The keys of the protected classes the teacher has opened since the program started, by
+// class name (held in memory only).
+using OpenedClassKeys = QHash<QString, SetKey>;
 
 // The extra categories' folder under the application folder.
 QString extraCategoriesFolder(const QString &appFolder);
 
 // Reads everything the search shows, in the order it lists results: screen ①'s categories,
 // screen ②'s, the extra categories by name, the save boxes, then the class sets by name and
-// pupil number. Heading lines (【低学年】) and empty lines are not remarks.
-LibraryContent readLibrary(const QString &appFolder);
+// pupil number. Heading lines (【低学年】) and empty lines are not remarks. A protected class is
+// read, every field as its plain twin would be, with its key among `openedClasses`; else it is
+// one of `lockedClasses`.
+LibraryContent readLibrary(const QString &appFolder, const OpenedClassKeys &openedClasses = {});
 
 } // namespace kotopal

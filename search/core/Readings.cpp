@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -35,6 +36,8 @@ constexpr char16_t kGap = u'\u3000';
 constexpr qint64 kMaxReadingsBytes = 16 << 20;
 // A text this long is no remark: it is searched as written only.
 constexpr qsizetype kMaxReadText = 0xFFFF;
+// The teacher's texts kept read: some classes of 40 with a few fields each, and more.
+constexpr qsizetype kMaxKeptReadings = 20000;
 
 bool isKatakana(char16_t u)
 {
@@ -316,18 +319,41 @@ std::shared_ptr<const ShippedReadings> ShippedReadings::load(const QString &path
     if (l.table && info.size() == l.size && info.lastModified() == l.modified)
         return l.table;
     auto table = std::make_shared<ShippedReadings>();
+    const QString shown = displayPath(path);
     const Result<QByteArray> bytes = readRegularFile(path, kMaxReadingsBytes);
     if (!bytes) {
-        table->problem_ = u"%1: %2"_s.arg(displayPath(path), bytes.message());
+        const Error &e = bytes.error();
+        table->problem_ = e.code == ErrorCode::NotFound
+                              ? u"the library's readings file %1 is missing"_s.arg(shown)
+                              : u"the library's readings file %1 could not be read (%2)"_s.arg(
+                                  shown, e.reason.isEmpty() ? bytes.message() : e.reason);
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = utf8.decode(*bytes);
-        if (utf8.hasError())
-            table->problem_ = u"%1: not UTF-8"_s.arg(displayPath(path));
-        else
+        if (utf8.hasError()) {
+            table->problem_ = u"the library's readings file %1 is not UTF-8"_s.arg(shown);
+        } else {
             *table = parse(text);
+            if (table->readings_.isEmpty())
+                table->problem_ =
+                    u"the library's readings file %1 holds no reading of a remark"_s.arg(shown);
+        }
     }
     l = Loaded{info.size(), info.lastModified(), table};
+    // Said once for each file and problem, however often the index is built again.
+    static QSet<QString> told;
+    QString note;
+    if (!table->problem_.isEmpty())
+        note = table->problem_
+               + u". Kana queries find the library's kanji words only where MeCab reads them."_s;
+    else if (table->rejected_ > 0)
+        note = u"the library's readings file %1 has lines that do not fit their remark, left "
+               u"out: %2 (the file was made for another edition of the library)."_s.arg(
+                   shown, QString::number(table->rejected_));
+    if (!note.isEmpty() && !told.contains(path + u'\n' + note)) {
+        told.insert(path + u'\n' + note);
+        qWarning("kotopal: %s", qPrintable(note));
+    }
     return table;
 }
 
@@ -372,9 +398,27 @@ const ShippedReadings::Words &ShippedReadings::words() const
 
 TextReading ShippedReadings::readByWords(QStringView text) const
 {
-    TextReading out;
     if (text.size() > kMaxReadText)
-        return out;
+        return TextReading();
+    const QString key = text.toString();
+    {
+        std::lock_guard lock(read_->mutex);
+        const auto it = read_->byText.constFind(key);
+        if (it != read_->byText.constEnd())
+            return *it;
+    }
+    TextReading r = readEveryWord(text);
+    std::lock_guard lock(read_->mutex);
+    // As many as the readings MeCab keeps; far more is texts no longer searched.
+    if (read_->byText.size() > kMaxKeptReadings)
+        read_->byText.clear();
+    read_->byText.insert(key, r);
+    return r;
+}
+
+TextReading ShippedReadings::readEveryWord(QStringView text) const
+{
+    TextReading out;
     const Words &w = words();
     const QString gap(1, QChar(kGap));
     for (qsizetype i = 0; i < text.size();) {
@@ -435,7 +479,7 @@ TextReading readingOf(const QString &text, const ShippedReadings *shipped)
     TextReading r = reader.read(text);
     std::lock_guard lock(mutex);
     // Some classes of 40 with a few fields each; far more is texts no longer searched.
-    if (cache.size() > 20000)
+    if (cache.size() > kMaxKeptReadings)
         cache.clear();
     cache.insert(text, r);
     return r;

@@ -95,7 +95,8 @@ public:
     qsizetype size() const { return readings_.size(); }
     // A text the table does not hold, read by the kanji words of the remarks it holds (音読 as
     // おんどく wherever it stands), the longest at each place, the most common reading of each;
-    // the rest reads as written. What the search does without MeCab for the teacher's texts.
+    // the rest reads as written. What the search does without MeCab for the teacher's texts;
+    // each text is read once for this table and kept, as MeCab's readings are.
     TextReading readByWords(QStringView text) const;
     const QString &problem() const { return problem_; }
     // The lines that did not fit their remark.
@@ -113,6 +114,14 @@ private:
     };
     std::shared_ptr<Words> words_ = std::make_shared<Words>();
     const Words &words() const;
+    // The texts read by words so far: the teacher's texts change little between two builds
+    // of the index, and each is read once for the table that read it.
+    struct ReadTexts {
+        std::mutex mutex;
+        QHash<QString, TextReading> byText;
+    };
+    std::shared_ptr<ReadTexts> read_ = std::make_shared<ReadTexts>();
+    TextReading readEveryWord(QStringView text) const;
 };
 
 // Where the program's shipped readings lie: beside the application folder's Data/, else beside

@@ -2,6 +2,7 @@
 #include "sheetio/core/DelimitedText.h"
 
 #include "platform/core/Cp932.h"
+#include "sheetio/core/Messages.h"
 
 #include <QStringDecoder>
 
@@ -125,10 +126,8 @@ Result<TextTable> parseDelimited(QStringView text, QChar separator)
                 ++i;
             }
             if (!closed) {
-                return Error{
-                    ErrorCode::InvalidContent, QString(),
-                    QString::number(startLine)
-                        + u" 行目の「\"」で始まる項目が閉じられていません（引用符「\"」の数が合いません）。"_s};
+                return Error{ErrorCode::InvalidContent, QString(),
+                             messages::sheetio::unclosedQuote(startLine)};
             }
             rowOpen = true;
             fieldStart = false;
@@ -193,9 +192,7 @@ Result<QString> decodeTableText(QByteArrayView bytes)
         }))
         ok = false;
     if (!ok) {
-        return Error{
-            ErrorCode::InvalidContent, QString(),
-            u"文字コードを読み取れません。UTF-8、UTF-16（BOM付き）、Shift-JIS のいずれかで保存したファイルを選んでください。"_s};
+        return Error{ErrorCode::InvalidContent, QString(), messages::sheetio::unknownEncoding()};
     }
     return text;
 }

@@ -1,7 +1,6 @@
 // The export dialog's choices and the checks before writing.
 #include "sheetio/core/ExportChoices.h"
 
-#include "platform/core/Cp932.h"
 #include "platform/core/TextMeasure.h"
 
 #include <algorithm>
@@ -286,12 +285,6 @@ QString fieldsOverLimitQuestion(const QList<OverLimitPupil> &pupils)
         text += u"ほか "_s + QString::number(pupils.size() - kShown) + u" 件\n"_s;
     text += u"\nこのまま書き出しますか？"_s;
     return text;
-}
-
-QString exportSubstituteQuestion(const QList<char32_t> &chars)
-{
-    return u"次の文字は Shift-JIS のファイルに書けないため、似た文字か「?」に置き換えて書き出されます。\n\n"_s
-           + describeCharacters(chars) + u"\n\nこのまま書き出しますか？"_s;
 }
 
 } // namespace kotopal

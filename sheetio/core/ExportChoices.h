@@ -65,7 +65,4 @@ QString overLimitQuestion(const QList<OverLimitPupil> &pupils, const CheckSettin
 // The same for a class of several fields: each line names the field and its limit.
 QString fieldsOverLimitQuestion(const QList<OverLimitPupil> &pupils);
 
-// The question before a Shift-JIS file is written with substitutes.
-QString exportSubstituteQuestion(const QList<char32_t> &chars);
-
 } // namespace kotopal

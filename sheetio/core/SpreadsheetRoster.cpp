@@ -2,6 +2,7 @@
 #include "sheetio/core/SpreadsheetRoster.h"
 
 #include "platform/core/BoundedRead.h"
+#include "sheetio/core/Messages.h"
 #include "sheetio/core/XlsxReader.h"
 
 #include <QFileInfo>
@@ -161,8 +162,7 @@ Error invalid(const QString &reason)
 
 Error rosterTooLarge(Error e)
 {
-    e.reason = u"名簿のファイルとしては大きすぎます（"_s + sizeText(kRosterFileLimit)
-               + u" までです）。名簿だけが入っているファイルを選んでください。"_s;
+    e.reason = messages::sheetio::rosterTooLarge(sizeText(kRosterFileLimit));
     return e;
 }
 
@@ -173,8 +173,7 @@ Result<RosterNames> rosterNamesOf(const TextTable &table, int maxNames)
     const std::optional<Layout> known = headerLayout(table);
     const Layout l = known ? *known : guessedLayout(table);
     if (l.nameColumn < 0)
-        return invalid(
-            u"名前の列が見つかりません。1 行に 1 人の名前が入った名簿を選んでください。"_s);
+        return invalid(messages::sheetio::noNameColumn());
     QStringList all;
     for (qsizetype r = l.firstData; r < table.size(); ++r) {
         QString name = oneLine(cell(table, r, l.nameColumn));
@@ -187,7 +186,7 @@ Result<RosterNames> rosterNamesOf(const TextTable &table, int maxNames)
     while (!all.isEmpty() && all.last().isEmpty())
         all.removeLast();
     if (all.isEmpty())
-        return invalid(u"名簿に名前が 1 つも入っていません。"_s);
+        return invalid(messages::sheetio::noNames());
     RosterNames names;
     names.found = all.size();
     names.names = all.mid(0, maxNames);
@@ -224,15 +223,11 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
         for (const QStringList &r : sheet->rows)
             empty = empty && withoutSpaces(r.join(QString())).isEmpty();
         if (empty && sheet->cellsLeftOut > 0) {
-            return withPath(
-                invalid(u"ブックの最初のシート「"_s + sheet->name + u"」の A～"_s
-                        + columnName(kRosterColumns - 1)
-                        + u" 列に何も入っていません。名簿は左の列から入れてください。"_s));
+            return withPath(invalid(messages::sheetio::firstSheetEmptyColumns(
+                sheet->name, columnName(kRosterColumns - 1))));
         }
         if (empty) {
-            return withPath(invalid(
-                u"ブックの最初のシート「"_s + sheet->name
-                + u"」に何も入っていません。名簿が最初のシートにあるブックを選んでください。"_s));
+            return withPath(invalid(messages::sheetio::firstSheetEmpty(sheet->name)));
         }
         table = std::move(sheet).value().rows;
     } else {
@@ -242,7 +237,7 @@ Result<RosterNames> readSpreadsheetRoster(const QString &path, int maxNames)
         if (!text)
             return text.error();
         if (withoutSpaces(text->text).isEmpty())
-            return withPath(invalid(u"ファイルに何も入っていません。"_s));
+            return withPath(invalid(messages::sheetio::fileEmpty()));
         Result<TextTable> parsed = parseDelimited(text->text, suffix == u"tsv"_s ? u'\t' : u',');
         if (!parsed)
             return withPath(parsed.error());

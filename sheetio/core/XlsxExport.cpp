@@ -3,14 +3,14 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/DisplayPath.h"
+#include "sheetio/core/Messages.h"
+#include "sheetio/core/XlsxWriterLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <optional>
-
-#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +23,7 @@ constexpr qint64 kWorkbookReadLimit = 256ll * 1024 * 1024;
 
 Error writerError(const QString &detail)
 {
-    return Error{ErrorCode::Other, QString(), u"Excel ブックを作れませんでした。"_s + detail};
+    return Error{ErrorCode::Other, QString(), messages::sheetio::workbookNotMade(detail)};
 }
 
 // libxlsxwriter opens its files through the C library, which takes a path in the system's
@@ -40,18 +40,19 @@ std::optional<QByteArray> nativePath(const QString &path)
 // The workbook as libxlsxwriter writes it, closed on every path out.
 class Workbook {
 public:
-    Workbook(const QByteArray &path, const QByteArray &tmpdir) : tmpdir_(tmpdir)
+    Workbook(const XlsxWriterLibrary &lib, const QByteArray &path, const QByteArray &tmpdir)
+        : lib_(lib), tmpdir_(tmpdir)
     {
         lxw_workbook_options options{};
         // Its temporary files in the folder given, not where tmpfile() puts them (the root of
         // the system drive on Windows, which a teacher's account cannot write).
         options.tmpdir = tmpdir_.data();
-        book_ = workbook_new_opt(path.constData(), &options);
+        book_ = lib_.workbook_new_opt(path.constData(), &options);
     }
     ~Workbook()
     {
         if (book_)
-            workbook_close(book_);
+            lib_.workbook_close(book_);
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
@@ -62,35 +63,36 @@ public:
     {
         lxw_workbook *b = book_;
         book_ = nullptr;
-        return b ? workbook_close(b) : LXW_ERROR_NULL_PARAMETER_IGNORED;
+        return b ? lib_.workbook_close(b) : LXW_ERROR_NULL_PARAMETER_IGNORED;
     }
 
 private:
+    const XlsxWriterLibrary &lib_;
     QByteArray tmpdir_;
     lxw_workbook *book_ = nullptr;
 };
 
-lxw_error writeSheet(lxw_workbook *book, const QString &sheetName, const QList<XlsxColumn> &columns,
-                     const TextTable &rows)
+lxw_error writeSheet(const XlsxWriterLibrary &lib, lxw_workbook *book, const QString &sheetName,
+                     const QList<XlsxColumn> &columns, const TextTable &rows)
 {
     const QByteArray name = sheetName.toUtf8();
     lxw_worksheet *sheet =
-        workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
+        lib.workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
     if (!sheet)
         return LXW_ERROR_MEMORY_MALLOC_FAILED;
 
-    lxw_format *header = workbook_add_format(book);
-    format_set_bold(header);
-    format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format *text = workbook_add_format(book);
-    format_set_num_format(text, "@"); // a name such as 1-2 or 00123 stays text when edited
-    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format *wrapped = workbook_add_format(book);
-    format_set_num_format(wrapped, "@");
-    format_set_text_wrap(wrapped);
-    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format *number = workbook_add_format(book);
-    format_set_align(number, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *header = lib.workbook_add_format(book);
+    lib.format_set_bold(header);
+    lib.format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *text = lib.workbook_add_format(book);
+    lib.format_set_num_format(text, "@"); // a name such as 1-2 or 00123 stays text when edited
+    lib.format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *wrapped = lib.workbook_add_format(book);
+    lib.format_set_num_format(wrapped, "@");
+    lib.format_set_text_wrap(wrapped);
+    lib.format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *number = lib.workbook_add_format(book);
+    lib.format_set_align(number, LXW_ALIGN_VERTICAL_TOP);
 
     QList<lxw_format *> formats;
     bool hasHeader = false;
@@ -101,13 +103,13 @@ lxw_error writeSheet(lxw_workbook *book, const QString &sheetName, const QList<X
                         : col.kind == XlsxCellKind::Wrapped ? wrapped
                                                             : text;
         formats.append(f);
-        err = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.width, f);
+        err = lib.worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.width, f);
         hasHeader = hasHeader || !col.title.isEmpty();
     }
     const lxw_row_t first = hasHeader ? 1 : 0;
     for (qsizetype c = 0; hasHeader && c < columns.size() && !err; ++c) {
         const QByteArray title = columns[c].title.toUtf8();
-        err = worksheet_write_string(sheet, 0, lxw_col_t(c), title.constData(), header);
+        err = lib.worksheet_write_string(sheet, 0, lxw_col_t(c), title.constData(), header);
     }
     for (qsizetype r = 0; r < rows.size() && !err; ++r) {
         const QStringList &cells = rows[r];
@@ -117,22 +119,22 @@ lxw_error writeSheet(lxw_workbook *book, const QString &sheetName, const QList<X
             lxw_format *f = c < formats.size() ? formats[c] : text;
             if (v.isEmpty()) {
                 // Empty, but formatted: what the teacher types there later wraps too.
-                err = worksheet_write_blank(sheet, row, lxw_col_t(c), f);
+                err = lib.worksheet_write_blank(sheet, row, lxw_col_t(c), f);
                 continue;
             }
             if (c < columns.size() && columns[c].kind == XlsxCellKind::Number) {
                 bool isNumber = false;
                 const double d = v.toDouble(&isNumber);
                 if (isNumber) {
-                    err = worksheet_write_number(sheet, row, lxw_col_t(c), d, f);
+                    err = lib.worksheet_write_number(sheet, row, lxw_col_t(c), d, f);
                     continue;
                 }
             }
-            err = worksheet_write_string(sheet, row, lxw_col_t(c), v.toUtf8().constData(), f);
+            err = lib.worksheet_write_string(sheet, row, lxw_col_t(c), v.toUtf8().constData(), f);
         }
     }
     if (!err && hasHeader)
-        worksheet_freeze_panes(sheet, 1, 0);
+        lib.worksheet_freeze_panes(sheet, 1, 0);
     return err;
 }
 
@@ -149,24 +151,26 @@ Result<QByteArray> workbookBytes(const QString &sheetName, const QList<XlsxColum
     const std::optional<QByteArray> nativeOut = nativePath(QDir::toNativeSeparators(out));
     const std::optional<QByteArray> nativeDir = nativePath(QDir::toNativeSeparators(dir.path()));
     if (!nativeOut || !nativeDir)
-        return writerError(u"（一時フォルダ「"_s + displayPath(dir.path())
-                           + u"」の名前に、このシステムでは扱えない文字があります）"_s);
+        return writerError(messages::sheetio::temporaryFolderUnusable(displayPath(dir.path())));
 
-    Workbook book(*nativeOut, *nativeDir);
+    const Result<XlsxWriterLibrary> lib = xlsxWriterLibrary();
+    if (!lib)
+        return lib.error();
+    Workbook book(*lib, *nativeOut, *nativeDir);
     if (!book.get())
-        return writerError(u"（"_s + displayPath(out) + u" を作れません）"_s);
-    const lxw_error err = writeSheet(book.get(), sheetName, columns, rows);
+        return writerError(messages::sheetio::workbookFileNotMade(displayPath(out)));
+    const lxw_error err = writeSheet(*lib, book.get(), sheetName, columns, rows);
     if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
         // The one limit a teacher can meet: a cell's length.
-        return Error{ErrorCode::InvalidContent, QString(),
-                     u"Excel の 1 つのセルに入る文字数（32767 文字）を超える所見があります。"_s};
+        return Error{ErrorCode::InvalidContent, QString(), messages::sheetio::cellTooLong()};
     }
     if (err)
-        return writerError(u"（libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(err)) + u"）"_s);
+        return writerError(
+            messages::sheetio::writerLibraryFailed(QString::fromUtf8(lib->lxw_strerror(err))));
     const lxw_error closed = book.close();
     if (closed)
-        return writerError(u"（libxlsxwriter: "_s + QString::fromUtf8(lxw_strerror(closed))
-                           + u"）"_s);
+        return writerError(
+            messages::sheetio::writerLibraryFailed(QString::fromUtf8(lib->lxw_strerror(closed))));
     return readRegularFile(out, kWorkbookReadLimit);
 }
 

@@ -1,5 +1,6 @@
 // The first sheet of an .xlsx workbook.
 #include "sheetio/core/XlsxReader.h"
+#include "sheetio/core/Messages.h"
 
 #include <QXmlStreamReader>
 
@@ -20,17 +21,15 @@ constexpr int kRowLimit = 1048576; // Excel's own
 
 Error corrupt(const QString &detail = QString())
 {
-    QString reason = u"ブックが壊れているか、Excel ブック（.xlsx）の形式ではありません。"_s;
+    QString reason = messages::sheetio::workbookDamaged();
     if (!detail.isEmpty())
-        reason += u"（"_s + detail + u"）"_s;
+        reason += messages::sheetio::damageDetail(detail);
     return Error{ErrorCode::InvalidContent, QString(), reason};
 }
 
 Error passwordProtected()
 {
-    return Error{
-        ErrorCode::InvalidContent, QString(),
-        u"パスワードで保護されたブックは読み込めません。Excel でパスワードを解除して保存し直してから、もう一度読み込んでください。"_s};
+    return Error{ErrorCode::InvalidContent, QString(), messages::sheetio::workbookProtected()};
 }
 
 // The workbook's bytes as minizip's file functions see them: the zip is read where it lies
@@ -130,8 +129,7 @@ private:
 
 Error tooLarge()
 {
-    return Error{ErrorCode::TooLarge, QString(),
-                 u"ブックの中身が大きすぎて、名簿としては読み込めません。"_s};
+    return Error{ErrorCode::TooLarge, QString(), messages::sheetio::workbookTooLarge()};
 }
 
 struct Entry {
@@ -291,9 +289,7 @@ bool parseCellRef(QStringView ref, int *column, int *row)
 
 Error tooManyCells(qsizetype limit)
 {
-    return Error{ErrorCode::TooLarge, QString(),
-                 u"シートのセルが多すぎて、名簿としては読み込めません（"_s + QString::number(limit)
-                     + u" セルまで）。名簿の部分だけを別のブックにしてください。"_s};
+    return Error{ErrorCode::TooLarge, QString(), messages::sheetio::tooManyCells(limit)};
 }
 
 // The cells of the sheet, only those within `limits.columns`; a row is made only when a
@@ -343,7 +339,7 @@ Result<XlsxSheet> sheetCells(const QByteArray &bytes, const QStringList &strings
             int row = rowIndex < 0 ? 0 : rowIndex;
             const QStringView ref = attrs.value(u"r"_s);
             if (!ref.isEmpty() && !parseCellRef(ref, &column, &row))
-                return corrupt(u"セル番地 "_s + ref.toString());
+                return corrupt(messages::sheetio::cellReference(ref.toString()));
             if (rowIndex < 0)
                 rowIndex = row;
             nextColumn = column + 1;
@@ -369,7 +365,7 @@ Result<XlsxSheet> sheetCells(const QByteArray &bytes, const QStringList &strings
                 bool ok = false;
                 const int index = raw.toInt(&ok);
                 if (!hasRaw || !ok || index < 0 || index >= strings.size())
-                    return corrupt(u"共有文字列 "_s + raw);
+                    return corrupt(messages::sheetio::sharedString(raw));
                 value = strings[index];
             } else if (type == u"b"_s) {
                 value = raw == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
@@ -411,7 +407,7 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes, const SheetLimits &lim
     if (!book)
         return book.error();
     if (!book->found)
-        return corrupt(u"xl/workbook.xml がありません"_s);
+        return corrupt(messages::sheetio::entryMissing(u"xl/workbook.xml"_s));
 
     QString sheetName;
     QString sheetRid;
@@ -430,7 +426,7 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes, const SheetLimits &lim
             return corrupt(u"workbook.xml: "_s + xml.errorString());
     }
     if (!haveSheet)
-        return Error{ErrorCode::InvalidContent, QString(), u"ブックにシートがありません。"_s};
+        return Error{ErrorCode::InvalidContent, QString(), messages::sheetio::noSheets()};
 
     QString sheetEntry;
     QString stringsEntry;
@@ -470,7 +466,7 @@ Result<XlsxSheet> readFirstSheet(const QByteArray &bytes, const SheetLimits &lim
     if (!ws)
         return ws.error();
     if (!ws->found)
-        return corrupt(sheetEntry + u" がありません"_s);
+        return corrupt(messages::sheetio::entryMissing(sheetEntry));
     Result<XlsxSheet> sheet = sheetCells(ws->bytes, strings, limits);
     if (sheet)
         sheet.value().name = sheetName;

@@ -3,6 +3,7 @@
 
 #include "platform/core/SetCrypto.h"
 
+#include <QHash>
 #include <QString>
 
 namespace kotopal {
@@ -19,6 +20,10 @@ struct ProgramState {
     // recovery file and the idle lock use it. Every change of the set on the sheet clears it;
     // a protected load or save sets it again.
     SetKey sheetKey;
+    // The keys of the protected classes opened (or saved protected) since the program started,
+    // by class name: held in memory for this run only, never written. The library search reads
+    // these classes with them; a protected class not here is not searched.
+    QHash<QString, SetKey> openedClassKeys;
     QString viewerFilePath;
 };
 

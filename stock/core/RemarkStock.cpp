@@ -48,18 +48,6 @@ QString askExport(ScreenId screen)
                : u"メモ帳に「 所見ストック 」の文を貼り付けて、保存して下さい。ＯＫ？"_s;
 }
 
-QString clipboardFailedAfterCopy()
-{
-    return u"クリップボードにコピーできませんでした。ほかのソフトがクリップボードを使っている可能性があります。\n"
-           u"所見は「所見ストック」に追加しました。「⑥ 保存とコピー」でまとめてコピーできます。"_s;
-}
-
-QString clipboardFailedAfterSaveAndCopy()
-{
-    return u"クリップボードにコピーできませんでした。ほかのソフトがクリップボードを使っている可能性があります。\n"
-           u"「所見ストック」の文はそのまま残っています。"_s;
-}
-
 } // namespace stocktext
 
 } // namespace kotopal

@@ -38,10 +38,6 @@ QString deleteAllHint(ScreenId screen);
 QString allCopied(ScreenId screen);
 QString askExport(ScreenId screen);
 
-// Our own texts for a clipboard that another program holds.
-QString clipboardFailedAfterCopy();
-QString clipboardFailedAfterSaveAndCopy();
-
 } // namespace stocktext
 
 } // namespace kotopal

@@ -3,7 +3,7 @@
 
 #include "platform/core/AppFolder.h"
 #include "platform/core/Cp932.h"
-#include "platform/core/DisplayPath.h"
+#include "stock/core/Messages.h"
 
 #include <QDir>
 
@@ -43,14 +43,6 @@ QList<char32_t> exportUnmappable(QStringView stock)
     return cp932Unmappable(stock);
 }
 
-QString unmappableExportQuestion(const QString &path, const QList<char32_t> &chars)
-{
-    return u"所見ストックに、ファイル「"_s + displayPath(path)
-           + u"」の文字コード（シフトJIS）では保存できない文字があります。\r\n\r\n"_s
-           + describeCharacters(chars)
-           + u"\r\n\r\nこれらの文字を「?」などの代わりの文字にして保存しますか？"_s;
-}
-
 QString stockAfterExport(QStringView current, QStringView exported)
 {
     // Stock entries carry distinct numbers, so a run of whole entries that both texts share
@@ -67,7 +59,7 @@ QString stockAfterExport(QStringView current, QStringView exported)
 Result<> appendStockExport(const QString &path, QStringView stock)
 {
     if (path.isEmpty())
-        return Error{ErrorCode::WriteFailed, path, u"ファイル名が指定されていません。"_s};
+        return Error{ErrorCode::WriteFailed, path, messages::stock::noFileName()};
     return appendFileAtomically(path, encodeCp932(exportBlock(stock)).bytes);
 }
 

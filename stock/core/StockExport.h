@@ -25,8 +25,7 @@ QString exportBlock(QStringView stock);
 
 // Characters of the stock that code page 932 cannot hold (written as substitutes).
 QList<char32_t> exportUnmappable(QStringView stock);
-// The question asked before such characters are written as substitutes.
-QString unmappableExportQuestion(const QString &path, const QList<char32_t> &chars);
+// (`messages::stock::unmappableExportQuestion` is the question asked before they are.)
 
 // What a stock keeps after an export of `exported`: the export dialog does not block the
 // screens, so entries copied while it stood open must survive the emptying. Removes the

@@ -6,6 +6,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/SheetWidgets.h"
 #include "classsheet/core/RestoredSheet.h"
+#include "remarkcheck/core/CheckSettings.h"
 #include "shell/RecoveryKeeper.h"
 #include "shell/Workbench.h"
 #include "shell/core/Recovery.h"
@@ -164,7 +165,13 @@ void TestFieldRecovery::refusedFieldsAreLeftOutAndSaid()
     if (leftOut.isEmpty()) {
         QCOMPARE(env.dialogs.calls.size(), 1); // the question only
         QCOMPARE(h.fields()[2].name, laterName);
-        QCOMPARE(h.fields()[0].limit.maxLength, 250);
+        // 総合所見 is held to the remark check's settings, whatever limit the kept work
+        // recorded for it (250 here).
+        const CheckSettings check = readCheckSettings(env.settings);
+        QCOMPARE(h.fields()[0].limit,
+                 (RemarkLimit{check.maxLength, check.boxColumns, check.boxRows}));
+        QVERIFY(check.maxLength != 250);
+        QCOMPARE(h.fields()[1].limit.maxLength, kMoral.limit.maxLength);
         return;
     }
     QCOMPARE(env.dialogs.calls.size(), 2);

@@ -344,7 +344,10 @@ void TestKeyboard::remarkCheckHasMnemonics()
     // Alt+U goes to 上限文字数.
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Not qWaitForWindowActive: a window counts as active while the screen it stands over
+    // (its transient parent) is, and on a desktop the window manager activates the check
+    // window only a moment later; its keys are the active window's.
+    QTRY_COMPARE(QApplication::activeWindow(), w);
     QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"maxLength"_s);
 }

@@ -622,11 +622,14 @@ void TestRecovery::protectedSetWorkIsSealed()
         QCOMPARE(control<TextBox>(&second.sheet(), u"Text4", 5)->text(), u"書きかけ"_s + kPlanted);
         QCOMPARE(second.sheet().setOnSheet(), className);
         QVERIFY(!second.bench->state().sheetKey.isNull());
+        // Opened in this run: the library search reads the class with this key.
+        QVERIFY(second.bench->state().openedClassKeys.contains(className));
         // Still unsaved, and still sealed.
         QVERIFY(second.recoveryExists());
         QVERIFY(looksSealed(env.folder.read(u"recovery.json"_s)));
     } else {
         QVERIFY(!second.recoveryExists());
+        QVERIFY(second.bench->state().openedClassKeys.isEmpty());
         const QString aside = recoveryFilePath(env.folder.path()) + u".20090305-100000"_s;
         QVERIFY(looksSealed(test::readBytes(aside)));
         QVERIFY(!QFileInfo::exists(second.bench->recovery().keptWorkFolder()));

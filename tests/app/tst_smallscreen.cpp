@@ -8,6 +8,7 @@
 #include "classsheet/SheetWidgets.h"
 #include "examples/Form1.h"
 #include "examples/Form2.h"
+#include "examples/PictureButton.h"
 #include "remarkcheck/RemarkCheck.h"
 #include "search/LibrarySearchWindow.h"
 #include "shell/FitToScreen.h"
@@ -16,6 +17,7 @@
 #include "tests/support/Controls.h"
 #include "tests/support/Doubles.h"
 #include "tests/support/OpenWindows.h"
+#include "tests/support/ProgramRig.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -147,6 +149,8 @@ class TestSmallScreen : public QObject {
 private Q_SLOTS:
     void everyScreenFitsAndReaches_data();
     void everyScreenFitsAndReaches();
+    void scrolledScreenKeepsItsFocus_data();
+    void scrolledScreenKeepsItsFocus();
     void toolWindowsFitAndReach_data();
     void toolWindowsFitAndReach();
     void windowsComeOntoTheWorkArea_data();
@@ -201,6 +205,37 @@ void TestSmallScreen::everyScreenFitsAndReaches()
                                                         : 2;
     test::saveScreenshot(window, u"small-%1-%2%3"_s.arg(scaleName, QString::fromLatin1(files[i]),
                                                         usage ? u"-usage"_s : QString()));
+}
+
+void TestSmallScreen::scrolledScreenKeepsItsFocus_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("screen ①") << int(ScreenId::Form1);
+    QTest::newRow("screen ②") << int(ScreenId::Form2);
+}
+
+// The screens built without the program's keyboard order, so that nothing but the screen's
+// load puts the focus on its first subject: putting the controls into a scroll area at the
+// first show (on the laptop) took it from there, and the window then gave it to the first
+// box of its focus chain, the selected-remark box, whose caret then went to the end when the
+// teacher dragged in the pane. The controls count as shown as soon as the screen is.
+void TestSmallScreen::scrolledScreenKeepsItsFocus()
+{
+    QFETCH(int, screen);
+    test::TestEnv env;
+    Workbench bench(env.services, test::threeScreens());
+    bench.startFromOk();
+    bench.runSwitch(ScreenId::FrmHiper, ScreenId(screen) == ScreenId::Form1
+                                            ? SwitchControl::Command2
+                                            : SwitchControl::Command5);
+    auto &s = static_cast<ExampleForm &>(bench.screen(ScreenId(screen)));
+    auto *first = test::control<PictureButton>(&s, u"Image1", 0);
+    QVERIFY(s.isVisible());
+    QVERIFY(first->isVisible());
+    QVERIFY(test::control<TextBox>(&s, u"Text3")->isVisible());
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QCOMPARE(QApplication::focusWidget(), first);
 }
 
 void TestSmallScreen::toolWindowsFitAndReach_data()

@@ -19,6 +19,7 @@
 #include "tests/support/Doubles.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -28,14 +29,16 @@ using kotopal::test::control;
 
 namespace {
 
-// Every window the program can have open at once, as the user opens them.
+// Every window the program can have open at once, as the user opens them. The roster import
+// is modal: while it is open no other window becomes active on a desktop, so it is opened
+// only where the focus is to be in it.
 struct OpenProgram {
     FrmHiper *f3 = nullptr;
     Form1 *f1 = nullptr;
     Form2 *f2 = nullptr;
     QList<QPointer<QWidget>> windows;
 
-    void openEverything(Workbench &bench, test::TestEnv &env)
+    void openEverything(Workbench &bench, test::TestEnv &env, bool withRosterImport)
     {
         env.dialogs.defaultAnswer = true;
         f3 = static_cast<FrmHiper *>(&bench.frmHiper());
@@ -56,8 +59,6 @@ struct OpenProgram {
         windows.append(f3->saveDialog());
         f3->Command6_Click();
         windows.append(f3->loadDialog());
-        control<QAction>(f3, u"mnuMEIBO")->trigger();
-        windows.append(f3->rosterDialog());
 
         // Screen ②'s export dialog needs a stock entry.
         control<TextBox>(f2, u"Text3")->setPlainText(u"進んで発言しました。"_s);
@@ -80,6 +81,12 @@ struct OpenProgram {
             picker->Command1_Click();
         }
         windows.append(bench.openEditor());
+
+        // Last, over everything: the modal roster import.
+        if (withRosterImport) {
+            control<QAction>(f3, u"mnuMEIBO")->trigger();
+            windows.append(f3->rosterDialog());
+        }
     }
 };
 
@@ -102,6 +109,7 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram_data()
     QTest::newRow("screen ① pane") << u"f1.Text1"_s;
     QTest::newRow("screen ② selected remark") << u"f2.Text3"_s;
     QTest::newRow("editor") << u"editor"_s;
+    QTest::newRow("roster import, modal") << u"frmFO.txtFileName"_s;
 }
 
 void TestWindows::everyWindowIsDestroyedWithTheProgram()
@@ -112,9 +120,16 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
     {
         Workbench bench(env.services, programFactories());
         bench.startFromOk();
-        program.openEverything(bench, env);
+        program.openEverything(bench, env, focus.startsWith(u"frmFO."_s));
         for (const QPointer<QWidget> &w : std::as_const(program.windows))
             QVERIFY2(w, "a window did not open");
+        // On a desktop the window manager maps the windows after they are shown, and gives
+        // each new one the focus as it does: the focus is put in the box once they are all
+        // there. (The picker has closed itself by then, having opened the editor.)
+        for (const QPointer<QWidget> &w : std::as_const(program.windows)) {
+            if (w && w->isVisible())
+                QVERIFY2(QTest::qWaitForWindowExposed(w), qPrintable(w->objectName()));
+        }
 
         QWidget *box = nullptr;
         if (focus == u"f3.Text8"_s)
@@ -127,6 +142,8 @@ void TestWindows::everyWindowIsDestroyedWithTheProgram()
             box = control<TextBox>(program.f1, u"Text1");
         else if (focus == u"f2.Text3"_s)
             box = control<TextBox>(program.f2, u"Text3");
+        else if (focus == u"frmFO.txtFileName"_s)
+            box = control<QLineEdit>(program.f3->rosterDialog(), u"txtFileName");
         else if (auto *editor = qobject_cast<WndMain *>(bench.openEditor()))
             box = control<EditorTextArea>(editor, u"rtfEdit");
         QVERIFY(box);

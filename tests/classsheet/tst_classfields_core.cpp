@@ -66,6 +66,7 @@ private Q_SLOTS:
     void refusedFields_data();
     void refusedFields();
     void brokenFieldList();
+    void laterFieldWithoutItsFiles();
 };
 
 void TestClassFieldsCore::threeFieldsSavedAndLoadedBack()
@@ -171,6 +172,9 @@ void TestClassFieldsCore::refusedFields_data()
     QTest::newRow("none") << QList<RemarkField>{} << u"記入欄がありません。"_s;
     QTest::newRow("repeated") << QList<RemarkField>{first, {u"総合所見"_s, {}, {}}}
                               << u"記入欄「総合所見」が二つあります。"_s;
+    QTest::newRow("repeated in another case")
+        << QList<RemarkField>{first, {u"ICT"_s, {}, {}}, {u"ict"_s, {}, {}}}
+        << u"記入欄「ICT」と「ict」は大文字と小文字が違うだけで"_s;
     QTest::newRow("no name") << QList<RemarkField>{first, {u"　"_s, {}, {}}}
                              << u"名前のない記入欄があります。"_s;
     QTest::newRow("no limit") << QList<RemarkField>{first, {u"道徳"_s, {0, 0, 0}, {}}}
@@ -206,6 +210,32 @@ void TestClassFieldsCore::brokenFieldList()
         QVERIFY(!loaded.ok());
         QVERIFY2(loaded.message().contains(u"A.kfd"_s), qPrintable(loaded.message()));
     }
+}
+
+void TestClassFieldsCore::laterFieldWithoutItsFiles()
+{
+    // The class copied to another computer without the files of its 道徳 field.
+    TempAppFolder app;
+    const ClassContent c = threeFields();
+    QVERIFY(saveClass(app.path(), u"A"_s, c).ok());
+    const ClassDataSet moral(app.path(), u"A（道徳）"_s);
+    QStringList gone{moral.rosterFile(), moral.remarkCopyFile(), moral.remarkFile(),
+                     moral.remarkBackupFile(), moral.markerFile()};
+    for (int row = 0; row < kPupilRows; ++row)
+        gone.append(moral.pupilFile(row));
+    for (const QString &f : gone)
+        QFile::remove(f);
+    const Result<LoadedClass> loaded = loadClass(app.path(), u"A"_s);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
+    QCOMPARE(loaded->fields, c.fields);
+    QCOMPARE(loaded->missingFields, QList<int>{1});
+    QCOMPARE(loaded->sets[1].sheet.remarks, QStringList(kPupilRows));
+    QCOMPARE(loaded->sets[2].sheet.remarks, c.remarks[2]);
+    // A field whose set is there, in part, is no missing field: its own message says what.
+    QVERIFY(QFile::remove(ClassDataSet(app.path(), u"A（外国語活動）"_s).pupilFile(17)));
+    const Result<LoadedClass> again = loadClass(app.path(), u"A"_s);
+    QCOMPARE(again->missingFields, QList<int>{1});
+    QCOMPARE(again->sets[2].missingRows, QList<int>{17});
 }
 
 QTEST_GUILESS_MAIN(TestClassFieldsCore)

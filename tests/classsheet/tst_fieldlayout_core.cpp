@@ -38,6 +38,8 @@ private Q_SLOTS:
     void pupilsWithTextCounts();
     void namesThatCannotBeFields_data();
     void namesThatCannotBeFields();
+    void namesOfOneFileAreOneName_data();
+    void namesOfOneFileAreOneName();
     void firstFieldStaysTheClass();
     void remarksFollowTheirField();
     void presetKeepsFieldsOfTheSameName();
@@ -101,6 +103,43 @@ void TestFieldLayoutCore::namesThatCannotBeFields()
             QVERIFY(renamed);
         QCOMPARE(names(layout.fields()), (QStringList{u"総合所見"_s, u"道徳"_s}));
     }
+}
+
+void TestFieldLayoutCore::namesOfOneFileAreOneName_data()
+{
+    // On Windows "<class>（ICT）" and "<class>（ict）" are the same files: a second field of
+    // that name would be saved over the first.
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("lower case") << u"ICT活用"_s << u"ict活用"_s << true;
+    QTest::newRow("full-width letters") << u"ＩＣＴ"_s << u"ｉｃｔ"_s << true;
+    QTest::newRow("mixed") << u"English"_s << u"ENGLISH"_s << true;
+    // Other widths are other files.
+    QTest::newRow("half and full width") << u"ICT"_s << u"ＩＣＴ"_s << false;
+    QTest::newRow("hiragana and katakana") << u"どうとく"_s << u"ドウトク"_s << false;
+}
+
+void TestFieldLayoutCore::namesOfOneFileAreOneName()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    FieldLayout layout({firstRemarkField(), RemarkField{there, RemarkLimit{100, 0, 0}, {}}});
+    const std::optional<QString> problem = layout.add(RemarkField{name, RemarkLimit{}, {}});
+    QCOMPARE(bool(problem), refused);
+    if (refused) {
+        QVERIFY2(problem->contains(u"「"_s + there + u"」"_s), qPrintable(*problem));
+        QCOMPARE(layout.fields().size(), 2);
+    }
+    // What the save refuses in the same way.
+    QCOMPARE(bool(fieldsProblem(u"1組"_s, {firstRemarkField(), RemarkField{there, {}, {}},
+                                           RemarkField{name, {}, {}}})),
+             refused);
+    // The field's own name in another case is a rename, not a second field.
+    FieldLayout own({firstRemarkField(), RemarkField{there, RemarkLimit{100, 0, 0}, {}}});
+    QVERIFY(!own.rename(1, name));
+    QCOMPARE(own.fields()[1].name, name);
 }
 
 void TestFieldLayoutCore::firstFieldStaysTheClass()

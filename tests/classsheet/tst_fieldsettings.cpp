@@ -23,10 +23,12 @@ namespace {
 struct FakeSheet final : FieldHost {
     QList<RemarkField> fields_{firstRemarkField()};
     QList<QStringList> remarks_{QStringList(kPupilRows, QString())};
+    QList<int> drafts_; // fields whose pupil has a draft in the edit box
     int arranged = 0;
 
     QList<RemarkField> fields() const override { return fields_; }
     QStringList fieldRemarks(int field) const override { return remarks_.value(field); }
+    bool holdsDraft(int field) const override { return drafts_.contains(field); }
     void arrangeFields(const QList<RemarkField> &fields, const QList<int> &origins) override
     {
         QVERIFY(origins.size() == fields.size());
@@ -124,6 +126,17 @@ void TestFieldSettings::addRenameAndOrder()
     w.typeName(u"外国語活動"_s);
     QTest::keyClick(w.name(), Qt::Key_Return); // Enter adds as well
     QCOMPARE(w.sheet.names(), (QStringList{u"総合所見"_s, u"道徳"_s, u"外国語活動"_s}));
+    // ... and leaves the window open for the next one.
+    QVERIFY(w.window->isVisible());
+    QTest::keyClick(w.name(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.sheet.names().size(), 3); // the chosen field's own name adds nothing
+    // Alt+N goes to the name box from anywhere in the window.
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.list()->setFocus();
+    QTest::keyClick(w.window.get(), Qt::Key_N, Qt::AltModifier);
+    QVERIFY(w.name()->hasFocus());
     QCOMPARE(w.list()->count(), 3);
     QCOMPARE(w.list()->currentRow(), 2); // the new field is chosen
     QCOMPARE(w.sheet.fields_[2].limit.maxLength, 100);
@@ -156,8 +169,14 @@ void TestFieldSettings::firstFieldStays()
     for (const QString &b : {u"名前の変更"_s, u"上へ"_s, u"下へ"_s, u"削除"_s})
         QVERIFY2(!w.button(b)->isEnabled(), qPrintable(b));
     QVERIFY(w.button(u"追加"_s)->isEnabled());
-    QVERIFY(w.limit()->isEnabled());
+    // Its limit is the remark check's setting, which the check holds it to: shown, changed
+    // there.
+    for (const QString &spin : {u"上限文字数"_s, u"行数"_s, u"1行の文字数"_s})
+        QVERIFY2(!byName<QSpinBox>(w.window.get(), spin)->isEnabled(), qPrintable(spin));
+    QCOMPARE(w.limit()->value(), firstRemarkField().limit.maxLength);
+    QVERIFY(byName<QLineEdit>(w.window.get(), u"記入欄のメモ"_s)->isEnabled());
     w.choose(1);
+    QVERIFY(w.limit()->isEnabled());
     for (const QString &b : {u"名前の変更"_s, u"削除"_s})
         QVERIFY2(w.button(b)->isEnabled(), qPrintable(b));
     QVERIFY(!w.button(u"上へ"_s)->isEnabled()); // nothing goes above 総合所見
@@ -209,35 +228,43 @@ void TestFieldSettings::limitsReachTheSheet()
 void TestFieldSettings::removingAsksWhenPupilsHoldText_data()
 {
     QTest::addColumn<int>("filled");
+    QTest::addColumn<bool>("draft"); // typed in the edit box for it, not written back
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("removed");
-    QTest::newRow("no text: no question") << 0 << false << true;
-    QTest::newRow("12 pupils, yes") << 12 << true << true;
-    QTest::newRow("12 pupils, no") << 12 << false << false;
-    QTest::newRow("one pupil, no") << 1 << false << false;
+    QTest::newRow("no text: no question") << 0 << false << false << true;
+    QTest::newRow("12 pupils, yes") << 12 << false << true << true;
+    QTest::newRow("12 pupils, no") << 12 << false << false << false;
+    QTest::newRow("one pupil, no") << 1 << false << false << false;
+    QTest::newRow("only a draft, no") << 0 << true << false << false;
+    QTest::newRow("a draft and 2 pupils, yes") << 2 << true << true << true;
 }
 
 void TestFieldSettings::removingAsksWhenPupilsHoldText()
 {
     QFETCH(int, filled);
+    QFETCH(bool, draft);
     QFETCH(bool, answer);
     QFETCH(bool, removed);
     Window w;
     w.sheet.addField(RemarkField{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()}, filled);
     w.sheet.addField(RemarkField{u"特別活動"_s, RemarkLimit{60, 0, 0}, QString()}, 3);
+    if (draft)
+        w.sheet.drafts_ = {1};
     w.open();
     w.env.dialogs.answers.enqueue(answer);
     w.choose(1);
     QTest::mouseClick(w.button(u"削除"_s), Qt::LeftButton);
-    if (filled == 0) {
+    if (filled == 0 && !draft) {
         QVERIFY(w.env.dialogs.calls.isEmpty());
     } else {
         QCOMPARE(w.env.dialogs.calls.size(), 1);
         const test::DialogCall &c = *w.env.dialogs.last();
         QCOMPARE(c.kind, test::DialogCall::YesNo);
         QVERIFY(c.defaultNo);
-        QVERIFY2(c.text.contains(u"記入欄「道徳」には "_s + QString::number(filled) + u"人分"_s),
-                 qPrintable(c.text));
+        QCOMPARE(c.text.contains(u"記入欄「道徳」には "_s + QString::number(filled) + u"人分"_s),
+                 filled > 0);
+        QCOMPARE(c.text.contains(u"記入欄「道徳」には、まだ「修正」していない書きかけの所見"_s),
+                 draft);
     }
     if (removed) {
         QCOMPARE(w.sheet.names(), (QStringList{u"総合所見"_s, u"特別活動"_s}));

@@ -92,9 +92,11 @@ private Q_SLOTS:
     void countsAgainstTheLimit();
     void previousTermBeside();
     void previousTermProblemsAreSaid();
+    void previousTermOfTwoPupilsOfOneName();
     void previousTermNamedByTheCheck();
     void doubleClickGoesToThePupil();
     void everyFieldSideBySide();
+    void goingToAFieldKeepsWhatWasTypedThere();
 };
 
 void PupilRemarksTest::opensFromTheMenuAndCtrlL()
@@ -248,6 +250,14 @@ void PupilRemarksTest::previousTermBeside()
                  {u"総合所見"_s, u"19/200"_s, u"係の仕事に責任をもって取り組みました。"_s}}));
     QCOMPARE(tableOf(pane)->columnSpan(1, 0), 3);
     test::saveScreenshot(pane, u"pupil_remarks_previous_term"_s);
+    // Its 総合所見 counts against the limit the sheet's does (the remark check's setting).
+    s.hiper->setRemarkLimit(RemarkLimit{18, 0, 0}, CountRules{});
+    s.clickPupil(0);
+    QCOMPARE(tableTexts(pane)[0][1], u"16/18"_s);
+    QCOMPARE(tableTexts(pane)[2][1], u"19/18"_s);
+    QCOMPARE(tableOf(pane)->item(2, 1)->background().color(),
+             CountBadge::fill(CountBadge::Level::Over));
+    s.hiper->setRemarkLimit(RemarkLimit{}, CountRules{});
     s.clickPupil(1);
     QCOMPARE(tableTexts(pane)[2][2], u"植物の観察を続けました。"_s);
     // 上田 was not in the class: said, nothing shown in place of it.
@@ -286,6 +296,32 @@ void PupilRemarksTest::previousTermProblemsAreSaid()
     QVERIFY(saveClass(s.env.services.appFolder, u"ない組"_s, lastTerm()).ok());
     s.open();
     QCOMPARE(tableTexts(pane).size(), 3);
+}
+
+void PupilRemarksTest::previousTermOfTwoPupilsOfOneName()
+{
+    Sheet s;
+    ClassContent then = lastTerm();
+    then.roster = u"佐藤\r\n青木\r\n佐藤\r\n"_s;
+    QVERIFY(saveClass(s.env.services.appFolder, u"前"_s, then).ok());
+    s.previousSet = u"前"_s;
+    s.fill(u"青木\n佐藤\n佐藤\n"_s, {});
+    // The second 佐藤 stands where a 佐藤 stood: that one.
+    s.clickPupil(2);
+    PupilRemarksPane *pane = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    QCOMPARE(tableTexts(pane).value(2).value(2), then.remarks[0][2]);
+    // The first stands where 青木 stood: neither 佐藤's remarks are hers, and the pane says why.
+    s.clickPupil(1);
+    QCOMPARE(tableTexts(pane).size(), 1);
+    const QString note = control<QLabel>(pane, u"noteLabel")->text();
+    QVERIFY2(
+        note.contains(
+            u"同じ名前の児童がほかにもいるため、前の学期の「前」のどの児童かを決められません。"_s),
+        qPrintable(note));
+    // 青木 is found where he stood then.
+    s.clickPupil(0);
+    QCOMPARE(tableTexts(pane).value(2).value(2), then.remarks[0][1]);
 }
 
 void PupilRemarksTest::previousTermNamedByTheCheck()
@@ -394,6 +430,33 @@ void PupilRemarksTest::everyFieldSideBySide()
     // The other fields are untouched by all this.
     QCOMPARE(s.hiper->fieldRemarks(0).value(1), u"進んで発表しました。"_s);
     QCOMPARE(s.hiper->fieldRemarks(2).value(1), u"英語で元気に挨拶しました。"_s);
+}
+
+void PupilRemarksTest::goingToAFieldKeepsWhatWasTypedThere()
+{
+    Sheet s;
+    const RemarkField moral{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    s.hiper->arrangeFields({s.hiper->fields().first(), moral}, {0, -1});
+    s.fill(u"青木　一郎\n井上　花子\n"_s, {{1, u"進んで発表しました。"_s}});
+    s.hiper->setCurrentField(1);
+    s.hiper->setPupilRemark(1, u"友達の考えを聞きました。"_s);
+    s.clickPupil(1);
+    // Typed for 井上 in 道徳, not written back; the teacher looks at 総合所見 meanwhile.
+    s.hiper->setEditBoxText(u"友達の考えを聞き、自分の考えを深めました。"_s);
+    s.hiper->setCurrentField(0);
+    QCOMPARE(s.hiper->editBoxText(), u"進んで発表しました。"_s);
+    PupilRemarksPane *pane = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    // Back to 道徳 from the pane: what was typed is there again, not the remark of the box.
+    QVERIFY(pane->openRow(pane->tableRowOfField(1)));
+    QCOMPARE(s.hiper->currentField(), 1);
+    QCOMPARE(s.hiper->selectedPupil(), 1);
+    QCOMPARE(s.hiper->editBoxText(), u"友達の考えを聞き、自分の考えを深めました。"_s);
+    QCOMPARE(s.hiper->pupilRemark(1), u"友達の考えを聞きました。"_s);
+    QTRY_VERIFY(control<TextBox>(s.hiper, u"Text6")->hasFocus());
+    // Written back, it is the box's remark in that field.
+    s.hiper->Command3_Click();
+    QCOMPARE(s.hiper->pupilRemark(1), u"友達の考えを聞き、自分の考えを深めました。"_s);
 }
 
 QTEST_MAIN(PupilRemarksTest)

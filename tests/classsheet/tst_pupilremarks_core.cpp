@@ -73,19 +73,39 @@ void PupilRemarksCoreTest::previousTermRow_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("previous");
     QTest::addColumn<int>("found");
+    QTest::addColumn<QStringList>("roster"); // the sheet's; empty: only `name` at `row`
+    QTest::addColumn<bool>("shared");
     const QStringList roster{u"青木　一郎"_s, u"井上 花子"_s, u"上田健太"_s, QString()};
-    QTest::newRow("same place") << u"井上 花子"_s << 1 << roster << 1;
-    QTest::newRow("moved") << u"上田健太"_s << 0 << roster << 2;
-    QTest::newRow("spaces differ") << u"青木 一郎"_s << 5 << roster << 0;
-    QTest::newRow("no space in the roster") << u"上田　健太"_s << 2 << roster << 2;
-    QTest::newRow("not in that class") << u"江藤　咲"_s << 3 << roster << -1;
-    QTest::newRow("a near name is not the pupil") << u"井上 花"_s << 1 << roster << -1;
+    const QStringList none;
+    QTest::newRow("same place") << u"井上 花子"_s << 1 << roster << 1 << none << false;
+    QTest::newRow("moved") << u"上田健太"_s << 0 << roster << 2 << none << false;
+    QTest::newRow("spaces differ") << u"青木 一郎"_s << 5 << roster << 0 << none << false;
+    QTest::newRow("no space in the roster") << u"上田　健太"_s << 2 << roster << 2 << none << false;
+    QTest::newRow("not in that class") << u"江藤　咲"_s << 3 << roster << -1 << none << false;
+    QTest::newRow("a near name is not the pupil")
+        << u"井上 花"_s << 1 << roster << -1 << none << false;
     QTest::newRow("variant kanji and kana")
-        << u"髙木 アキ"_s << 0 << QStringList{u"高木　あき"_s} << 0;
-    QTest::newRow("no name: the same number") << QString() << 3 << roster << 3;
-    QTest::newRow("no name, a name there then") << QString() << 1 << roster << -1;
-    QTest::newRow("spaces alone are no name") << u"　 "_s << 7 << roster << 7;
-    QTest::newRow("no pupil") << QString() << 40 << roster << -1;
+        << u"髙木 アキ"_s << 0 << QStringList{u"高木　あき"_s} << 0 << none << false;
+    QTest::newRow("no name: the same number") << QString() << 3 << roster << 3 << none << false;
+    QTest::newRow("no name, a name there then") << QString() << 1 << roster << -1 << none << false;
+    QTest::newRow("spaces alone are no name") << u"　 "_s << 7 << roster << 7 << none << false;
+    QTest::newRow("no pupil") << QString() << 40 << roster << -1 << none << false;
+    // One name, two pupils: only the same number tells which.
+    const QStringList twoSato{u"佐藤"_s, u"青木"_s, u"佐藤"_s};
+    QTest::newRow("two of the name then, one in its place")
+        << u"佐藤"_s << 2 << twoSato << 2 << none << false;
+    QTest::newRow("two of the name then, neither in its place")
+        << u"佐藤"_s << 1 << twoSato << -1 << none << true;
+    QTest::newRow("two of the name then, by variant kanji")
+        << u"髙橋　優"_s << 5 << QStringList{u"高橋 優"_s, u"髙橋優"_s} << -1 << none << true;
+    QTest::newRow("two of the name now, one then")
+        << u"佐藤"_s << 2 << QStringList{u"青木"_s, u"佐藤"_s} << -1
+        << QStringList{u"佐藤"_s, u"井上"_s, u"佐藤"_s} << true;
+    QTest::newRow("two of the name now, the one in its place")
+        << u"佐藤"_s << 1 << QStringList{u"青木"_s, u"佐藤"_s} << 1
+        << QStringList{u"佐藤"_s, u"佐藤"_s} << false;
+    QTest::newRow("the other name of the class still found")
+        << u"青木"_s << 1 << twoSato << 1 << QStringList{u"佐藤"_s, u"青木"_s, u"佐藤"_s} << false;
 }
 
 void PupilRemarksCoreTest::previousTermRow()
@@ -94,7 +114,17 @@ void PupilRemarksCoreTest::previousTermRow()
     QFETCH(int, row);
     QFETCH(QStringList, previous);
     QFETCH(int, found);
-    QCOMPARE(kotopal::previousTermRow(name, row, previous), found);
+    QFETCH(QStringList, roster);
+    QFETCH(bool, shared);
+    if (roster.isEmpty()) {
+        roster = QStringList(kPupilRows);
+        if (row >= 0 && row < kPupilRows)
+            roster[row] = name;
+    }
+    QCOMPARE(roster.value(row), name);
+    const PreviousTermPupil p = previousTermPupil(roster, row, previous);
+    QCOMPARE(p.row, found);
+    QCOMPARE(p.sharedName, shared);
 }
 
 void PupilRemarksCoreTest::previousTermReadBack()

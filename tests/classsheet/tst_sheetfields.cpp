@@ -116,6 +116,13 @@ private Q_SLOTS:
     void remarksOfAFieldNotShownAreData();
     void newAndClearEmptyEveryField();
     void setOfAFieldNameSavedByHandIsNotLost();
+    void removingTheFieldShownKeepsWhatWasTypedElsewhere();
+    void headerWarnsAtTheLimitOfTheFieldShown();
+    void firstFieldCountsAgainstTheChecksLimit();
+    void loadSaysWhichFieldHasNoFiles();
+    void headerShowsTheFieldWithinItsWidth_data();
+    void headerShowsTheFieldWithinItsWidth();
+    void undoStaysWithItsField();
 };
 
 void TestSheetFields::oneFieldIsTheSheetAsBefore()
@@ -539,6 +546,229 @@ void TestSheetFields::setOfAFieldNameSavedByHandIsNotLost()
     QVERIFY(s.saveAs(u"1組"_s));
     for (const test::DialogCall &c : s.env.dialogs.calls)
         QVERIFY2(!c.text.contains(u"上書き"_s), qPrintable(c.text));
+}
+
+void TestSheetFields::removingTheFieldShownKeepsWhatWasTypedElsewhere()
+{
+    Sheet s;
+    s.threeFields();
+    s.roster(10);
+    s.box(4)->setText(u"総合の五"_s);
+    s.h()->Text4_Click(4);
+    s.editBox()->moveCaretToEnd();
+    commitText(s.editBox(), u"、書きかけ"_s);
+    s.h()->setCurrentField(1);
+    QCOMPARE(s.editBox()->text(), QString());
+    // 道徳, the field shown, is removed in 記入欄の設定: the boxes go back to 総合所見, and
+    // the edit box to what was typed there for the pupil and not written back.
+    const QList<RemarkField> f = s.h()->fields();
+    QVERIFY(s.h()->holdsDraft(0));  // 総合所見's, waiting
+    QVERIFY(!s.h()->holdsDraft(1)); // the edit box holds 道徳's remark as it is
+    s.h()->arrangeFields({f[0], f[2]}, {0, 2});
+    QCOMPARE(s.h()->currentField(), 0);
+    QVERIFY(s.h()->holdsDraft(0)); // now in the edit box
+    QCOMPARE(s.h()->selectedPupil(), 4);
+    QCOMPARE(s.editBox()->text(), u"総合の五、書きかけ"_s);
+    QCOMPARE(s.box(4)->text(), u"総合の五"_s);
+    s.h()->Command3_Click();
+    QCOMPARE(s.box(4)->text(), u"総合の五、書きかけ"_s);
+    QVERIFY(!s.h()->holdsDraft(0));
+}
+
+void TestSheetFields::headerWarnsAtTheLimitOfTheFieldShown()
+{
+    Sheet s;
+    s.threeFields(); // 総合所見 200 (the check's), 道徳 100, 外国語活動 60
+    s.roster(3);
+    // As the remark check tells for 総合所見.
+    s.h()->setOverLimitTest([](const QString &r) { return r.size() > 200; });
+    s.h()->Text4_Click(0);
+    s.editBox()->setText(u"字"_s.repeated(150));
+    QVERIFY(!s.h()->headerShowsOverLimit());
+    s.h()->setCurrentField(1);
+    s.editBox()->setText(u"字"_s.repeated(150));
+    QVERIFY(s.h()->headerShowsOverLimit());
+    QVERIFY(
+        control<QLabel>(s.h(), u"Label3", 2)->toolTip().startsWith(u"上限文字数を超えています"_s));
+    s.editBox()->setText(u"字"_s.repeated(100));
+    QVERIFY(!s.h()->headerShowsOverLimit());
+    // A narrower limit from 記入欄の設定 holds at once.
+    QList<RemarkField> narrower = s.h()->fields();
+    narrower[1].limit.maxLength = 80;
+    s.h()->arrangeFields(narrower, {0, 1, 2});
+    QVERIFY(s.h()->headerShowsOverLimit());
+    // Rows × characters of the field count as the box's count does.
+    QList<RemarkField> boxed = s.h()->fields();
+    boxed[2].limit = RemarkLimit{60, 10, 2};
+    s.h()->arrangeFields(boxed, {0, 1, 2});
+    s.h()->setCurrentField(2);
+    s.editBox()->setText(u"一行目\n二行目\n三行目"_s);
+    QVERIFY(s.h()->headerShowsOverLimit());
+    QCOMPARE(s.h()->countBadge(0)->level(), CountBadge::Level::Within);
+    s.h()->Command3_Click();
+    QCOMPARE(s.h()->countBadge(0)->level(), CountBadge::Level::Over);
+    // Back in 総合所見: the 150 characters typed there are within its 200.
+    s.h()->setCurrentField(0);
+    QCOMPARE(s.editBox()->text().size(), 150);
+    QVERIFY(!s.h()->headerShowsOverLimit());
+}
+
+void TestSheetFields::firstFieldCountsAgainstTheChecksLimit()
+{
+    // The remark check's settings are 総合所見's limit; a class whose field list was saved
+    // under another setting (on another computer, say) counts by the check's all the same,
+    // as the check itself does.
+    Sheet s;
+    s.h()->setRemarkLimit(RemarkLimit{250, 0, 0}, CountRules{});
+    ClassContent c;
+    c.fields = {RemarkField{u"総合所見"_s, RemarkLimit{150, 0, 0}, QString()}, kMoral};
+    c.remarks = {QStringList(kPupilRows), QStringList(kPupilRows)};
+    c.remarks[0][0] = u"字"_s.repeated(160);
+    c.roster = u"児童1\r\n"_s;
+    s.h()->showLoadedClass(u"1組"_s, c);
+    QCOMPARE(s.h()->fields()[0].limit.maxLength, 250);
+    QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
+    QCOMPARE(s.h()->countBadge(0)->level(), CountBadge::Level::Within);
+    QVERIFY(!s.h()->hasUnsavedChanges());
+    // Kept work put back, and fields arranged, the same.
+    s.h()->restoreClass(u"1組"_s, c);
+    QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
+    QList<RemarkField> f = s.h()->fields();
+    f[0].limit.maxLength = 100;
+    s.h()->arrangeFields(f, {0, 1});
+    QCOMPARE(s.h()->fields()[0].limit.maxLength, 250);
+    QCOMPARE(s.h()->countBadge(0)->text(), u"160/250"_s);
+}
+
+void TestSheetFields::loadSaysWhichFieldHasNoFiles()
+{
+    Sheet s;
+    s.threeFields();
+    s.roster(2);
+    s.box(0)->setText(u"総合の一"_s);
+    s.h()->setCurrentField(1);
+    s.box(0)->setText(u"道徳の一"_s);
+    QVERIFY(s.saveAs(u"1組"_s));
+    // The class brought over without the files of its 道徳 field.
+    const ClassDataSet moral(s.env.folder.path(), u"1組（道徳）"_s);
+    QStringList gone{moral.rosterFile(), moral.remarkCopyFile(), moral.remarkFile(),
+                     moral.remarkBackupFile(), moral.markerFile()};
+    for (int row = 0; row < kPupilRows; ++row)
+        gone.append(moral.pupilFile(row));
+    for (const QString &f : gone)
+        QFile::remove(f);
+    s.env.dialogs.answers.enqueue(true); // the sheet holds data: load anyway
+    s.h()->Command6_Click();
+    Rfiles *load = s.h()->loadDialog();
+    QVERIFY(load);
+    control<QListWidget>(load, u"File1")->setCurrentRow(0);
+    s.env.dialogs.clear();
+    control<QPushButton>(load, u"Command1")->click();
+    QCOMPARE(s.h()->fields().size(), 3);
+    QCOMPARE(s.h()->fieldRemarks(0)[0], u"総合の一"_s);
+    QCOMPARE(s.h()->fieldRemarks(1)[0], QString());
+    QVERIFY(s.env.dialogs.last());
+    QVERIFY2(
+        s.env.dialogs.last()->text.contains(
+            u"記入欄「道徳」：この記入欄のデータ「1組（道徳）」が見つからないため、空のまま表示しています。"_s),
+        qPrintable(s.env.dialogs.last()->text));
+    QVERIFY(!s.env.dialogs.last()->text.contains(u"外国語活動"_s));
+}
+
+void TestSheetFields::headerShowsTheFieldWithinItsWidth_data()
+{
+    // Whether the whole name fits beside the header at rest, and beside a pupil's.
+    // And over the columns of boxes, up to the next column's "名簿".
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wholeAtRest");
+    QTest::addColumn<bool>("wholeForAPupil");
+    QTest::addColumn<bool>("wholeOverTheColumns");
+    QTest::newRow("short") << u"道徳"_s << true << true << true;
+    QTest::newRow("nine characters") << u"総合的な学習の時間"_s << true << false << false;
+    QTest::newRow("latin letters") << u"ICT活用"_s << true << true << true;
+    QTest::newRow("a long latin name")
+        << u"Moral education and citizenship"_s << false << false << false;
+    QTest::newRow("as long as a name may be")
+        << u"特別の教科　道徳（大くくりの評価・記述式）特別活動・学級活動・児童会活動"_s << false
+        << false << false;
+}
+
+void TestSheetFields::headerShowsTheFieldWithinItsWidth()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wholeAtRest);
+    QFETCH(bool, wholeForAPupil);
+    QFETCH(bool, wholeOverTheColumns);
+    Sheet s;
+    s.h()->arrangeFields({s.h()->fields().first(), RemarkField{name, {100, 0, 0}, {}}}, {0, -1});
+    control<RosterBox>(s.h(), u"Text8")->setText(u"山田　太郎\n"_s);
+    s.h()->setCurrentField(1);
+    QLabel *header = control<QLabel>(s.h(), u"Label3", 2);
+    const QFontMetrics fm(header->font());
+    for (bool chosen : {false, true}) {
+        if (chosen) {
+            s.h()->Text4_Click(0);
+            s.h()->setEditBoxText(u"字"_s.repeated(99));
+            s.h()->Command3_Click();
+        }
+        const QString text = header->text();
+        QVERIFY2(fm.horizontalAdvance(text) <= header->width(), qPrintable(text));
+        if (chosen ? wholeForAPupil : wholeAtRest)
+            QVERIFY2(text.endsWith(u"［"_s + name + u"］"_s), qPrintable(text));
+        else
+            QVERIFY2(text.contains(u"［"_s + name.left(3)) && text.endsWith(u"…］"_s),
+                     qPrintable(text));
+        if (chosen)
+            QVERIFY2(text.startsWith(u"名簿番号　1番 【 山田　太郎 】(文字数： 99)"_s),
+                     qPrintable(text));
+        else
+            QVERIFY2(text.startsWith(u"確認・修正　（各個人の所見枠をクリック）"_s),
+                     qPrintable(text));
+    }
+    // The caption names the field whole.
+    QVERIFY(s.h()->windowTitle().endsWith(u"［"_s + name + u"］"_s));
+    const QString ranges[4] = {u"(1～10)"_s, u"(11～20)"_s, u"(21～30)"_s, u"(31～40)"_s};
+    for (int c = 0; c < 4; ++c) {
+        auto *heading = control<QLabel>(s.h(), u"remarkHeading(%1)"_s.arg(c));
+        const QString text = heading->text();
+        QVERIFY2(text.endsWith(ranges[c]), qPrintable(text));
+        QVERIFY2(QFontMetrics(heading->font()).horizontalAdvance(text) <= heading->width(),
+                 qPrintable(text));
+        if (c < 3) {
+            auto *next = control<QLabel>(s.h(), u"rosterHeading(%1)"_s.arg(c + 1));
+            QVERIFY2(heading->geometry().right() < next->x(), qPrintable(text));
+        }
+        // The last column has the room to the sheet's edge.
+        if (wholeOverTheColumns)
+            QCOMPARE(text, name + ranges[c]);
+        else if (c < 3)
+            QVERIFY2(text.startsWith(name.left(2)) && text.contains(u"…"_s), qPrintable(text));
+        QCOMPARE(heading->accessibleName(), name + ranges[c]);
+    }
+}
+
+void TestSheetFields::undoStaysWithItsField()
+{
+    Sheet s;
+    s.threeFields();
+    // Typed into pupil 4's box of 総合所見 and taken out again: the box is as empty as
+    // pupil 4's 道徳 box.
+    commitText(s.box(3), u"総合のつもりの文"_s);
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.box(3)->text(), QString());
+    s.h()->setCurrentField(1);
+    // Ctrl+Z (and Ctrl+Y) in 道徳 bring nothing of 総合所見 into it.
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(s.box(3), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(s.box(3)->text(), QString());
+    QCOMPARE(s.h()->fieldRemarks(1)[3], QString());
+    // Undo still works for what is typed in the field now shown.
+    commitText(s.box(3), u"道徳の文"_s);
+    QTest::keyClick(s.box(3), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.box(3)->text(), QString());
+    s.h()->setCurrentField(0);
+    QCOMPARE(s.box(3)->text(), QString());
 }
 
 QTEST_MAIN(TestSheetFields)

@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -87,9 +88,14 @@ private Q_SLOTS:
     void protectionChoice();
     void promptCountsWrongTriesAndPauses();
     void promptClosesOnADamagedFile();
+    void passphraseBoxesTakeTheKeysAsTyped();
     void recoveryKeyIsSavedAndCopied();
+    void recoveryKeyIsNotClosedUnkeptUnasked_data();
+    void recoveryKeyIsNotClosedUnkeptUnasked();
     void idleLockCoversAProtectedSheetOnly();
     void idleLockHidesTheSheetsOwnWindows();
+    void idleLockTakesNoKeyButTheOpenOne_data();
+    void idleLockTakesNoKeyButTheOpenOne();
     void savedAndLoadedThroughTheDialogs();
     void everyFieldIsProtected();
 };
@@ -241,6 +247,49 @@ void TestSheetProtection::promptClosesOnADamagedFile()
     QTRY_VERIFY(!alive || !alive->isVisible());
 }
 
+// An input method passes the keys through where a box is marked hidden, sensitive text (fcitx5
+// with mozc on types "nihongo" there, and 日本語 in a plain box): so are the passphrase boxes,
+// and the 回復キー box too, which shows what is typed; the teacher is told that Japanese input
+// does not work there.
+void TestSheetProtection::passphraseBoxesTakeTheKeysAsTyped()
+{
+    const auto passesKeysThrough = [](const QLineEdit *box) {
+        const Qt::InputMethodHints hints = box->inputMethodHints();
+        return hints.testFlag(Qt::ImhHiddenText) && hints.testFlag(Qt::ImhSensitiveData);
+    };
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    h.show();
+    control<TextBox>(&h, u"Text4", 0)->setText(u"所見"_s);
+    h.Command4_Click();
+    Formhozon3 *save = h.saveDialog();
+    QVERIFY(save);
+    control<QCheckBox>(save, u"protectCheck")->setChecked(true);
+    for (const char16_t *name : {u"passphraseEdit", u"passphraseConfirmEdit"})
+        QVERIFY2(passesKeysThrough(control<QLineEdit>(save, name)),
+                 qPrintable(QString::fromUtf16(name)));
+    QLabel *saveHint = control<QLabel>(save, u"passphraseHint");
+    QVERIFY(saveHint->isVisibleTo(save));
+    QVERIFY(saveHint->text().contains(u"日本語入力は使えません"_s));
+
+    QWidget parent;
+    PassphrasePrompt prompt(&parent, rig.env.services, u"4年2組"_s,
+                            [](const QString &, Unlock) -> Result<> { return {}; });
+    prompt.show();
+    QLineEdit *secret = control<QLineEdit>(&prompt, u"passphraseEdit");
+    QLabel *hint = control<QLabel>(&prompt, u"passphraseHint");
+    QVERIFY(passesKeysThrough(secret));
+    QVERIFY(hint->isVisibleTo(&prompt));
+    control<QCheckBox>(&prompt, u"recoveryKeyCheck")->setChecked(true);
+    QCOMPARE(secret->echoMode(), QLineEdit::Normal);
+    QVERIFY(passesKeysThrough(secret));
+    QVERIFY(!hint->isVisibleTo(&prompt)); // letters and digits read off paper
+    control<QCheckBox>(&prompt, u"recoveryKeyCheck")->setChecked(false);
+    QCOMPARE(secret->echoMode(), QLineEdit::Password);
+    QVERIFY(passesKeysThrough(secret));
+    QVERIFY(hint->isVisibleTo(&prompt));
+}
+
 void TestSheetProtection::recoveryKeyIsSavedAndCopied()
 {
     test::TestEnv env;
@@ -272,6 +321,45 @@ void TestSheetProtection::recoveryKeyIsSavedAndCopied()
 
     window.copyClicked();
     QCOMPARE(env.clipboard.text(), recoveryKey);
+}
+
+void TestSheetProtection::recoveryKeyIsNotClosedUnkeptUnasked_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("Escape, not kept, No") << u"Escape"_s << false << false << true;
+    QTest::newRow("Escape, not kept, Yes") << u"Escape"_s << false << true << false;
+    QTest::newRow("閉じる, not kept, No") << u"閉じる"_s << false << false << true;
+    QTest::newRow("the window's close, not kept, No") << u"close"_s << false << false << true;
+    QTest::newRow("Escape once copied") << u"Escape"_s << true << false << false;
+}
+
+// The 回復キー is shown once: the window does not go before it was saved, printed or copied
+// unless the teacher says so (No, the default, keeps it).
+void TestSheetProtection::recoveryKeyIsNotClosedUnkeptUnasked()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, copied);
+    QFETCH(bool, yes);
+    QFETCH(bool, stays);
+    test::TestEnv env;
+    QWidget parent;
+    auto *window = new RecoveryKeyWindow(&parent, env.services, u"4年2組"_s,
+                                         u"Z6BV-HX35-QVPF-2Q2E-BPBQ-L7KV-HGPY-A7V7"_s);
+    window->show();
+    if (copied)
+        window->copyClicked();
+    env.dialogs.answers.enqueue(yes);
+    if (how == u"Escape"_s)
+        QTest::keyClick(control<QLineEdit>(window, u"recoveryKeyText"), Qt::Key_Escape);
+    else if (how == u"閉じる"_s)
+        control<QPushButton>(window, u"closeRecoveryKey")->click();
+    else
+        window->close();
+    QCOMPARE(window->isVisible(), stays);
+    QCOMPARE(env.dialogs.texts().filter(u"二度と表示できません"_s).size(), copied ? 0 : 1);
 }
 
 void TestSheetProtection::idleLockCoversAProtectedSheetOnly()
@@ -353,6 +441,58 @@ void TestSheetProtection::idleLockHidesTheSheetsOwnWindows()
     QVERIFY(!closed->isVisible());
 }
 
+void TestSheetProtection::idleLockTakesNoKeyButTheOpenOne_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("asks");
+    // On the screen Enter is 作成データの読み込み; on the cover it opens the question.
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space on the button") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    // The screen's keys would show or change what the cover hides.
+    QTest::newRow("Ctrl+L, the pupil's remarks")
+        << int(Qt::Key_L) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Ctrl+PageDown, the next field")
+        << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << false;
+}
+
+// While the cover is up, a key reaches nothing of the screen: no window of it opens, the field
+// shown stays, and only Enter or Space on the cover's button asks for the passphrase.
+void TestSheetProtection::idleLockTakesNoKeyButTheOpenOne()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, asks);
+    test::ClassScreenRig rig;
+    FrmHiper &h = *rig.hiper;
+    ClassContent content;
+    content.fields = {firstRemarkField(),
+                      RemarkField{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()}};
+    content.remarks = {QStringList(kPupilRows, u"総合"_s + kPlanted),
+                       QStringList(kPupilRows, u"道徳"_s + kPlanted)};
+    content.roster = u"青木　"_s + kPlanted;
+    h.showLoadedClass(u"4年2組"_s, content);
+    attachPupilRemarksPane(h, rig.env.services, [] { return QString(); });
+    setIdleLockMinutes(rig.env.settings, 5);
+    IdleLock lock(h);
+    h.show();
+    h.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h));
+    rig.bench.state().sheetKey = newKey();
+    lock.idleTimer_Timer();
+    QVERIFY(lock.isLocked());
+    QWidget *open = control<QPushButton>(&h, u"idleLockOpen");
+    QCOMPARE(QApplication::focusWidget(), open);
+
+    QTest::keyClick(open, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(lock.prompt() && lock.prompt()->isVisible(), asks);
+    QVERIFY(!h.loadDialog() || !h.loadDialog()->isVisible());
+    QVERIFY(!pupilRemarksPane(h) || !pupilRemarksPane(h)->isVisible());
+    QCOMPARE(h.currentField(), 0);
+    QVERIFY(lock.isLocked());
+}
+
 // The teacher's way: the save-all dialog protects the class and shows its 回復キー once; the load
 // dialog lists it with a lock, asks for the passphrase and puts the class back with its key; a
 // save of it keeps it protected without asking again; unticked (after a Yes) it is plain again.
@@ -384,9 +524,11 @@ void TestSheetProtection::savedAndLoadedThroughTheDialogs()
     shown->close();
     QCOMPARE(filesHoldingPlanted(app), QStringList());
 
-    // A new sheet, then the class loaded back through the load dialog.
+    // A new sheet, then the class loaded back through the load dialog. The key the save made
+    // stays for the run (the library search reads the class with it), though off the sheet.
     h.mnuKESU_Click();
     QVERIFY(rig.bench.state().sheetKey.isNull());
+    QVERIFY(rig.bench.state().openedClassKeys.contains(u"4年2組"_s));
     h.Command6_Click();
     Rfiles *load = h.loadDialog();
     QVERIFY(load);

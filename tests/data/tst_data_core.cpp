@@ -8,6 +8,7 @@
 // fail here rather than pass quietly on the real data.
 #include "platform/core/LibraryUpdate.h"
 #include "platform/core/TextFile.h"
+#include "remarkcheck/core/Messages.h"
 #include "remarkcheck/core/RemarkChecker.h"
 #include "remarkcheck/core/Wording.h"
 #include "tests/support/core/TempAppFolder.h"
@@ -1045,7 +1046,7 @@ QStringList checkFindings(const QList<Located> &all, const kotopal::WordingList 
             else if (f.severity != kotopal::Severity::Info || f.rule == kotopal::Rule::Wording)
                 faults.append(u"%1 line %2: %3 %4: %5"_s.arg(l.file)
                                   .arg(l.remark.line)
-                                  .arg(kotopal::severityCaption(f.severity),
+                                  .arg(kotopal::messages::remarkcheck::severityCaption(f.severity),
                                        kotopal::findingContent(f), l.remark.text));
         }
         if (placeholder != l.remark.text.contains(u"〇〇"_s))

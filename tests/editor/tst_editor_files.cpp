@@ -306,6 +306,8 @@ void TestEditorFiles::loadProgressIsPainted()
         bool *seen_;
     } textPaint(e.w, &textPaintedEarly);
     control<EditorTextArea>(e.w, u"rtfEdit")->viewport()->installEventFilter(&textPaint);
+    // On a desktop nothing is painted before the window manager has mapped the window.
+    QVERIFY(QTest::qWaitForWindowExposed(e.w));
     QVERIFY(e.w->OpenTextFile(path, false));
     // The first lines were shown while the load had hardly begun.
     QVERIFY(textPaintedEarly);

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QtMath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -1451,20 +1452,34 @@ void TestExamples::gradientIsPaintedEdgeToEdge()
     Rig rig;
     ExampleForm &f = rig.open(screen);
     QCOMPARE(control<GradientBackdrop>(&f, u"Backdrop")->geometry(), f.body()->rect());
+    // Every pixel of a row, at the screen's own resolution, one step nearer the end colour
+    // than the one to its left or as near: a column left unpainted or painted out of step
+    // (a seam at a fractional scale) breaks the run.
+    const auto towardsTheEnd = [&end](const QImage &img, int y, auto counts) {
+        QColor prev = img.pixel(0, y);
+        for (int x = 1; x < img.width(); ++x) {
+            if (!counts(x))
+                continue;
+            const QColor c = img.pixel(x, y);
+            if (std::abs(c.red() - end.red()) > std::abs(prev.red() - end.red())
+                || std::abs(c.green() - end.green()) > std::abs(prev.green() - end.green())
+                || std::abs(c.blue() - end.blue()) > std::abs(prev.blue() - end.blue()))
+                return u"%1 after %2 at %3,%4"_s.arg(c.name(), prev.name()).arg(x).arg(y);
+            prev = c;
+        }
+        return QString();
+    };
     for (int round = 0; round < 2; ++round) { // a repaint draws the same
         const QImage img = f.body()->grab().toImage();
-        const int y = img.height() - 3; // below every control
+        const qreal scale = img.devicePixelRatio();
+        const int y = img.height() - qCeil(3 * scale); // below every control
         QCOMPARE(QColor(img.pixel(0, y)), first);
-        QColor prev = first;
-        for (int x = 1; x < img.width(); ++x) {
-            const QColor c = img.pixel(x, 5);
-            if (x < 8 || x > 766) { // left of the buttons, right of the boxes
-                QVERIFY(std::abs(c.red() - end.red()) <= std::abs(prev.red() - end.red()));
-                QVERIFY(std::abs(c.green() - end.green()) <= std::abs(prev.green() - end.green()));
-                QVERIFY(std::abs(c.blue() - end.blue()) <= std::abs(prev.blue() - end.blue()));
-                prev = c;
-            }
-        }
+        QString seam = towardsTheEnd(img, y, [](int) { return true; });
+        QVERIFY2(seam.isEmpty(), qPrintable(seam));
+        // Near the top only left of the buttons and right of the boxes.
+        seam = towardsTheEnd(img, qCeil(5 * scale),
+                             [scale](int x) { return x < 8 * scale || x > 766 * scale; });
+        QVERIFY2(seam.isEmpty(), qPrintable(seam));
         const QColor last = img.pixel(img.width() - 1, y);
         QVERIFY(std::abs(last.red() - end.red()) <= 1 && std::abs(last.green() - end.green()) <= 1
                 && std::abs(last.blue() - end.blue()) <= 1);

@@ -5,6 +5,7 @@
 #include "examples/core/ExampleFiles.h"
 #include "examples/core/ExampleTexts.h"
 #include "examples/core/Gradient.h"
+#include "examples/core/Messages.h"
 #include "examples/core/NewEdition.h"
 #include "platform/core/DisplayPath.h"
 #include "platform/core/TextFile.h"
@@ -454,7 +455,7 @@ void TestExamplesCore::unmappableCharactersAreFound()
     QFETCH(QList<char32_t>, unmappable);
     QCOMPARE(exampleUnmappable(pane), unmappable);
     if (!unmappable.isEmpty()) {
-        const QString q = exampletext::unmappableSaveQuestion(u"x13.dat"_s, unmappable);
+        const QString q = messages::examples::unmappableSaveQuestion(u"x13.dat"_s, unmappable);
         QVERIFY(q.contains(u"x13.dat"_s));
         QVERIFY(q.contains(u"😀"_s));
         QVERIFY(q.contains(u"𠮷"_s));

@@ -60,8 +60,14 @@ fi
 check_started_copy() {
   local how=$1
   export HOME=$work/home-$how XDG_DATA_HOME=$work/home-$how/.local/share XDG_CONFIG_HOME=$work/home-$how/.config
+  # A runtime folder of its own: the single-instance lock lives there, and a copy of Kotopal the
+  # user has open elsewhere on this machine would otherwise make this start a second one.
+  export XDG_RUNTIME_DIR=$work/run-$how
   mkdir -p "$HOME"
-  (umask 022; QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 60 "$prefix/bin/kotopal" >/dev/null 2>&1 || true)
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  local rc=0
+  (umask 022; QT_QPA_PLATFORM=offscreen KOTOPAL_QUIT_WHEN_IDLE=1 timeout 50 "$prefix/bin/kotopal" >"$work/run-$how.log" 2>&1) || rc=$?
+  [ $rc -ne 124 ] || { cat "$work/run-$how.log" >&2; fail "$how: the installed copy did not end by itself within 50 s"; }
   local user=$XDG_DATA_HOME/kotopal
   [ -f "$user/Data/x11.dat" ] || fail "$how: the per-user folder $user was not seeded from share/kotopal/Data"
   cmp -s "$user/Data/x11.dat" "$prefix/share/kotopal/Data/x11.dat" || fail "$how: seeded file differs"

@@ -37,7 +37,8 @@ if grep -qE '/(tst_|bench_|kotopal-render-icon)' "$work/contents"; then
   fail "a test or build tool is packaged"
 fi
 depends=$(dpkg-deb --field "$deb" Depends)
-for d in libqt6widgets6 libicu qt6-qpa-plugins libmecab2 mecab-ipadic-utf8; do
+# libxlsxwriter is opened when the first workbook is written, so dpkg-shlibdeps cannot see it.
+for d in libqt6widgets6 libicu qt6-qpa-plugins libmecab2 mecab-ipadic-utf8 libxlsxwriter; do
   grep -q "$d" <<<"$depends" || fail "Depends does not name $d: $depends"
 done
 

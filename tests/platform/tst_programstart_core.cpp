@@ -32,6 +32,7 @@ private Q_SLOTS:
     void crashedCopysSocketIsReplaced();
     void endedCopyDoesNotAnswer();
     void channelIsAPipeOfItsOwn();
+    void channelIsThisUsersAlone();
     void onlyTheShowRequestCounts();
 };
 
@@ -245,13 +246,48 @@ void TestProgramStart::channelIsAPipeOfItsOwn()
 #endif
 }
 
+void TestProgramStart::channelIsThisUsersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the channel is a named pipe (channelIsAPipeOfItsOwn).");
+#else
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther);
+    const QString lock = dir.filePath(u"k.lock"_s);
+    const auto folder = [&dir] {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDir::Name);
+    };
+    {
+        SingleInstance first(lock);
+        QVERIFY(first.acquire());
+        // Another user on the machine may not connect, whatever the folder allows.
+        const QFileInfo socket(first.channelPath());
+        QVERIFY(socket.exists());
+        QCOMPARE(socket.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Nothing left beside the lock and the socket by the way the socket was put there.
+        QCOMPARE(folder(), (QStringList{u"k.lock"_s, u"k.lock.socket"_s}));
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        QVERIFY(startAgain(lock).reached);
+        QTRY_COMPARE(shown.size(), 1);
+    }
+    // The copy that ended took its socket with it.
+    QCOMPARE(folder(), QStringList());
+#endif
+}
+
 void TestProgramStart::onlyTheShowRequestCounts()
 {
     QTemporaryDir dir;
     SingleInstance first(dir.filePath(u"k.lock"_s));
     QVERIFY(first.acquire());
     QSignalSpy shown(&first, &SingleInstance::showRequested);
-    const auto openConnections = [&first] { return first.findChildren<QLocalSocket *>().size(); };
+    const auto openConnections = [&first] { return first.openConnections(); };
     for (const QByteArray &junk : {QByteArray("hello\n"), QByteArray(200, 'x'), QByteArray("show"),
                                    QByteArray("show\nshow\n"), QByteArray()}) {
         QLocalSocket socket;

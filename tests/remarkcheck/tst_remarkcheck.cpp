@@ -13,6 +13,7 @@
 #include "platform/Accessible.h"
 #include "remarkcheck/RemarkCheck.h"
 #include "remarkcheck/RemarkCheckWindow.h"
+#include "remarkcheck/core/Messages.h"
 #include "shell/Workbench.h"
 #include "tests/remarkcheck/FixtureClass.h"
 #include "tests/support/Controls.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 using namespace kotopal;
@@ -99,8 +101,14 @@ void doubleClick(QTreeWidget *list, QTreeWidgetItem *item)
 }
 
 // Whether a strip of `image` holds a pixel of `colour` (allowing for antialiasing).
-bool holdsColour(const QImage &image, const QRect &strip, const QColor &colour)
+// `strip` in the widget's own pixels: the picture of a widget on a scaled screen (125 %) has
+// more of them.
+bool holdsColour(const QImage &image, const QRect &logicalStrip, const QColor &colour)
 {
+    const qreal s = image.devicePixelRatio();
+    const QRect strip(QPoint(qFloor(logicalStrip.left() * s), qFloor(logicalStrip.top() * s)),
+                      QPoint(qCeil((logicalStrip.right() + 1) * s) - 1,
+                             qCeil((logicalStrip.bottom() + 1) * s) - 1));
     for (int y = std::max(0, strip.top()); y <= std::min(image.height() - 1, strip.bottom()); ++y) {
         for (int x = std::max(0, strip.left()); x <= std::min(image.width() - 1, strip.right());
              ++x) {
@@ -161,6 +169,7 @@ private Q_SLOTS:
     void settingsAreKeptAndApplied();
     void previousTermIsChosenAndCompared();
     void eachFieldIsCheckedAndNamed();
+    void findingOfAnotherFieldKeepsWhatWasTyped();
     void filterSummaryAndCopy();
     void missingWordingListIsOneNote();
     void paneMarksLinesInUse();
@@ -227,7 +236,7 @@ void TestRemarkCheck::doubleClickSelectsThePupilAndTheWords()
     QVERIFY(w);
     for (const test::PlantedBlunder &b : c.blunders) {
         QTreeWidgetItem *item = itemOf(w, b.rule, b.row);
-        QVERIFY2(item, qPrintable(ruleCaption(b.rule)));
+        QVERIFY2(item, qPrintable(messages::remarkcheck::ruleCaption(b.rule)));
         // Start from another pupil, so that the double-click has to move.
         p.sheet->Text4_Click(b.row == 39 ? 38 : 39);
         doubleClick(control<QTreeWidget>(w, u"list"), item);
@@ -620,6 +629,31 @@ void TestRemarkCheck::eachFieldIsCheckedAndNamed()
     test::saveScreenshot(w, u"remarkcheck_fields"_s);
 }
 
+void TestRemarkCheck::findingOfAnotherFieldKeepsWhatWasTyped()
+{
+    Program p;
+    const RemarkField moral{u"道徳"_s, RemarkLimit{100, 0, 0}, QString()};
+    p.sheet->arrangeFields({firstRemarkField(), moral}, {0, -1});
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"山田 太郎\n佐藤 花子"_s);
+    const QString long120 = u"体育では"_s + QString(114, u'あ') + u"ました。"_s;
+    p.sheet->setCurrentField(1);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(long120);
+    // The teacher shortens it in the edit box, then looks at 総合所見 before 修正.
+    p.sheet->Text4_Click(0);
+    const QString shorter = u"体育では進んで運動しました。"_s;
+    p.sheet->setEditBoxText(shorter);
+    p.sheet->setCurrentField(0);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    doubleClick(control<QTreeWidget>(w, u"list"), itemOf(w, Rule::OverLimit, 0));
+    QCOMPARE(p.sheet->currentField(), 1);
+    QCOMPARE(p.sheet->selectedPupil(), 0);
+    QCOMPARE(p.sheet->editBoxText(), shorter);
+    QCOMPARE(p.sheet->pupilRemark(0), long120);
+    p.sheet->Command3_Click();
+    QCOMPARE(p.sheet->pupilRemark(0), shorter);
+}
+
 void TestRemarkCheck::filterSummaryAndCopy()
 {
     Program p;
@@ -708,9 +742,10 @@ void TestRemarkCheck::paneMarksLinesInUse()
     const QRect rn = control<TextBox>(&f1, u"Text1")->cursorRect(next);
     QVERIFY(f1.paneToolTipAt(rn.center() + QPoint(4, 0)).isEmpty());
     const QImage pane = control<TextBox>(&f1, u"Text1")->viewport()->grab().toImage();
+    const int viewportWidth = control<TextBox>(&f1, u"Text1")->viewport()->width();
     QVERIFY(
-        holdsColour(pane, QRect(0, r.top() + 1, pane.width(), r.height() - 2), PaneMarks::tint()));
-    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, pane.width(), rn.height() - 2),
+        holdsColour(pane, QRect(0, r.top() + 1, viewportWidth, r.height() - 2), PaneMarks::tint()));
+    QVERIFY(!holdsColour(pane, QRect(0, rn.top() + 1, viewportWidth, rn.height() - 2),
                          PaneMarks::tint()));
     test::saveScreenshot(&f1, u"remarkcheck_pane_marks"_s);
 

@@ -6,6 +6,7 @@
 #include "platform/core/TextMeasure.h"
 #include "remarkcheck/core/CharacterSets.h"
 #include "remarkcheck/core/CheckSettings.h"
+#include "remarkcheck/core/Messages.h"
 #include "remarkcheck/core/RemarkChecker.h"
 #include "remarkcheck/core/SheetUsage.h"
 #include "remarkcheck/core/Wording.h"
@@ -847,6 +848,14 @@ void TestRemarkCheckCore::previousTerm_data()
     QTest::newRow("another pupil had it")
         << QStringList{u"山田 太郎"_s, u"佐藤 花子"_s, u"森 大地"_s} << roster << u"総合所見"_s
         << sentence << -1;
+    // One name, two pupils: only the same row tells which.
+    QTest::newRow("two of the name now, the one in its place")
+        << QStringList{u"鈴木 一郎"_s, u"佐藤 花子"_s, u"鈴木 一郎"_s} << roster << u"総合所見"_s
+        << sentence << 2;
+    QTest::newRow("two of the name then, the other had it")
+        << QStringList{u"山田 太郎"_s, u"鈴木 一郎"_s, u"佐藤 花子"_s}
+        << QStringList{u"山田 太郎"_s, u"佐藤 花子"_s, u"鈴木 一郎"_s, u"鈴木 一郎"_s}
+        << u"総合所見"_s << sentence << -1;
     QTest::newRow("another field had it")
         << roster << roster << u"特別の教科　道徳"_s << sentence << -1;
     QTest::newRow("a sentence one word apart")
@@ -1053,7 +1062,7 @@ void TestRemarkCheckCore::sheetUsage()
     QCOMPARE(usage.pupilsUsing(u"です。"_s), 0);
     QCOMPARE(usage.lineCounts(QString(u"【低学年】\n"_s + line + u"\n誰も使っていない文です。"_s)),
              (QList<int>{0, 3, 0}));
-    QCOMPARE(usageText(3), u"3人に使用中"_s);
+    QCOMPARE(messages::remarkcheck::usageText(3), u"3人に使用中"_s);
 }
 
 void TestRemarkCheckCore::summaryAndClipboardText()
@@ -1106,8 +1115,8 @@ void TestRemarkCheckCore::deliveredLibrary()
                 if (f.rule == Rule::Placeholder)
                     placeholderFound = true;
                 else if (f.severity != Severity::Info || f.rule == Rule::Wording)
-                    faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(ruleCaption(f.rule),
-                                                                            findingContent(f)));
+                    faults.append(u"%1:%2 %3 %4"_s.arg(name).arg(i + 1).arg(
+                        messages::remarkcheck::ruleCaption(f.rule), findingContent(f)));
             }
             placeholders += hasPlaceholder ? 1 : 0;
             if (placeholderFound != hasPlaceholder)
@@ -1131,8 +1140,8 @@ void TestRemarkCheckCore::plantedClass()
         const auto it = std::find_if(all.begin(), all.end(), [&](const Finding &f) {
             return f.rule == b.rule && f.row() == b.row;
         });
-        QVERIFY2(it != all.end(),
-                 qPrintable(QString(ruleCaption(b.rule) + u" in row "_s + QString::number(b.row))));
+        QVERIFY2(it != all.end(), qPrintable(QString(messages::remarkcheck::ruleCaption(b.rule)
+                                                     + u" in row "_s + QString::number(b.row))));
         QCOMPARE(it->severity, b.severity);
         QCOMPARE(selected(c.remarks, it->places.first()), b.words);
     }

@@ -6,8 +6,10 @@
 #include "search/core/Readings.h"
 #include "search/core/SearchIndex.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,8 +57,11 @@ private Q_SLOTS:
     void readingLines_data();
     void readingLines();
     void missingDictionaryReadsNothing();
+    void shippedFileProblemsAreLoggedOnce_data();
+    void shippedFileProblemsAreLoggedOnce();
     void textsReadByTheLibrarysWords_data();
     void textsReadByTheLibrarysWords();
+    void textsKeptReadForTheirTable();
     void withoutMecab();
     void shippedReadingsAreCurrent();
     void variantFormsReadAlike();
@@ -177,10 +182,67 @@ void TestReadings::missingDictionaryReadsNothing()
     QVERIFY(!reader.problem().isEmpty());
     QVERIFY(reader.read(u"音読を続けました。"_s).isEmpty());
     // A missing shipped file is an empty table that says why.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"readings file .* is missing"_s));
     const auto none = ShippedReadings::load(u"/nonexistent/readings.txt"_s);
     QVERIFY(none);
     QCOMPARE(none->size(), 0);
     QVERIFY(!none->problem().isEmpty());
+}
+
+void TestReadings::shippedFileProblemsAreLoggedOnce_data()
+{
+    // What stands at the file's place, the log line it brings, and the same fault again in
+    // another form (a new version of the file), which is not said a second time.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("again");
+    QTest::addColumn<QString>("said");
+    const QByteArray fits = u"音読を続けた。\t2:おんどく を 2:つづけ た 。\n"_s.toUtf8();
+    const QByteArray stale = u"音読を続けた。\t2:おんどく を 3:つづけ た 。\n"_s.toUtf8();
+    QTest::newRow("missing") << u"none"_s << QByteArray() << QByteArray()
+                             << u"readings file .*readings.txt is missing\\. Kana queries"_s;
+    QTest::newRow("a folder") << u"folder"_s << QByteArray() << QByteArray()
+                              << u"readings file .*readings.txt could not be read \\(.+\\)"_s;
+    QTest::newRow("not UTF-8") << u"file"_s << QByteArray("\x89\xb9\x93\xc7\t\x82\xa0\n")
+                               << QByteArray("\x89\xb9\x93\xc7\t\x82\xa0\x82\xa2\n")
+                               << u"readings file .*readings.txt is not UTF-8"_s;
+    QTest::newRow("no line fits") << u"file"_s << stale << QByteArray(stale + stale)
+                                  << u"readings file .*readings.txt holds no reading"_s;
+    QTest::newRow("some lines stale")
+        << u"file"_s << QByteArray(fits + stale) << QByteArray(fits + stale + "# 2\n")
+        << u"readings file .*readings.txt has lines that do not fit their remark, left out: 1 "_s;
+}
+
+void TestReadings::shippedFileProblemsAreLoggedOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, again);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"readings.txt"_s);
+    auto write = [&path](const QByteArray &b) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+    };
+    if (kind == u"folder"_s)
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == u"file"_s)
+        QVERIFY(write(bytes));
+    const QRegularExpression line(said);
+    QTest::ignoreMessage(QtWarningMsg, line);
+    const auto table = ShippedReadings::load(path);
+    // The table says the problem too, unless some lines were of use.
+    QCOMPARE(table->problem().isEmpty(), table->size() > 0);
+    // Built again and again (each time a file changes), the index does not say it again.
+    QTest::failOnWarning(line);
+    (void)ShippedReadings::load(path);
+    if (kind == u"file"_s) {
+        QVERIFY(write(again));
+        const auto reread = ShippedReadings::load(path);
+        QCOMPARE(reread->size(), table->size());
+        QVERIFY(reread != table); // read again, the new version
+    }
 }
 
 void TestReadings::textsReadByTheLibrarysWords_data()
@@ -235,6 +297,31 @@ void TestReadings::textsReadByTheLibrarysWords()
         const SearchIndex index(content);
         QCOMPARE(marked(index, text, parseQuery(query)), marks);
     }
+}
+
+void TestReadings::textsKeptReadForTheirTable()
+{
+    // A teacher's text read by the library's words is kept read, for the table that read it:
+    // a new edition of the file (今日 now mostly こんにち) reads it anew.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"readings.txt"_s);
+    auto write = [&path](const QString &lines) {
+        QFile f(path);
+        const QByteArray b = lines.toUtf8();
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+    };
+    const QString text = u"今日も音読した。"_s;
+    QVERIFY(write(u"今日は晴れ。\t2:きょう は 2:はれ 。\n音読した。\t2:おんどく し た 。\n"_s));
+    const auto first = ShippedReadings::load(path);
+    QCOMPARE(first->readByWords(text).kana, u"きょうもおんどくした。"_s);
+    QCOMPARE(first->readByWords(text).kana, u"きょうもおんどくした。"_s);
+    QVERIFY(write(u"今日の日。\t2:こんにち の 1:ひ 。\n今日の朝。\t2:こんにち の 1:あさ 。\n"
+                  u"今日は晴れ。\t2:きょう は 2:はれ 。\n"_s));
+    const auto second = ShippedReadings::load(path);
+    QVERIFY(second != first);
+    QCOMPARE(second->readByWords(text).kana, u"こんにちも音読した。"_s);
+    // The first table, still held by an index built before, reads as it did.
+    QCOMPARE(first->readByWords(text).kana, u"きょうもおんどくした。"_s);
 }
 
 void TestReadings::withoutMecab()

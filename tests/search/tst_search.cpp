@@ -9,6 +9,7 @@
 #include "examples/core/ExampleFiles.h"
 #include "examples/core/ExampleTexts.h"
 #include "search/LibrarySearchWindow.h"
+#include "search/SearchWarmUp.h"
 #include "shell/Workbench.h"
 #include "tests/search/LibraryFixture.h"
 #include "tests/support/Controls.h"
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void suggestionsForASlip();
     void usageCountIsShown();
     void usageCountFromTheClassSheet();
+    void searchThreadWarmedAfterStart_data();
+    void searchThreadWarmedAfterStart();
     void screenshots();
 };
 
@@ -499,6 +502,44 @@ void TestSearch::usageCountFromTheClassSheet()
     for (const ResultRow &r : control<ResultView>(w, u"results")->rows())
         notes.append(r.source.label + u'|' + r.note);
     QCOMPARE(notes, (QStringList{u"国語・読む|2人に使用中"_s, u"1組 3番|"_s}));
+}
+
+void TestSearch::searchThreadWarmedAfterStart_data()
+{
+    QTest::addColumn<bool>("searchedFirst");
+    QTest::newRow("the tick before the first search") << false;
+    QTest::newRow("the first search before the tick") << true;
+}
+
+void TestSearch::searchThreadWarmedAfterStart()
+{
+    QFETCH(bool, searchedFirst);
+    Rig rig;
+    // The class screen made, the warm-up waits its moment (its tick is called here).
+    auto *warmUp = rig.bench->frmHiper().findChild<SearchWarmUp *>(u"searchWarmUp"_s);
+    QVERIFY(warmUp);
+    QVERIFY(warmUp->timer().isActive());
+    QCOMPARE(warmUp->timer().interval(), SearchWarmUp::kDelayMs);
+    QVERIFY(warmUp->timer().isSingleShot());
+    // Ticked by hand below, whatever time the steps take.
+    warmUp->timer().stop();
+    LibrarySearchWindow *w = nullptr;
+    if (searchedFirst) {
+        w = rig.openSearch(ScreenId::Form1);
+        QVERIFY(w);
+        QTRY_VERIFY(w->index() && !w->isBusy());
+    }
+    warmUp->startWarmUp();
+    if (!searchedFirst) {
+        QTRY_VERIFY(warmUp->thread().isWarm());
+        w = rig.openSearch(ScreenId::Form1);
+        QVERIFY(w);
+    }
+    // The window builds and searches on the thread the warm-up warmed, and finds all the same.
+    QCOMPARE(&w->searchThread(), &warmUp->thread());
+    QCOMPARE(warmUp->thread().isWarm(), !searchedFirst);
+    QVERIFY(search(w, u"おんどく"_s));
+    QCOMPARE(control<QLabel>(w, u"countLabel")->text(), u"5件"_s);
 }
 
 void TestSearch::screenshots()

@@ -2,6 +2,7 @@
 // reader finds, and what a table of queries answers over a small fixture library.
 #include "search/core/LibraryReader.h"
 #include "search/core/SearchIndex.h"
+#include "search/core/SearchThread.h"
 
 #include <QSet>
 
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void suggestions();
     void judgedQueries();
     void kanaFindsKanjiInATeachersBox();
+    void searchThreadKeepsItsThread();
+    void warmUpRunsOnceBeforeAnySearch_data();
+    void warmUpRunsOnceBeforeAnySearch();
 
 private:
     TempAppFolder folder_;
@@ -724,3 +728,43 @@ void TestSearchCore::kanaFindsKanjiInATeachersBox()
 
 QTEST_GUILESS_MAIN(TestSearchCore)
 #include "tst_search_core.moc"
+
+void TestSearchCore::searchThreadKeepsItsThread()
+{
+    // What a job fills on its thread (ICU's objects, the folding tables) is there for the
+    // next one, also after the thread was waited for: the jobs run on one thread, in order.
+    static thread_local int jobsOnThisThread = 0;
+    SearchThread thread;
+    QList<int> seen;
+    std::mutex mutex;
+    auto job = [&] {
+        std::lock_guard lock(mutex);
+        seen.append(++jobsOnThisThread);
+    };
+    thread.start(job);
+    thread.start(job);
+    thread.waitForIdle();
+    thread.start(job);
+    thread.waitForIdle();
+    QCOMPARE(seen, (QList<int>{1, 2, 3}));
+}
+
+void TestSearchCore::warmUpRunsOnceBeforeAnySearch_data()
+{
+    QTest::addColumn<bool>("searchedFirst");
+    QTest::newRow("before any search") << false;
+    QTest::newRow("after a search") << true;
+}
+
+void TestSearchCore::warmUpRunsOnceBeforeAnySearch()
+{
+    QFETCH(bool, searchedFirst);
+    SearchThread thread;
+    if (searchedFirst)
+        thread.start([] {});
+    // A search that came first has warmed the thread: nothing is built twice.
+    QCOMPARE(thread.warmUp(folder_.path()), !searchedFirst);
+    QCOMPARE(thread.warmUp(folder_.path()), false);
+    thread.waitForIdle();
+    QCOMPARE(thread.isWarm(), !searchedFirst);
+}

@@ -10,6 +10,7 @@
 #include "sheetio/core/SpreadsheetRoster.h"
 #include "sheetio/core/XlsxExport.h"
 #include "sheetio/core/XlsxReader.h"
+#include "sheetio/core/XlsxWriterLibrary.h"
 #include "tests/sheetio/AwkwardClass.h"
 #include "tests/support/core/MemorySettings.h"
 #include "tests/support/core/TempAppFolder.h"
@@ -177,6 +178,8 @@ private Q_SLOTS:
     void formulasInTextFiles_data();
     void formulasInTextFiles();
     void workbookRefusesAnOverlongCell();
+    void writerLibraryThatCannotBeUsed_data();
+    void writerLibraryThatCannotBeUsed();
     void csvQuoting_data();
     void csvQuoting();
     void parse_data();
@@ -395,6 +398,32 @@ void SheetIoCoreTest::workbookRefusesAnOverlongCell()
     QVERIFY(!w.ok());
     QVERIFY(w.message().contains(displayPath(path)));
     QCOMPARE(readAll(path), QByteArray("old"));
+}
+
+void SheetIoCoreTest::writerLibraryThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("named"); // what the message must name besides the library
+    QTest::newRow("not there") << u"libkotopal-no-such-library.so.9"_s << QString();
+    // A library that loads but is not libxlsxwriter: the first function it lacks is named.
+#ifdef Q_OS_WIN
+    QTest::newRow("another library") << u"kernel32.dll"_s << u"workbook_new_opt"_s;
+#else
+    QTest::newRow("another library") << u"libz.so.1"_s << u"workbook_new_opt"_s;
+#endif
+}
+
+void SheetIoCoreTest::writerLibraryThatCannotBeUsed()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, named);
+    const Result<XlsxWriterLibrary> r = openXlsxWriterLibrary(library);
+    QVERIFY(!r.ok());
+    const QString message = r.message();
+    QVERIFY2(message.contains(library), qPrintable(message));
+    QVERIFY2(message.contains(u"読み込めませんでした"_s), qPrintable(message));
+    if (!named.isEmpty())
+        QVERIFY2(message.contains(named), qPrintable(message));
 }
 
 void SheetIoCoreTest::csvQuoting_data()

@@ -393,13 +393,33 @@ void TestShell::framesStandAtTheDesignPlaces()
     QWidget *w = usage ? bench.usageWindow(id) : &bench.screen(id);
     QVERIFY(w && w->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QPoint origin = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint design =
         usage ? UsageWindow::placement(id, bench.screen(id).body()->width()).topLeft()
               : QPoint(0, 0);
-    // The frame, not the client area, stands there: the title bar is on the screen.
-    QTRY_COMPARE(w->frameGeometry().topLeft(), origin + design);
-    QVERIFY(w->geometry().top() >= origin.y());
+    // The frame, not the client area, stands there: the title bar is on the screen. Where
+    // that runs over an edge of the work area (usage window ③ beside the narrow stand-in
+    // screen starts left of the screen; on a screen 768 pixels high it runs below), the frame
+    // is moved onto the area along that axis, once the window manager has framed it, and
+    // stays at the design's place along the other.
+    const auto placedOnAxis = [](int at, int size, int first, int last, int designed) {
+        const bool fits = designed >= first && designed + size - 1 <= last;
+        return fits ? at == designed : at >= first && at + size - 1 <= last;
+    };
+    const auto placed = [&] {
+        const QRect frame = w->frameGeometry();
+        const QPoint designed = area.topLeft() + design;
+        return placedOnAxis(frame.x(), frame.width(), area.left(), area.right(), designed.x())
+               && placedOnAxis(frame.y(), frame.height(), area.top(), area.bottom(), designed.y());
+    };
+    QTRY_VERIFY2(placed(), qPrintable(u"frame at %1,%2 %3×%4, design place %5,%6"_s
+                                          .arg(w->frameGeometry().x())
+                                          .arg(w->frameGeometry().y())
+                                          .arg(w->frameGeometry().width())
+                                          .arg(w->frameGeometry().height())
+                                          .arg(area.left() + design.x())
+                                          .arg(area.top() + design.y())));
+    QVERIFY(w->geometry().top() >= area.top());
 }
 
 void TestShell::switchNeverShowsAMinimisedScreen_data()
@@ -607,6 +627,30 @@ void TestShell::startWindow()
     QVERIFY(start.Form_Load());
     QVERIFY(start.isVisible());
     QVERIFY(start.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The start's work that the window does not wait for runs once it has been painted.
+    struct PaintWatch : QObject {
+        QWidget *window = nullptr;
+        bool painted = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (e->type() == QEvent::Paint && w && w->window() == window)
+                painted = true;
+            return false;
+        }
+    } paints;
+    paints.window = &start;
+    qApp->installEventFilter(&paints);
+    int onScreenRuns = 0;
+    bool paintedFirst = false;
+    start.whenOnScreen([&] {
+        ++onScreenRuns;
+        paintedFirst = paints.painted;
+    });
+    QCOMPARE(onScreenRuns, 0);
+    QTRY_COMPARE(onScreenRuns, 1);
+    QVERIFY(paintedFirst);
+    qApp->removeEventFilter(&paints);
     // Its channel for a second start opens once the window has been painted.
     const auto channelOpen = [&only] {
         QLocalSocket probe;

@@ -240,6 +240,10 @@ int main(int argc, char **argv)
     // Without scaling the second screen's resolution reaches the widgets as it is (as on an
     // X server whose Xft.dpi is set, where the program runs unscaled).
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A scale the runner set (QT_SCALE_FACTOR=1.25 to look at the windows at 125 %) would
+    // multiply every screen's own.
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QApplication app(argc, argv);
     TestTextBox test;
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,7 @@
 // Stock entries, the current-sentence search, the hint rotation and the export file,
 // without any window.
 #include "stock/core/Hints.h"
+#include "stock/core/Messages.h"
 #include "stock/core/RemarkStock.h"
 #include "stock/core/StockExport.h"
 #include "tests/support/core/TempAppFolder.h"
@@ -211,7 +212,8 @@ void TestStockCore::exportKeepsQuotesAndReportsUnmappable()
     const QString stock = u"1-「\"引用\"」①😀\n\n"_s;
     const QList<char32_t> bad = exportUnmappable(stock);
     QCOMPARE(bad, QList<char32_t>{U'😀'});
-    const QString question = unmappableExportQuestion(folder.file(u"a.txt"_s), bad);
+    const QString question =
+        messages::stock::unmappableExportQuestion(folder.file(u"a.txt"_s), bad);
     QVERIFY(question.contains(u"😀"_s));
     QVERIFY(question.contains(u"a.txt"_s));
     QVERIFY(appendStockExport(folder.file(u"a.txt"_s), stock).ok());

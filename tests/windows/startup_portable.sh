@@ -70,27 +70,24 @@ if ! win=$(wait_for_window '^Kotopal$' 90); then
   echo "FAIL: the start window did not appear"; cat "$work/program.log"; exit 1
 fi
 echo "start window after $((SECONDS - start)) s"
-# The window found first may be one Wine replaces a moment later: the start window is looked
-# for again before each Enter, three times at most.
+# Under Wine the start window's X window can be replaced once while it settles (a busy machine
+# saw the first one gone by the time Enter was sent: BadWindow), so the window is looked up
+# again before each Enter, and Enter is repeated until screen ③ shows or the minute is up.
 screen3=
-for _ in 1 2 3; do
-  sleep 1
-  win=$(wait_for_window '^Kotopal$' 10) || { screen3=$(wait_for_window '画面 ③' 10) || true; break; }
-  timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
-  sleep 0.5
-  xdotool key --window "$win" Return 2>/dev/null || true
-  screen3=$(wait_for_window '画面 ③' 30) && break
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
+  if win=$(wait_for_window '^Kotopal$' 5); then
+    timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
+    sleep 1
+    xdotool key --window "$win" Return 2>/dev/null || true
+  fi
+  if screen3=$(wait_for_window '画面 ③' 5); then
+    break
+  fi
+  screen3=
 done
 if [ -z "$screen3" ]; then
-  echo "FAIL: Enter did not lead to screen ③"
-  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    echo "  shown: $(xdotool getwindowname "$w")"
-  done
-  if [ -n "$shot" ]; then
-    python3 "$(dirname "$0")/xwd_to_png.py" "$work/Xvfb_screen0" "${shot%.png}-at-fail.png" &&
-      echo "screenshot: ${shot%.png}-at-fail.png"
-  fi
-  exit 1
+  echo "FAIL: Enter did not lead to screen ③"; cat "$work/program.log"; exit 1
 fi
 echo "screen ③: $(xdotool getwindowname "$screen3")"
 sleep 2
@@ -107,5 +104,6 @@ fi
 if find "$WINEPREFIX/drive_c/users" -ipath '*AppData/Roaming/Kotopal' | grep -q .; then
   echo "FAIL: a portable copy that can write its folder used the per-user folder"; status=1
 fi
+
 [ $status -eq 0 ] && echo "PASS: start window, Enter to screen ③, files beside the program"
 exit $status

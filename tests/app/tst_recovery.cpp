@@ -592,12 +592,6 @@ void TestRecovery::protectedSetWorkIsSealed()
     QFETCH(bool, restore);
     if (!sealingAvailable())
         QSKIP("this build has no libsodium");
-#ifdef Q_OS_WIN
-    // Under Wine 8 the program crashes here inside the C runtime's _wgetenv on another thread
-    // (grab_locinfo), not yet analysed; the sealing itself is tested under Wine by
-    // tst_protectedclass_core and tst_sheetprotection.
-    QSKIP("crashes under Wine in the C runtime's _wgetenv; not yet analysed");
-#endif
     test::TestEnv env;
     const QString className = u"4年2組"_s;
     const QString passphrase = u"さくら咲く 2027"_s;

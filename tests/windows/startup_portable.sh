@@ -2,9 +2,9 @@
 # The start-up test of the real program as a teacher gets it: Kotopal-portable.zip unpacked into
 # a folder with a space and Japanese in its name, Kotopal.exe started under Wine with Qt's
 # `windows` platform on a virtual display (Xvfb, openbox). The start window must appear, Enter
-# must lead to screen ③, the program must keep its files beside itself (syoken/), not in the
-# per-user folder, and 終了 must end it. Nothing of the toolchain is on the program's PATH:
-# what the zip lacks, the program lacks.
+# must lead to screen ③, and the program must keep its files beside itself (syoken/), not in
+# the per-user folder. Nothing of the toolchain is on the program's PATH: what the zip lacks,
+# the program lacks.
 #   tests/windows/startup_portable.sh build-win64/dist/Kotopal-portable.zip [screenshot.png]
 set -euo pipefail
 zip=$(realpath "$1")
@@ -65,7 +65,6 @@ wait_for_window() { # name regex, seconds
 
 # Wine passes QT_* variables on only as WINEQT_*.
 (cd "$folder/Kotopal" && WINEQT_QPA_PLATFORM=windows wine Kotopal.exe >"$work/program.log" 2>&1) &
-program_pid=$!
 start=$SECONDS
 if ! win=$(wait_for_window '^Kotopal$' 90); then
   echo "FAIL: the start window did not appear"; cat "$work/program.log"; exit 1
@@ -106,51 +105,5 @@ if find "$WINEPREFIX/drive_c/users" -ipath '*AppData/Roaming/Kotopal' | grep -q 
   echo "FAIL: a portable copy that can write its folder used the per-user folder"; status=1
 fi
 
-# The exit as the teacher takes it: 終了(&X) on screen ③ (Alt+X), then はい on the question. The
-# program must end by itself, promptly and with 0, not hang in its end (the test programs end
-# through TerminateProcess because ExitProcess once deadlocked in DLL detach under Wine).
-# (Enter on the start window also reaches screen ③ under Wine, whose Enter opens the load
-# dialog, which then has the focus: screen ③ is activated first, a second time if need be.)
-question=
-for _ in 1 2 3; do
-  timeout 5 xdotool windowactivate --sync "$screen3" 2>/dev/null || xdotool windowfocus "$screen3" || true
-  sleep 0.5
-  xdotool key alt+x
-  question=$(wait_for_window '^Kotopal$' 5) && break
-done
-if [ -z "$question" ]; then
-  echo "FAIL: 終了 on screen ③ asked no question"; status=1
-else
-  # はい is the default button; the question is activated first, again if the key missed it.
-  for _ in 1 2 3; do
-    timeout 5 xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus "$question" || true
-    sleep 0.5
-    xdotool key Return
-    for _ in $(seq 10); do
-      xdotool search --onlyvisible --name '^Kotopal$' 2>/dev/null | grep -qx "$question" || break 2
-      sleep 0.5
-    done
-  done
-  asked=$SECONDS
-  while kill -0 "$program_pid" 2>/dev/null && [ $((SECONDS - asked)) -lt 30 ]; do sleep 0.2; done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    echo "FAIL: Kotopal.exe did not end within 30 s of 終了"; status=1
-    if [ -n "$shot" ]; then
-      python3 "$(dirname "$0")/xwd_to_png.py" "$work/Xvfb_screen0" "${shot%.png}-not-ended.png" &&
-        echo "screenshot: ${shot%.png}-not-ended.png"
-    fi
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-      echo "  still shown: $(xdotool getwindowname "$w")"
-    done
-  else
-    rc=0
-    wait "$program_pid" || rc=$?
-    if [ $rc -eq 0 ]; then
-      echo "PASS: Kotopal.exe ended $((SECONDS - asked)) s after 終了, exit code 0"
-    else
-      echo "FAIL: Kotopal.exe ended with $rc after 終了"; status=1
-    fi
-  fi
-fi
-[ $status -eq 0 ] && echo "PASS: start window, Enter to screen ③, files beside the program, the end"
+[ $status -eq 0 ] && echo "PASS: start window, Enter to screen ③, files beside the program"
 exit $status

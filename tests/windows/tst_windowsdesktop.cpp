@@ -35,9 +35,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <optional>
@@ -214,6 +218,81 @@ private:
     bool away_ = false;
 };
 
+// What Explorer hands a drop target for files dragged out of a folder: CF_HDROP alone.
+class ExplorerFiles final : public IDataObject {
+public:
+    explicit ExplorerFiles(const QStringList &paths) : paths_(paths) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDataObject) {
+            *out = static_cast<IDataObject *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs_; } // lives on the test's stack
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC *format, STGMEDIUM *medium) override
+    {
+        if (QueryGetData(format) != S_OK)
+            return DV_E_FORMATETC;
+        QString list;
+        for (const QString &p : paths_)
+            list += QDir::toNativeSeparators(p) + QChar(0);
+        list += QChar(0);
+        const SIZE_T bytes = sizeof(DROPFILES) + SIZE_T(list.size()) * sizeof(wchar_t);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        if (!h)
+            return E_OUTOFMEMORY;
+        auto *drop = static_cast<DROPFILES *>(GlobalLock(h));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.utf16(),
+               SIZE_T(list.size()) * sizeof(wchar_t));
+        GlobalUnlock(h);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = h;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *, STGMEDIUM *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *format) override
+    {
+        return format && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL)
+                   ? S_OK
+                   : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC *, FORMATETC *out) override
+    {
+        if (out)
+            out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC *, STGMEDIUM *, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC **out) override
+    {
+        if (direction != DATADIR_GET)
+            return E_NOTIMPL;
+        FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        return SHCreateStdEnumFmtEtc(1, &format, out);
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC *, DWORD, IAdviseSink *, DWORD *) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+private:
+    QStringList paths_;
+    ULONG refs_ = 1;
+};
+
 QStringList sheetRemarks(FrmHiper *h)
 {
     QStringList r;
@@ -235,6 +314,7 @@ private Q_SLOTS:
     void dismissedPrintDialogLosesNothing();
     void driveRemovedBetweenLoadAndSave();
     void driveRemovedUnderTheEditor();
+    void filesDroppedFromExplorer();
 };
 
 void TestWindowsDesktop::init()
@@ -545,6 +625,55 @@ void TestWindowsDesktop::driveRemovedUnderTheEditor()
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("\xEF\xBB\xBF") + u"前の内容\r\n"_s.toUtf8());
+}
+
+void TestWindowsDesktop::filesDroppedFromExplorer()
+{
+    // Two files dragged out of a folder with a space and Japanese in its name onto the text
+    // area, through the drop target Qt registered for the window (RegisterDragDrop), as
+    // Explorer's drag reaches it. The first file opens.
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.path() + u"/先生 の フォルダー"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = folder + u"/二学期 所見.txt"_s;
+    const QString second = folder + u"/三学期.txt"_s;
+    for (const QString &p : {first, second}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF");
+        f.write((QFileInfo(p).baseName() + u"の所見です。\r\n"_s).toUtf8());
+    }
+
+    test::TestEnv env;
+    QtEditorDialogs dialogs;
+    auto *w = new WndMain(env.services, QString(), &dialogs);
+    const auto closeEditor = qScopeGuard([w] { delete w; });
+    w->SetCodePage(65001);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto hwnd = reinterpret_cast<HWND>(w->winId());
+    auto *target = static_cast<IDropTarget *>(GetPropW(hwnd, L"OleDropTargetInterface"));
+    if (!target)
+        QSKIP("this system keeps no drop target on the window where a test can reach it");
+
+    auto *area = control<QPlainTextEdit>(w, u"rtfEdit");
+    const QPoint at = area->mapToGlobal(area->rect().center()) * area->devicePixelRatioF();
+    const POINTL pt{at.x(), at.y()};
+    ExplorerFiles files({first, second});
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    QCOMPARE(target->DragEnter(&files, MK_LBUTTON, pt, &effect), S_OK);
+    QVERIFY2(effect != DROPEFFECT_NONE, "the drag was refused");
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    QCOMPARE(target->DragOver(MK_LBUTTON, pt, &effect), S_OK);
+    QVERIFY(effect != DROPEFFECT_NONE);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    QCOMPARE(target->Drop(&files, 0, pt, &effect), S_OK);
+
+    QTRY_COMPARE_WITH_TIMEOUT(QDir::fromNativeSeparators(w->CurrentPath()), first, 10000);
+    QTRY_VERIFY(!w->inProgress());
+    QVERIFY2(w->text().contains(u"二学期 所見の所見です。"_s), qPrintable(w->text()));
+    QVERIFY(!w->text().contains(u"三学期"_s));
 }
 
 QTEST_MAIN(TestWindowsDesktop)

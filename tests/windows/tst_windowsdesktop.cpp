@@ -453,9 +453,10 @@ void TestWindowsDesktop::dismissedPrintDialogLosesNothing()
         QVERIFY2(call.icon != MessageIcon::Exclamation, qPrintable(call.text));
     delete w;
     if (!dialogShown) {
-        QSKIP(qPrintable(u"no print dialog showed (Wine has %1 printer(s) here: without one its "
-                         u"dialog ends at once); nothing was lost"_s.arg(
-                             QPrinterInfo::availablePrinters().size())));
+        QSKIP(
+            qPrintable(u"no print dialog showed: with %1 printer(s) (Wine here has none) the "
+                       u"printer is not a Windows one and Qt's Windows print dialog does not "
+                       u"open; nothing was lost"_s.arg(QPrinterInfo::availablePrinters().size())));
     }
 }
 

@@ -1,6 +1,8 @@
 // Scroll bars for windows larger than the screen.
 #include "shell/FitToScreen.h"
 
+#include "shell/FramePlacement.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -210,7 +212,10 @@ void fit(QWidget &window, bool place)
                 made->setGeometry(window.rect());
         }
     }
-    if (!place)
+    // Before the window manager has framed a window that waits to be put at its place, the
+    // frame's size is only a guess: moving it by that guess would undo the place once the
+    // frame is known. It is fitted again then.
+    if (!place || (!framed && waitsForFramePlacement(window)))
         return;
     const QRect frame = window.geometry().marginsAdded(margins);
     const QPoint shift(shiftInto(frame.left(), frame.right(), area.left(), area.right()),

@@ -14,6 +14,9 @@ namespace kotopal {
 
 namespace {
 
+// Set on a window while its frame correction waits.
+constexpr char kWaiting[] = "kotopalWaitsForFramePlacement";
+
 // Waits, after the window is first shown, until the window manager has decorated it and the
 // frame is known, and then moves the frame to its place if the window system put the client
 // area there instead. The frame may become known only after the first exposure (the window
@@ -25,9 +28,10 @@ public:
         : QObject(&window), window_(&window), target_(target)
     {
         window.installEventFilter(this);
+        window.setProperty(kWaiting, true);
         giveUp_.setSingleShot(true);
         giveUp_.setInterval(3000);
-        connect(&giveUp_, &QTimer::timeout, this, &QObject::deleteLater);
+        connect(&giveUp_, &QTimer::timeout, this, &FrameCorrection::finish);
     }
 
 protected:
@@ -60,13 +64,20 @@ private:
         const bool frameKnown = frame != window_->geometry();
         if (frame.topLeft() == target_) {
             if (frameKnown)
-                deleteLater();
+                finish();
             return;
         }
         if (frameKnown) {
             window_->move(target_);
-            deleteLater();
+            finish();
         }
+    }
+
+    void finish()
+    {
+        if (window_)
+            window_->setProperty(kWaiting, false);
+        deleteLater();
     }
 
     QPointer<QWidget> window_;
@@ -94,6 +105,11 @@ void placeFrame(QWidget &window, QPoint frameTopLeft)
         window.setProperty(
             kPending, QVariant::fromValue<QObject *>(new FrameCorrection(window, frameTopLeft)));
     }
+}
+
+bool waitsForFramePlacement(const QWidget &window)
+{
+    return window.property(kWaiting).toBool();
 }
 
 } // namespace kotopal

@@ -18,4 +18,8 @@ QPoint workAreaTopLeft();
 // been shown yet is moved again, once, when it first appears.
 void placeFrame(QWidget &window, QPoint frameTopLeft);
 
+// True while `window` waits, after `placeFrame`, for its frame to be known so as to stand at
+// its place: until then only that correction moves it.
+bool waitsForFramePlacement(const QWidget &window);
+
 } // namespace kotopal

@@ -372,6 +372,7 @@ void PupilRemarksTest::protectedPreviousTermOnceOpened()
     QVERIFY2(note.contains(u"前の学期の「4年2組1学期」はパスワードで保護されています。"
                            u"「作成データの読み込み」で一度開くと"_s),
              qPrintable(note));
+    test::saveScreenshot(pane, u"pupil_remarks_previous_term_protected"_s);
     // Opened since (as the load dialog keeps its key): read at the next pupil, with the pane
     // left open.
     const Result<OpenedClass> opened =

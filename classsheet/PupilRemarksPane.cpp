@@ -5,6 +5,7 @@
 #include "classsheet/SheetWidgets.h"
 #include "platform/Accessible.h"
 #include "platform/Fonts.h"
+#include "shell/Workbench.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -140,9 +141,20 @@ void PupilRemarksPane::readPreviousTerm(const QString &name)
     previousClass_.reset();
     previousNote_.clear();
     previousName_ = name;
+    previousKeyed_ = false;
     if (name.isEmpty())
         return;
-    Result<PreviousTermClass> read = kotopal::readPreviousTerm(services_.appFolder, name);
+    // A class under a passphrase is read once the teacher has opened it in this run.
+    const QHash<QString, SetKey> &opened = sheet_.bench().state().openedClassKeys;
+    previousKeyed_ = opened.contains(name);
+    Result<PreviousTermClass> read = kotopal::readPreviousTerm(services_.appFolder, name, opened);
+    if (!read && read.error().code == ErrorCode::WrongPassphrase) {
+        previousNote_ =
+            u"前の学期の「"_s + name
+            + u"」はパスワードで保護されています。「作成データの読み込み」で一度開くと、"
+              u"ここに並べます。"_s;
+        return;
+    }
     if (!read) {
         previousNote_ = u"前の学期の「"_s + name + u"」を読めませんでした。"_s + read.message();
         return;
@@ -154,7 +166,8 @@ void PupilRemarksPane::refresh(bool rereadPrevious)
 {
     // Read again when asked, and when another set is named (in the check's settings).
     const QString previousName = previousTermName();
-    if (rereadPrevious || previousName != previousName_)
+    if (rereadPrevious || previousName != previousName_
+        || previousKeyed_ != sheet_.bench().state().openedClassKeys.contains(previousName))
         readPreviousTerm(previousName);
     pupil_ = std::clamp(sheet_.selectedPupil(), 0, kPupilRows - 1);
     const QList<RemarkField> fields = sheet_.fields();

@@ -65,6 +65,7 @@ private:
     QString previousName_; // the set last read as the previous term's
     std::optional<PreviousTermClass> previousClass_;
     QString previousNote_;       // why the previous term shows nothing, or empty
+    bool previousKeyed_ = false; // the previous term's key was there when it was read
     bool openedBySheet_ = false; // shown with screen ③, hidden when it is
 
     QLabel *pupilLabel_ = nullptr;

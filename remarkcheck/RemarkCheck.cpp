@@ -11,6 +11,7 @@
 #include "remarkcheck/RemarkCheckWindow.h"
 #include "remarkcheck/core/Messages.h"
 #include "remarkcheck/core/SheetUsage.h"
+#include "shell/Workbench.h"
 
 #include <QFileInfo>
 
@@ -135,6 +136,15 @@ RemarkCheck::Snapshot RemarkCheck::snapshot()
     s.wording = std::exchange(pendingWording_, std::nullopt);
     s.variants = std::exchange(pendingVariants_, std::nullopt);
     s.appFolder = services_.appFolder;
+    // A protected previous term is read once the teacher has opened it (or read again when
+    // its key has gone).
+    const QHash<QString, SetKey> &opened = sheet_.bench().state().openedClassKeys;
+    const auto key = opened.constFind(settings_.previousTermSet);
+    const bool keyed = key != opened.constEnd();
+    if (keyed)
+        s.previousKey.insert(key.key(), key.value());
+    if (keyed != std::exchange(previousKeyed_, keyed))
+        rereadPreviousTerm_ = true;
     s.rereadPreviousTerm = std::exchange(rereadPreviousTerm_, false);
     return s;
 }
@@ -155,15 +165,15 @@ RemarkCheck::Outcome RemarkCheck::run(Snapshot &s)
         w.previousProblem.clear();
         const bool there =
             !set.isEmpty() && QFileInfo::exists(ClassDataSet(s.appFolder, set).markerFile());
-        // A class under a passphrase is not opened behind the teacher's back.
-        const bool sealed = there && isProtectedClass(s.appFolder, set);
-        const Result<LoadedClass> loaded =
-            there && !sealed ? loadClass(s.appFolder, set) : Result<LoadedClass>(LoadedClass());
+        // A class under a passphrase is read only once the teacher has opened it.
+        const Result<LoadedClass> loaded = there
+                                               ? loadClassIfOpened(s.appFolder, set, s.previousKey)
+                                               : Result<LoadedClass>(LoadedClass());
         if (set.isEmpty()) {
             // No previous term named.
         } else if (!there) {
             w.previousProblem = messages::remarkcheck::previousTermMissing(set);
-        } else if (sealed) {
+        } else if (!loaded && loaded.error().code == ErrorCode::WrongPassphrase) {
             w.previousProblem = messages::remarkcheck::previousTermProtected(set);
         } else if (!loaded) {
             w.previousProblem =

@@ -8,6 +8,9 @@
 #include "remarkcheck/core/RemarkChecker.h"
 #include "remarkcheck/core/SheetUsage.h"
 
+#include "platform/core/SetCrypto.h"
+
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -63,6 +66,8 @@ private:
         std::optional<QList<QStringList>> variants;
         QString appFolder;
         bool rereadPreviousTerm = false;
+        // The key of the previous term's class when it is protected and opened in this run.
+        QHash<QString, SetKey> previousKey;
         int shownField = 0; // the field on the boxes, whose lines the panes mark
     };
     struct Outcome {
@@ -98,6 +103,7 @@ private:
     std::optional<WordingList> pendingWording_;
     std::optional<QList<QStringList>> pendingVariants_;
     bool rereadPreviousTerm_ = true;
+    bool previousKeyed_ = false; // the previous term's key was there at the last check
     QList<Finding> findings_;
     QStringList findingNames_; // the roster the findings were made with
     QStringList fieldNames_;   // and the fields

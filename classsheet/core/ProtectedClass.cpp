@@ -262,6 +262,19 @@ Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &
     return loadSealed(appFolder, className, key, sealed.value(), path);
 }
 
+Result<LoadedClass> loadClassIfOpened(const QString &appFolder, const QString &className,
+                                      const QHash<QString, SetKey> &openedKeys)
+{
+    if (!isProtectedClass(appFolder, className))
+        return loadClass(appFolder, className);
+    const auto key = openedKeys.constFind(className);
+    if (key == openedKeys.constEnd() || key->isNull()) {
+        return Error{ErrorCode::WrongPassphrase, protectedClassPath(appFolder, className),
+                     u"このクラスはパスワードで保護されていて、まだ開かれていません"_s};
+    }
+    return loadProtectedClass(appFolder, className, key.value());
+}
+
 Result<SavedSet> saveProtectedClass(const QString &appFolder, const QString &className,
                                     const ClassContent &content, const SetKey &key,
                                     const FileSetOptions &options)

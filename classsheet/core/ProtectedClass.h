@@ -15,6 +15,8 @@
 #include "classsheet/core/ClassFields.h"
 #include "platform/core/SetCrypto.h"
 
+#include <QHash>
+
 namespace kotopal {
 
 QString protectedClassPath(const QString &appFolder, const QString &className);
@@ -41,6 +43,13 @@ Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &
 // sheet): no key derivation.
 Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &className,
                                        const SetKey &key);
+
+// A class read beside the sheet (the previous term's): a plain class as loadClass reads it, a
+// protected one only through the key it was opened with in this run, among `openedKeys` by class
+// name; nothing of it is written. Not opened, or a key that no longer opens it (a new class
+// saved under the name since), is WrongPassphrase naming the sealed file.
+Result<LoadedClass> loadClassIfOpened(const QString &appFolder, const QString &className,
+                                      const QHash<QString, SetKey> &openedKeys);
 
 // Saves the class protected under `key`: the sealed file, the marker and the last-save pointer
 // as one unit. The class remark backup is the previous save's class remark file (taken from the

@@ -1,6 +1,7 @@
 // One pupil's remarks side by side.
 #include "classsheet/core/PupilRemarks.h"
 
+#include "classsheet/core/ProtectedClass.h"
 #include "classsheet/core/RosterFile.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/TextFolding.h"
@@ -71,9 +72,10 @@ PreviousTermPupil previousTermPupil(const QStringList &names, int row,
     return {-1, true};
 }
 
-Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName)
+Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName,
+                                           const QHash<QString, SetKey> &openedKeys)
 {
-    Result<LoadedClass> loaded = loadClass(appFolder, setName);
+    Result<LoadedClass> loaded = loadClassIfOpened(appFolder, setName, openedKeys);
     if (!loaded)
         return loaded.error();
     PreviousTermClass p;

@@ -5,7 +5,9 @@
 
 #include "classsheet/core/ClassFields.h"
 #include "classsheet/core/ClassSheet.h"
+#include "platform/core/SetCrypto.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,7 +47,9 @@ struct PreviousTermClass {
     QList<QStringList> remarks; // remarks[field][row], CR LF
     QStringList names;          // roster lines 1 to 40
 };
-// Reads the class `setName` of the application folder (every field), or says why not.
-Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName);
+// Reads the class `setName` of the application folder (every field), or says why not. A class
+// under a passphrase is read only with its key among `openedKeys` (loadClassIfOpened).
+Result<PreviousTermClass> readPreviousTerm(const QString &appFolder, const QString &setName,
+                                           const QHash<QString, SetKey> &openedKeys = {});
 
 } // namespace kotopal

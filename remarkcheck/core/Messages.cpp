@@ -235,8 +235,8 @@ QString previousTermMissing(const QString &set)
 
 QString previousTermProtected(const QString &set)
 {
-    return u"前の学期の「%1」はパスワードで保護されているため、同じ文があるかは調べません"_s.arg(
-        set);
+    return u"前の学期の「%1」はパスワードで保護されているため、同じ文があるかは調べません。"
+           u"「作成データの読み込み」で一度開くと調べます"_s.arg(set);
 }
 
 QString previousTermUnreadable(const QString &set, const QString &reason)

@@ -5,6 +5,7 @@
 #include "classsheet/FrmHiper.h"
 #include "classsheet/PupilRemarksPane.h"
 #include "classsheet/SheetWidgets.h"
+#include "classsheet/core/ProtectedClass.h"
 #include "remarkcheck/core/CheckSettings.h"
 #include "shell/Workbench.h"
 #include "tests/support/Controls.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void previousTermProblemsAreSaid();
     void previousTermOfTwoPupilsOfOneName();
     void previousTermNamedByTheCheck();
+    void protectedPreviousTermOnceOpened();
     void doubleClickGoesToThePupil();
     void everyFieldSideBySide();
     void goingToAFieldKeepsWhatWasTypedThere();
@@ -341,6 +343,46 @@ void PupilRemarksTest::previousTermNamedByTheCheck()
     QVERIFY(pane);
     QCOMPARE(tableTexts(pane).value(1).value(0), u"前の学期（4年2組1学期）"_s);
     QCOMPARE(tableTexts(pane).value(2).value(2), u"友達と協力して発表しました。"_s);
+}
+
+void PupilRemarksTest::protectedPreviousTermOnceOpened()
+{
+    if (!sealingAvailable())
+        QSKIP("this build has no libsodium");
+    test::TestEnv env;
+    const QString passphrase = u"さくら咲く 2027"_s;
+    QString recoveryKey;
+    const Result<SetKey> key = SetKey::create(passphrase, KdfCost::fastest(), &recoveryKey);
+    QVERIFY(key.ok());
+    QVERIFY(
+        saveProtectedClass(env.services.appFolder, u"4年2組1学期"_s, lastTerm(), key.value()).ok());
+    CheckSettings settings = readCheckSettings(env.settings);
+    settings.previousTermSet = u"4年2組1学期"_s;
+    QVERIFY(writeCheckSettings(env.settings, settings));
+    Workbench bench(env.services, programFactories());
+    bench.startFromOk();
+    auto *hiper = static_cast<FrmHiper *>(&bench.frmHiper());
+    control<RosterBox>(hiper, u"Text8")->setText(u"江藤　咲\n"_s);
+    control<QAction>(hiper, u"mnuPupilRemarks")->trigger();
+    PupilRemarksPane *pane = pupilRemarksPane(*hiper);
+    QVERIFY(pane);
+    // Not opened in this run: said, with how to open it, and nothing of it shown.
+    QCOMPARE(tableTexts(pane).size(), 1);
+    const QString note = control<QLabel>(pane, u"noteLabel")->text();
+    QVERIFY2(note.contains(u"前の学期の「4年2組1学期」はパスワードで保護されています。"
+                           u"「作成データの読み込み」で一度開くと"_s),
+             qPrintable(note));
+    test::saveScreenshot(pane, u"pupil_remarks_previous_term_protected"_s);
+    // Opened since (as the load dialog keeps its key): read at the next pupil, with the pane
+    // left open.
+    const Result<OpenedClass> opened =
+        openProtectedClass(env.services.appFolder, u"4年2組1学期"_s, passphrase);
+    QVERIFY(opened.ok());
+    bench.state().openedClassKeys.insert(u"4年2組1学期"_s, opened->key);
+    QTest::mouseClick(control<TextBox>(hiper, u"Text4", 0)->viewport(), Qt::LeftButton);
+    QCOMPARE(tableTexts(pane).value(1).value(0), u"前の学期（4年2組1学期）"_s);
+    QCOMPARE(tableTexts(pane).value(2).value(2), u"友達と協力して発表しました。"_s);
+    QVERIFY(!control<QLabel>(pane, u"noteLabel")->text().contains(u"パスワード"_s));
 }
 
 void PupilRemarksTest::doubleClickGoesToThePupil()

@@ -1,8 +1,11 @@
 // One pupil's remarks side by side: each field's remark and count, the previous term's
 // class read back and its pupil found by name.
+#include "classsheet/core/ProtectedClass.h"
 #include "classsheet/core/PupilRemarks.h"
 #include "tests/support/core/TempAppFolder.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +30,35 @@ ClassContent smallClass()
     return c;
 }
 
+const QString kPassphrase = u"さくら咲く 2027"_s;
+
+SetKey newKey()
+{
+    QString recoveryKey;
+    Result<SetKey> key = SetKey::create(kPassphrase, KdfCost::fastest(), &recoveryKey);
+    if (!key)
+        qFatal("%s", qPrintable(key.message()));
+    return key.value();
+}
+
+// Every file under `folder` with its content: a read must leave all of it as it was.
+QHash<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QHash<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(f.fileName(), f.readAll());
+    }
+    return files;
+}
+
+enum class PreviousKey { None, Saved, Opened, OtherClass, Damaged };
+
 } // namespace
+
+Q_DECLARE_METATYPE(PreviousKey)
 
 class PupilRemarksCoreTest : public QObject {
     Q_OBJECT
@@ -36,6 +67,8 @@ private Q_SLOTS:
     void previousTermRow_data();
     void previousTermRow();
     void previousTermReadBack();
+    void protectedPreviousTermOnlyWithItsKey_data();
+    void protectedPreviousTermOnlyWithItsKey();
 };
 
 void PupilRemarksCoreTest::linesOfEveryField()
@@ -150,6 +183,77 @@ void PupilRemarksCoreTest::previousTermReadBack()
     const Result<PreviousTermClass> missing = readPreviousTerm(app.path(), u"ない組"_s);
     QVERIFY(!missing.ok());
     QCOMPARE(missing.error().code, ErrorCode::NotFound);
+}
+
+void PupilRemarksCoreTest::protectedPreviousTermOnlyWithItsKey_data()
+{
+    QTest::addColumn<PreviousKey>("given");
+    QTest::addColumn<ErrorCode>("refused"); // Other: read
+    QTest::newRow("not opened in this run") << PreviousKey::None << ErrorCode::WrongPassphrase;
+    QTest::newRow("saved in this run") << PreviousKey::Saved << ErrorCode::Other;
+    QTest::newRow("opened with its passphrase") << PreviousKey::Opened << ErrorCode::Other;
+    // A new class saved under the name since: the key is of the class it replaced.
+    QTest::newRow("key that no longer opens it")
+        << PreviousKey::OtherClass << ErrorCode::WrongPassphrase;
+    // Cut short: unreadable, not taken for a class that is not opened.
+    QTest::newRow("sealed file damaged") << PreviousKey::Damaged << ErrorCode::Truncated;
+}
+
+void PupilRemarksCoreTest::protectedPreviousTermOnlyWithItsKey()
+{
+    QFETCH(PreviousKey, given);
+    QFETCH(ErrorCode, refused);
+    if (!sealingAvailable())
+        QSKIP("this build has no libsodium");
+    test::TempAppFolder app;
+    const QString name = u"4年2組1学期"_s;
+    const ClassContent c = smallClass();
+    const SetKey saved = newKey();
+    QVERIFY(saveProtectedClass(app.path(), name, c, saved).ok());
+
+    QHash<QString, SetKey> keys;
+    // A key of another class is not this one's.
+    keys.insert(u"3年1組"_s, newKey());
+    switch (given) {
+    case PreviousKey::None: break;
+    case PreviousKey::Saved: keys.insert(name, saved); break;
+    case PreviousKey::Opened: {
+        const Result<OpenedClass> opened = openProtectedClass(app.path(), name, kPassphrase);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        keys.insert(name, opened->key);
+        break;
+    }
+    case PreviousKey::OtherClass:
+        keys.insert(name, saved);
+        QVERIFY(saveProtectedClass(app.path(), name, c, newKey()).ok());
+        break;
+    case PreviousKey::Damaged: {
+        keys.insert(name, saved);
+        QFile sealed(protectedClassPath(app.path(), name));
+        QVERIFY(sealed.open(QIODevice::ReadWrite));
+        QVERIFY(sealed.resize(sealed.size() / 2));
+        break;
+    }
+    }
+
+    const QHash<QString, QByteArray> before = filesUnder(app.path());
+    const Result<PreviousTermClass> p = readPreviousTerm(app.path(), name, keys);
+    // Read or not, nothing of it is written anywhere.
+    QCOMPARE(filesUnder(app.path()), before);
+    if (refused != ErrorCode::Other) {
+        QVERIFY(!p.ok());
+        QCOMPARE(p.error().code, refused);
+        QCOMPARE(p.error().path, protectedClassPath(app.path(), name));
+        return;
+    }
+    QVERIFY2(p.ok(), qPrintable(p.message()));
+    // Every field, as its plain twin reads.
+    QCOMPARE(p->fields, c.fields);
+    QCOMPARE(p->remarks.size(), 3);
+    QCOMPARE(p->remarks[0][1], c.remarks[0][1]);
+    QCOMPARE(p->remarks[1][3], c.remarks[1][3]);
+    QCOMPARE(p->remarks[2][2], c.remarks[2][2]);
+    QCOMPARE(p->names.mid(0, 3), (QStringList{u"青木　一郎"_s, u"井上 花子"_s, u"上田健太"_s}));
 }
 
 QTEST_GUILESS_MAIN(PupilRemarksCoreTest)

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void framesAndHeader();
     void settingsAreKeptAndApplied();
     void previousTermIsChosenAndCompared();
+    void protectedPreviousTermOnceOpened();
     void eachFieldIsCheckedAndNamed();
     void findingOfAnotherFieldKeepsWhatWasTyped();
     void filterSummaryAndCopy();
@@ -559,6 +560,55 @@ void TestRemarkCheck::previousTermIsChosenAndCompared()
 
     control<QComboBox>(w, u"previousTerm")->setCurrentIndex(0);
     QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, QString());
+}
+
+void TestRemarkCheck::protectedPreviousTermOnceOpened()
+{
+    if (!sealingAvailable())
+        QSKIP("this build has no libsodium");
+    Program p;
+    const QString sentence = u"係の仕事に責任をもって取り組みました。"_s;
+    const QString set = u"4年1組 1学期"_s;
+    ClassContent before{
+        {firstRemarkField()}, {QStringList(kPupilRows)}, u"山田 太郎\r\n佐藤 花子"_s};
+    before.remarks[0][1] = u"算数が得意です。"_s + sentence;
+    const QString passphrase = u"さくら咲く 2027"_s;
+    QString recoveryKey;
+    const Result<SetKey> key = SetKey::create(passphrase, KdfCost::fastest(), &recoveryKey);
+    QVERIFY(key.ok());
+    QVERIFY(saveProtectedClass(p.env.folder.path(), set, before, key.value()).ok());
+    control<RosterBox>(p.sheet, u"Text8")->setText(u"佐藤 花子\n山田 太郎"_s);
+    control<TextBox>(p.sheet, u"Text4", 0)->setText(u"絵が上手です。"_s + sentence);
+    RemarkCheckWindow *w = p.openWindow();
+    QVERIFY(w);
+    auto *previous = control<QComboBox>(w, u"previousTerm");
+    previous->setCurrentIndex(previous->findData(set));
+    QCOMPARE(readCheckSettings(p.env.settings).previousTermSet, set);
+    // Not opened in this run: said, with how to open it, and not compared.
+    const auto told = [w] {
+        for (const Finding &f : w->findings()) {
+            if (f.places.isEmpty() && f.detail.contains(u"パスワードで保護"_s))
+                return f.detail;
+        }
+        return QString();
+    };
+    QTRY_VERIFY(!told().isEmpty());
+    QVERIFY2(told().contains(u"「作成データの読み込み」で一度開く"_s), qPrintable(told()));
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
+    // Opened since (the load dialog keeps its key): compared at the next check, the window
+    // left open.
+    const Result<OpenedClass> opened = openProtectedClass(p.env.folder.path(), set, passphrase);
+    QVERIFY(opened.ok());
+    p.bench->state().openedClassKeys.insert(set, opened->key);
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"よく発表しました。"_s);
+    QTRY_VERIFY(itemOf(w, Rule::PreviousTerm, 0));
+    QVERIFY(itemOf(w, Rule::PreviousTerm, 0)->text(5).contains(u"前の学期にも同じ文があります"_s));
+    QVERIFY(told().isEmpty());
+    // Its key gone (the program started again): said again.
+    p.bench->state().openedClassKeys.clear();
+    control<TextBox>(p.sheet, u"Text4", 1)->setText(u"よく発表しました！"_s);
+    QTRY_VERIFY(!told().isEmpty());
+    QVERIFY(!itemOf(w, Rule::PreviousTerm, 0));
 }
 
 void TestRemarkCheck::eachFieldIsCheckedAndNamed()

@@ -416,6 +416,32 @@ Result<SetKey> SetKey::create(const QString &passphrase, const KdfCost &cost, QS
 
 namespace {
 
+// Unwraps the data key `state` holds into `dataKey` with the passphrase, or with the 回復キー when
+// `isRecoveryKey`: true when `secret` opens it, false when it does not, an error when no key could
+// be derived from the passphrase (`path` names the file in it).
+Result<bool> unwrapDataKey(Secret &dataKey, const SetKey::State &state, const QString &secret,
+                           bool isRecoveryKey, const QString &path)
+{
+    Secret kek(kKeyBytes);
+    if (!kek.ok())
+        return sodiumFailed();
+    if (isRecoveryKey) {
+        QByteArray recovery = recoveryKeyBytes(secret);
+        bool opened = false;
+        if (recovery.size() == kRecoveryKeyBytes) {
+            recoveryKek(kek, recovery);
+            opened = unwrap(dataKey, state.rkNonce, state.rkWrap, kek, recoveryBound());
+        }
+        wipe(recovery);
+        return opened;
+    }
+    if (!deriveKey(kek, secret, state.salt, state.ops, state.mem))
+        return Error{
+            ErrorCode::Other, path,
+            u"パスワードから鍵を作れませんでした（メモリーが足りない可能性があります）。"_s};
+    return unwrap(dataKey, state.pwNonce, state.pwWrap, kek, state.bound);
+}
+
 Result<SetKey> openKey(const QByteArray &sealed, const QString &secret, bool isRecoveryKey,
                        const QString &path, std::shared_ptr<SetKey::State> &out)
 {
@@ -434,25 +460,12 @@ Result<SetKey> openKey(const QByteArray &sealed, const QString &secret, bool isR
     state->pwWrap = h.mid(kOffPwWrap, kWrappedBytes);
     state->rkNonce = h.mid(kOffRkNonce, kNonceBytes);
     state->rkWrap = h.mid(kOffRkWrap, kWrappedBytes);
-    Secret kek(kKeyBytes);
-    if (!kek.ok() || !state->dataKey.ok())
+    if (!state->dataKey.ok())
         return sodiumFailed();
-    bool opened = false;
-    if (isRecoveryKey) {
-        QByteArray recovery = recoveryKeyBytes(secret);
-        if (recovery.size() == kRecoveryKeyBytes) {
-            recoveryKek(kek, recovery);
-            opened = unwrap(state->dataKey, state->rkNonce, state->rkWrap, kek, recoveryBound());
-        }
-        wipe(recovery);
-    } else {
-        if (!deriveKey(kek, secret, state->salt, state->ops, state->mem))
-            return Error{
-                ErrorCode::Other, path,
-                u"パスワードから鍵を作れませんでした（メモリーが足りない可能性があります）。"_s};
-        opened = unwrap(state->dataKey, state->pwNonce, state->pwWrap, kek, state->bound);
-    }
+    Result<bool> opened = unwrapDataKey(state->dataKey, *state, secret, isRecoveryKey, path);
     if (!opened)
+        return opened.error();
+    if (!opened.value())
         return wrongSecret(path, isRecoveryKey);
     out = std::move(state);
     return SetKey();
@@ -515,26 +528,13 @@ Result<> SetKey::verify(const QString &secret, bool isRecoveryKey) const
 {
     if (!state_ || !sodiumReady())
         return sodiumFailed();
-    Secret kek(kKeyBytes);
     Secret candidate(kKeyBytes);
-    if (!kek.ok() || !candidate.ok())
+    if (!candidate.ok())
         return sodiumFailed();
-    bool opened = false;
-    if (isRecoveryKey) {
-        QByteArray recovery = recoveryKeyBytes(secret);
-        if (recovery.size() == kRecoveryKeyBytes) {
-            recoveryKek(kek, recovery);
-            opened = unwrap(candidate, state_->rkNonce, state_->rkWrap, kek, recoveryBound());
-        }
-        wipe(recovery);
-    } else {
-        if (!deriveKey(kek, secret, state_->salt, state_->ops, state_->mem))
-            return Error{
-                ErrorCode::Other, QString(),
-                u"パスワードから鍵を作れませんでした（メモリーが足りない可能性があります）。"_s};
-        opened = unwrap(candidate, state_->pwNonce, state_->pwWrap, kek, state_->bound);
-    }
-    if (!opened || sodium_memcmp(candidate.data(), state_->dataKey.data(), kKeyBytes) != 0)
+    Result<bool> opened = unwrapDataKey(candidate, *state_, secret, isRecoveryKey, QString());
+    if (!opened)
+        return opened.error();
+    if (!opened.value() || sodium_memcmp(candidate.data(), state_->dataKey.data(), kKeyBytes) != 0)
         return wrongSecret(QString(), isRecoveryKey);
     return {};
 }

@@ -227,15 +227,22 @@ Result<LoadedClass> loadSealed(const QString &appFolder, const QString &classNam
     return loadClass(appFolder, className, source);
 }
 
+// The sealed file of a protected class at `path`, once its marker file says it is one.
+Result<QByteArray> readProtectedClass(const QString &appFolder, const QString &className,
+                                      const QString &path)
+{
+    if (Result<> marker = checkMarker(appFolder, className); !marker)
+        return marker.error();
+    return readSealed(path);
+}
+
 } // namespace
 
 Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &className,
                                        const QString &secret, Unlock how)
 {
-    if (Result<> marker = checkMarker(appFolder, className); !marker)
-        return marker.error();
     const QString path = protectedClassPath(appFolder, className);
-    Result<QByteArray> sealed = readSealed(path);
+    Result<QByteArray> sealed = readProtectedClass(appFolder, className, path);
     if (!sealed)
         return sealed.error();
     Result<SetKey> key = how == Unlock::RecoveryKey
@@ -253,10 +260,8 @@ Result<OpenedClass> openProtectedClass(const QString &appFolder, const QString &
 Result<LoadedClass> loadProtectedClass(const QString &appFolder, const QString &className,
                                        const SetKey &key)
 {
-    if (Result<> marker = checkMarker(appFolder, className); !marker)
-        return marker.error();
     const QString path = protectedClassPath(appFolder, className);
-    Result<QByteArray> sealed = readSealed(path);
+    Result<QByteArray> sealed = readProtectedClass(appFolder, className, path);
     if (!sealed)
         return sealed.error();
     return loadSealed(appFolder, className, key, sealed.value(), path);
